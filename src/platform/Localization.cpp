@@ -1,0 +1,77 @@
+#include "platform/Localization.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvane::platform {
+
+namespace {
+
+// English texts, one per key.
+const std::unordered_map<std::string_view, std::string_view>& table() {
+    static const std::unordered_map<std::string_view, std::string_view> texts{
+        {"ApplicationKind.None", "None"},
+        {"ApplicationKind.PowerPoint", "PowerPoint"},
+        {"ApplicationKind.Keynote", "Keynote"},
+        {"ApplicationThemeKind.System", "System"},
+        {"ApplicationThemeKind.Light", "Light"},
+        {"ApplicationThemeKind.Dark", "Dark"},
+        {"AppleScriptError.Compile", "The script could not be compiled."},
+        {"AppleScriptError.Execute", "The script failed while it ran."},
+    };
+    return texts;
+}
+
+}  // namespace
+
+std::string localized(std::string_view key) {
+    const auto found = table().find(key);
+    return std::string(found == table().end() ? key : found->second);
+}
+
+std::string localizedFormat(std::string_view key, std::initializer_list<std::string_view> arguments) {
+    const std::string format = localized(key);
+    const std::vector<std::string_view> values(arguments);
+    std::string result;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            result += format[i];
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::size_t index = next;
+        // Positional marker: %2$@
+        std::size_t digits = j;
+        while (digits < format.size() && format[digits] >= '0' && format[digits] <= '9') {
+            ++digits;
+        }
+        if (digits > j && digits < format.size() && format[digits] == '$') {
+            index = static_cast<std::size_t>(std::stoul(format.substr(j, digits - j))) - 1;
+            j = digits + 1;
+        }
+        if (format.compare(j, 1, "@") == 0 || format.compare(j, 1, "d") == 0) {
+            j += 1;
+        } else if (format.compare(j, 2, "ld") == 0) {
+            j += 2;
+        } else if (format.compare(j, 1, "%") == 0) {
+            result += '%';
+            i = j;
+            continue;
+        } else {
+            result += format[i];
+            continue;
+        }
+        if (index < values.size()) {
+            result += values[index];
+        }
+        if (index == next) {
+            ++next;
+        }
+        i = j - 1;
+    }
+    return result;
+}
+
+}  // namespace orvane::platform

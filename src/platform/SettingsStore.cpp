@@ -1,0 +1,218 @@
+#include "platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr const char* kDataKey = "data";
+
+json::OrderedJson encode(const SettingsStore::Value& value) {
+    return std::visit(
+        [](const auto& item) -> json::OrderedJson {
+            using T = std::decay_t<decltype(item)>;
+            if constexpr (std::is_same_v<T, QByteArray>) {
+                return json::OrderedJson{{kDataKey, item.toBase64().toStdString()}};
+            } else {
+                return item;
+            }
+        },
+        value);
+}
+
+std::optional<SettingsStore::Value> decode(const json::Json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_float()) {
+        return value.get<double>();
+    }
+    if (value.is_object() && value.size() == 1 && value.contains(kDataKey) &&
+        value[kDataKey].is_string()) {
+        const auto& text = value[kDataKey].get_ref<const std::string&>();
+        return QByteArray::fromBase64(QByteArray::fromStdString(text));
+    }
+    return std::nullopt;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const auto count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+SettingsStore SettingsStore::inMemory() {
+    return SettingsStore();
+}
+
+SettingsStore SettingsStore::atFile(std::filesystem::path file) {
+    SettingsStore store;
+    store.m_file = std::move(file);
+    store.load();
+    return store;
+}
+
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
+    std::lock_guard lock(other.m_mutex);
+    m_values = std::move(other.m_values);
+    m_file = std::move(other.m_file);
+}
+
+SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
+    if (this != &other) {
+        std::scoped_lock lock(m_mutex, other.m_mutex);
+        m_values = std::move(other.m_values);
+        m_file = std::move(other.m_file);
+    }
+    return *this;
+}
+
+void SettingsStore::load() {
+    std::error_code error;
+    if (!std::filesystem::exists(*m_file, error)) {
+        return;
+    }
+    std::ifstream input(*m_file, std::ios::binary);
+    std::stringstream text;
+    text << input.rdbuf();
+    const auto parsed = json::parse(text.str());
+    if (!input || !parsed || !parsed->is_object()) {
+        // Keep the unreadable file for the user instead of overwriting it on the next change.
+        auto aside = *m_file;
+        aside += ".unreadable";
+        std::filesystem::rename(*m_file, aside, error);
+        ORVANE_LOG_ERROR("fail to read settings: " + m_file->string());
+        return;
+    }
+    for (const auto& [key, item] : parsed->items()) {
+        if (auto value = decode(item)) {
+            m_values.emplace(key, std::move(*value));
+        }
+    }
+}
+
+void SettingsStore::saveLocked() const {
+    if (!m_file) {
+        return;
+    }
+    json::OrderedJson document = json::OrderedJson::object();
+    for (const auto& [key, value] : m_values) {
+        document[key] = encode(value);
+    }
+    const std::string text = document.dump(2) + "\n";
+
+    std::error_code error;
+    const auto folder = m_file->parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        ::chmod(folder.c_str(), 0700);
+    }
+    // Write a private temporary beside the file, then rename it over: a reader never sees half a
+    // file, and the values are never readable by other users.
+    std::string temporary = m_file->string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
+        return;
+    }
+    ::fchmod(fd, 0600);
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), m_file->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
+    }
+}
+
+std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void SettingsStore::setValue(const std::string& key, Value value) {
+    std::lock_guard lock(m_mutex);
+    m_values.insert_or_assign(key, std::move(value));
+    saveLocked();
+}
+
+void SettingsStore::remove(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    if (m_values.erase(key) > 0) {
+        saveLocked();
+    }
+}
+
+std::optional<std::string> SettingsStore::string(const std::string& key) const {
+    const auto stored = value(key);
+    if (stored && std::holds_alternative<std::string>(*stored)) {
+        return std::get<std::string>(*stored);
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> SettingsStore::boolean(const std::string& key) const {
+    const auto stored = value(key);
+    if (stored && std::holds_alternative<bool>(*stored)) {
+        return std::get<bool>(*stored);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SettingsStore::integer(const std::string& key) const {
+    const auto stored = value(key);
+    if (stored && std::holds_alternative<std::int64_t>(*stored)) {
+        return std::get<std::int64_t>(*stored);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> SettingsStore::number(const std::string& key) const {
+    const auto stored = value(key);
+    if (!stored) {
+        return std::nullopt;
+    }
+    if (std::holds_alternative<double>(*stored)) {
+        return std::get<double>(*stored);
+    }
+    if (std::holds_alternative<std::int64_t>(*stored)) {
+        return static_cast<double>(std::get<std::int64_t>(*stored));
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> SettingsStore::data(const std::string& key) const {
+    const auto stored = value(key);
+    if (stored && std::holds_alternative<QByteArray>(*stored)) {
+        return std::get<QByteArray>(*stored);
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvane::platform

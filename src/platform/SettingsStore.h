@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <QByteArray>
+
+namespace orvane::platform {
+
+// The user defaults: text, boolean, number and data values under the system's keys. Each value
+// keeps its type, so a boolean true and the text "true" are different values and the typed getters
+// answer only for their own type (numbers: an integer is also a real).
+//
+// A store is either in memory (tests) or backed by one JSON file that is rewritten atomically,
+// owner-only, after every change. Any thread may call it.
+class SettingsStore {
+public:
+    using Value = std::variant<std::string, bool, std::int64_t, double, QByteArray>;
+
+    static SettingsStore inMemory();
+    // Reads the file when it exists; a file that cannot be read is kept aside, never overwritten.
+    static SettingsStore atFile(std::filesystem::path file);
+
+    SettingsStore(SettingsStore&& other) noexcept;
+    SettingsStore& operator=(SettingsStore&& other) noexcept;
+
+    std::optional<Value> value(const std::string& key) const;
+    void setValue(const std::string& key, Value value);
+    void remove(const std::string& key);
+
+    std::optional<std::string> string(const std::string& key) const;
+    std::optional<bool> boolean(const std::string& key) const;
+    std::optional<std::int64_t> integer(const std::string& key) const;
+    std::optional<double> number(const std::string& key) const;
+    std::optional<QByteArray> data(const std::string& key) const;
+
+    void setString(const std::string& key, std::string value) { setValue(key, std::move(value)); }
+    void setBoolean(const std::string& key, bool value) { setValue(key, value); }
+    void setInteger(const std::string& key, std::int64_t value) { setValue(key, value); }
+    void setNumber(const std::string& key, double value) { setValue(key, value); }
+    void setData(const std::string& key, QByteArray value) { setValue(key, std::move(value)); }
+
+    const std::optional<std::filesystem::path>& file() const { return m_file; }
+
+private:
+    SettingsStore() = default;
+    void load();
+    void saveLocked() const;
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, Value> m_values;
+    std::optional<std::filesystem::path> m_file;
+};
+
+}  // namespace orvane::platform

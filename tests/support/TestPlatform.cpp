@@ -1,0 +1,12 @@
+#include "support/TestPlatform.h"
+
+namespace orvane::test {
+
+TestPlatform::TestPlatform(std::uint64_t seed)
+    : random(seed), m_scope({&settings, &scripts, &files, &random}) {}
+
+void TestPlatform::chooseHost(const std::string& kind) {
+    settings.setString("applicationKind", kind);
+}
+
+}  // namespace orvane::test
