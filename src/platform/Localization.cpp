@@ -11,14 +11,27 @@ namespace {
 // English texts, one per key.
 const std::unordered_map<std::string_view, std::string_view>& table() {
     static const std::unordered_map<std::string_view, std::string_view> texts{
+        // Application shell
         {"ApplicationKind.None", "None"},
         {"ApplicationKind.PowerPoint", "PowerPoint"},
         {"ApplicationKind.Keynote", "Keynote"},
         {"ApplicationThemeKind.System", "System"},
         {"ApplicationThemeKind.Light", "Light"},
         {"ApplicationThemeKind.Dark", "Dark"},
+
+        // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},
         {"AppleScriptError.Execute", "The script failed while it ran."},
+
+        // Interface components
+
+        // Web bridge
+
+        // Service client
+
+        // Design tools
+
+        // Slide image tools
     };
     return texts;
 }
