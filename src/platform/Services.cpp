@@ -31,6 +31,10 @@ Slot<RandomSource>& randomSlot() {
     static Slot<RandomSource> slot;
     return slot;
 }
+Slot<Workspace>& workspaceSlot() {
+    static Slot<Workspace> slot;
+    return slot;
+}
 
 // The real implementations live for the whole process once made.
 template <class T, class Make>
@@ -74,11 +78,16 @@ RandomSource& randomSource() {
     return resolve(randomSlot(), [] { return new SystemRandomSource(); });
 }
 
+Workspace& workspace() {
+    return resolve(workspaceSlot(), [] { return new DesktopWorkspace(); });
+}
+
 ScopedServices::ScopedServices(const Replacements& replacements) {
     swapIn(settingsSlot(), replacements.settings, m_previous.settings, m_replaced[0]);
     swapIn(scriptsSlot(), replacements.scripts, m_previous.scripts, m_replaced[1]);
     swapIn(filesSlot(), replacements.files, m_previous.files, m_replaced[2]);
     swapIn(randomSlot(), replacements.random, m_previous.random, m_replaced[3]);
+    swapIn(workspaceSlot(), replacements.workspace, m_previous.workspace, m_replaced[4]);
 }
 
 ScopedServices::~ScopedServices() {
@@ -93,6 +102,9 @@ ScopedServices::~ScopedServices() {
     }
     if (m_replaced[3]) {
         randomSlot().current.store(m_previous.random);
+    }
+    if (m_replaced[4]) {
+        workspaceSlot().current.store(m_previous.workspace);
     }
 }
 

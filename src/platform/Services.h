@@ -4,6 +4,7 @@
 #include "platform/RandomSource.h"
 #include "platform/ScriptService.h"
 #include "platform/SettingsStore.h"
+#include "platform/Workspace.h"
 
 // The process-wide seams to the operating system. Each is made on first use with its real
 // implementation; tests put their own in place for a scope. Any thread may read them.
@@ -13,6 +14,7 @@ SettingsStore& settings();
 ScriptService& scriptService();
 FileProbe& fileProbe();
 RandomSource& randomSource();
+Workspace& workspace();
 
 // Puts the given implementations in place (null leaves one as it is) until destroyed, then puts
 // back what was there. Tests only; not thread-safe against itself.
@@ -23,6 +25,7 @@ public:
         ScriptService* scripts = nullptr;
         FileProbe* files = nullptr;
         RandomSource* random = nullptr;
+        Workspace* workspace = nullptr;
     };
 
     explicit ScopedServices(const Replacements& replacements);
@@ -32,7 +35,7 @@ public:
 
 private:
     Replacements m_previous;
-    bool m_replaced[4] = {};
+    bool m_replaced[5] = {};
 };
 
 }  // namespace orvane::platform

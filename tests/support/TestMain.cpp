@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "support/FakeFileProbe.h"
 #include "support/RecordingScriptService.h"
+#include "support/RecordingWorkspace.h"
 
 // One main for every test program: the user's folders move into a private temporary home, the Qt
 // application runs on the offscreen platform unless told otherwise, and the process-wide seams
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     orvane::test::RecordingScriptService scripts;
     orvane::test::FakeFileProbe files;
     orvane::platform::SeededRandomSource random(1);
-    orvane::platform::ScopedServices scope({&settings, &scripts, &files, &random});
+    orvane::test::RecordingWorkspace workspace;
+    orvane::platform::ScopedServices scope({&settings, &scripts, &files, &random, &workspace});
     return RUN_ALL_TESTS();
 }

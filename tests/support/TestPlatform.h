@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FakeFileProbe.h"
 #include "support/RecordingScriptService.h"
+#include "support/RecordingWorkspace.h"
 
 namespace orvane::test {
 
@@ -14,7 +15,7 @@ inline constexpr const char* kPowerPointPath = "/Applications/Microsoft PowerPoi
 inline constexpr const char* kKeynotePath = "/Applications/Keynote.app";
 
 // Fresh fakes for one test: an empty in-memory settings store, a recording script service, a file
-// probe that knows no files and a random source with a fixed seed, all in place while it lives.
+// probe that knows no files, a random source with a fixed seed and a workspace that opens nothing, all in place while it lives.
 class TestPlatform {
 public:
     explicit TestPlatform(std::uint64_t seed = 42);
@@ -28,6 +29,7 @@ public:
     RecordingScriptService scripts;
     FakeFileProbe files;
     platform::SeededRandomSource random;
+    RecordingWorkspace workspace;
 
 private:
     platform::ScopedServices m_scope;
