@@ -25,6 +25,12 @@ using OrderedJson = nlohmann::ordered_json;
 // Parses text without throwing; no value for text that is not JSON.
 std::optional<Json> parse(std::string_view text);
 
+// Why the last decoding on this thread failed, for log lines: the first failure is kept until the
+// next decode() starts. Readers of custom forms report theirs with failDecoding().
+const std::string& lastDecodeError();
+void failDecoding(std::string why);
+void clearDecodeError();
+
 template <class T, class = void>
 struct Reader;
 
@@ -148,12 +154,20 @@ struct Reader<T, std::void_t<decltype(T::fromJson(std::declval<const Json&>()))>
 // Reads the fields of one record; the first failure fails the whole record.
 class ObjectReader {
 public:
-    explicit ObjectReader(const Json& value) : m_object(value), m_ok(value.is_object()) {}
+    explicit ObjectReader(const Json& value) : m_object(value), m_ok(value.is_object()) {
+        if (!m_ok) {
+            failDecoding(std::string("Expected an object but found ") + value.type_name() + ".");
+        }
+    }
 
     template <class T>
     T required(std::string_view key) {
+        const bool wasOk = m_ok;
         auto value = optional<T>(key);
         if (!value) {
+            if (wasOk && m_ok) {
+                failDecoding("No value associated with key \"" + std::string(key) + "\".");
+            }
             m_ok = false;
             return T{};
         }
@@ -171,6 +185,8 @@ public:
         }
         auto value = json::read<T>(*found);
         if (!value) {
+            failDecoding("Value of the wrong type or out of range for key \"" + std::string(key) +
+                         "\" (found " + found->type_name() + ").");
             m_ok = false;
         }
         return value;
@@ -194,11 +210,17 @@ private:
 // Reads a record from JSON text; no value when the text is not JSON or the record does not decode.
 template <class T>
 std::optional<T> decode(std::string_view text) {
+    clearDecodeError();
     const auto parsed = parse(text);
     if (!parsed) {
+        failDecoding("The given data was not valid JSON.");
         return std::nullopt;
     }
-    return read<T>(*parsed);
+    auto value = read<T>(*parsed);
+    if (!value) {
+        failDecoding("The data does not have the expected form.");
+    }
+    return value;
 }
 
 // Writing: builtins as themselves, enumerations as raw values, records through toJson().
