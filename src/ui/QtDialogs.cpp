@@ -108,6 +108,9 @@ platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request)
 
     platform::AlertAnswer answer;
     const QAbstractButton* clicked = box.clickedButton();
+    if (buttons.empty() && clicked != nullptr) {
+        answer.button = 1;  // the toolkit's own single button stands first
+    }
     for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
         if (clicked != nullptr && clicked == buttons[i]) {
             answer.button = static_cast<int>(i) + 1;
