@@ -18,10 +18,30 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ApplicationThemeKind.System", "System"},
         {"ApplicationThemeKind.Light", "Light"},
         {"ApplicationThemeKind.Dark", "Dark"},
+        {"Global.OK", "OK"},
 
         // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},
         {"AppleScriptError.Execute", "The script failed while it ran."},
+        {"Dialog.SupportTwoInteractiveProgram", "Orvane works with PowerPoint or Keynote"},
+        {"Dialog.NeedSetInteractiveProgram",
+         "Choose the presentation program you use in the settings."},
+        {"Dialog.SetInteractiveProgramButton", "Open Settings"},
+        {"Dialog.Cancel", "Cancel"},
+        {"Dialog.NeedInteractiveProgram", "This needs %@"},
+        {"Dialog.NotInstalled", "%@ is not installed"},
+        {"Dialog.CannotOpen", " so the file cannot be opened"},
+        {"Dialog.SetDefaultInteractiveProgram",
+         "Choose another presentation program in the settings"},
+        {"Dialog.DownloadDirectly", " or get %@ from the App Store."},
+        {"Dialog.DownloadButton", "Get %@"},
+        {"Dialog.DownloadResourcesToLocal", "Save to This Computer"},
+        {"Dialog.IfYouNeedOpenDirectly",
+         "No presentation program is chosen. Save the file where you like, or choose a program "
+         "in the settings to open files directly."},
+        {"Dialog.DownloadWithoutReminding", "Save without asking next time"},
+        {"Dialog.ChooseSaveWhere", "Choose Where to Save"},
+        {"Dialog.Confirm", "Save"},
 
         // Interface components
 

@@ -35,6 +35,10 @@ Slot<Workspace>& workspaceSlot() {
     static Slot<Workspace> slot;
     return slot;
 }
+Slot<Dialogs>& dialogsSlot() {
+    static Slot<Dialogs> slot;
+    return slot;
+}
 
 // The real implementations live for the whole process once made.
 template <class T, class Make>
@@ -82,12 +86,21 @@ Workspace& workspace() {
     return resolve(workspaceSlot(), [] { return new DesktopWorkspace(); });
 }
 
+Dialogs& dialogs() {
+    return resolve(dialogsSlot(), [] { return new HeadlessDialogs(); });
+}
+
+void installDialogs(Dialogs& dialogs) {
+    dialogsSlot().current.store(&dialogs);
+}
+
 ScopedServices::ScopedServices(const Replacements& replacements) {
     swapIn(settingsSlot(), replacements.settings, m_previous.settings, m_replaced[0]);
     swapIn(scriptsSlot(), replacements.scripts, m_previous.scripts, m_replaced[1]);
     swapIn(filesSlot(), replacements.files, m_previous.files, m_replaced[2]);
     swapIn(randomSlot(), replacements.random, m_previous.random, m_replaced[3]);
     swapIn(workspaceSlot(), replacements.workspace, m_previous.workspace, m_replaced[4]);
+    swapIn(dialogsSlot(), replacements.dialogs, m_previous.dialogs, m_replaced[5]);
 }
 
 ScopedServices::~ScopedServices() {
@@ -105,6 +118,9 @@ ScopedServices::~ScopedServices() {
     }
     if (m_replaced[4]) {
         workspaceSlot().current.store(m_previous.workspace);
+    }
+    if (m_replaced[5]) {
+        dialogsSlot().current.store(m_previous.dialogs);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/FileProbe.h"
 #include "platform/RandomSource.h"
 #include "platform/ScriptService.h"
@@ -15,6 +16,12 @@ ScriptService& scriptService();
 FileProbe& fileProbe();
 RandomSource& randomSource();
 Workspace& workspace();
+// Headless until the application installs its real dialogs at start.
+Dialogs& dialogs();
+
+// Puts the application's dialogs in place for the rest of the process; the caller keeps them
+// alive until exit. Call once, on the GUI thread, before any dialog is asked for.
+void installDialogs(Dialogs& dialogs);
 
 // Puts the given implementations in place (null leaves one as it is) until destroyed, then puts
 // back what was there. Tests only; not thread-safe against itself.
@@ -26,6 +33,7 @@ public:
         FileProbe* files = nullptr;
         RandomSource* random = nullptr;
         Workspace* workspace = nullptr;
+        Dialogs* dialogs = nullptr;
     };
 
     explicit ScopedServices(const Replacements& replacements);
@@ -35,7 +43,7 @@ public:
 
 private:
     Replacements m_previous;
-    bool m_replaced[5] = {};
+    bool m_replaced[6] = {};
 };
 
 }  // namespace orvane::platform

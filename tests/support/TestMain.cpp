@@ -8,6 +8,7 @@
 #include "support/FakeFileProbe.h"
 #include "support/RecordingScriptService.h"
 #include "support/RecordingWorkspace.h"
+#include "support/ScriptedDialogs.h"
 
 // One main for every test program: the user's folders move into a private temporary home, the Qt
 // application runs on the offscreen platform unless told otherwise, and the process-wide seams
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
     orvane::test::FakeFileProbe files;
     orvane::platform::SeededRandomSource random(1);
     orvane::test::RecordingWorkspace workspace;
-    orvane::platform::ScopedServices scope({&settings, &scripts, &files, &random, &workspace});
+    orvane::test::ScriptedDialogs dialogs;
+    orvane::platform::ScopedServices scope(
+        {&settings, &scripts, &files, &random, &workspace, &dialogs});
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "support/FakeFileProbe.h"
 #include "support/RecordingScriptService.h"
 #include "support/RecordingWorkspace.h"
+#include "support/ScriptedDialogs.h"
 
 namespace orvane::test {
 
@@ -15,7 +16,8 @@ inline constexpr const char* kPowerPointPath = "/Applications/Microsoft PowerPoi
 inline constexpr const char* kKeynotePath = "/Applications/Keynote.app";
 
 // Fresh fakes for one test: an empty in-memory settings store, a recording script service, a file
-// probe that knows no files, a random source with a fixed seed and a workspace that opens nothing, all in place while it lives.
+// probe that knows no files, a random source with a fixed seed, a workspace that opens nothing and
+// dialogs that the test answers, all in place while it lives.
 class TestPlatform {
 public:
     explicit TestPlatform(std::uint64_t seed = 42);
@@ -30,6 +32,7 @@ public:
     FakeFileProbe files;
     platform::SeededRandomSource random;
     RecordingWorkspace workspace;
+    ScriptedDialogs dialogs;
 
 private:
     platform::ScopedServices m_scope;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Json.h"
+
+// The records that answer the pages' "application" requests about slides, shapes, texts and the
+// slide size. ShapeResult and SlideResult are also the JSON the PowerPoint scripts build. Reading
+// and writing follow the same strict rules as the command records.
+namespace orvane {
+
+// One shape. The scripts put the shape's name in both `id` and `name`; `groupItems` is always
+// written, and read as a required member.
+struct ShapeResult {
+    std::string id;
+    std::string name;
+    std::string type;
+    std::string autoShapeType;
+    std::string text;
+    std::vector<ShapeResult> groupItems;
+
+    static std::optional<ShapeResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const ShapeResult& other) const;
+};
+
+// One slide. `name` is the slide's number as a JSON string.
+struct SlideResult {
+    std::int64_t id = 0;
+    std::int64_t index = 0;
+    std::string name;
+    bool hidden = false;
+
+    static std::optional<SlideResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const SlideResult&) const = default;
+};
+
+// The slide size.
+struct ISize {
+    double width = 0;
+    double height = 0;
+
+    static std::optional<ISize> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const ISize&) const = default;
+};
+
+// The operation always fills the member in (the empty text when nothing matched), so the answer
+// always carries it.
+struct ShapeNameResult {
+    std::optional<std::string> shapeName;
+
+    static std::optional<ShapeNameResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const ShapeNameResult&) const = default;
+};
+
+struct ShapeTextResult {
+    std::optional<std::string> text;
+
+    static std::optional<ShapeTextResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const ShapeTextResult&) const = default;
+};
+
+struct SelectionTextResult {
+    std::string text;
+
+    static std::optional<SelectionTextResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const SelectionTextResult&) const = default;
+};
+
+}  // namespace orvane

@@ -1,0 +1,105 @@
+#include "host/Keynote.h"
+
+#include "host/AppleScript.h"
+#include "host/ScriptLines.h"
+#include "platform/ScriptText.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+Keynote::Keynote() : AppleScriptBase(ApplicationKind::keynote, "Keynote") {}
+
+const Keynote& Keynote::shared() {
+    static const Keynote instance;
+    return instance;
+}
+
+bool Keynote::isInstalled() {
+    return platform::fileProbe().exists("/Applications/" + shared().name() + ".app");
+}
+
+std::string Keynote::getName() const {
+    return applicationProperty("name");
+}
+
+std::string Keynote::getVersion() const {
+    return applicationProperty("version");
+}
+
+std::string Keynote::getType() const {
+    return name();
+}
+
+void Keynote::autoLayout(QWindow* window, double top, bool useDefaultTop) const {
+    placeAndTile(window, top, useDefaultTop,
+                 {"repeat with o_window in windows",
+                  "set bounds of o_window to {0, 0, window_width, screen_height}", "end repeat"});
+}
+
+QRectF Keynote::getWindowRect() const {
+    return windowBounds("front window");
+}
+
+void Keynote::setWindowRect(double x, double y, double width, double height) const {
+    setWindowBounds("front window", x, y, width, height);
+}
+
+bool Keynote::hasOpenPresentation() const {
+    return presentationExists("front document");
+}
+
+std::optional<QSizeF> Keynote::getSlideSize() const {
+    ScriptLines script;
+    script << tellLine() << "set o_pres to front document"
+           << "if o_pres is missing value then"
+           << "return"
+           << "end if"
+           << "set slide_width to width of o_pres"
+           << "set slide_height to height of o_pres"
+           << "return {slide_width, slide_height}"
+           << "end tell";
+    const auto size = AppleScript::executeToDoubleArray(script.text());
+    if (!size || size->size() != 2) {
+        return std::nullopt;
+    }
+    return QSizeF((*size)[0], (*size)[1]);
+}
+
+bool Keynote::openAsNewPresentation(const std::string& file) const {
+    ScriptLines script;
+    script << tellLine()
+           // Set only once the slides have moved, so the answer says whether they did.
+           << "set did_open to false"
+           << "try"
+           << "set file_posix_path to " + platform::appleScriptString(file)
+           << "set file_ref to (POSIX file file_posix_path) as alias"
+           << "set source_document to open the file_ref"
+           << "set source_width to the width of source_document"
+           << "set source_height to the height of source_document"
+           << "set new_document to make new document with properties {width:source_width, "
+              "height:source_height}"
+           << "set source_slides to the slides of source_document"
+           << "set slide_count to the count of source_slides"
+           << "repeat slide_count times"
+           << "tell new_document"
+           << "set source_slide to the item 1 of source_slides"
+           << "move the source_slide to the (end of the slides)"
+           << "end tell"
+           << "end repeat"
+           << "tell new_document"
+           << "delete slide 1"
+           << "end tell"
+           << "close the source_document without saving"
+           << "set did_open to true"
+           << "on error errorMessage number errorNumber"
+           << "if errorNumber is not -128 then"
+           << "display alert errorNumber message errorMessage"
+           << "end if"
+           << "end try"
+           << "activate"
+           << "return did_open"
+           << "end tell";
+    return AppleScript::executeToString(script.text()) == "true";
+}
+
+}  // namespace orvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "host/AppleScriptBase.h"
+
+namespace orvane {
+
+// Apple Keynote.
+class Keynote final : public AppleScriptBase {
+public:
+    static const Keynote& shared();
+    // An item exists at "/Applications/Keynote.app".
+    static bool isInstalled();
+
+    std::string getName() const override;
+    std::string getVersion() const override;
+    // Its name, with no script.
+    std::string getType() const override;
+    void autoLayout(QWindow* window, double top, bool useDefaultTop) const override;
+    QRectF getWindowRect() const override;
+    void setWindowRect(double x, double y, double width, double height) const override;
+    bool hasOpenPresentation() const override;
+    // Width and height of the front document.
+    std::optional<QSizeF> getSlideSize() const override;
+    // Moves every slide of the downloaded file into a new document of the same size and closes
+    // the file unsaved. Keynote shows its own alert for a failure other than a cancel. True when
+    // the slides were moved.
+    bool openAsNewPresentation(const std::string& file) const override;
+
+private:
+    Keynote();
+};
+
+}  // namespace orvane

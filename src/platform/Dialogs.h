@@ -1,0 +1,141 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QRect;
+class QWindow;
+
+// Every dialog of the application goes through this seam: the error alert, the modal question with
+// its buttons and suppression box, the open and save panels, and placing a window at the screen's
+// right edge. Texts are shown as given; callers localise them first.
+//
+// The real implementation shows widgets and lives with the interface code; the process starts
+// with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
+namespace orvane::platform {
+
+struct AlertRequest {
+    std::string title;
+    std::string message;
+    std::optional<std::string> iconName;
+    // None: one button titled with the localised "Global.OK". Empty: the toolkit's default button.
+    std::optional<std::vector<std::string>> buttons;
+    // The suppression box shows only with a title; without a state it starts unticked.
+    std::optional<std::string> suppressionTitle;
+    std::optional<bool> suppressionState;
+
+    bool operator==(const AlertRequest&) const = default;
+};
+
+struct AlertAnswer {
+    // 1, 2 or 3 for the first three buttons; none for a fourth button or for closing the alert
+    // without a button (Escape, the close button).
+    std::optional<int> button;
+    // Whether the suppression box is ticked; false when none was shown.
+    bool suppressed = false;
+
+    bool operator==(const AlertAnswer&) const = default;
+};
+
+struct SavePanelRequest {
+    std::string title;
+    std::string prompt;  // the confirm button's title
+    std::string message;
+    std::string directory;               // empty: the toolkit's choice
+    std::vector<std::string> fileTypes;  // extensions without the point; empty: any type
+
+    bool operator==(const SavePanelRequest&) const = default;
+};
+
+struct SavePanelAnswer {
+    std::optional<std::string> path;  // use only when not cancelled
+    bool cancelled = true;
+
+    bool operator==(const SavePanelAnswer&) const = default;
+};
+
+struct OpenPanelRequest {
+    std::string title;
+    std::string prompt;
+    std::string message;
+    std::string directory;
+    std::vector<std::string> fileTypes;
+    bool canChooseFiles = true;
+    bool canChooseDirectories = false;
+    bool canCreateDirectories = false;
+    bool allowsMultipleSelection = false;
+
+    bool operator==(const OpenPanelRequest&) const = default;
+};
+
+struct OpenPanelAnswer {
+    bool cancelled = true;
+    std::vector<std::string> paths;  // in the panel's order; empty when nothing was chosen
+
+    bool operator==(const OpenPanelAnswer&) const = default;
+};
+
+// Where a window was put at the right edge: the size of the main screen's available area and the
+// window's new left edge, which is also the room left of the window.
+struct WindowPlacement {
+    double screenWidth = 0;
+    double screenHeight = 0;
+    double left = 0;
+
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+enum class WindowLevel { normal, floating };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Queues a one-button critical alert for the GUI thread and returns at once; any thread.
+    virtual void showAlert(const std::string& title, const std::string& message) = 0;
+
+    // The rest run on the GUI thread and block it until the user answers.
+    virtual AlertAnswer runAlert(const AlertRequest& request) = 0;
+    virtual SavePanelAnswer runSavePanel(const SavePanelRequest& request) = 0;
+    virtual OpenPanelAnswer runOpenPanel(const OpenPanelRequest& request) = 0;
+
+    // Brings the window to the front and moves its top-left corner to the right edge of the main
+    // screen's available area, at `top` or, when asked, at the area's top. A null window is not
+    // moved; the answer then has the area's width as left edge.
+    virtual WindowPlacement placeWindowAtRightEdge(QWindow* window, double top,
+                                                   bool useDefaultTop) = 0;
+
+    // The level of the window that has the keyboard focus (normal when none has).
+    virtual WindowLevel keyWindowLevel() = 0;
+    virtual void setKeyWindowLevel(WindowLevel level) = 0;
+
+    // Places the window as above and leaves the focused window at the level it had before.
+    void placeWindowKeepingKeyLevel(QWindow* window, double top, bool useDefaultTop);
+};
+
+// The arithmetic of the right-edge placement, for a window whose frame is `windowWidth` wide on a
+// screen whose available area is `available`: the left edge is the area's width minus the
+// window's width, the top the given one or the area's top.
+struct RightEdgeFrame {
+    WindowPlacement placement;
+    double top = 0;
+};
+RightEdgeFrame rightEdgeFrame(const QRect& available, double windowWidth, double top,
+                              bool useDefaultTop);
+
+// Shows nothing: alerts answer no button, panels answer cancelled, nothing is placed. In place
+// until the application installs the real dialogs, and in programs without a display.
+class HeadlessDialogs final : public Dialogs {
+public:
+    void showAlert(const std::string& title, const std::string& message) override;
+    AlertAnswer runAlert(const AlertRequest& request) override;
+    SavePanelAnswer runSavePanel(const SavePanelRequest& request) override;
+    OpenPanelAnswer runOpenPanel(const OpenPanelRequest& request) override;
+    WindowPlacement placeWindowAtRightEdge(QWindow* window, double top,
+                                           bool useDefaultTop) override;
+    WindowLevel keyWindowLevel() override;
+    void setKeyWindowLevel(WindowLevel level) override;
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,201 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QWindow>
+
+#include "platform/Dispatch.h"
+#include "platform/Localization.h"
+
+namespace orvane {
+
+namespace {
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QStringList nameFilters(const std::vector<std::string>& fileTypes) {
+    if (fileTypes.empty()) {
+        return {};
+    }
+    QStringList patterns;
+    for (const auto& type : fileTypes) {
+        patterns << "*." + qt(type);
+    }
+    return {patterns.join(' ')};
+}
+
+// Title, confirm button, message, start folder and allowed types of both panels. The widget
+// dialog is used so that the message has a place to show.
+void setUpPanel(QFileDialog& dialog, const std::string& title, const std::string& prompt,
+                const std::string& message, const std::string& directory,
+                const std::vector<std::string>& fileTypes) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(qt(title));
+    if (!prompt.empty()) {
+        dialog.setLabelText(QFileDialog::Accept, qt(prompt));
+    }
+    if (!message.empty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* label = new QLabel(qt(message), &dialog);
+            label->setWordWrap(true);
+            grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+    if (!directory.empty()) {
+        dialog.setDirectory(qt(directory));
+    }
+    if (!fileTypes.empty()) {
+        dialog.setNameFilters(nameFilters(fileTypes));
+    }
+}
+
+}  // namespace
+
+void QtDialogs::showAlert(const std::string& title, const std::string& message) {
+    platform::runOnMain([title, message] {
+        QMessageBox box;
+        box.setIcon(QMessageBox::Critical);
+        box.setText(qt(title));
+        box.setInformativeText(qt(message));
+        box.exec();
+    });
+}
+
+platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setText(qt(request.title));
+    box.setInformativeText(qt(request.message));
+    if (request.iconName) {
+        QIcon icon = QIcon::fromTheme(qt(*request.iconName));
+        if (icon.isNull()) {
+            icon = QApplication::windowIcon();
+        }
+        if (!icon.isNull()) {
+            box.setIconPixmap(icon.pixmap(64, 64));
+        }
+    }
+
+    std::vector<QAbstractButton*> buttons;
+    const auto titles =
+        request.buttons.value_or(std::vector<std::string>{platform::localized("Global.OK")});
+    for (const auto& title : titles) {
+        // One role for all keeps the buttons in the caller's order.
+        buttons.push_back(box.addButton(qt(title), QMessageBox::ActionRole));
+    }
+    if (!buttons.empty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    }
+
+    QCheckBox* suppression = nullptr;
+    if (request.suppressionTitle) {
+        suppression = new QCheckBox(qt(*request.suppressionTitle), &box);
+        suppression->setChecked(request.suppressionState.value_or(false));
+        box.setCheckBox(suppression);
+    }
+
+    box.exec();
+
+    platform::AlertAnswer answer;
+    const QAbstractButton* clicked = box.clickedButton();
+    if (buttons.empty() && clicked != nullptr) {
+        answer.button = 1;  // the toolkit's own single button stands first
+    }
+    for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
+        if (clicked != nullptr && clicked == buttons[i]) {
+            answer.button = static_cast<int>(i) + 1;
+        }
+    }
+    answer.suppressed = suppression != nullptr && suppression->isChecked();
+    return answer;
+}
+
+platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelRequest& request) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    setUpPanel(dialog, request.title, request.prompt, request.message, request.directory,
+               request.fileTypes);
+    if (!request.fileTypes.empty()) {
+        dialog.setDefaultSuffix(qt(request.fileTypes.front()));
+    }
+    platform::SavePanelAnswer answer;
+    answer.cancelled = dialog.exec() != QDialog::Accepted;
+    const auto files = dialog.selectedFiles();
+    if (!files.isEmpty()) {
+        answer.path = files.front().toStdString();
+    }
+    return answer;
+}
+
+platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelRequest& request) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    setUpPanel(dialog, request.title, request.prompt, request.message, request.directory,
+               request.fileTypes);
+    if (request.canChooseDirectories && !request.canChooseFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+    }
+    dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
+
+    platform::OpenPanelAnswer answer;
+    answer.cancelled = dialog.exec() != QDialog::Accepted;
+    if (!answer.cancelled) {
+        for (const auto& file : dialog.selectedFiles()) {
+            answer.paths.push_back(file.toStdString());
+        }
+    }
+    return answer;
+}
+
+platform::WindowPlacement QtDialogs::placeWindowAtRightEdge(QWindow* window, double top,
+                                                            bool useDefaultTop) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};  // nothing to place against
+    }
+    const double width = window != nullptr ? window->frameGeometry().width() : 0;
+    const auto frame =
+        platform::rightEdgeFrame(screen->availableGeometry(), width, top, useDefaultTop);
+    if (window != nullptr) {
+        window->raise();
+        window->setFramePosition(
+            QPoint(static_cast<int>(frame.placement.left), static_cast<int>(frame.top)));
+    }
+    return frame.placement;
+}
+
+platform::WindowLevel QtDialogs::keyWindowLevel() {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    return focused != nullptr && focused->flags().testFlag(Qt::WindowStaysOnTopHint)
+               ? platform::WindowLevel::floating
+               : platform::WindowLevel::normal;
+}
+
+void QtDialogs::setKeyWindowLevel(platform::WindowLevel level) {
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (focused == nullptr) {
+        return;
+    }
+    const bool floating = level == platform::WindowLevel::floating;
+    // Changing the flags re-creates the native window on some platforms: only when it differs.
+    if (focused->flags().testFlag(Qt::WindowStaysOnTopHint) != floating) {
+        focused->setFlag(Qt::WindowStaysOnTopHint, floating);
+    }
+}
+
+}  // namespace orvane

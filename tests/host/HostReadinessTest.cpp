@@ -1,0 +1,556 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include "host/AppleScriptBase.h"
+#include "host/HostReadiness.h"
+#include "host/ShellActions.h"
+#include "platform/StandardPaths.h"
+#include "support/TestPlatform.h"
+
+namespace orvane {
+namespace {
+
+using platform::AlertRequest;
+
+class RecordingShell final : public ShellActions {
+public:
+    void openSettings() override { ++settingsOpened; }
+    void selectNoHost() override {
+        ++noHostSelected;
+        setCurrentApplicationKind(ApplicationKind::none);
+    }
+    int settingsOpened = 0;
+    int noHostSelected = 0;
+};
+
+// Restores the process-wide current host after a test changed it.
+struct CurrentKind {
+    explicit CurrentKind(ApplicationKind kind) : m_before(currentApplicationKind()) {
+        setCurrentApplicationKind(kind);
+    }
+    ~CurrentKind() { setCurrentApplicationKind(m_before); }
+    ApplicationKind m_before;
+};
+
+const std::string kPowerPointStore = "https://apps.apple.com/cn/app/id462062816";
+const std::string kKeynoteStore = "https://apps.apple.com/cn/app/id409183694";
+
+const std::string kSettingsMessage = "Choose the presentation program you use in the settings.";
+
+AlertRequest noHostAlert() {
+    return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, "AppIcon",
+            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt};
+}
+
+AlertRequest wrongHostAlert(const std::string& name) {
+    return {"This needs " + name,
+            kSettingsMessage,
+            "AppIcon",
+            std::vector<std::string>{"Open Settings", "Cancel"},
+            std::nullopt,
+            std::nullopt};
+}
+
+std::string missingMessage(const std::string& name) {
+    return "Choose another presentation program in the settings, or get " + name +
+           " from the App Store.";
+}
+
+AlertRequest hostMissingAlert(const std::string& name) {
+    return {name + " is not installed",
+            missingMessage(name),
+            "AppIcon",
+            std::vector<std::string>{"Open Settings", "Get " + name, "Cancel"},
+            std::nullopt,
+            std::nullopt};
+}
+
+AlertRequest reminderAlert() {
+    return {"Save to This Computer",
+            "No presentation program is chosen. Save the file where you like, or choose a "
+            "program in the settings to open files directly.",
+            "AppIcon",
+            std::vector<std::string>{"Save to This Computer", "Open Settings", "Cancel"},
+            "Save without asking next time",
+            true};
+}
+
+AlertRequest downloadedMissingAlert(const std::string& name) {
+    return {
+        name + " is not installed, so the file cannot be opened",
+        missingMessage(name),
+        "AppIcon",
+        std::vector<std::string>{"Save to This Computer", "Open Settings", "Get " + name, "Cancel"},
+        "Save without asking next time",
+        false};
+}
+
+struct Expected {
+    bool answer = false;
+    int settingsOpened = 0;
+    std::vector<std::string> urls = {};
+    int noHostSelected = 0;
+    bool reminderOff = false;
+    bool panel = false;  // the save panel was shown and the file copied
+};
+
+struct Case {
+    const char* name;
+    ApplicationKind current;
+    std::vector<ApplicationKind> installed;
+    std::function<bool(const std::string& file)> check;
+    std::optional<AlertRequest> alert;  // none: no alert at all
+    std::optional<int> button;
+    bool ticked;
+    Expected expected;
+};
+
+void run(const Case& c) {
+    SCOPED_TRACE(c.name);
+    test::TestPlatform platform;
+    CurrentKind current(c.current);
+    platform.chooseHost(std::string(rawValue(c.current)));
+    for (const auto kind : c.installed) {
+        kind == ApplicationKind::powerPoint ? platform.installPowerPoint()
+                                            : platform.installKeynote();
+    }
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path root = folder.path().toStdString();
+    const auto file = (root / "Deck.pptx").string();
+    std::ofstream(file) << "deck";
+    const auto copy = (root / "Saved.pptx").string();
+
+    platform.dialogs.answerAlert(c.button, c.ticked);
+    platform.dialogs.answerSavePanel(copy);
+
+    EXPECT_EQ(c.check(file), c.expected.answer);
+
+    const auto alerts = platform.dialogs.alerts();
+    if (c.alert) {
+        EXPECT_EQ(alerts, std::vector<AlertRequest>{*c.alert});
+    } else {
+        EXPECT_TRUE(alerts.empty());
+    }
+    EXPECT_EQ(shell.settingsOpened, c.expected.settingsOpened);
+    EXPECT_EQ(platform.workspace.urls(), c.expected.urls);
+    EXPECT_EQ(shell.noHostSelected, c.expected.noHostSelected);
+    EXPECT_EQ(platform.settings.string(HostReadiness::reminderKey),
+              c.expected.reminderOff ? std::optional<std::string>("false") : std::nullopt);
+    if (c.expected.panel) {
+        const platform::SavePanelRequest panel{"Choose Where to Save",
+                                               "Save",
+                                               "Save to This Computer",
+                                               platform::downloadsDirectory().string(),
+                                               {"pptx"}};
+        EXPECT_EQ(platform.dialogs.savePanels(), std::vector<platform::SavePanelRequest>{panel});
+        EXPECT_TRUE(std::filesystem::exists(copy));
+    } else {
+        EXPECT_TRUE(platform.dialogs.savePanels().empty());
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+    EXPECT_TRUE(platform.scripts.compiled().empty());
+}
+
+constexpr auto none = ApplicationKind::none;
+constexpr auto powerPoint = ApplicationKind::powerPoint;
+constexpr auto keynote = ApplicationKind::keynote;
+
+std::function<bool(const std::string&)> ready(ApplicationKind kind) {
+    return [kind](const std::string&) { return HostReadiness::ensureHostReady(kind); };
+}
+std::function<bool(const std::string&)> ensurePowerPointFor(ApplicationKind kind) {
+    return [kind](const std::string&) { return hostObject(kind).ensurePowerPoint(); };
+}
+std::function<bool(const std::string&)> prepareFor(ApplicationKind kind) {
+    return [kind](const std::string& file) { return hostObject(kind).prepareDownloadedFile(file); };
+}
+
+TEST(HostReadiness, EnsureHostReadyAlerts) {
+    const std::vector<Case> cases{
+        {"chosen and installed",
+         powerPoint,
+         {powerPoint},
+         ready(powerPoint),
+         std::nullopt,
+         {},
+         false,
+         {.answer = true}},
+        {"Keynote chosen and installed",
+         keynote,
+         {keynote},
+         ready(keynote),
+         std::nullopt,
+         {},
+         false,
+         {.answer = true}},
+        {"no host: settings",
+         none,
+         {powerPoint},
+         ready(none),
+         noHostAlert(),
+         1,
+         false,
+         {.settingsOpened = 1}},
+        {"no host: cancel", none, {}, ready(none), noHostAlert(), 2, false, {}},
+        {"no host: closed", none, {}, ready(none), noHostAlert(), std::nullopt, false, {}},
+        {"wrong host: settings",
+         keynote,
+         {powerPoint, keynote},
+         ready(powerPoint),
+         wrongHostAlert("PowerPoint"),
+         1,
+         false,
+         {.settingsOpened = 1}},
+        {"wrong host: cancel",
+         keynote,
+         {powerPoint},
+         ready(powerPoint),
+         wrongHostAlert("PowerPoint"),
+         2,
+         false,
+         {}},
+        {"wrong host: closed",
+         none,
+         {powerPoint},
+         ready(powerPoint),
+         wrongHostAlert("PowerPoint"),
+         std::nullopt,
+         false,
+         {}},
+        {"wrong host names Keynote",
+         powerPoint,
+         {keynote},
+         ready(keynote),
+         wrongHostAlert("Keynote"),
+         2,
+         false,
+         {}},
+        {"missing: settings",
+         powerPoint,
+         {keynote},
+         ready(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         1,
+         false,
+         {.settingsOpened = 1}},
+        {"missing: store",
+         powerPoint,
+         {},
+         ready(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         2,
+         false,
+         {.urls = {kPowerPointStore}}},
+        {"missing Keynote: store",
+         keynote,
+         {},
+         ready(keynote),
+         hostMissingAlert("Keynote"),
+         2,
+         false,
+         {.urls = {kKeynoteStore}}},
+        {"missing: cancel",
+         powerPoint,
+         {},
+         ready(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         3,
+         false,
+         {}},
+        {"missing: closed is not ready",
+         powerPoint,
+         {},
+         ready(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         std::nullopt,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        run(c);
+    }
+}
+
+TEST(HostReadiness, EnsurePowerPointAlerts) {
+    const std::vector<Case> cases{
+        {"PowerPoint chosen and installed",
+         powerPoint,
+         {powerPoint},
+         ensurePowerPointFor(powerPoint),
+         std::nullopt,
+         {},
+         false,
+         {.answer = true}},
+        {"Keynote object with PowerPoint installed",
+         keynote,
+         {powerPoint, keynote},
+         ensurePowerPointFor(keynote),
+         hostMissingAlert("PowerPoint"),
+         3,
+         false,
+         {}},
+        {"missing: settings",
+         powerPoint,
+         {},
+         ensurePowerPointFor(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         1,
+         false,
+         {.settingsOpened = 1}},
+        {"no host: store page of PowerPoint",
+         none,
+         {},
+         ensurePowerPointFor(none),
+         hostMissingAlert("PowerPoint"),
+         2,
+         false,
+         {.urls = {kPowerPointStore}}},
+        {"Keynote: store page of PowerPoint",
+         keynote,
+         {keynote},
+         ensurePowerPointFor(keynote),
+         hostMissingAlert("PowerPoint"),
+         2,
+         false,
+         {.urls = {kPowerPointStore}}},
+        {"missing: closed is not ready",
+         powerPoint,
+         {},
+         ensurePowerPointFor(powerPoint),
+         hostMissingAlert("PowerPoint"),
+         std::nullopt,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        run(c);
+    }
+}
+
+TEST(HostReadiness, PrepareDownloadedFileAlerts) {
+    const std::vector<Case> cases{
+        {"PowerPoint installed: insert",
+         powerPoint,
+         {powerPoint},
+         prepareFor(powerPoint),
+         std::nullopt,
+         {},
+         false,
+         {.answer = true}},
+        {"Keynote installed: insert",
+         none,
+         {keynote},
+         prepareFor(keynote),
+         std::nullopt,
+         {},
+         false,
+         {.answer = true}},
+        {"reminder: save, box ticked",
+         none,
+         {},
+         prepareFor(none),
+         reminderAlert(),
+         1,
+         true,
+         {.noHostSelected = 1, .reminderOff = true, .panel = true}},
+        {"reminder: save, box unticked",
+         none,
+         {},
+         prepareFor(none),
+         reminderAlert(),
+         1,
+         false,
+         {.noHostSelected = 1, .panel = true}},
+        {"reminder: settings",
+         none,
+         {},
+         prepareFor(none),
+         reminderAlert(),
+         2,
+         true,
+         {.settingsOpened = 1}},
+        {"reminder: cancel", none, {}, prepareFor(none), reminderAlert(), 3, true, {}},
+        {"reminder: closed is not ready",
+         none,
+         {},
+         prepareFor(none),
+         reminderAlert(),
+         std::nullopt,
+         true,
+         {}},
+        {"missing: save, box ticked",
+         powerPoint,
+         {},
+         prepareFor(powerPoint),
+         downloadedMissingAlert("PowerPoint"),
+         1,
+         true,
+         {.noHostSelected = 1, .reminderOff = true, .panel = true}},
+        {"missing: save, box unticked",
+         keynote,
+         {},
+         prepareFor(keynote),
+         downloadedMissingAlert("Keynote"),
+         1,
+         false,
+         {.noHostSelected = 1, .panel = true}},
+        {"missing: settings",
+         powerPoint,
+         {},
+         prepareFor(powerPoint),
+         downloadedMissingAlert("PowerPoint"),
+         2,
+         true,
+         {.settingsOpened = 1}},
+        {"missing: store",
+         keynote,
+         {powerPoint},
+         prepareFor(keynote),
+         downloadedMissingAlert("Keynote"),
+         3,
+         false,
+         {.urls = {kKeynoteStore}}},
+        {"missing: cancel",
+         powerPoint,
+         {},
+         prepareFor(powerPoint),
+         downloadedMissingAlert("PowerPoint"),
+         4,
+         false,
+         {}},
+        {"missing: closed",
+         powerPoint,
+         {},
+         prepareFor(powerPoint),
+         downloadedMissingAlert("PowerPoint"),
+         std::nullopt,
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        run(c);
+    }
+}
+
+// A downloaded file in a folder of its own, removed afterwards.
+struct DownloadedFile {
+    explicit DownloadedFile(const std::string& name) {
+        root = folder.path().toStdString();
+        path = (root / name).string();
+        std::ofstream(path) << "downloaded";
+    }
+    std::string read(const std::filesystem::path& file) const {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    QTemporaryDir folder;
+    std::filesystem::path root;
+    std::string path;
+};
+
+TEST(HostReadiness, ReminderSwitchedOffGoesStraightToThePanel) {
+    test::TestPlatform platform;
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+    CurrentKind current(none);
+    DownloadedFile file("Theme.thmx");
+    platform.settings.setString(HostReadiness::reminderKey, "false");
+    platform.dialogs.cancelSavePanel();
+
+    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    EXPECT_TRUE(platform.dialogs.alerts().empty());
+    ASSERT_EQ(platform.dialogs.savePanels().size(), 1u);
+    EXPECT_EQ(platform.dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"thmx"});
+    EXPECT_EQ(shell.noHostSelected, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.root),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(HostReadiness, ReminderShowsForAnyStoredValueButFalseText) {
+    for (const auto& stored : std::vector<platform::SettingsStore::Value>{
+             std::string("true"), std::string("False"), false}) {
+        test::TestPlatform platform;
+        platform.settings.setValue(HostReadiness::reminderKey, stored);
+        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, "/tmp/x.pptx"));
+        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+    }
+}
+
+TEST(HostReadiness, SavingOverAnExistingFileCopiesNothing) {
+    test::TestPlatform platform;
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+    DownloadedFile file("Deck.pptx");
+    const auto existing = file.root / "Existing.pptx";
+    std::ofstream(existing) << "kept";
+    platform.dialogs.answerAlert(1, false);
+    platform.dialogs.answerSavePanel(existing.string());
+
+    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    EXPECT_EQ(file.read(existing), "kept");
+}
+
+TEST(HostReadiness, AFileWithoutExtensionMaySaveAsAnyType) {
+    test::TestPlatform platform;
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+    DownloadedFile file("README");
+    const auto target = file.root / "Copy";
+    platform.dialogs.answerAlert(1, false);
+    platform.dialogs.answerSavePanel(target.string());
+
+    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    ASSERT_EQ(platform.dialogs.savePanels().size(), 1u);
+    EXPECT_TRUE(platform.dialogs.savePanels()[0].fileTypes.empty());
+    EXPECT_EQ(file.read(target), "downloaded");
+}
+
+TEST(HostReadiness, WithoutTheShellTheSettingsAndTheSaveStepAreSkipped) {
+    struct Case {
+        const char* name;
+        ApplicationKind kind;
+        int button;
+    };
+    const std::vector<Case> cases{
+        {"reminder: save", none, 1},
+        {"reminder: settings", none, 2},
+        {"missing: save", powerPoint, 1},
+        {"missing: settings", powerPoint, 2},
+    };
+    for (const auto& c : cases) {
+        test::TestPlatform platform;
+        ScopedShellActions scope(nullptr);
+        DownloadedFile file("Deck.pptx");
+        platform.dialogs.answerAlert(c.button, true);
+        platform.dialogs.answerSavePanel((file.root / "Copy.pptx").string());
+
+        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(c.kind, file.path)) << c.name;
+        EXPECT_TRUE(platform.dialogs.savePanels().empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file.root / "Copy.pptx")) << c.name;
+        // The box was ticked with "save": the choice is kept even though nothing was saved.
+        EXPECT_EQ(platform.settings.string(HostReadiness::reminderKey).has_value(), c.button == 1)
+            << c.name;
+    }
+}
+
+TEST(HostReadiness, StorePages) {
+    EXPECT_EQ(HostReadiness::appStorePageUrl(powerPoint), kPowerPointStore);
+    EXPECT_EQ(HostReadiness::appStorePageUrl(keynote), kKeynoteStore);
+    EXPECT_EQ(HostReadiness::appStorePageUrl(none), "");
+    test::TestPlatform platform;
+    HostReadiness::openAppStorePage(none);
+    EXPECT_TRUE(platform.workspace.urls().empty());
+}
+
+}  // namespace
+}  // namespace orvane
