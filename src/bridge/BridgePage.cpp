@@ -14,6 +14,7 @@
 #include "bridge/NavigationPolicy.h"
 #include "bridge/Native.h"
 #include "bridge/ScriptMessageTransport.h"
+#include "bridge/WebEngineSetup.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -54,6 +55,7 @@ private:
 
 BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     : JsPage(parent), m_native(native), m_engine(std::make_unique<EnginePage>(*this)) {
+    installApplicationSchemeHandler(m_engine->profile());
     auto* settings = m_engine->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
