@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QWebChannel>
@@ -12,15 +14,13 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "bridge/BridgePage.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
-#include "bridge/WebEngineSetup.h"
 #include "bridge/PageServer.h"
+#include "bridge/WebEngineSetup.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ function post(body) { window.webkit.messageHandlers.external.postMessage(body); 
 var pending = null;
 function answered(answer) { var next = pending; pending = null; next(); }
 function start() {
-  runBatch()JS" + std::to_string(kBatch) + R"JS(, function (next) {
+  runBatch()JS" + std::to_string(kBatch) +
+                               R"JS(, function (next) {
     pending = next;
     post({method: 'application.echo', params: 'ping', callback: 'answered'});
   }, function (ms) { post({method: 'application.finished', params: String(ms)}); });
@@ -112,7 +113,8 @@ function start() {
 var echo = null;
 new QWebChannel(qt.webChannelTransport, function (channel) { echo = channel.objects.echo; });
 function start() {
-  runBatch()JS" + std::to_string(kBatch) + R"JS(, function (next) {
+  runBatch()JS" + std::to_string(kBatch) +
+                             R"JS(, function (next) {
     echo.echo('ping', function (reply) { next(); });
   }, function (ms) { echo.finished(ms); });
 }
@@ -154,22 +156,29 @@ function start() {
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BareWebChannelEcho", [&](benchmark::State& state) {
-        double totalMs = 0;
-        for (auto _ : state) {
-            bare.runJavaScript("start()");
-            reportBatch(state, waitForBatch(echo.lastBatchMs), totalMs);
-        }
-        reportMean(state, totalMs);
-    })->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BridgeRoundTrip", [&](benchmark::State& state) {
-        double totalMs = 0;
-        for (auto _ : state) {
-            bridgePage->runJavaScript("start()");
-            reportBatch(state, waitForBatch(bridgeBatchMs), totalMs);
-        }
-        reportMean(state, totalMs);
-    })->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareWebChannelEcho",
+                                 [&](benchmark::State& state) {
+                                     double totalMs = 0;
+                                     for (auto _ : state) {
+                                         bare.runJavaScript("start()");
+                                         reportBatch(state, waitForBatch(echo.lastBatchMs),
+                                                     totalMs);
+                                     }
+                                     reportMean(state, totalMs);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BridgeRoundTrip",
+                                 [&](benchmark::State& state) {
+                                     double totalMs = 0;
+                                     for (auto _ : state) {
+                                         bridgePage->runJavaScript("start()");
+                                         reportBatch(state, waitForBatch(bridgeBatchMs), totalMs);
+                                     }
+                                     reportMean(state, totalMs);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

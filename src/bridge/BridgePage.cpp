@@ -11,8 +11,8 @@
 #include <QWebEngineSettings>
 
 #include "bridge/DragWebView.h"
-#include "bridge/NavigationPolicy.h"
 #include "bridge/Native.h"
+#include "bridge/NavigationPolicy.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "bridge/WebEngineSetup.h"
 #include "platform/Log.h"
@@ -28,7 +28,8 @@ constexpr const char* kErrorMarker = "\x01orvane-error:";
 
 class BridgePage::EnginePage : public QWebEnginePage {
 public:
-    EnginePage(BridgePage& owner) : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
+    EnginePage(BridgePage& owner)
+        : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -110,18 +111,19 @@ void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError)
                             QString::fromLatin1(kDoneMarker) +
                             QStringLiteral("'} catch (error) { '") +
                             QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
-    m_engine->runJavaScript(wrapped, QWebEngineScript::MainWorld,
-                            [onError = std::move(onError)](const QVariant& result) {
-                                const QString text = result.toString();
-                                if (text == QLatin1String(kDoneMarker)) {
-                                    return;
-                                }
-                                if (text.startsWith(QLatin1String(kErrorMarker))) {
-                                    onError(text.mid(int(qstrlen(kErrorMarker))));
-                                } else {
-                                    onError(QStringLiteral("SyntaxError: the script does not parse"));
-                                }
-                            });
+    m_engine->runJavaScript(
+        wrapped, QWebEngineScript::MainWorld,
+        [onError = std::move(onError)](const QVariant& result) {
+            const QString text = result.toString();
+            if (text == QLatin1String(kDoneMarker)) {
+                return;
+            }
+            if (text.startsWith(QLatin1String(kErrorMarker))) {
+                onError(text.mid(int(qstrlen(kErrorMarker))));
+            } else {
+                onError(QStringLiteral("SyntaxError: the script does not parse"));
+            }
+        });
 }
 
 QUrl BridgePage::url() const {

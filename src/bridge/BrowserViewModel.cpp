@@ -14,9 +14,8 @@ BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_p
     if (!m_page) {
         m_page = std::make_unique<BridgePage>(native, BridgePage::Options{});
     }
-    m_page->setScriptMessageHandler([this](const json::Json& body) {
-        m_native.dispatch(m_page.get(), body, m_id);
-    });
+    m_page->setScriptMessageHandler(
+        [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });
     connect(m_page.get(), &JsPage::loadStarted, this, [this] {
         if (m_delegate) {
             m_delegate->didStartNavigation();
@@ -98,8 +97,7 @@ void BrowserViewModel::splitCommands() {
     m_leftCommands.clear();
     m_rightCommands.clear();
     for (const auto& command : m_commands) {
-        (command.position == BrowserWindowCommandPosition::left ? m_leftCommands
-                                                                : m_rightCommands)
+        (command.position == BrowserWindowCommandPosition::left ? m_leftCommands : m_rightCommands)
             .push_back(command);
     }
     emit leftCommandsChanged();

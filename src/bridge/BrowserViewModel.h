@@ -33,8 +33,8 @@ class BrowserViewModel : public QObject {
     Q_PROPERTY(bool isShowTitleBar READ isShowTitleBar WRITE setIsShowTitleBar NOTIFY
                    isShowTitleBarChanged)
     // 0 until the page's first navigation has finished, then 1: the page is not shown before.
-    Q_PROPERTY(double webViewAlpha READ webViewAlpha WRITE setWebViewAlpha NOTIFY
-                   webViewAlphaChanged)
+    Q_PROPERTY(
+        double webViewAlpha READ webViewAlpha WRITE setWebViewAlpha NOTIFY webViewAlphaChanged)
 
 public:
     using Commands = std::vector<BrowserWindowCommandConfig>;

@@ -14,7 +14,8 @@ DragWebView::~DragWebView() = default;
 bool DragWebView::event(QEvent* event) {
     // The page's input arrives at the engine's child widget, not at the view: watch the children.
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
-        if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType()) {
+        if (auto* child = static_cast<QChildEvent*>(event)->child();
+            child && child->isWidgetType()) {
             child->removeEventFilter(this);
             child->installEventFilter(this);
         }

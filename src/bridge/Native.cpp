@@ -11,8 +11,8 @@ namespace orvane {
 
 namespace {
 
-constexpr platform::LogOrigin kEvaluateOrigin{"Native", "evaluateJavaScript(webview:method:message:)",
-                                              16};
+constexpr platform::LogOrigin kEvaluateOrigin{"Native",
+                                              "evaluateJavaScript(webview:method:message:)", 16};
 
 // Every part between the points; the namespace is the first, the name the last.
 std::vector<std::string> splitMethod(const std::string& method) {
@@ -65,10 +65,11 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
         return;
     }
     if (!m_trustedOrigins.isTrusted(webview->url())) {
-        ORVANE_LOG_ERROR("refuse message of untrusted page " +
-                         webview->url().toString(QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                                 QUrl::RemoveUserInfo)
-                             .toStdString());
+        ORVANE_LOG_ERROR(
+            "refuse message of untrusted page " +
+            webview->url()
+                .toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                .toStdString());
         return;
     }
     auto request = getRequest(message);

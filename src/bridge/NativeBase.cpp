@@ -12,8 +12,8 @@ namespace {
 // These lines name a fixed origin: the log readers of the service know them by it.
 constexpr platform::LogOrigin kGetRequestOrigin{"Native+Base", "getRequest(config:of:)", 449};
 constexpr platform::LogOrigin kParamsOrigin{"Native+Base", "jsonSerializeObject(config:of:)", 459};
-constexpr platform::LogOrigin kResponseOrigin{
-    "Native+Base", "createResponse(body:code:message:traces:of:)", 375};
+constexpr platform::LogOrigin kResponseOrigin{"Native+Base",
+                                              "createResponse(body:code:message:traces:of:)", 375};
 
 // Why a value cannot be written as JSON text, or nothing when it can.
 template <class J>
@@ -115,9 +115,9 @@ std::optional<JsRequest> getRequest(const json::Json& body) {
         }
     }
     if (failure) {
-        platform::log(platform::LogLevel::Error, kGetRequestOrigin,
-                      platform::formatErrorMessage(printed(body) + " fail to encode request",
-                                                   *failure));
+        platform::log(
+            platform::LogLevel::Error, kGetRequestOrigin,
+            platform::formatErrorMessage(printed(body) + " fail to encode request", *failure));
         return std::nullopt;
     }
     return request;
@@ -147,7 +147,8 @@ void logResponseFailure(std::string_view error) {
 std::uint32_t secondsSince1970() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-    // Outside 1970..2106 the clock cannot be told in 32 bits; such a clock reads as the nearest end.
+    // Outside 1970..2106 the clock cannot be told in 32 bits; such a clock reads as the nearest
+    // end.
     if (seconds < 0) {
         return 0;
     }

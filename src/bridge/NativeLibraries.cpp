@@ -14,8 +14,8 @@ MethodTable librariesMethods() {
                      return;
                  }
              }
-             call.answer(createResponse<std::string>(
-                 "The method " + call.name + " does not exist", 200, "ok"));
+             call.answer(createResponse<std::string>("The method " + call.name + " does not exist",
+                                                     200, "ok"));
          }},
         // Pages may announce media; there is nothing to do and nothing to answer.
         {"addMedia", [](const BridgeCall&) {}},

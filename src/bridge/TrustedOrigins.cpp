@@ -30,7 +30,7 @@ QString TrustedOrigins::originOf(const QUrl& url) {
     if (scheme.isEmpty() || host.isEmpty()) {
         return {};
     }
-    const int defaultPort = scheme == QLatin1String("https") ? 443
+    const int defaultPort = scheme == QLatin1String("https")  ? 443
                             : scheme == QLatin1String("http") ? 80
                                                               : -1;
     return scheme + QLatin1String("://") + host + QLatin1Char(':') +

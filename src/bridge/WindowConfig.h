@@ -25,12 +25,16 @@ struct EnumText<ResizeMode> {
 };
 
 // Integer-backed: its JSON form is a number from 0 to 3.
-enum class WindowStyle { none = 0, singleBorderWindow = 1, threeDBoorderWindow = 2, toolWindow = 3 };
+enum class WindowStyle {
+    none = 0,
+    singleBorderWindow = 1,
+    threeDBoorderWindow = 2,
+    toolWindow = 3
+};
 
-constexpr std::array<WindowStyle, 4> allWindowStyles{WindowStyle::none,
-                                                     WindowStyle::singleBorderWindow,
-                                                     WindowStyle::threeDBoorderWindow,
-                                                     WindowStyle::toolWindow};
+constexpr std::array<WindowStyle, 4> allWindowStyles{
+    WindowStyle::none, WindowStyle::singleBorderWindow, WindowStyle::threeDBoorderWindow,
+    WindowStyle::toolWindow};
 std::optional<WindowStyle> windowStyleFromRawValue(long long raw);
 
 // A page's window: what setWindow changes and getWindow reports. Every field is optional and

@@ -1,12 +1,12 @@
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/BrowserViewModel.h"
+#include "bridge/FakeJsPage.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/WebViewNavigationDelegate.h"
-#include "bridge/BridgeTestSupport.h"
-#include "bridge/FakeJsPage.h"
 #include "support/TestPlatform.h"
 
 namespace orvane {
@@ -30,7 +30,8 @@ struct Model {
     std::vector<std::string> names(const BrowserViewModel::Commands& commands) const {
         std::vector<std::string> result;
         for (const auto& entry : commands) {
-            result.push_back(entry.name.value_or("-") + "@" + std::string(rawValue(entry.position)));
+            result.push_back(entry.name.value_or("-") + "@" +
+                             std::string(rawValue(entry.position)));
         }
         return result;
     }

@@ -20,8 +20,8 @@ TEST(ConfigRecords, DecodeTable) {
         {"url without id", R"({"url":"https://x.test/"})", true, true, false, true, false},
         {"id and url", R"({"id":"w","url":"https://x.test/a?b=1"})", true, true, true, true, false},
         {"relative url", R"({"id":"w","url":"pages/a.html"})", true, true, true, true, false},
-        {"url that does not parse", R"({"id":"w","url":"http://exa mple.test/"})", true, true, false,
-         false, false},
+        {"url that does not parse", R"({"id":"w","url":"http://exa mple.test/"})", true, true,
+         false, false, false},
         {"empty url", R"({"id":"w","url":""})", true, true, false, false, false},
         {"id a number", R"({"id":1,"url":"https://x.test/"})", false, false, false, false, false},
         {"windowStyle as text", R"({"windowStyle":"none"})", true, true, false, false, false},
@@ -69,8 +69,9 @@ TEST(ConfigRecords, DecodedValues) {
         R"({"id":"1","name":"help","position":"right","callback":"app.help","tooltip":"Help",)"
         R"("icon":"M0 0L1 1","browserId":"user"})");
     ASSERT_TRUE(command);
-    EXPECT_EQ(*command, (BrowserWindowCommandConfig{"1", "help", BrowserWindowCommandPosition::right,
-                                                    "app.help", "Help", "M0 0L1 1", "user"}));
+    EXPECT_EQ(*command,
+              (BrowserWindowCommandConfig{"1", "help", BrowserWindowCommandPosition::right,
+                                          "app.help", "Help", "M0 0L1 1", "user"}));
 
     const auto url = json::decode<UrlConfig>(R"({"id":"user","url":"https://x.test/a"})");
     ASSERT_TRUE(url);

@@ -20,7 +20,8 @@ TEST(DragStripTracker, Gestures) {
     };
     const std::vector<Case> cases{
         {"press in the strip released in place is a click",
-         {{Step::press, {100, 10}, Action::hold}, {Step::release, {100, 10}, Action::deliverClick}}},
+         {{Step::press, {100, 10}, Action::hold},
+          {Step::release, {100, 10}, Action::deliverClick}}},
         {"a horizontal move of 5 drags the window; the page gets nothing",
          {{Step::press, {100, 10}, Action::hold},
           {Step::move, {104, 10}, Action::hold},

@@ -38,7 +38,8 @@ std::string timeless(const std::optional<std::string>& text) {
 TEST(NativeBase, SanitizeTurnsEveryNaNIntoNullAndKeepsTheRest) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const Json body{{"a", nan}, {"b", Json::array({1, nan, Json::array({nan, "x"})})},
+    const Json body{{"a", nan},
+                    {"b", Json::array({1, nan, Json::array({nan, "x"})})},
                     {"c", {{"d", nan}, {"e", inf}, {"f", true}, {"g", nullptr}}}};
     const Json sanitized = sanitizeJSONObject(body);
     EXPECT_TRUE(sanitized["a"].is_null());
@@ -88,8 +89,7 @@ TEST(NativeBase, AnswerShapes) {
     const std::vector<Case> cases{
         {"success without result", createResponse<std::string>(std::string(""), 200, "ok"),
          R"({"body":"","code":200,"message":"ok","traces":"","time":T})"},
-        {"failure has no body",
-         createResponse<std::string>(std::nullopt, -1, "fail to open"),
+        {"failure has no body", createResponse<std::string>(std::nullopt, -1, "fail to open"),
          R"({"code":-1,"message":"fail to open","traces":"","time":T})"},
         {"no message", createResponse<std::string>(std::nullopt, 200, std::nullopt),
          R"({"code":200,"traces":"","time":T})"},

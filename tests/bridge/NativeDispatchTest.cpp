@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/BrowserViewModel.h"
+#include "bridge/FakeJsPage.h"
+#include "bridge/LogCapture.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/WindowConfig.h"
-#include "bridge/BridgeTestSupport.h"
-#include "bridge/FakeJsPage.h"
-#include "bridge/LogCapture.h"
 
 namespace orvane {
 namespace {
@@ -102,9 +102,7 @@ TEST(NativeDispatch, MessageBodiesGiveExactAnswersOrSilence) {
         {"unknown name under globals",
          {{"method", "globals.spin"}, {"callback", "cb"}},
          {unknown("cb", "spin")}},
-        {"no callback answers console.log",
-         {{"method", "x.y"}},
-         {unknown("console.log", "x.y")}},
+        {"no callback answers console.log", {{"method", "x.y"}}, {unknown("console.log", "x.y")}},
         {"null callback answers console.log",
          {{"method", "x.y"}, {"callback", nullptr}},
          {unknown("console.log", "x.y")}},
@@ -127,11 +125,15 @@ TEST(NativeDispatch, MessageBodiesGiveExactAnswersOrSilence) {
         {"body null", Json(nullptr), {}},
         {"body a list", Json::array({"x.y"}), {}},
         {"NaN deep inside becomes null",
-         {{"method", "x.y"}, {"callback", "cb"}, {"extra", {{"a", Json::array({1, {{"b", kNaN}}})}}}},
+         {{"method", "x.y"},
+          {"callback", "cb"},
+          {"extra", {{"a", Json::array({1, {{"b", kNaN}}})}}}},
          {unknown("cb", "x.y")}},
-        {"NaN callback becomes null", {{"method", "x.y"}, {"callback", kNaN}},
+        {"NaN callback becomes null",
+         {{"method", "x.y"}, {"callback", kNaN}},
          {unknown("console.log", "x.y")}},
-        {"an infinite number anywhere", {{"method", "x.y"}, {"extra", Json::array({kInfinity})}},
+        {"an infinite number anywhere",
+         {{"method", "x.y"}, {"extra", Json::array({kInfinity})}},
          {}},
         {"decodable record is answered",
          {{"method", "browser.echoWindow"},
@@ -165,11 +167,11 @@ TEST(NativeDispatch, LibrariesApplyTemplateRunsTheApplicationRowOnceItExists) {
     EXPECT_EQ(harness.send(body), std::vector<std::string>{unknown("cb", "applyTemplate")});
 
     std::string seenParams;
-    harness.native.setMethod(BridgeNamespace::application, "applyTemplate",
-                             [&](const BridgeCall& call) {
-                                 seenParams = call.params.value_or("");
-                                 call.answer(createResponse<std::string>(std::string(""), 200, "ok"));
-                             });
+    harness.native.setMethod(
+        BridgeNamespace::application, "applyTemplate", [&](const BridgeCall& call) {
+            seenParams = call.params.value_or("");
+            call.answer(createResponse<std::string>(std::string(""), 200, "ok"));
+        });
     EXPECT_EQ(harness.send(body),
               std::vector<std::string>{
                   R"(cb({"body":"","code":200,"message":"ok","traces":"","time":T}))"});
@@ -179,8 +181,9 @@ TEST(NativeDispatch, LibrariesApplyTemplateRunsTheApplicationRowOnceItExists) {
 TEST(NativeDispatch, EmptyApplicationTableAnswersEveryNameUnknown) {
     Harness harness;
     for (const char* name : {"getName", "getVersion", "getSlides", "addShape", "exportImages"}) {
-        EXPECT_EQ(harness.send({{"method", std::string("application.") + name}, {"callback", "cb"}}),
-                  std::vector<std::string>{unknown("cb", name)})
+        EXPECT_EQ(
+            harness.send({{"method", std::string("application.") + name}, {"callback", "cb"}}),
+            std::vector<std::string>{unknown("cb", name)})
             << name;
     }
 }
@@ -317,8 +320,9 @@ TEST(NativeDispatch, FailuresAreLoggedWithTheirFixedOrigins) {
               0u)
         << lines[2];
     // The failed answer still called back, and that evaluation failed in the page.
-    EXPECT_EQ(lines[3], "ERROR Native.evaluateJavaScript(webview:method:message:):16 - "
-                        "ReferenceError: cb is not defined");
+    EXPECT_EQ(lines[3],
+              "ERROR Native.evaluateJavaScript(webview:method:message:):16 - "
+              "ReferenceError: cb is not defined");
     EXPECT_EQ(lines[4], lines[3]);
     EXPECT_NE(lines[5].find("refuse message of untrusted page https://elsewhere.test/p"),
               std::string::npos)

@@ -1,19 +1,30 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include <QUrl>
 #include <httplib.h>
+#include <QUrl>
 
 namespace orvane::test {
 
-// Serves fixed pages on loopback, each server its own origin.
+// Serves fixed pages on loopback, each server its own origin; over TLS when given a certificate
+// and key file.
 class PageServer {
 public:
-    PageServer() {
+    PageServer() : PageServer(std::make_unique<httplib::Server>(), "http") {}
+    PageServer(const std::string& certificateFile, const std::string& keyFile)
+        : PageServer(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str()),
+                     "https") {}
+
+private:
+    PageServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+        : m_serverHolder(std::move(server)),
+          m_server(*m_serverHolder),
+          m_scheme(std::move(scheme)) {
         m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(m_mutex);
             const auto found = m_pages.find(request.path);
@@ -29,6 +40,8 @@ public:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
+
+public:
     ~PageServer() {
         m_server.stop();
         m_thread.join();
@@ -39,11 +52,14 @@ public:
         m_pages[path] = std::move(html);
     }
     QUrl url(const std::string& path) const {
-        return QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(m_port) + path));
+        return QUrl(
+            QString::fromStdString(m_scheme + "://127.0.0.1:" + std::to_string(m_port) + path));
     }
 
 private:
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_serverHolder;
+    httplib::Server& m_server;
+    std::string m_scheme;
     int m_port = 0;
     std::thread m_thread;
     std::mutex m_mutex;

@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <string>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include "bridge/WebEngineSetup.h"
 #include "platform/Services.h"
@@ -25,12 +25,10 @@ int main(int argc, char* argv[]) {
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM")
-                                                                : "offscreen",
-             1);
-    const std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                                  ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                                  : "";
+    ::setenv("QT_QPA_PLATFORM",
+             std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
+    const std::string flags =
+        std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
     if (flags.find("--disable-gpu") == std::string::npos) {
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", ("--disable-gpu " + flags).c_str(), 1);
     }

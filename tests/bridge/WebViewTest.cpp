@@ -1,20 +1,24 @@
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <gtest/gtest.h>
 
 #include "bridge/BridgePage.h"
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/DragWebView.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
+#include "bridge/PageServer.h"
 #include "bridge/UrlConfig.h"
 #include "bridge/WebView.h"
 #include "bridge/WebViewModel.h"
-#include "bridge/BridgeTestSupport.h"
-#include "bridge/PageServer.h"
 #include "support/TestPlatform.h"
 
 namespace orvane {
@@ -44,15 +48,14 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
 struct WebFixture : ::testing::Test {
     WebFixture() {
         native.trustedOrigins().setServiceAddress(service.url("/v7"));
-        native.setMessageHandler([this](const std::string& message) { messages.push_back(message); });
+        native.setMessageHandler(
+            [this](const std::string& message) { messages.push_back(message); });
         native.setBusyHandler([this](bool busy) { busyStates.push_back(busy); });
         view.resize(800, 600);
         view.show();
     }
 
-    QWebEnginePage* enginePage() {
-        return static_cast<BridgePage&>(viewModel.page()).enginePage();
-    }
+    QWebEnginePage* enginePage() { return static_cast<BridgePage&>(viewModel.page()).enginePage(); }
 
     // Loads an address the way the application does and waits for the navigation to end.
     bool loadAndWait(const QUrl& url, bool trusted = true) {
@@ -68,9 +71,7 @@ struct WebFixture : ::testing::Test {
 
     std::vector<std::string> answers(std::size_t count) {
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return evaluate(enginePage(), "answers.length").toInt() >= int(count);
-            },
+            [&] { return evaluate(enginePage(), "answers.length").toInt() >= int(count); },
             kWaitMs));
         bool inRange = false;
         QStringList texts = evaluate(enginePage(), "answers").toStringList();
@@ -115,11 +116,12 @@ post({method: 'application.getName', callback: 'cb'});
     EXPECT_FALSE(viewModel.isLoading());
     EXPECT_EQ(busyStates, (std::vector<bool>{true, false}));
 
-    EXPECT_EQ(answers(3),
-              (std::vector<std::string>{
-                  R"({"body":"The method foo.bar does not exist","code":200,"message":"ok","traces":"","time":T})",
-                  R"({"body":{"id":"x"},"code":200,"message":"ok","traces":"","time":T})",
-                  R"({"body":"The method getName does not exist","code":200,"message":"ok","traces":"","time":T})"}));
+    EXPECT_EQ(
+        answers(3),
+        (std::vector<std::string>{
+            R"({"body":"The method foo.bar does not exist","code":200,"message":"ok","traces":"","time":T})",
+            R"({"body":{"id":"x"},"code":200,"message":"ok","traces":"","time":T})",
+            R"({"body":"The method getName does not exist","code":200,"message":"ok","traces":"","time":T})"}));
     // postMessage returns at once, with nothing.
     EXPECT_EQ(evaluate(enginePage(), "typeof window.returned").toString(), "undefined");
 }
@@ -206,6 +208,48 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, kWaitMs));
     test::drainMainQueue();
     EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
+}
+
+// A self-signed certificate for 127.0.0.1, which nothing trusts.
+bool writeSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    bool written = X509_sign(certificate, key, EVP_sha256()) > 0;
+    if (FILE* file = std::fopen(keyFile.c_str(), "w")) {
+        written = PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) && written;
+        std::fclose(file);
+    }
+    if (FILE* file = std::fopen(certificateFile.c_str(), "w")) {
+        written = PEM_write_X509(file, certificate) && written;
+        std::fclose(file);
+    }
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+}
+
+TEST_F(WebFixture, PageWhoseCertificateDoesNotVerifyIsNotLoaded) {
+    QTemporaryDir folder;
+    const std::string certificate = folder.filePath("cert.pem").toStdString();
+    const std::string key = folder.filePath("key.pem").toStdString();
+    ASSERT_TRUE(writeSelfSignedCertificate(certificate, key));
+    test::PageServer secure(certificate, key);
+    secure.page("/start", kPageHead + R"(<body><script>document.title = 'loaded';
+post({method: 'x.y', callback: 'cb'});</script></body></html>)");
+
+    EXPECT_FALSE(loadAndWait(secure.url("/start")));
+    EXPECT_NE(evaluate(enginePage(), "document.title").toString(), "loaded");
+    // The failed load still ends the busy state and shows the view (with the engine's error page).
+    EXPECT_FALSE(viewModel.isLoading());
+    EXPECT_FALSE(viewModel.webView()->isHidden());
 }
 
 TEST_F(WebFixture, FailedNavigationClearsTheFlagsAndShowsTheView) {
