@@ -1,0 +1,188 @@
+// A bridge round trip (the page posts to "external", the dispatcher runs a handler, the handler's
+// answer is evaluated as the page's callback) against a bare web channel echo (the page calls a
+// C++ method over the channel and its reply runs a callback), both on a loopback page in the same
+// run. Each benchmark iteration is a batch of round trips timed inside the page.
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "bridge/BridgePage.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "bridge/PageServer.h"
+#include "bridge/WebEngineSetup.h"
+
+namespace {
+
+constexpr int kBatch = 100;
+
+// Runs `once(next)` kBatch times in a row and reports the time taken through `report(ms)`.
+const char* kRunner = R"JS(
+function runBatch(n, once, report) {
+  var left = n;
+  var start = performance.now();
+  function step() {
+    if (left-- === 0) { report(performance.now() - start); return; }
+    once(step);
+  }
+  step();
+}
+)JS";
+
+class Echo : public QObject {
+    Q_OBJECT
+public:
+    double lastBatchMs = -1;
+    Q_INVOKABLE QString echo(const QString& text) { return text; }
+    Q_INVOKABLE void finished(double ms) { lastBatchMs = ms; }
+};
+
+double waitForBatch(double& slot) {
+    while (slot < 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const double ms = slot;
+    slot = -1;
+    return ms;
+}
+
+bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
+    bool done = false;
+    bool ok = false;
+    auto connection = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool loaded) {
+        done = true;
+        ok = loaded;
+    });
+    page.load(url);
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QObject::disconnect(connection);
+    return ok;
+}
+
+// Times one batch; after the loop, the mean time of one round trip.
+void reportBatch(benchmark::State& state, double ms, double& totalMs) {
+    state.SetIterationTime(ms / 1000.0);
+    totalMs += ms;
+}
+
+void reportMean(benchmark::State& state, double totalMs) {
+    state.counters["us_per_round_trip"] =
+        totalMs * 1000.0 / (static_cast<double>(state.iterations()) * kBatch);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (::getuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
+    if (!std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvane::prepareWebEngine();
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    orvane::test::PageServer server;
+    server.page("/bridge", std::string("<!doctype html><script>") + kRunner + R"JS(
+function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
+var pending = null;
+function answered(answer) { var next = pending; pending = null; next(); }
+function start() {
+  runBatch()JS" + std::to_string(kBatch) +
+                               R"JS(, function (next) {
+    pending = next;
+    post({method: 'application.echo', params: 'ping', callback: 'answered'});
+  }, function (ms) { post({method: 'application.finished', params: String(ms)}); });
+}
+</script>)JS");
+    server.page("/bare", std::string("<!doctype html><script>") + kRunner + R"JS(
+var echo = null;
+new QWebChannel(qt.webChannelTransport, function (channel) { echo = channel.objects.echo; });
+function start() {
+  runBatch()JS" + std::to_string(kBatch) +
+                             R"JS(, function (next) {
+    echo.echo('ping', function (reply) { next(); });
+  }, function (ms) { echo.finished(ms); });
+}
+</script>)JS");
+
+    // The bridge page: the application's own path, with a handler that answers its params.
+    orvane::Native native;
+    native.trustedOrigins().setServiceAddress(server.url("/v7"));
+    double bridgeBatchMs = -1;
+    native.setMethod(orvane::BridgeNamespace::application, "echo",
+                     [](const orvane::BridgeCall& call) {
+                         call.answer(orvane::createResponse<std::string>(call.params, 200, "ok"));
+                     });
+    native.setMethod(orvane::BridgeNamespace::application, "finished",
+                     [&](const orvane::BridgeCall& call) {
+                         bridgeBatchMs = std::stod(call.params.value_or("0"));
+                     });
+    orvane::BrowserViewModel bridge(native, "libraries");
+    auto* bridgePage = static_cast<orvane::BridgePage&>(bridge.page()).enginePage();
+    bridge.load(server.url("/bridge"));
+    if (!loadAndWait(*bridgePage, server.url("/bridge"))) {
+        return 1;
+    }
+
+    // The bare page: the web channel's client and one echo object, nothing else.
+    QWebEnginePage bare(QWebEngineProfile::defaultProfile());
+    QWebChannel channel;
+    Echo echo;
+    channel.registerObject("echo", &echo);
+    bare.setWebChannel(&channel);
+    QFile client(":/qtwebchannel/qwebchannel.js");
+    client.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(QString::fromUtf8(client.readAll()));
+    bare.scripts().insert(script);
+    if (!loadAndWait(bare, server.url("/bare"))) {
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("BareWebChannelEcho",
+                                 [&](benchmark::State& state) {
+                                     double totalMs = 0;
+                                     for (auto _ : state) {
+                                         bare.runJavaScript("start()");
+                                         reportBatch(state, waitForBatch(echo.lastBatchMs),
+                                                     totalMs);
+                                     }
+                                     reportMean(state, totalMs);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BridgeRoundTrip",
+                                 [&](benchmark::State& state) {
+                                     double totalMs = 0;
+                                     for (auto _ : state) {
+                                         bridgePage->runJavaScript("start()");
+                                         reportBatch(state, waitForBatch(bridgeBatchMs), totalMs);
+                                     }
+                                     reportMean(state, totalMs);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "BridgeRoundTripBench.moc"

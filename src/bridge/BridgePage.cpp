@@ -1,0 +1,153 @@
+#include "bridge/BridgePage.h"
+
+#include <QFileDialog>
+#include <QWebChannel>
+#include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "bridge/DragWebView.h"
+#include "bridge/Native.h"
+#include "bridge/NavigationPolicy.h"
+#include "bridge/ScriptMessageTransport.h"
+#include "bridge/WebEngineSetup.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+namespace {
+// Completion values of an evaluation, so that a script that throws can be told from one that ran.
+constexpr const char* kDoneMarker = "\x01orvane-done";
+constexpr const char* kErrorMarker = "\x01orvane-error:";
+}  // namespace
+
+class BridgePage::EnginePage : public QWebEnginePage {
+public:
+    EnginePage(BridgePage& owner)
+        : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        const auto decision = navigation::decide(url);
+        if (decision.message) {
+            m_owner.m_native.handleMessage(*decision.message);
+        }
+        return decision.allow;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override {
+        // Handled in newWindowRequested: no page of the application opens another in place.
+        return nullptr;
+    }
+
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        const QString file = QFileDialog::getOpenFileName(m_owner.m_view.data());
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+
+private:
+    BridgePage& m_owner;
+};
+
+BridgePage::BridgePage(Native& native, Options options, QObject* parent)
+    : JsPage(parent), m_native(native), m_engine(std::make_unique<EnginePage>(*this)) {
+    installApplicationSchemeHandler(m_engine->profile());
+    auto* settings = m_engine->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, &JsPage::loadStarted);
+    connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
+    connect(m_engine.get(), &QWebEnginePage::certificateError, this,
+            [](const QWebEngineCertificateError& error) {
+                QWebEngineCertificateError refused = error;
+                refused.rejectCertificate();
+                ORVANE_LOG_ERROR(platform::formatErrorMessage(
+                    "refuse the certificate of " + error.url().host().toStdString(),
+                    error.description().toStdString()));
+            });
+    connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
+            [](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                if (navigation::opensInDefaultBrowser(url)) {
+                    platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
+                }
+            });
+
+    if (options.bridge) {
+        auto* receiver = new scriptmessage::Receiver(
+            [this](const json::Json& body) { receiveScriptMessage(body); }, this);
+        m_channel = new QWebChannel(this);
+        m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
+        m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+
+        QWebEngineScript script;
+        script.setName(QStringLiteral("orvane-external"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(scriptmessage::injectedScriptSource());
+        m_engine->scripts().insert(script);
+    }
+}
+
+BridgePage::~BridgePage() {
+    delete m_view.data();
+    m_engine->scripts().clear();
+    m_engine->setWebChannel(nullptr);
+}
+
+void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError) {
+    if (!onError) {
+        m_engine->runJavaScript(script, QWebEngineScript::MainWorld);
+        return;
+    }
+    const QString wrapped = QStringLiteral("try {\n") + script + QStringLiteral("\n;'") +
+                            QString::fromLatin1(kDoneMarker) +
+                            QStringLiteral("'} catch (error) { '") +
+                            QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
+    m_engine->runJavaScript(
+        wrapped, QWebEngineScript::MainWorld,
+        [onError = std::move(onError)](const QVariant& result) {
+            const QString text = result.toString();
+            if (text == QLatin1String(kDoneMarker)) {
+                return;
+            }
+            if (text.startsWith(QLatin1String(kErrorMarker))) {
+                onError(text.mid(int(qstrlen(kErrorMarker))));
+            } else {
+                onError(QStringLiteral("SyntaxError: the script does not parse"));
+            }
+        });
+}
+
+QUrl BridgePage::url() const {
+    return m_engine->url();
+}
+
+void BridgePage::load(const QUrl& url) {
+    m_engine->load(url);
+}
+
+void BridgePage::reload() {
+    m_engine->triggerAction(QWebEnginePage::Reload);
+}
+
+QWebEnginePage* BridgePage::enginePage() const {
+    return m_engine.get();
+}
+
+DragWebView* BridgePage::view() {
+    if (!m_view) {
+        m_view = new DragWebView();
+        m_view->setPage(m_engine.get());
+    }
+    return m_view.data();
+}
+
+}  // namespace orvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+
+#include "bridge/JsPage.h"
+
+class QWebChannel;
+class QWebEnginePage;
+
+namespace orvane {
+
+class DragWebView;
+class Native;
+
+// The web engine's page behind a page window, with the application's safety rules for every page:
+// server certificates are verified (a page whose certificate does not verify is not loaded);
+// message URLs go to the bridge's message handler and are not loaded; navigations to schemes other
+// than http, https, about, data and blob are refused; new windows that pages ask for open in the
+// default browser when they are http or https addresses, and nowhere otherwise.
+//
+// With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
+// external.postMessage` (see ScriptMessageTransport.h), and its messages are handed to the
+// script message handler. Main thread only.
+class BridgePage : public JsPage {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Provide "external" to pages; off for the service client's page-less web view.
+        bool bridge = true;
+    };
+
+    BridgePage(Native& native, Options options, QObject* parent = nullptr);
+    ~BridgePage() override;
+
+    void evaluateJavaScript(const QString& script, ErrorHandler onError) override;
+    QUrl url() const override;
+    void load(const QUrl& url) override;
+    void reload() override;
+
+    QWebEnginePage* enginePage() const;
+    // The widget that shows this page, made on first use and kept while the page lives.
+    DragWebView* view();
+
+private:
+    class EnginePage;
+
+    Native& m_native;
+    std::unique_ptr<EnginePage> m_engine;
+    QWebChannel* m_channel = nullptr;
+    QPointer<DragWebView> m_view;
+};
+
+}  // namespace orvane

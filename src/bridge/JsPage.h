@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "platform/Json.h"
+
+namespace orvane {
+
+// A page as the bridge sees it: a document that can be loaded, scripted, and that posts messages
+// to the handler "external" of its main frame. The web engine's page implements it; tests use a
+// fake. Main thread only.
+class JsPage : public QObject {
+    Q_OBJECT
+
+public:
+    using ScriptMessageHandler = std::function<void(const json::Json& body)>;
+    using ErrorHandler = std::function<void(const QString& error)>;
+
+    explicit JsPage(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Runs script text in the main frame of the document shown now. `onError`, when given, gets a
+    // description when the script throws or does not parse; the result is not kept.
+    virtual void evaluateJavaScript(const QString& script, ErrorHandler onError) = 0;
+    // The address of the document shown; empty before the first load.
+    virtual QUrl url() const = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void reload() = 0;
+
+    // Who receives the page's messages; none drops them.
+    void setScriptMessageHandler(ScriptMessageHandler handler) { m_handler = std::move(handler); }
+
+signals:
+    // A navigation of the main frame has started.
+    void loadStarted();
+    // A navigation of the main frame has ended, whether it loaded or failed.
+    void loadFinished(bool ok);
+
+protected:
+    // Implementations call this with every body that the main frame posts, in posting order.
+    void receiveScriptMessage(const json::Json& body) {
+        if (m_handler) {
+            m_handler(body);
+        }
+    }
+
+private:
+    ScriptMessageHandler m_handler;
+};
+
+}  // namespace orvane

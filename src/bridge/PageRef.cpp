@@ -1,0 +1,21 @@
+#include "bridge/PageRef.h"
+
+#include "bridge/TrustedOrigins.h"
+
+namespace orvane {
+
+PageRef::PageRef(JsPage* page) : m_page(page) {
+    if (page) {
+        m_origin = TrustedOrigins::originOf(page->url());
+    }
+}
+
+JsPage* PageRef::page() const {
+    JsPage* page = m_page.data();
+    if (!page || TrustedOrigins::originOf(page->url()) != m_origin) {
+        return nullptr;
+    }
+    return page;
+}
+
+}  // namespace orvane
