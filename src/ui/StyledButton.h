@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include "ui/ButtonStyle.h"
+
+namespace orvane {
+
+// A button drawn in a ButtonStyle. Its label is its text, an image asset tinted in the style's
+// foreground colour (or a colour of its own), or a widget of the caller's (an SVGPathView, say),
+// centred inside the padding. It grows to fill the space offered: owners that want a fixed size
+// give it one. The whole surface takes clicks. Hover is tracked and shows HoverColor.
+// Main thread only.
+class StyledButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit StyledButton(ButtonStyle style, QWidget* parent = nullptr);
+
+    const ButtonStyle& buttonStyle() const { return m_style; }
+    void setButtonStyle(ButtonStyle style);
+
+    // An image label of the given size; `tint` null means the style's foreground colour.
+    void setImageLabel(const QString& assetName, QSize size, const ThemedColor* tint = nullptr);
+    // A widget label, owned by the button; mouse presses on it reach the button.
+    void setLabelWidget(QWidget* label);
+    QWidget* labelWidget() const { return m_labelWidget; }
+
+    bool isHovering() const { return m_hovering; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QRectF surfaceRect() const;
+    QRect labelArea() const;
+    QSize labelSize() const;
+    void placeLabelWidget();
+
+    ButtonStyle m_style;
+    QString m_imageName;
+    QSize m_imageSize;
+    const ThemedColor* m_imageTint = nullptr;
+    QPointer<QWidget> m_labelWidget;
+    bool m_hovering = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "ui/ColorPanel.h"
+#include "ui/CustomColorPicker.h"
+
+namespace orvane {
+namespace {
+
+TEST(CustomColorPicker, PanelColoursGoToTheLastClickedSwatchOnly) {
+    ColorPanel panel;
+    CustomColorPicker a(panel);
+    CustomColorPicker b(panel);
+    a.resize(70, 28);
+    b.resize(70, 28);
+    a.setSelectColor(Qt::white);
+    b.setSelectColor(Qt::white);
+
+    // Before any click the panel's colours go nowhere.
+    panel.cp().setCurrentColor(Qt::red);
+    EXPECT_EQ(a.selectColor(), QColor(Qt::white));
+    EXPECT_EQ(b.selectColor(), QColor(Qt::white));
+
+    QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(35, 14));
+    EXPECT_TRUE(panel.cp().isVisible());
+    // Opening does not move the panel to the swatch's colour, nor the swatch to the panel's.
+    EXPECT_EQ(panel.cp().currentColor(), QColor(Qt::red));
+    EXPECT_EQ(a.selectColor(), QColor(Qt::white));
+    // Every intermediate colour reaches the swatch.
+    panel.cp().setCurrentColor(Qt::green);
+    panel.cp().setCurrentColor(Qt::blue);
+    EXPECT_EQ(a.selectColor(), QColor(Qt::blue));
+
+    // A click on the outline reaches the swatch too.
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(0, 0));
+    panel.cp().setCurrentColor(Qt::yellow);
+    EXPECT_EQ(b.selectColor(), QColor(Qt::yellow));
+    EXPECT_EQ(a.selectColor(), QColor(Qt::blue));
+
+    // Closing the panel keeps the receiver.
+    panel.cp().close();
+    panel.cp().setCurrentColor(Qt::cyan);
+    EXPECT_EQ(b.selectColor(), QColor(Qt::cyan));
+}
+
+TEST(CustomColorPicker, ASwatchThatIsGoneStopsReceiving) {
+    ColorPanel panel;
+    auto swatch = std::make_unique<CustomColorPicker>(panel);
+    swatch->tap();
+    swatch.reset();
+    panel.cp().setCurrentColor(Qt::magenta);  // must not reach freed memory
+    EXPECT_TRUE(panel.hasSelectionChanged());
+    panel.cp().close();
+}
+
+TEST(ColorPanel, IsOneModelessPanelWithoutButtons) {
+    ColorPanel& shared = ColorPanel::shared();
+    EXPECT_EQ(&shared, &ColorPanel::shared());
+    EXPECT_FALSE(shared.cp().isModal());
+    EXPECT_TRUE(shared.cp().testOption(QColorDialog::NoButtons));
+}
+
+}  // namespace
+}  // namespace orvane

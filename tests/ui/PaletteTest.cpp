@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include "ui/Palette.h"
+#include "ui/ThemeSwitch.h"
+
+namespace orvane {
+namespace {
+
+using namespace palette;
+
+constexpr Appearance both[] = {Appearance::light, Appearance::dark};
+
+TEST(Palette, SecondNamesAreTheVeryColoursOfTheirBase) {
+    EXPECT_EQ(&IconColor, &Gray5Color);
+    EXPECT_EQ(&StrokeColor, &Gray2Color);
+    EXPECT_EQ(&FillColor, &Gray1Color);
+}
+
+TEST(Palette, DerivedColoursFollowTheirBaseInBothAppearances) {
+    struct Derived {
+        const ThemedColor& color;
+        const ThemedColor& base;
+        double opacity;
+    };
+    const Derived derived[] = {{HoverColor, Gray3Color, 0.25},
+                               {HighlightColor, ForegroundColor, 0.06},
+                               {DisabledColor, IdealForegroundColor, 0.9}};
+    for (const Appearance appearance : both) {
+        for (const auto& d : derived) {
+            const QColor color = d.color.resolve(appearance);
+            const QColor base = d.base.resolve(appearance);
+            EXPECT_EQ(color.rgb(), base.rgb());
+            EXPECT_NEAR(color.alphaF(), d.opacity, 1e-3);
+        }
+        const QColor hitArea = HitAreaColor.resolve(appearance);
+        EXPECT_EQ(hitArea.rgb(), QColor(Qt::white).rgb());
+        EXPECT_GT(hitArea.alphaF(), 0) << "still an area that is there";
+        EXPECT_LT(hitArea.alphaF(), 0.002);
+    }
+}
+
+TEST(Palette, EveryNamedColourHasItsOwnDarkValue) {
+    // White on white would hide the marks drawn on the accent gradient; the rest must change.
+    for (const ThemedColor* color :
+         {&AccentColor, &GradientColor, &ForegroundColor, &BackgroundColor, &Gray1Color,
+          &Gray2Color, &Gray3Color, &Gray4Color, &Gray5Color, &SettingBackgroundColor}) {
+        EXPECT_NE(color->resolve(Appearance::light), color->resolve(Appearance::dark));
+    }
+    EXPECT_LT(BackgroundColor.resolve(Appearance::dark).lightnessF(), 0.3);
+    EXPECT_GT(ForegroundColor.resolve(Appearance::dark).lightnessF(), 0.7);
+}
+
+TEST(Palette, GradientRunsFromBottomTrailingToTopLeading) {
+    const QRectF rect(0, 0, 80, 26);
+    const QLinearGradient ltr = accentGradient.resolve(rect, Appearance::light, Qt::LeftToRight);
+    EXPECT_EQ(ltr.start(), rect.bottomRight());
+    EXPECT_EQ(ltr.finalStop(), rect.topLeft());
+    EXPECT_EQ(ltr.stops().front().second, AccentColor.resolve(Appearance::light));
+    EXPECT_EQ(ltr.stops().back().second, GradientColor.resolve(Appearance::light));
+    const QLinearGradient rtl = accentGradient.resolve(rect, Appearance::dark, Qt::RightToLeft);
+    EXPECT_EQ(rtl.start(), rect.bottomLeft());
+    EXPECT_EQ(rtl.stops().front().second, AccentColor.resolve(Appearance::dark));
+}
+
+TEST(ThemeSwitch, SwitchingReResolvesColoursAndRepaintsWidgets) {
+    auto& theme = ThemeSwitch::instance();
+    const Appearance before = theme.appearance();
+    QSignalSpy changes(&theme, &ThemeSwitch::appearanceChanged);
+
+    theme.setAppearance(Appearance::dark);
+    EXPECT_EQ(BackgroundColor.resolve(), BackgroundColor.resolve(Appearance::dark));
+    EXPECT_EQ(HoverColor.resolve(), HoverColor.resolve(Appearance::dark));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              BackgroundColor.resolve(Appearance::dark));
+    QWidget window;
+    QWidget& widget = *new QWidget(&window);
+    window.show();
+    EXPECT_EQ(widget.palette().color(QPalette::WindowText),
+              ForegroundColor.resolve(Appearance::dark));
+
+    theme.setAppearance(Appearance::light);
+    QCoreApplication::processEvents();  // widgets learn of the new palette through posted events
+    EXPECT_EQ(BackgroundColor.resolve(), BackgroundColor.resolve(Appearance::light));
+    EXPECT_EQ(widget.palette().color(QPalette::WindowText),
+              ForegroundColor.resolve(Appearance::light));
+    EXPECT_EQ(changes.count(), 2);
+    theme.setAppearance(before);
+}
+
+}  // namespace
+}  // namespace orvane
