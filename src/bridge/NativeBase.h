@@ -60,9 +60,11 @@ std::optional<T> jsonSerializeObject(const std::optional<std::string>& params) {
     if (!parsed) {
         return std::nullopt;
     }
+    json::clearDecodeError();
     auto record = json::read<T>(*parsed);
     if (!record) {
-        detail::logParamsFailure(*params, "the data does not match the record");
+        const auto& why = json::lastDecodeError();
+        detail::logParamsFailure(*params, why.empty() ? "the data does not match the record" : why);
     }
     return record;
 }
