@@ -178,9 +178,9 @@ TEST(NativeDispatch, LibrariesApplyTemplateRunsTheApplicationRowOnceItExists) {
     EXPECT_EQ(seenParams, "{}");
 }
 
-TEST(NativeDispatch, EmptyApplicationTableAnswersEveryNameUnknown) {
+TEST(NativeDispatch, ApplicationNamesWithoutARowAnswerUnknown) {
     Harness harness;
-    for (const char* name : {"getName", "getVersion", "getSlides", "addShape", "exportImages"}) {
+    for (const char* name : {"noSuchMethod", "GetName", "exportImages"}) {
         EXPECT_EQ(
             harness.send({{"method", std::string("application.") + name}, {"callback", "cb"}}),
             std::vector<std::string>{unknown("cb", name)})
@@ -313,7 +313,8 @@ TEST(NativeDispatch, FailuresAreLoggedWithTheirFixedOrigins) {
               R"( fail to encode request: expected a text for "params" but found object)");
     EXPECT_EQ(lines[1],
               R"(ERROR Native+Base.jsonSerializeObject(config:of:):459 - {"left":"10"} fail to )"
-              R"(encode request: the data does not match the record)");
+              R"(encode request: Value of the wrong type or out of range for key "left" )"
+              R"((found string).)");
     EXPECT_EQ(lines[2].rfind("ERROR Native+Base.createResponse(body:code:message:traces:of:):375"
                              " - fail to encode response: ",
                              0),

@@ -105,7 +105,7 @@ post('application.echo');
 post(12);
 post({method: 'application.echo', params: {id: 'object'}, callback: 'cb'});
 post({method: 'application.echo', params: '{"id":3}', callback: 'cb'});
-post({method: 'application.getName', callback: 'cb'});
+post({method: 'application.noSuchMethod', callback: 'cb'});
 </script></body></html>)");
 
     DragWebView* webView = viewModel.webView();
@@ -121,7 +121,7 @@ post({method: 'application.getName', callback: 'cb'});
         (std::vector<std::string>{
             R"({"body":"The method foo.bar does not exist","code":200,"message":"ok","traces":"","time":T})",
             R"({"body":{"id":"x"},"code":200,"message":"ok","traces":"","time":T})",
-            R"({"body":"The method getName does not exist","code":200,"message":"ok","traces":"","time":T})"}));
+            R"({"body":"The method noSuchMethod does not exist","code":200,"message":"ok","traces":"","time":T})"}));
     // postMessage returns at once, with nothing.
     EXPECT_EQ(evaluate(enginePage(), "typeof window.returned").toString(), "undefined");
 }
