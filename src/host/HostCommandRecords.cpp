@@ -233,4 +233,30 @@ OrderedJson ApplyTemplateConfig::toJson() const {
     return object;
 }
 
+std::optional<GotoSlideConfig> GotoSlideConfig::fromJson(const Json& value) {
+    ObjectReader reader(value);
+    GotoSlideConfig record;
+    record.index = reader.required<std::int64_t>("index");
+    return reader.finish(record);
+}
+
+OrderedJson GotoSlideConfig::toJson() const {
+    OrderedJson object = OrderedJson::object();
+    object["index"] = index;
+    return object;
+}
+
+std::optional<SetSelectionTextConfig> SetSelectionTextConfig::fromJson(const Json& value) {
+    ObjectReader reader(value);
+    SetSelectionTextConfig record;
+    record.text = reader.required<std::string>("text");
+    return reader.finish(record);
+}
+
+OrderedJson SetSelectionTextConfig::toJson() const {
+    OrderedJson object = OrderedJson::object();
+    object["text"] = text;
+    return object;
+}
+
 }  // namespace orvane

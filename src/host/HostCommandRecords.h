@@ -145,6 +145,24 @@ struct SaveCopyASConfig {
     bool operator==(const SaveCopyASConfig&) const = default;
 };
 
+// The slide to show in the active window's view, by its number.
+struct GotoSlideConfig {
+    std::int64_t index = 0;
+
+    static std::optional<GotoSlideConfig> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const GotoSlideConfig&) const = default;
+};
+
+// The new content of the selected text range.
+struct SetSelectionTextConfig {
+    std::string text;
+
+    static std::optional<SetSelectionTextConfig> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const SetSelectionTextConfig&) const = default;
+};
+
 struct ApplyTemplateConfig {
     std::string filePath;
 

@@ -108,4 +108,45 @@ OrderedJson SelectionTextResult::toJson() const {
     return object;
 }
 
+std::optional<SelectionTypeResult> SelectionTypeResult::fromJson(const Json& value) {
+    ObjectReader reader(value);
+    SelectionTypeResult record;
+    record.type = reader.required<std::string>("type");
+    return reader.finish(record);
+}
+
+OrderedJson SelectionTypeResult::toJson() const {
+    OrderedJson object = OrderedJson::object();
+    object["type"] = type;
+    return object;
+}
+
+std::optional<ViewZoomResult> ViewZoomResult::fromJson(const Json& value) {
+    ObjectReader reader(value);
+    ViewZoomResult record;
+    record.zoom = reader.required<double>("zoom");
+    return reader.finish(record);
+}
+
+OrderedJson ViewZoomResult::toJson() const {
+    OrderedJson object = OrderedJson::object();
+    object["zoom"] = zoom;
+    return object;
+}
+
+std::optional<SelectionShapesResult> SelectionShapesResult::fromJson(const Json& value) {
+    ObjectReader reader(value);
+    SelectionShapesResult record;
+    record.shapes = reader.optional<std::vector<ShapeResult>>("shapes");
+    record.childShapes = reader.optional<std::vector<ShapeResult>>("childShapes");
+    return reader.finish(record);
+}
+
+OrderedJson SelectionShapesResult::toJson() const {
+    OrderedJson object = OrderedJson::object();
+    json::putOptional(object, "shapes", shapes);
+    json::putOptional(object, "childShapes", childShapes);
+    return object;
+}
+
 }  // namespace orvane

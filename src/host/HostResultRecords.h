@@ -75,4 +75,33 @@ struct SelectionTextResult {
     bool operator==(const SelectionTextResult&) const = default;
 };
 
+// The selection type as PowerPoint names it ("selection type shapes"); "selection type none" when
+// it cannot be read.
+struct SelectionTypeResult {
+    std::string type;
+
+    static std::optional<SelectionTypeResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const SelectionTypeResult&) const = default;
+};
+
+// The zoom of the active window's view; 0 when it cannot be read.
+struct ViewZoomResult {
+    double zoom = 0;
+
+    static std::optional<ViewZoomResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const ViewZoomResult&) const = default;
+};
+
+// The selected shapes, and the selected shapes inside a group.
+struct SelectionShapesResult {
+    std::optional<std::vector<ShapeResult>> shapes;
+    std::optional<std::vector<ShapeResult>> childShapes;
+
+    static std::optional<SelectionShapesResult> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const SelectionShapesResult&) const = default;
+};
+
 }  // namespace orvane

@@ -1,6 +1,8 @@
 #include "host/Keynote.h"
 
 #include "host/AppleScript.h"
+#include "host/ImagePixelSize.h"
+#include "host/PowerPointFile.h"
 #include "host/ScriptLines.h"
 #include "platform/ScriptText.h"
 #include "platform/Services.h"
@@ -98,6 +100,89 @@ bool Keynote::openAsNewPresentation(const std::string& file) const {
            << "end try"
            << "activate"
            << "return did_open"
+           << "end tell";
+    return AppleScript::executeToString(script.text()) == "true";
+}
+
+bool Keynote::insertSlidesFromFile(const std::string& file, bool) const {
+    if (!isPowerPointFile(file)) {
+        return false;
+    }
+    return moveFirstSlideOf(file);
+}
+
+bool Keynote::insertShapeFromFile(const std::string& file) const {
+    return moveFirstSlideOf(file);
+}
+
+bool Keynote::moveFirstSlideOf(const std::string& file) const {
+    ScriptLines script;
+    script << "set file_posix_path to " + platform::appleScriptString(file)
+           << "set file_ref to (POSIX file file_posix_path) as alias"
+           << ScriptLines::tellApplication("Keynote")
+           << "activate"
+           // Set only once a slide has moved, so the answer says whether one did.
+           << "set did_insert to false"
+           << "try"
+           << "tell the front document"
+           << "set current_slide to the current slide"
+           << "set source_document to open the file_ref"
+           << "set source_slide to the item 1 of slides of source_document"
+           << "move source_slide to make new slide at after the current_slide"
+           << "close source_document without saving"
+           << "end tell"
+           << "set did_insert to true"
+           << "on error errorMessage number errorNumber"
+           << "try"
+           << "set new_document to make new document"
+           << "set new_slides to the slides of new_document"
+           << "set new_slide to the item 1 of new_slides"
+           << "set source_document to open the file_ref"
+           << "set source_slide to the item 1 of slides of source_document"
+           << "move source_slide to make new slide at after the new_slide"
+           << "close source_document without saving"
+           << "tell new_document"
+           << "delete slide 1"
+           << "end tell"
+           << "set did_insert to true"
+           << "end try"
+           << "end try"
+           << "return did_insert"
+           << "end tell";
+    return AppleScript::executeToString(script.text()) == "true";
+}
+
+bool Keynote::insertPictureFromFile(const std::string& file) const {
+    const QSizeF size = imagePixelSize(file);
+    if (size.width() == 0 || size.height() == 0) {
+        return false;
+    }
+    ScriptLines script;
+    script << "set file_posix_path to " + platform::appleScriptString(file)
+           << "set file_ref to (POSIX file file_posix_path) as alias"
+           << ScriptLines::tellApplication("Keynote") << "activate"
+           << "set did_insert to false"
+           << "try"
+           << "tell the front document"
+           << "tell current slide"
+           << "set this_image to make new image with properties {file:file_ref}"
+           << "set locked of this_image to false"
+           << "end tell"
+           << "end tell"
+           << "set did_insert to true"
+           << "on error errorMessage number errorNumber"
+           << "try"
+           << "set new_document to make new document"
+           << "set source_slides to the slides of new_document"
+           << "set new_slide to the item 1 of source_slides"
+           << "tell new_slide"
+           << "set this_image to make new image with properties {file:file_ref}"
+           << "set locked of this_image to false"
+           << "end tell"
+           << "set did_insert to true"
+           << "end try"
+           << "end try"
+           << "return did_insert"
            << "end tell";
     return AppleScript::executeToString(script.text()) == "true";
 }

@@ -27,9 +27,20 @@ public:
     // the file unsaved. Keynote shows its own alert for a failure other than a cancel. True when
     // the slides were moved.
     bool openAsNewPresentation(const std::string& file) const override;
+    // The file's first slide moved in after the current slide of the front document, or into a
+    // new document when that cannot take it. Only presentation files are accepted (no script
+    // otherwise); `autoNewSlide` is not used. True when the slide was moved.
+    bool insertSlidesFromFile(const std::string& file, bool autoNewSlide) const override;
+    // The same move, for any file.
+    bool insertShapeFromFile(const std::string& file) const override;
+    // The picture as a new image on the current slide, or on the first slide of a new document.
+    // A file that is not a readable picture sends no script. True when the image was made.
+    bool insertPictureFromFile(const std::string& file) const override;
 
 private:
     Keynote();
+
+    bool moveFirstSlideOf(const std::string& file) const;
 };
 
 }  // namespace orvane

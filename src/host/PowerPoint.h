@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/AppleScriptBase.h"
+#include "host/DesignCommandRecords.h"
+#include "host/HostCommandRecords.h"
+#include "host/HostResultRecords.h"
 #include "host/SaveAsFormat.h"
+#include "host/SlideLayout.h"
 
 namespace orvane {
 
@@ -25,6 +32,8 @@ public:
     QRectF getWindowRect() const override;
     void setWindowRect(double x, double y, double width, double height) const override;
     bool hasOpenPresentation() const override;
+    // Width and height of the active presentation's slide master.
+    std::optional<QSizeF> getSlideSize() const override;
     // Saves a template copy beside the downloaded file (when none is there yet) and opens the
     // template, so that PowerPoint makes a new untitled presentation from it. True when the
     // script ran to its end.
@@ -54,8 +63,122 @@ public:
     static std::string openPresentationScript(std::string_view presentation, std::string_view path,
                                               std::string_view fileReference);
 
+    // Library inserts of a downloaded file. Each answers whether its script ran to its end; a
+    // file that fails the insert's test (not a presentation, not a readable picture) sends no
+    // script and answers false.
+    //
+    // The shapes of the file's first slide, each kept in its place relative to the slide, on the
+    // current slide or on a new title-only slide after it.
+    bool insertSlidesFromFile(const std::string& file, bool autoNewSlide) const override;
+    // The file's first shape, pasted in the middle of the current slide, or in place of one
+    // selected auto shape or free form, whose frame and formatting it takes.
+    bool insertShapeFromFile(const std::string& file) const override;
+    // The picture fitted into the slide, or filling one selected auto shape or free form.
+    bool insertPictureFromFile(const std::string& file) const override;
+    // The same picture insert for a page's path; only `path` is read.
+    bool addPicture(const AddPictureConfig& config) const;
+    bool replacePicture(const std::string& path) const;
+
+    // Selection and slide queries. Each runs one script and gives its default when the script
+    // fails or its answer does not read.
+    // "selection type none" by default.
+    std::string getSelectionType() const;
+    // The selected slides (also the slide of a shape or text selection); empty by default.
+    std::vector<SlideResult> getSelectionSlide() const;
+    // The selected shapes and the selected shapes inside a group; both members always hold a
+    // list, empty by default.
+    SelectionShapesResult getSelectionShapes() const;
+    // Every shape of the slide with the index; empty by default and when no slide has it.
+    std::vector<ShapeResult> getShapes(std::int64_t slideIndex) const;
+    // Shows the slide with the number in the active window's view.
+    void gotoSlide(std::int64_t slideNumber) const;
+    // The selected text; empty by default and when the selection is not text.
+    std::string getSelectionTexts() const;
+    void setSelectionTexts(const std::string& text) const;
+    // 0 by default.
+    double getZoom() const;
+    // The slide of the normal view; none in other views.
+    std::optional<SlideResult> getSlide() const;
+    // The first shape with the name on the slide with the index; none without a slide index.
+    std::optional<ShapeResult> getShape(const GetShapeConfig& config) const;
+    std::vector<SlideResult> getSlides() const;
+
+    // Text frames of the selected shapes; shapes without one are skipped.
+    void setMargins(const ShapeMarginsConfig& config) const;
+    void shapeAutoSize(const ShapeAutoSizeConfig& config) const;
+    void clearText() const;
+
+    // The first shape with the name on the slide with the index. Without a slide index nothing
+    // is sent; the readers then answer the empty text, as when nothing matched.
+    void deleteShape(const GetShapeConfig& config) const;
+    void setShapeName(const SetShapeNameConfig& config) const;
+    std::string getShapeName(const GetShapeConfig& config) const;
+    std::string getText(const GetShapeConfig& config) const;
+    void setText(const SetShapeTextConfig& config) const;
+
+    // Slide and shape creation. A layout, orientation or shape word that is not one of
+    // PowerPoint's own fails the operation before any script is built (logged), as does a
+    // missing slide index.
+    std::optional<SlideResult> addSlide(const AddSlideConfig& config) const;
+    void deleteSlide(const SlideConfig& config) const;
+    std::optional<ShapeResult> addTextBox(const AddTextBoxConfig& config) const;
+    std::optional<ShapeResult> addShape(const AddShapeConfig& config) const;
+
+    // Arrangement of the selected shapes.
+    void align(AlignMode mode, bool relativeToSlide) const;
+    void distribute(DistributeMode mode, bool relativeToSlide) const;
+    // Each selected shape from the second on, flush against the one before it (their rotated
+    // outlines touch). Runs PowerPoint's readiness check first, which may show its alerts, so
+    // call it on the GUI thread.
+    void dockShape(DockMode mode) const;
+    void group() const;
+    void ungroup() const;
+    void zOrder(ZOrderMode mode) const;
+    // Hides the selected shapes; without a shape selection shows every shape of the selected
+    // slides.
+    void showOrHideShapes() const;
+
+    // Sets the twelve theme colours of the active presentation from a colour-scheme file. False
+    // when the file cannot be read or decoded (no script is sent) and when the script fails.
+    bool applyColorScheme(const std::string& file) const;
+
+    // Shared script blocks. Variable names are the callers' own identifiers, never outside text.
+    //
+    // Handlers that build one slide's or one shape's JSON, every text escaped inside the script;
+    // they stand before the tell block, and a script uses one of the two.
+    static std::string slideInfoHandlerScript();
+    static std::string shapeInfoHandlerScript();
+    // Lines that leave in `slide` the last selected slide, else the view's slide, else a new slide
+    // at the end with the layout (title only when none is given); missing value only when even
+    // that fails.
+    static std::string activeSlideScript(std::string_view window, std::string_view slide,
+                                         std::optional<SlideLayout> layout = std::nullopt);
+    // activeSlideScript's slide, or a new slide after it when `newSlide`, in `slide`.
+    static std::string newSlideAfterActiveScript(std::string_view window, std::string_view slide,
+                                                 bool newSlide,
+                                                 std::optional<SlideLayout> layout = std::nullopt);
+    // Four handlers that fit a size into an area in seven modes; the last one is named
+    // `handlerName`.
+    static std::string stretchRectHandlerScript(std::string_view handlerName = "get_stretch_rect");
+    // Lines that leave the selected shapes in `range`, or end the script when nothing or only
+    // slides are selected.
+    static std::string selectionShapeRangeScript(std::string_view range);
+    // Lines that keep the number of shapes in `count` and end the script unless it meets the
+    // condition (such as "> 1").
+    static std::string shapeCountGuardScript(std::string_view range, std::string_view count,
+                                             std::string_view condition);
+
 private:
     PowerPoint();
+
+    // The picture script for a file and its pixel size.
+    bool insertPicture(const std::string& path) const;
+    // The opening of the arrangement scripts, with a count guard when one is given.
+    static std::string selectedShapesOpening(std::optional<std::string_view> countCondition);
+    // The text-frame loop of the selected shapes around the lines `body` gives for the frame
+    // variable.
+    void runTextFrameLoop(
+        const std::function<std::vector<std::string>(const std::string&)>& body) const;
 };
 
 }  // namespace orvane

@@ -243,5 +243,48 @@ TEST(HostResultRecords, SizeNameAndTextResults) {
     });
 }
 
+TEST(HostCommandRecords, SelectionCommands) {
+    expectDecodes<GotoSlideConfig>({
+        {"index", R"({"index":4})", GotoSlideConfig{4}},
+        {"missing index", "{}", std::nullopt},
+        {"fractional index", R"({"index":1.5})", std::nullopt},
+    });
+    expectDecodes<SetSelectionTextConfig>({
+        {"text with a line break", R"({"text":"a\nb"})", SetSelectionTextConfig{"a\nb"}},
+        {"null text", R"({"text":null})", std::nullopt},
+    });
+    EXPECT_EQ(GotoSlideConfig{4}.toJson().dump(), R"({"index":4})");
+    EXPECT_EQ(SetSelectionTextConfig{"x"}.toJson().dump(), R"({"text":"x"})");
+}
+
+TEST(HostResultRecords, SelectionResults) {
+    EXPECT_EQ(SelectionTypeResult{"selection type none"}.toJson().dump(),
+              R"({"type":"selection type none"})");
+    expectDecodes<SelectionTypeResult>({
+        {"type", R"({"type":"selection type text"})", SelectionTypeResult{"selection type text"}},
+        {"missing type", "{}", std::nullopt},
+    });
+    EXPECT_EQ(ViewZoomResult{0}.toJson().dump(), R"({"zoom":0.0})");
+    expectDecodes<ViewZoomResult>({
+        {"integer zoom", R"({"zoom":100})", ViewZoomResult{100}},
+        {"zoom as text", R"({"zoom":"100"})", std::nullopt},
+    });
+
+    const ShapeResult oval{"Oval 1", "Oval 1", "shape type auto", "autoshape oval", "", {}};
+    EXPECT_EQ((SelectionShapesResult{std::vector<ShapeResult>{oval}, std::vector<ShapeResult>{}})
+                  .toJson()
+                  .dump(),
+              R"({"shapes":[{"id":"Oval 1","name":"Oval 1","type":"shape type auto",)"
+              R"("autoShapeType":"autoshape oval","text":"","groupItems":[]}],"childShapes":[]})");
+    EXPECT_EQ(SelectionShapesResult{}.toJson().dump(), "{}");
+    expectDecodes<SelectionShapesResult>({
+        {"empty object", "{}", SelectionShapesResult{}},
+        {"null lists", R"({"shapes":null,"childShapes":null})", SelectionShapesResult{}},
+        {"empty lists", R"({"shapes":[],"childShapes":[]})",
+         SelectionShapesResult{std::vector<ShapeResult>{}, std::vector<ShapeResult>{}}},
+        {"shapes not a list", R"({"shapes":{}})", std::nullopt},
+    });
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,0 +1,24 @@
+#include "host/ScriptAnswer.h"
+
+#include "host/AppleScript.h"
+#include "platform/Log.h"
+
+namespace orvane {
+
+std::optional<std::string> runForText(const std::string& source) {
+    const auto result = AppleScript::executeToNSAppleEventDescriptor(source);
+    if (!result || !result.value()) {
+        return std::nullopt;
+    }
+    return result.value()->stringValue();
+}
+
+void logUndecodedAnswer(std::string_view text) {
+    // The same line the bridge writes for a request it cannot decode.
+    platform::log(platform::LogLevel::Error,
+                  {"Native+Base", "jsonSerializeObject(config:of:)", 459},
+                  "Optional(\"" + std::string(text) +
+                      "\") fail to encode request: " + json::lastDecodeError());
+}
+
+}  // namespace orvane
