@@ -18,13 +18,6 @@
 
 #include <httplib.h>
 
-// The HTTP server is a prebuilt library without ThreadSanitizer instrumentation: the sanitizer
-// sees only some of its worker threads' memory accesses and none of the ordering between them,
-// and reports races inside it that it cannot judge. Our own code stays fully checked.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libcpp-httplib.so\n";
-}
-
 namespace orvane::test {
 
 namespace {
