@@ -15,8 +15,8 @@ namespace orvane {
 
 // The application's one client of the content service. It holds the HTTP session (shared by every
 // client, see ClientSession.h) and the installation's tracking record, sends the client's own
-// requests and keeps the installation's identity. Its requests block the calling thread; any
-// thread but the GUI thread's event handling of a reply may call them.
+// requests and keeps the installation's identity. Its requests block the calling thread until the
+// answer, or no answer, is known; any thread may call them.
 class Client {
 public:
     // The request methods; a request carries the raw value, the failure log the case name.

@@ -133,6 +133,44 @@ TEST_F(RequestPipeline, DataBecomesABodyOrAQueryByMethod) {
     }
 }
 
+TEST_F(RequestPipeline, WorkedQueryExamplesReachTheServiceByteForByte) {
+    Client::Session session(options());
+    Client client(session);
+    struct Case {
+        const char* name;
+        const char* uri;
+        std::optional<json::OrderedJson> data;
+        const char* path;
+        std::optional<std::string> query;  // none: no "?" at all
+    };
+    const std::vector<Case> cases{
+        {"help document", "/document", json::OrderedJson{{"id", "a b"}, {"lang", "en-US"}},
+         "/v7/document", "id=a%20b&lang=en-US"},
+        {"arrays and booleans", "/x",
+         json::OrderedJson{{"tags", {"x", "y"}}, {"page", 2}, {"flag", true}}, "/v7/x",
+         "flag=true&page=2&tags%5B%5D=x&tags%5B%5D=y"},
+        {"nesting and order", "/x",
+         json::OrderedJson{{"b", 1},
+                           {"B", 2},
+                           {"a", {{"k", "v"}}},
+                           {"z", json::OrderedJson::array({json::OrderedJson::array({1, 2})})},
+                           {"e", json::OrderedJson::array()}},
+         "/v7/x", "B=2&a%5Bk%5D=v&b=1&z%5B%5D%5B%5D=1&z%5B%5D%5B%5D=2"},
+        {"empty object", "/x", json::OrderedJson::object(), "/v7/x", ""},
+        {"no data", "/x", std::nullopt, "/v7/x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        standIn.clearRequests();
+        const auto data = c.data ? std::optional(JsonData{*c.data}) : std::nullopt;
+        client.getResponse<Client::Empty>(Method::get, c.uri, data, 0);
+        const auto requests = standIn.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].path, c.path) << c.name;
+        EXPECT_EQ(requests[0].hasQuery, c.query.has_value()) << c.name;
+        EXPECT_EQ(requests[0].rawQuery, c.query.value_or("")) << c.name;
+    }
+}
+
 TEST_F(RequestPipeline, LogoutIsSentWithoutBodyOrQuery) {
     Client::Session session(options());
     Client client(session);
