@@ -1,0 +1,58 @@
+#include "client/TrackManager.h"
+
+#include <QUuid>
+
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+TrackManager TrackManager::create(const std::optional<std::filesystem::path>& storeReceipt) {
+    TrackManager track;
+    auto& settings = platform::settings();
+    const auto stored = settings.string("clientId");
+    if (!stored || stored->empty() || *stored == " ") {
+        track.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        settings.setString("clientId", track.clientId);
+    } else {
+        track.clientId = *stored;
+    }
+    const bool receiptExists = storeReceipt && platform::fileProbe().exists(storeReceipt->string());
+    track.campaignSource = receiptExists ? "appstore" : "orvane";
+    track.campaignName = "orvane.app";
+    track.campaignMedium = "";
+    return track;
+}
+
+std::optional<std::filesystem::path> TrackManager::storeReceiptPath() {
+    return std::nullopt;
+}
+
+std::string TrackManager::toString() const {
+    try {
+        return toJson().dump();
+    } catch (const json::Json::exception& error) {
+        platform::log(platform::LogLevel::Error, {"Native+Base", "toString()", __LINE__},
+                      platform::formatErrorMessage("fail to encode response", error));
+        return {};
+    }
+}
+
+std::optional<TrackManager> TrackManager::fromJson(const json::Json& value) {
+    json::ObjectReader reader(value);
+    TrackManager track;
+    track.clientId = reader.required<std::string>("clientId");
+    track.campaignSource = reader.required<std::string>("campaignSource");
+    track.campaignName = reader.required<std::string>("campaignName");
+    track.campaignMedium = reader.required<std::string>("campaignMedium");
+    return reader.finish(track);
+}
+
+json::OrderedJson TrackManager::toJson() const {
+    return json::OrderedJson{{"clientId", clientId},
+                             {"campaignSource", campaignSource},
+                             {"campaignName", campaignName},
+                             {"campaignMedium", campaignMedium}};
+}
+
+}  // namespace orvane

@@ -1,0 +1,525 @@
+#include "support/standin/StandIn.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+namespace orvane::test {
+
+namespace {
+
+// The request line and headers of the request being served on this thread, exactly as they came.
+thread_local std::string t_rawHead;
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool waitForSocket(int socket, short events, int milliseconds) {
+    pollfd entry{socket, events, 0};
+    int result = 0;
+    do {
+        result = ::poll(&entry, 1, milliseconds);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+}
+
+void socketAddress(int socket, bool peer, std::string& ip, int& port) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const int result = peer ? ::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length)
+                            : ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    if (result != 0) {
+        return;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+}
+
+// A socket stream that keeps what it reads, so that the request head can be recorded as sent
+// (the parsed form drops headers with empty values).
+class RecordingStream final : public httplib::Stream {
+public:
+    RecordingStream(socket_t socket, int timeoutMilliseconds)
+        : m_socket(socket), m_timeout(timeoutMilliseconds) {}
+
+    bool is_readable() const override { return waitForSocket(m_socket, POLLIN, m_timeout); }
+    bool is_writable() const override { return waitForSocket(m_socket, POLLOUT, m_timeout); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (!is_readable()) {
+            return -1;
+        }
+        ssize_t count = 0;
+        do {
+            count = ::recv(m_socket, ptr, size, 0);
+        } while (count < 0 && errno == EINTR);
+        if (count > 0) {
+            m_raw.append(ptr, static_cast<std::size_t>(count));
+        }
+        return count;
+    }
+
+    using httplib::Stream::write;
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) {
+            return -1;
+        }
+        ssize_t count = 0;
+        do {
+            count = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+        } while (count < 0 && errno == EINTR);
+        return count;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        socketAddress(m_socket, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        socketAddress(m_socket, false, ip, port);
+    }
+    socket_t socket() const override { return m_socket; }
+
+    std::string takeRaw() { return std::exchange(m_raw, std::string()); }
+
+private:
+    socket_t m_socket;
+    int m_timeout;
+    std::string m_raw;
+};
+
+class RecordingServer final : public httplib::Server {
+public:
+    explicit RecordingServer(const std::atomic<bool>& stopping) : m_stopping(stopping) {}
+
+private:
+    static constexpr int kRequestsPerConnection = 100;
+
+    // Waits for the next request on a kept-alive connection, giving up when the stand-in stops.
+    bool nextRequestArrives(socket_t socket) const {
+        for (int slice = 0; slice < 40 && !m_stopping; ++slice) {
+            if (waitForSocket(socket, POLLIN, 50)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool process_and_close_socket(socket_t socket) override {
+        RecordingStream stream(socket, 5000);
+        for (int served = 0; served < kRequestsPerConnection; ++served) {
+            if (!nextRequestArrives(socket)) {
+                break;
+            }
+            stream.takeRaw();
+            bool closed = false;
+            const bool handled =
+                process_request(stream, served + 1 == kRequestsPerConnection, closed,
+                                [&stream](httplib::Request&) { t_rawHead = stream.takeRaw(); });
+            t_rawHead.clear();
+            if (!handled || closed) {
+                break;
+            }
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return true;
+    }
+
+    const std::atomic<bool>& m_stopping;
+};
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+void setTarget(RecordedRequest& record, std::string_view target) {
+    target = target.substr(0, target.find('#'));
+    const auto question = target.find('?');
+    record.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos) {
+        record.hasQuery = true;
+        record.rawQuery = std::string(target.substr(question + 1));
+    }
+}
+
+RecordedRequest recordOf(const httplib::Request& request, const std::string& rawHead) {
+    RecordedRequest record;
+    record.body = request.body;
+    if (rawHead.empty()) {
+        record.method = request.method;
+        setTarget(record, request.target);
+        for (const auto& [name, value] : request.headers) {
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" &&
+                name != "LOCAL_PORT") {
+                record.headers.emplace_back(name, value);
+            }
+        }
+        return record;
+    }
+    std::string_view head(rawHead);
+    head = head.substr(0, head.find("\r\n\r\n"));
+    bool first = true;
+    while (!head.empty()) {
+        const auto end = head.find("\r\n");
+        const auto line = head.substr(0, end);
+        head = end == std::string_view::npos ? std::string_view() : head.substr(end + 2);
+        if (first) {
+            first = false;
+            const auto space = line.find(' ');
+            const auto secondSpace = line.find(' ', space + 1);
+            record.method = std::string(line.substr(0, space));
+            setTarget(record, line.substr(space + 1, secondSpace - space - 1));
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            record.headers.emplace_back(std::string(line.substr(0, colon)),
+                                        trimmed(line.substr(colon + 1)));
+        }
+    }
+    return record;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (sameName(key, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> RecordedRequest::headerNames() const {
+    std::vector<std::string> names;
+    for (const auto& [key, value] : headers) {
+        names.push_back(key);
+    }
+    return names;
+}
+
+Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message) {
+    nlohmann::ordered_json answer{{"body", body},
+                                  {"code", code},
+                                  {"message", std::move(message)},
+                                  {"traces", ""},
+                                  {"time", static_cast<std::int64_t>(std::time(nullptr))}};
+    return json(answer.dump());
+}
+
+Reply Reply::json(std::string text, int status) {
+    return Reply{status, "application/json", std::move(text), {}};
+}
+
+Reply Reply::html(std::string text, int status) {
+    return Reply{status, "text/html; charset=utf-8", std::move(text), {}};
+}
+
+Reply Reply::redirect(std::string location, int status) {
+    return Reply{status, "text/plain", "", {{"Location", std::move(location)}}};
+}
+
+struct StandIn::State {
+    Options options;
+    std::string scheme;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = -1;
+    std::atomic<bool> stopping{false};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable recorded;
+    std::vector<RecordedRequest> requests;
+    std::map<std::string, std::deque<Reply>> replies;
+    std::map<std::string, FileReply> files;
+    int sessions = 0;
+
+    std::string origin() const {
+        return scheme + "://" + options.host + ":" + std::to_string(port);
+    }
+
+    // The service's own answers.
+    std::optional<Reply> builtIn(const RecordedRequest& request) {
+        const auto& path = request.path;
+        if (path == "/v7/portal") {
+            return Reply::envelope(nlohmann::ordered_json::array({origin()}));
+        }
+        if (path == "/v7/session") {
+            std::lock_guard lock(mutex);
+            return Reply::envelope(
+                {{"sessionId", "standin-session-" + std::to_string(++sessions)}});
+        }
+        if (path == "/v7/device") {
+            return Reply::envelope({{"appKey", "standin-app-key"}});
+        }
+        if (path == "/v7/ribbon/library/buttons") {
+            const nlohmann::ordered_json page{{"id", "libraries"}, {"url", origin() + "/library"}};
+            const nlohmann::ordered_json action{{"type", "gotoEmbedUrl"}, {"data", page.dump()}};
+            nlohmann::ordered_json button{{"id", "library"},
+                                          {"label", "Library"},
+                                          {"description", "The library's start page"},
+                                          {"screenTip", "Library"},
+                                          {"action", action}};
+            return Reply::envelope(nlohmann::ordered_json::array({button}));
+        }
+        if (path == "/v7/document" || path == "/v7/user/logout") {
+            return Reply::envelope("");
+        }
+        if (path == "/library" || path == "/") {
+            return Reply::html(libraryPageHtml());
+        }
+        return std::nullopt;
+    }
+
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        const auto record = recordOf(request, t_rawHead);
+        std::optional<Reply> reply;
+        std::optional<FileReply> file;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(record);
+            if (auto found = replies.find(record.path); found != replies.end()) {
+                reply = found->second.front();
+                if (found->second.size() > 1) {
+                    found->second.pop_front();
+                }
+            } else if (auto served = files.find(record.path); served != files.end()) {
+                file = served->second;
+            }
+        }
+        recorded.notify_all();
+        if (file) {
+            serveFile(*file, response);
+            return;
+        }
+        if (!reply) {
+            reply = builtIn(record);
+        }
+        if (!reply) {
+            reply = Reply::html("<html><body>Not found</body></html>", 404);
+        }
+        response.status = reply->status;
+        for (const auto& [name, value] : reply->headers) {
+            response.set_header(name, value);
+        }
+        response.set_content(reply->body, reply->contentType);
+    }
+
+    void serveFile(const FileReply& file, httplib::Response& response) {
+        response.status = file.status;
+        if (file.status >= 400) {
+            response.set_content(file.content, file.contentType);
+            return;
+        }
+        const auto content = std::make_shared<const std::string>(file.content);
+        auto chunk = [this, content, file](std::size_t offset, std::size_t wanted,
+                                           httplib::DataSink& sink) {
+            if (stopping || (file.breakAfter && offset >= *file.breakAfter)) {
+                return false;  // cuts the connection
+            }
+            if (file.pause.count() > 0) {
+                std::this_thread::sleep_for(file.pause);
+            }
+            std::size_t count = std::min({wanted, file.chunkSize, content->size() - offset});
+            if (file.breakAfter) {
+                count = std::min(count, *file.breakAfter - offset);
+            }
+            return sink.write(content->data() + offset, count);
+        };
+        if (file.withLength) {
+            response.set_content_provider(content->size(), file.contentType, chunk);
+        } else {
+            response.set_chunked_content_provider(
+                file.contentType, [content, chunk](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= content->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return chunk(offset, content->size() - offset, sink);
+                });
+        }
+    }
+};
+
+StandIn::StandIn() : StandIn(Options{}) {}
+
+StandIn::StandIn(Options options) : m_state(std::make_shared<State>()) {
+    auto& state = *m_state;
+    state.options = std::move(options);
+    const bool https = state.options.certificate && state.options.privateKey;
+    state.scheme = https ? "https" : "http";
+    if (https) {
+        state.server = std::make_unique<httplib::SSLServer>(state.options.certificate->c_str(),
+                                                            state.options.privateKey->c_str());
+    } else {
+        state.server = std::make_unique<RecordingServer>(state.stopping);
+    }
+    if (!state.server->is_valid()) {
+        return;
+    }
+    state.server->set_keep_alive_timeout(1);
+    auto handler = [raw = m_state.get()](const httplib::Request& request,
+                                         httplib::Response& response) {
+        raw->serve(request, response);
+    };
+    state.server->Get(".*", handler);
+    state.server->Post(".*", handler);
+    state.server->Put(".*", handler);
+    state.server->Patch(".*", handler);
+    state.server->Delete(".*", handler);
+    state.server->Options(".*", handler);
+
+    if (state.options.port == 0) {
+        state.port = state.server->bind_to_any_port(state.options.host);
+    } else if (state.server->bind_to_port(state.options.host, state.options.port)) {
+        state.port = state.options.port;
+    }
+    if (state.port <= 0) {
+        return;
+    }
+    httplib::Server* server = state.server.get();
+    state.thread = std::thread([server] { server->listen_after_bind(); });
+    for (int attempt = 0; attempt < 1000 && !server->is_running(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+StandIn::~StandIn() {
+    stop();
+}
+
+bool StandIn::isRunning() const {
+    return m_state->server && m_state->server->is_running();
+}
+
+int StandIn::port() const {
+    return m_state->port;
+}
+
+std::string StandIn::origin() const {
+    return m_state->origin();
+}
+
+std::string StandIn::apiBase() const {
+    return origin() + "/v7";
+}
+
+void StandIn::stop() {
+    m_state->stopping = true;
+    if (m_state->server) {
+        m_state->server->stop();
+    }
+    if (m_state->thread.joinable()) {
+        m_state->thread.join();
+    }
+}
+
+void StandIn::setReply(const std::string& path, Reply reply) {
+    setReplies(path, {std::move(reply)});
+}
+
+void StandIn::setReplies(const std::string& path, std::vector<Reply> replies) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->replies[path] = std::deque<Reply>(replies.begin(), replies.end());
+}
+
+void StandIn::serveFile(const std::string& path, FileReply file) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->files[path] = std::move(file);
+}
+
+void StandIn::clearReply(const std::string& path) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->replies.erase(path);
+    m_state->files.erase(path);
+}
+
+std::vector<RecordedRequest> StandIn::requests() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->requests;
+}
+
+std::vector<RecordedRequest> StandIn::requestsTo(std::string_view path) const {
+    std::vector<RecordedRequest> matching;
+    for (auto& request : requests()) {
+        if (request.path == path) {
+            matching.push_back(std::move(request));
+        }
+    }
+    return matching;
+}
+
+void StandIn::clearRequests() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->requests.clear();
+}
+
+bool StandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->recorded.wait_for(lock, limit,
+                                      [&] { return m_state->requests.size() >= count; });
+}
+
+std::string libraryPageHtml() {
+    return R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Orvane library</title>
+<style>
+  body { font-family: sans-serif; margin: 2em; color: #222; }
+  h1 { font-size: 1.6em; }
+  .items { display: flex; gap: 1em; flex-wrap: wrap; }
+  .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
+  #answer { margin-top: 1.5em; font-family: monospace; white-space: pre-wrap; }
+</style>
+</head>
+<body>
+<h1>Orvane library</h1>
+<p>This page comes from the local stand-in content service.</p>
+<div class="items">
+  <div class="item"><strong>Title slide</strong><p>A clean title slide.</p></div>
+  <div class="item"><strong>Two columns</strong><p>Text beside a picture.</p></div>
+  <div class="item"><strong>Timeline</strong><p>Five steps in a row.</p></div>
+</div>
+<div id="answer"></div>
+</body>
+</html>
+)";
+}
+
+}  // namespace orvane::test
