@@ -161,17 +161,15 @@ TEST(NativeDispatch, MessageBodiesGiveExactAnswersOrSilence) {
     }
 }
 
-TEST(NativeDispatch, LibrariesApplyTemplateRunsTheApplicationRowOnceItExists) {
+TEST(NativeDispatch, LibrariesApplyTemplateRunsWhateverApplicationRowIsInstalled) {
     Harness harness;
-    const Json body{{"method", "libraries.applyTemplate"}, {"params", "{}"}, {"callback", "cb"}};
-    EXPECT_EQ(harness.send(body), std::vector<std::string>{unknown("cb", "applyTemplate")});
-
     std::string seenParams;
     harness.native.setMethod(
         BridgeNamespace::application, "applyTemplate", [&](const BridgeCall& call) {
             seenParams = call.params.value_or("");
             call.answer(createResponse<std::string>(std::string(""), 200, "ok"));
         });
+    const Json body{{"method", "libraries.applyTemplate"}, {"params", "{}"}, {"callback", "cb"}};
     EXPECT_EQ(harness.send(body),
               std::vector<std::string>{
                   R"(cb({"body":"","code":200,"message":"ok","traces":"","time":T}))"});

@@ -1,0 +1,798 @@
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "bridge/BridgeTestSupport.h"
+#include "bridge/FakeJsPage.h"
+#include "bridge/LogCapture.h"
+#include "bridge/Native.h"
+#include "host/ApplicationKind.h"
+#include "host/PowerPoint.h"
+#include "host/PowerPointGoldens.h"
+#include "support/TestPlatform.h"
+
+namespace orvane {
+namespace {
+
+using test::joined;
+using test::kShapeInfoHandler;
+using test::kSlideInfoHandler;
+using test::script;
+using Value = platform::ScriptValue;
+
+struct Row {
+    const char* name;
+    const char* method;
+    std::optional<std::string> params;
+    ApplicationKind host;
+    std::vector<Value> hostAnswers;
+    std::vector<std::string> scripts;
+    std::optional<std::string> answer;  // time replaced by T; none: no answer at all
+    std::size_t alerts = 0;
+    std::size_t paramsLogLines = 0;  // lines of the params decoder
+    bool powerPointInstalled = true;
+};
+
+// A success answer with the body's JSON text.
+std::string ok(const std::string& body) {
+    return R"({"body":)" + body + R"(,"code":200,"message":"ok","traces":"","time":T})";
+}
+const std::string kDone = ok(R"("")");
+const std::string kNull = ok("null");
+
+const std::string kTell = "tell application \"Microsoft PowerPoint\"";
+
+const std::string kPowerPointBounds =
+    "tell application \"Microsoft PowerPoint\"\nset active_bounds to bounds of active "
+    "window\nreturn active_bounds\nend tell";
+
+// The PowerPoint scripts that work on the active window's view and selection.
+std::string activeWindowScript(const std::vector<std::string>& body) {
+    std::vector<std::string> lines{kTell, "set o_active_window to active window",
+                                   "if o_active_window is missing value then", "return", "end if"};
+    test::append(lines, body);
+    lines.push_back("end tell");
+    return joined(lines);
+}
+
+// The long PowerPoint scripts, whose texts the host's own tests hold, are taken from the operation
+// called directly with the arguments the bridge must pass: a row then shows which operation ran
+// and with what.
+std::string scriptOf(const std::function<void()>& operation) {
+    test::PowerPointPlatform platform;
+    operation();
+    const auto scripts = platform.scripts.executed();
+    EXPECT_EQ(scripts.size(), 1u);
+    return scripts.empty() ? std::string() : scripts.front();
+}
+
+// Script answers as PowerPoint's shape and slide handlers write them, and the answers' JSON.
+std::string shapeJson(const std::string& name, const std::string& text = "") {
+    return R"({"id": ")" + name + R"(", "name": ")" + name +
+           R"(", "type": "shape type auto", "autoShapeType": "autoshape oval", "text": ")" + text +
+           R"(", "groupItems": []})";
+}
+std::string shapeBody(const std::string& name, const std::string& text = "") {
+    return R"({"id":")" + name + R"(","name":")" + name +
+           R"(","type":"shape type auto","autoShapeType":"autoshape oval","text":")" + text +
+           R"(","groupItems":[]})";
+}
+std::string slideJson(int id, int index) {
+    return R"({"id": )" + std::to_string(id) + R"(, "index": )" + std::to_string(index) +
+           R"(, "name": ")" + std::to_string(index) + R"(", "hidden": false})";
+}
+std::string slideBody(int id, int index) {
+    return R"({"id":)" + std::to_string(id) + R"(,"index":)" + std::to_string(index) +
+           R"(,"name":")" + std::to_string(index) + R"(","hidden":false})";
+}
+
+const std::string kTextBoxAnswer =
+    R"({"id": "Box \"1\"", "name": "Box \"1\"", "type": "shape type text box", "autoShapeType": "", "text": "", "groupItems": []})";
+const std::string kTextBoxBody =
+    R"({"id":"Box \"1\"","name":"Box \"1\"","type":"shape type text box","autoShapeType":"","text":"","groupItems":[]})";
+
+std::string jsonText(const json::Json& value) {
+    return value.dump();
+}
+
+TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
+    QTemporaryDir folder;
+    const std::string picture = folder.filePath("Photo 1.png").toStdString();
+    QImage image(1000, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    const std::string notPicture = folder.filePath("gone.png").toStdString();
+
+    const auto bounds = Value::list(
+        {Value::integer(10), Value::integer(20), Value::integer(810), Value::integer(620)});
+    const SlideConfig slide4{12, 4};
+    const GetShapeConfig rectangle{slide4, {"Rectangle 3"}};
+    const std::string rectangleParams =
+        R"({"slide":{"id":12,"index":4},"shape":{"id":"Rectangle 3"})";
+
+    const std::string selectionSlideScript =
+        scriptOf([] { PowerPoint::shared().getSelectionSlide(); });
+    const std::string selectionShapesScript =
+        scriptOf([] { PowerPoint::shared().getSelectionShapes(); });
+    const std::string slidesScript = scriptOf([] { PowerPoint::shared().getSlides(); });
+    const std::string shapesScript = scriptOf([] { PowerPoint::shared().getShapes(3); });
+    const std::string getShapeScript = scriptOf([&] { PowerPoint::shared().getShape(rectangle); });
+    const std::string deleteShapeScript =
+        scriptOf([&] { PowerPoint::shared().deleteShape(rectangle); });
+    const std::string setShapeNameScript = scriptOf([&] {
+        PowerPoint::shared().setShapeName({slide4, {"Rectangle 3"}, "Logo"});
+    });
+    const std::string getShapeNameScript =
+        scriptOf([&] { PowerPoint::shared().getShapeName(rectangle); });
+    const std::string getTextScript = scriptOf([&] { PowerPoint::shared().getText(rectangle); });
+    const std::string setTextScript = scriptOf([&] {
+        PowerPoint::shared().setText({slide4, {"Rectangle 3"}, "Hello"});
+    });
+    // Every page picture goes in as the library's picture insert does, from its path alone.
+    const std::string pictureScript =
+        scriptOf([&] { PowerPoint::shared().insertPictureFromFile(picture); });
+
+    const std::string saveCopyScript =
+        script({kTell, "set o_a_w to active presentation",
+                "set o_file to POSIX file \"/Users/a/Desktop/copy.pdf\"",
+                "save o_a_w in o_file as save as PDF", "end tell"});
+    const std::string selectionTypeScript = activeWindowScript(
+        {"set o_selection to selection of o_active_window",
+         "set o_selection_type to selection type of o_selection", "return o_selection_type"});
+    const std::string zoomScript = activeWindowScript(
+        {"set o_view to view of o_active_window", "set o_zoom to zoom of o_view", "return o_zoom"});
+    const std::string applyTemplateScript =
+        script({kTell, "set o_presentation to presentation of active window",
+                "set o_file to POSIX file \"/Users/a/Templates/Blue.potx\"",
+                "apply template o_presentation file name o_file", "end tell"});
+    const std::string slideScript =
+        kSlideInfoHandler + "\n" +
+        activeWindowScript({"set o_view to view of o_active_window",
+                            "set o_type to view type of o_view", "if o_type is normal view then",
+                            "set c_slide to slide of o_view", "return my get_slide_info(c_slide)",
+                            "end if", R"(return "")"});
+    const std::string slideSizeScript = script({
+        kTell,
+        "set o_pres to active presentation",
+        "if o_pres is missing value then",
+        "return",
+        "end if",
+        "set slide_master to slide master of o_pres",
+        "set slide_width to width of slide_master",
+        "set slide_height to height of slide_master",
+        "return {slide_width, slide_height}",
+        "end tell",
+    });
+    std::vector<std::string> addSlideLines{kTell};
+    test::append(addSlideLines, test::activePresentationLines("active_pres", "active_window"));
+    test::append(addSlideLines,
+                 {"set o_slide to make slide at after slide 2 of presentation of active_window "
+                  "with properties {layout:slide layout blank}",
+                  "set slide_json to my get_slide_info(o_slide)", "return slide_json", "end tell"});
+    const std::string addSlideScript = kSlideInfoHandler + "\n" + joined(addSlideLines);
+    const auto slide960 = Value::list({Value::real(960), Value::real(540)});
+
+    const std::vector<Row> rows{
+        // The host window and the host's name, version and type, on the chosen host.
+        {"window rect from PowerPoint",
+         "application.getWindowRect",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {bounds},
+         {kPowerPointBounds},
+         ok(R"({"x":10.0,"y":20.0,"width":810.0,"height":620.0})")},
+        {"window rect with no host",
+         "application.getWindowRect",
+         std::nullopt,
+         ApplicationKind::none,
+         {},
+         {},
+         ok(R"({"x":0.0,"y":0.0,"width":0.0,"height":0.0})")},
+        {"set window rect on Keynote",
+         "application.setWindowRect",
+         R"({"x":1,"y":2.5,"width":3,"height":4,"extra":true})",
+         ApplicationKind::keynote,
+         {},
+         {"tell application \"Keynote\"\nset bounds of front window to {1.0, 2.5, 3.0, 4.0}\nend "
+          "tell"},
+         R"({"code":200,"message":"set window rect success!","traces":"","time":T})"},
+        {"set window rect with no host touches nothing",
+         "application.setWindowRect",
+         R"({"x":1,"y":2,"width":3,"height":4})",
+         ApplicationKind::none,
+         {},
+         {},
+         R"({"code":200,"message":"set window rect success!","traces":"","time":T})"},
+        {"set window rect without height",
+         "application.setWindowRect",
+         R"({"x":1,"y":2,"width":3})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"set window rect without params",
+         "application.setWindowRect",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt},
+        {"name with no host",
+         "application.getName",
+         std::nullopt,
+         ApplicationKind::none,
+         {},
+         {},
+         ok(R"({"HostName":"None"})")},
+        {"version with no host",
+         "application.getVersion",
+         std::nullopt,
+         ApplicationKind::none,
+         {},
+         {},
+         ok(R"({"Version":""})")},
+        {"type with no host",
+         "application.getType",
+         std::nullopt,
+         ApplicationKind::none,
+         {},
+         {},
+         ok(R"({"HostType":"PowerPoint"})")},
+        {"type of Keynote",
+         "application.getType",
+         std::nullopt,
+         ApplicationKind::keynote,
+         {},
+         {},
+         ok(R"({"HostType":"Keynote"})")},
+        {"name of PowerPoint",
+         "application.getName",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("Microsoft PowerPoint")},
+         {"tell application \"Microsoft PowerPoint\"\nreturn name\nend tell"},
+         ok(R"({"HostName":"Microsoft PowerPoint"})")},
+        {"PowerPoint chosen and installed is supported",
+         "application.checkChoicedApplicationKind",
+         "not json",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         ok(R"({"IsSupport":true})")},
+        {"Keynote chosen is not supported, after an alert",
+         "application.checkChoicedApplicationKind",
+         std::nullopt,
+         ApplicationKind::keynote,
+         {},
+         {},
+         ok(R"({"IsSupport":false})"),
+         1},
+
+        // Presentation operations: always PowerPoint, whichever host is chosen.
+        {"save a copy",
+         "application.saveCopyAs",
+         R"({"fileName":"/Users/a/Desktop/copy.pdf","fileFormat":"save as PDF"})",
+         ApplicationKind::powerPoint,
+         {},
+         {saveCopyScript},
+         kDone},
+        {"save a copy in a format PowerPoint has no word for",
+         "application.saveCopyAs",
+         R"({"fileName":"/Users/a/Desktop/copy.docx","fileFormat":"save as DOCX"})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"selection type never reads its params",
+         "application.getSelectionType",
+         "not json",
+         ApplicationKind::powerPoint,
+         {Value::text("selection type shapes")},
+         {selectionTypeScript},
+         ok(R"({"type":"selection type shapes"})")},
+        {"selection type with Keynote chosen asks PowerPoint",
+         "application.getSelectionType",
+         std::nullopt,
+         ApplicationKind::keynote,
+         {Value::missing()},
+         {selectionTypeScript},
+         ok(R"({"type":"selection type none"})")},
+        {"selected slides",
+         "application.getSelectionSlide",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("[" + slideJson(256, 2) + "," + slideJson(257, 3) + "]")},
+         {selectionSlideScript},
+         ok("[" + slideBody(256, 2) + "," + slideBody(257, 3) + "]")},
+        {"selected shapes and shapes inside a group",
+         "application.getSelectionShapes",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::list({Value::text("[" + shapeJson("Group 4") + "]"),
+                       Value::text("[" + shapeJson("Oval 1", "line\\u000a2") + "]")})},
+         {selectionShapesScript},
+         ok(R"({"shapes":[)" + shapeBody("Group 4") + R"(],"childShapes":[)" +
+            shapeBody("Oval 1", "line\\n2") + "]}")},
+        {"selected shapes with PowerPoint missing",
+         "application.getSelectionShapes",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         ok(R"({"shapes":[],"childShapes":[]})"),
+         0,
+         0,
+         false},
+        {"go to a slide",
+         "application.gotoSlide",
+         R"({"index":7})",
+         ApplicationKind::powerPoint,
+         {},
+         {activeWindowScript({"go to slide view of "
+                              "o_active_window number 7"})},
+         kDone},
+        {"go to a slide without its number",
+         "application.gotoSlide",
+         R"({"number":7})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"go to a slide, params not JSON",
+         "application.gotoSlide",
+         "7",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"go to a slide without params",
+         "application.gotoSlide",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt},
+        {"selected text",
+         "application.getSelectionTexts",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("Selected \"words\"\n")},
+         {activeWindowScript({
+             "set current_selection to selection of o_active_window",
+             "set c_selection_type to selection type of current_selection",
+             "if c_selection_type is selection type text then",
+             "set text_range to text range of current_selection",
+             "set text_content to content of text_range",
+             "return text_content",
+             "else",
+             R"(return "")",
+             "end if",
+         })},
+         ok(R"({"text":"Selected \"words\"\n"})")},
+        {"replace the selected text",
+         "application.setSelectionTexts",
+         R"({"text":"New title"})",
+         ApplicationKind::powerPoint,
+         {},
+         {activeWindowScript({
+             "set current_selection to selection of o_active_window",
+             "set c_selection_type to selection type of current_selection",
+             "if c_selection_type is selection type text then",
+             "set text_range to text range of current_selection",
+             "set content of text_range to \"New title\"",
+             "end if",
+         })},
+         kDone},
+        {"zoom",
+         "application.getZoom",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("62.5")},
+         {zoomScript},
+         ok(R"({"zoom":62.5})")},
+        {"zoom with no host chosen runs nothing",
+         "application.getZoom",
+         std::nullopt,
+         ApplicationKind::none,
+         {Value::integer(100)},
+         {},
+         ok(R"({"zoom":0.0})")},
+        {"open a file; the flags stay behind",
+         "application.open",
+         R"({"filePath":"/Users/a/Deck.pptx","readOnly":true,"untitled":true,"withWindow":false})",
+         ApplicationKind::powerPoint,
+         {},
+         {script({
+             kTell,
+             "set oimgte_file to POSIX file \"/Users/a/Deck.pptx\"",
+             "set file_ref to open for access oimgte_file",
+             "open oimgte_file as alias",
+             "set oimgte_preses to presentations whose name is \"Deck.pptx\" or full name is "
+             "\"Deck.pptx\"",
+             "if oimgte_preses is missing value then",
+             "error \"fail to open file: Deck.pptx\"",
+             "end if",
+             "set source_pres to first item of oimgte_preses",
+             "end tell",
+         })},
+         kDone},
+        {"open without a path makes a new presentation",
+         "application.open",
+         R"({"readOnly":true})",
+         ApplicationKind::powerPoint,
+         {},
+         {script({kTell, "make new presentation", "end tell"})},
+         kDone},
+        {"apply a template",
+         "application.applyTemplate",
+         R"({"filePath":"/Users/a/Templates/Blue.potx"})",
+         ApplicationKind::powerPoint,
+         {},
+         {applyTemplateScript},
+         kDone},
+        {"apply a template from the library",
+         "libraries.applyTemplate",
+         R"({"filePath":"/Users/a/Templates/Blue.potx"})",
+         ApplicationKind::powerPoint,
+         {},
+         {applyTemplateScript},
+         kDone},
+        {"apply a template from the library without a path",
+         "libraries.applyTemplate",
+         "{}",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"all slides",
+         "application.getSlides",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("[" + slideJson(256, 1) + "]")},
+         {slidesScript},
+         ok("[" + slideBody(256, 1) + "]")},
+        {"current slide",
+         "application.getSlide",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text(slideJson(260, 4))},
+         {slideScript},
+         ok(slideBody(260, 4))},
+        {"no current slide outside the normal view",
+         "application.getSlide",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::text("")},
+         {slideScript},
+         kNull},
+        {"current slide with PowerPoint missing",
+         "application.getSlide",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         kNull,
+         0,
+         0,
+         false},
+        {"a shape by name",
+         "application.getShape",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {Value::text(shapeJson("Rectangle 3"))},
+         {getShapeScript},
+         ok(shapeBody("Rectangle 3"))},
+        {"no shape by that name",
+         "application.getShape",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {Value::text("")},
+         {getShapeScript},
+         kNull},
+        {"a shape without its name",
+         "application.getShape",
+         R"({"slide":{"index":4}})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"a text box takes fractions",
+         "application.addTextBox",
+         R"({"slide":{"index":2},"orientation":"upward","left":10,"top":20.5,"width":300,"height":40})",
+         ApplicationKind::powerPoint,
+         {Value::text(kTextBoxAnswer)},
+         {kShapeInfoHandler + "\n" +
+          joined({
+              kTell,
+              "set o_slide to slide 2 of active presentation",
+              "set new_textbox to make new text box at o_slide with properties {left "
+              "position:10.0, top:20.5, width:300.0, height:40.0}",
+              "set orientation of text frame of new_textbox to upward",
+              "set auto size of text frame of new_textbox to shape to fit text",
+              "select new_textbox",
+              "return my get_shape_info(new_textbox)",
+              "end tell",
+          })},
+         ok(kTextBoxBody)},
+        {"a text box whose orientation PowerPoint has no word for",
+         "application.addTextBox",
+         R"({"slide":{"index":2},"orientation":"sideways","left":1,"top":2,"width":3,"height":4})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         kNull},
+        {"delete a shape",
+         "application.deleteShape",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {},
+         {deleteShapeScript},
+         kDone},
+        {"rename a shape",
+         "application.setShapeName",
+         rectangleParams + R"(,"shapeName":"Logo"})",
+         ApplicationKind::powerPoint,
+         {},
+         {setShapeNameScript},
+         kDone},
+        {"a shape's name",
+         "application.getShapeName",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {Value::text("Rectangle 3")},
+         {getShapeNameScript},
+         ok(R"({"shapeName":"Rectangle 3"})")},
+        {"a shape's text",
+         "application.getText",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {Value::text("Line 1\nLine \"2\"")},
+         {getTextScript},
+         ok(R"({"text":"Line 1\nLine \"2\""})")},
+        {"a shape's text when the shape has none",
+         "application.getText",
+         rectangleParams + "}",
+         ApplicationKind::powerPoint,
+         {Value::text("")},
+         {getTextScript},
+         ok(R"({"text":""})")},
+        {"set a shape's text",
+         "application.setText",
+         rectangleParams + R"(,"text":"Hello"})",
+         ApplicationKind::powerPoint,
+         {},
+         {setTextScript},
+         kDone},
+        {"add a picture: only its path is passed",
+         "application.addPicture",
+         jsonText({{"slide", {{"index", 9}}},
+                   {"path", picture},
+                   {"left", 1},
+                   {"top", 2},
+                   {"width", 3},
+                   {"height", 4}}),
+         ApplicationKind::powerPoint,
+         {Value::boolean(true)},
+         {pictureScript},
+         kDone},
+        {"a picture that cannot be read is answered alike",
+         "application.addPicture",
+         jsonText({{"slide", {{"index", 9}}},
+                   {"path", notPicture},
+                   {"left", 1},
+                   {"top", 2},
+                   {"width", 3},
+                   {"height", 4}}),
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         kDone},
+        {"a picture frame with a fraction",
+         "application.addPicture",
+         jsonText({{"slide", {{"index", 9}}},
+                   {"path", picture},
+                   {"left", 1.5},
+                   {"top", 2},
+                   {"width", 3},
+                   {"height", 4}}),
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+        {"replace a picture: PowerPoint picks the shape",
+         "application.replacePicture",
+         jsonText({{"slide", {{"index", 9}}}, {"shape", {{"id", "Photo 2"}}}, {"path", picture}}),
+         ApplicationKind::keynote,
+         {Value::boolean(true)},
+         {pictureScript},
+         kDone},
+        {"shapes of a slide",
+         "application.getShapes",
+         R"({"id":300,"index":3})",
+         ApplicationKind::powerPoint,
+         {Value::text("[" + shapeJson("Title 1", "Hello") + "," + shapeJson("Oval 2") + "]")},
+         {shapesScript},
+         ok("[" + shapeBody("Title 1", "Hello") + "," + shapeBody("Oval 2") + "]")},
+        {"shapes of a slide named by id alone",
+         "application.getShapes",
+         R"({"id":300})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt},
+        {"add a slide",
+         "application.addSlide",
+         R"({"index":2,"layout":"slide layout blank"})",
+         ApplicationKind::powerPoint,
+         {Value::text(R"({"id": 301, "index": 3, "name": "3", "hidden": false})")},
+         {addSlideScript},
+         ok(slideBody(301, 3))},
+        {"add a slide of a layout PowerPoint has no word for",
+         "application.addSlide",
+         R"({"layout":"Blank"})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         kNull},
+        {"slide size",
+         "application.getSlideSize",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {slide960},
+         {slideSizeScript},
+         ok(R"({"width":960.0,"height":540.0})")},
+        {"slide size with Keynote chosen asks PowerPoint",
+         "application.getSlideSize",
+         std::nullopt,
+         ApplicationKind::keynote,
+         {slide960},
+         {slideSizeScript},
+         ok(R"({"width":960.0,"height":540.0})")},
+        {"no slide size without a presentation",
+         "application.getSlideSize",
+         std::nullopt,
+         ApplicationKind::powerPoint,
+         {Value::missing()},
+         {slideSizeScript},
+         kNull},
+        {"delete a slide",
+         "application.deleteSlide",
+         R"({"index":5})",
+         ApplicationKind::powerPoint,
+         {},
+         {script({
+             kTell,
+             "set o_presentation to presentation of active window",
+             "set o_slides to slides of o_presentation",
+             "set slide_count to count of o_slides",
+             "if slide_count > 0 then",
+             "repeat with c_slide in o_slides",
+             "set slide_index to slide index of c_slide",
+             "if slide_index = 5 then",
+             "delete c_slide",
+             "return",
+             "end if",
+             "end repeat",
+             "end if",
+             "end tell",
+         })},
+         kDone},
+        {"delete a slide named by nothing",
+         "application.deleteSlide",
+         "{}",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         kDone},
+        {"add a shape",
+         "application.addShape",
+         R"({"slide":{"index":3},"type":"shape type auto","autoShapeType":"autoshape oval","left":10,"top":20,"width":30,"height":40})",
+         ApplicationKind::powerPoint,
+         {Value::text(kTextBoxAnswer)},
+         {kShapeInfoHandler + "\n" +
+          joined({
+              kTell,
+              "set o_slide to slide 3 of active presentation",
+              "set new_shape to make new shape at o_slide with properties {shape type:shape type "
+              "auto,auto shape type:autoshape oval,left position:10, top:20, width:30, "
+              "height:40}",
+              "select new_shape",
+              "return my get_shape_info(new_shape)",
+              "end tell",
+          })},
+         ok(kTextBoxBody)},
+        {"a shape frame with a fraction",
+         "application.addShape",
+         R"({"slide":{"index":3},"left":10.5,"top":20,"width":30,"height":40})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
+         std::nullopt,
+         0,
+         1},
+    };
+    for (const auto& row : rows) {
+        test::TestPlatform platform;
+        platform.chooseHost(std::string(rawValue(row.host)));
+        setCurrentApplicationKind(row.host);
+        if (row.powerPointInstalled) {
+            platform.installPowerPoint();
+        }
+        platform.installKeynote();
+        for (const auto& answer : row.hostAnswers) {
+            platform.scripts.answer(answer);
+        }
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        test::LogCapture log;
+
+        json::Json body{{"method", row.method}, {"callback", "cb"}};
+        if (row.params) {
+            body["params"] = *row.params;
+        }
+        const auto from = test::nowSeconds();
+        native.dispatch(&page, body, "libraries");
+        test::drainMainQueue();
+        bool inRange = false;
+        const auto answers = test::withoutTimes(page.scripts, from, test::nowSeconds(), &inRange);
+
+        EXPECT_EQ(platform.scripts.executed(), row.scripts) << row.name;
+        if (row.answer) {
+            ASSERT_EQ(answers.size(), 1u) << row.name;
+            EXPECT_EQ(answers[0], "cb(" + *row.answer + ")") << row.name;
+            EXPECT_TRUE(inRange) << row.name;
+        } else {
+            EXPECT_TRUE(answers.empty()) << row.name;
+        }
+        EXPECT_EQ(platform.dialogs.alerts().size(), row.alerts) << row.name;
+        // Host operations log their own failures; only the params decoder's lines count here.
+        const auto lines = log.lines();
+        const auto paramsLines = std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+            return row.params && line.find(" - " + *row.params + " fail to encode request: ") !=
+                                     std::string::npos;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(paramsLines), row.paramsLogLines) << row.name;
+    }
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+}
+
+TEST(ApplicationMethods, ScreenRectIsThePrimaryScreenFrame) {
+    test::TestPlatform platform;
+    Native native;
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    native.dispatch(&page, json::Json{{"method", "application.getScreenRect"}}, "libraries");
+    test::drainMainQueue();
+    ASSERT_EQ(page.scripts.size(), 1);
+    const QRect frame = QGuiApplication::primaryScreen()->geometry();
+    const std::string expected = "\"body\":{\"x\":" + std::to_string(frame.x()) +
+                                 ".0,\"y\":" + std::to_string(frame.y()) +
+                                 ".0,\"width\":" + std::to_string(frame.width()) +
+                                 ".0,\"height\":" + std::to_string(frame.height()) + ".0}";
+    EXPECT_NE(page.scripts[0].toStdString().find(expected), std::string::npos)
+        << page.scripts[0].toStdString();
+    EXPECT_TRUE(page.scripts[0].startsWith("console.log("));
+}
+
+}  // namespace
+}  // namespace orvane
