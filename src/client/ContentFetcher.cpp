@@ -127,12 +127,18 @@ ContentFetcher& ContentFetcher::shared() {
 ContentFetcher::ContentFetcher() : ContentFetcher(Options{}) {}
 
 ContentFetcher::ContentFetcher(Options options)
-    : m_options(std::move(options)), m_session(m_options.download) {
-    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers));
-}
+    : m_options(std::move(options)), m_session(m_options.download) {}
 
 ContentFetcher::~ContentFetcher() {
     abortAll();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (auto& thread : m_threads) {
+        thread.join();
+    }
 }
 
 std::optional<std::filesystem::path> ContentFetcher::destination(
@@ -193,7 +199,44 @@ void ContentFetcher::start(std::shared_ptr<Fetch> fetch) {
             return;
         }
     }
-    m_pool.start([this, fetch = std::move(fetch)] { run(fetch); });
+    post(std::move(fetch));
+}
+
+void ContentFetcher::post(std::shared_ptr<Fetch> fetch) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(fetch));
+        if (m_threads.empty()) {
+            for (int i = 0; i < std::max(1, m_options.maximumTransfers); ++i) {
+                m_threads.emplace_back([this] { work(); });
+            }
+        }
+    }
+    m_wake.notify_one();
+}
+
+void ContentFetcher::work() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            return;
+        }
+        const auto fetch = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_running;
+        lock.unlock();
+        run(fetch);
+        lock.lock();
+        --m_running;
+        if (isIdle()) {
+            m_idle.notify_all();
+        }
+    }
+}
+
+bool ContentFetcher::isIdle() const {
+    return m_queue.empty() && m_running == 0;
 }
 
 void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
@@ -207,6 +250,8 @@ void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
     }
     finish(fetch, transfer(*fetch));
 
+    // The next fetch of the destination is queued before this one counts as done, so the
+    // fetcher is never idle in between.
     std::shared_ptr<Fetch> next;
     {
         std::lock_guard lock(m_mutex);
@@ -219,7 +264,7 @@ void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
         }
     }
     if (next) {
-        m_pool.start([this, next = std::move(next)] { run(next); });
+        post(std::move(next));
     }
 }
 
@@ -286,11 +331,13 @@ void ContentFetcher::finish(const std::shared_ptr<Fetch>& fetch, const FetchOutc
 
 void ContentFetcher::abortAll() {
     m_session.cancelAll();
-    m_pool.waitForDone();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return isIdle(); });
 }
 
 bool ContentFetcher::waitForIdle(std::chrono::milliseconds limit) {
-    return m_pool.waitForDone(static_cast<int>(limit.count()));
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, limit, [this] { return isIdle(); });
 }
 
 }  // namespace orvane

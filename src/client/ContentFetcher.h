@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -11,8 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <QThreadPool>
+#include <thread>
+#include <vector>
 
 #include "client/DownloadSession.h"
 
@@ -32,7 +33,7 @@ struct FetchOutcome {
 // Fetches the files that pages name into the temporary directory, under the path of their URL,
 // for the library inserts and the pages' own downloads.
 //
-// Each fetch downloads on a thread of the fetcher's pool with a transfer of its own, into a
+// Each fetch downloads on one of the fetcher's threads with a transfer of its own, into a
 // private temporary file beside the destination folders; only a complete 2xx reply is renamed
 // into place, so a destination holds either nothing, an earlier complete file, or the new one,
 // never a partial file or an error page. Fetches of one destination run one after the other, in
@@ -93,15 +94,25 @@ private:
     void run(const std::shared_ptr<Fetch>& fetch);
     FetchOutcome transfer(const Fetch& fetch);
     void finish(const std::shared_ptr<Fetch>& fetch, const FetchOutcome& outcome);
+    // Queues a fetch's work for the next free thread.
+    void post(std::shared_ptr<Fetch> fetch);
+    void work();
+    bool isIdle() const;
 
     const Options m_options;
     DownloadSession m_session;
-    QThreadPool m_pool;
 
-    std::mutex m_mutex;  // guards m_waiting
+    mutable std::mutex m_mutex;  // guards the fields below
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::shared_ptr<Fetch>> m_queue;
+    int m_running = 0;
+    bool m_stopping = false;
     // The fetches waiting for an earlier fetch of the same destination, by destination; a
-    // destination is a key while one of its fetches runs.
+    // destination is a key while one of its fetches is queued or runs.
     std::map<std::filesystem::path, std::deque<std::shared_ptr<Fetch>>> m_waiting;
+    // Started with the first fetch.
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace orvane
