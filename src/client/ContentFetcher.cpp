@@ -92,8 +92,8 @@ private:
     Numbers m_delivered{-1, -1};  // GUI thread only
 };
 
-// A new empty file with a unique name in the folder, readable by the user alone; removed unless
-// it was moved into place.
+// Where a fetch writes until its reply is complete: a file of a unique name in the folder,
+// readable by the user alone, removed unless it was moved into place.
 QString partialTemplate(const std::filesystem::path& folder) {
     return QFile::decodeName(folder.c_str()) + "/" +
            QString::fromUtf8(kPartialPrefix.data(), static_cast<qsizetype>(kPartialPrefix.size())) +
