@@ -213,10 +213,6 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     return *model;
 }
 
-MethodTable clientMethods() {
-    return {};
-}
-
 MethodTable browserMethods() {
     return {};
 }

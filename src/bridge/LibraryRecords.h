@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bridge/BaseConfig.h"
+#include "platform/Json.h"
+
+// The params of the library inserts. Every key is optional; a value of the wrong JSON type makes
+// the record undecodable; other keys are ignored.
+namespace orvane {
+
+// "addSlide": the item's file and whether the host first makes a new slide after the current one.
+struct InsertSlideConfig {
+    // The library item's id; only used in failure messages.
+    std::optional<std::string> id;
+    // Accepted and never read.
+    std::optional<std::string> type;
+    std::optional<std::string> url;
+    // Absent means false.
+    std::optional<bool> autoNewSlide;
+
+    static std::optional<InsertSlideConfig> fromJson(const json::Json& value);
+    json::OrderedJson toJson() const;
+    bool operator==(const InsertSlideConfig&) const = default;
+};
+
+// "addShape", "addShapes", "replaceShape"; an "autoNewSlide" key is ignored here.
+struct ShapeConfig : BaseConfig {
+    static std::optional<ShapeConfig> fromJson(const json::Json& value);
+};
+
+// "addPicture", "replacePicture".
+struct PictureConfig : BaseConfig {
+    static std::optional<PictureConfig> fromJson(const json::Json& value);
+};
+
+// "addPresentation", "applyColorScheme".
+struct PresentationConfig : BaseConfig {
+    static std::optional<PresentationConfig> fromJson(const json::Json& value);
+};
+
+}  // namespace orvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The URL texts of the pages' fetches.
+namespace orvane {
+
+// Whether a page's url text is a URL at all (absolute or relative, strictly formed). Only http and
+// https URLs can then be fetched; others fail as downloads.
+bool isPageUrl(const std::string& text);
+// The URL's full written form, as the download events name their source.
+std::string absoluteUrlText(const std::string& text);
+// "file://" followed by the percent-encoded absolute path.
+std::string fileUrlText(const std::filesystem::path& file);
+
+}  // namespace orvane

@@ -1,0 +1,343 @@
+#include "client/ContentFetcher.h"
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+#include <QTemporaryFile>
+
+#include "client/ServiceUrl.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/StandardPaths.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr platform::LogOrigin kDownloadOrigin{"Client+Session",
+                                              "urlSession(_:task:didCompleteWithError:)", 0};
+constexpr platform::LogOrigin kSaveOrigin{"Client+Content", "saveFile()", 0};
+
+// Partial files live directly in the folder under this prefix; no URL may name one.
+constexpr std::string_view kPartialPrefix = ".orvane-partial-";
+
+// The URL as logs show it: a query or fragment may carry a signature.
+std::string loggedUrl(const std::string& url) {
+    if (const auto parts = serviceurl::parse(url)) {
+        return parts->origin + parts->path;
+    }
+    return "unknown";
+}
+
+void logDownloadFailure(const std::string& url, const std::string& error) {
+    platform::log(platform::LogLevel::Error, kDownloadOrigin,
+                  platform::formatErrorMessage("fail to download " + loggedUrl(url), error));
+}
+
+void logSaveFailure(std::string_view message, const std::string& error) {
+    platform::log(platform::LogLevel::Error, kSaveOrigin,
+                  platform::formatErrorMessage(message, error));
+}
+
+FetchOutcome failure(std::filesystem::path file, std::string error) {
+    return FetchOutcome{false, std::move(file), std::move(error)};
+}
+
+// Hands progress to the GUI thread without flooding it: one delivery is queued at a time and
+// takes the latest numbers when it runs.
+class ProgressRelay : public std::enable_shared_from_this<ProgressRelay> {
+public:
+    explicit ProgressRelay(ContentFetcher::Progress handler) : m_handler(std::move(handler)) {}
+
+    // Transfer thread.
+    void report(std::int64_t received, std::int64_t expected) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_latest = {received, expected};
+            if (m_queued) {
+                return;
+            }
+            m_queued = true;
+        }
+        platform::runOnMain([self = shared_from_this()] { self->deliver(); });
+    }
+
+private:
+    using Numbers = std::pair<std::int64_t, std::int64_t>;
+
+    // GUI thread.
+    void deliver() {
+        Numbers latest;
+        {
+            std::lock_guard lock(m_mutex);
+            m_queued = false;
+            latest = m_latest;
+        }
+        if (latest == m_delivered) {
+            return;
+        }
+        m_delivered = latest;
+        m_handler(latest.first, latest.second);
+    }
+
+    const ContentFetcher::Progress m_handler;
+    std::mutex m_mutex;
+    Numbers m_latest{0, -1};
+    bool m_queued = false;
+    Numbers m_delivered{-1, -1};  // GUI thread only
+};
+
+// Where a fetch writes until its reply is complete: a file of a unique name in the folder,
+// readable by the user alone, removed unless it was moved into place.
+QString partialTemplate(const std::filesystem::path& folder) {
+    return QFile::decodeName(folder.c_str()) + "/" +
+           QString::fromUtf8(kPartialPrefix.data(), static_cast<qsizetype>(kPartialPrefix.size())) +
+           "XXXXXX";
+}
+
+}  // namespace
+
+struct ContentFetcher::Fetch {
+    std::string url;
+    std::filesystem::path folder;
+    std::optional<std::filesystem::path> destination;
+    Progress progress;
+    Completion completion;
+};
+
+ContentFetcher& ContentFetcher::shared() {
+    // Kept until the process ends; what is still running when the application quits is
+    // cancelled, so no transfer outlives the event loop.
+    static ContentFetcher* fetcher = [] {
+        auto* made = new ContentFetcher();
+        if (auto* application = QCoreApplication::instance()) {
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                             [made] { made->abortAll(); });
+        }
+        return made;
+    }();
+    return *fetcher;
+}
+
+ContentFetcher::ContentFetcher() : ContentFetcher(Options{}) {}
+
+ContentFetcher::ContentFetcher(Options options)
+    : m_options(std::move(options)), m_session(m_options.download) {}
+
+ContentFetcher::~ContentFetcher() {
+    abortAll();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (auto& thread : m_threads) {
+        thread.join();
+    }
+}
+
+std::optional<std::filesystem::path> ContentFetcher::destination(
+    std::string_view url, const std::filesystem::path& folder) {
+    const auto parts = serviceurl::parse(url);
+    if (!parts || folder.empty()) {
+        return std::nullopt;
+    }
+    const QByteArray decoded =
+        QByteArray::fromPercentEncoding(QByteArray::fromStdString(parts->path));
+    // The normal form's path starts with "/", which is not a segment.
+    const std::string path = decoded.toStdString().substr(1);
+    std::filesystem::path result = folder;
+    std::string::size_type start = 0;
+    bool first = true;
+    while (true) {
+        const auto slash = path.find('/', start);
+        const std::string segment =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (segment.empty() || segment == "." || segment == ".." ||
+            segment.find('\0') != std::string::npos || segment.find('\\') != std::string::npos ||
+            (first && segment.starts_with(kPartialPrefix))) {
+            return std::nullopt;
+        }
+        result /= segment;
+        first = false;
+        if (slash == std::string::npos) {
+            return result;
+        }
+        start = slash + 1;
+    }
+}
+
+std::filesystem::path ContentFetcher::folder() const {
+    return m_options.folder ? *m_options.folder : platform::temporaryDirectory();
+}
+
+std::optional<std::filesystem::path> ContentFetcher::getContent(const std::string& url,
+                                                                Progress progress,
+                                                                Completion completion) {
+    auto fetch = std::make_shared<Fetch>();
+    fetch->url = url;
+    fetch->folder = folder();
+    fetch->destination = destination(url, fetch->folder);
+    fetch->progress = std::move(progress);
+    fetch->completion = std::move(completion);
+    auto place = fetch->destination;
+    start(std::move(fetch));
+    return place;
+}
+
+void ContentFetcher::start(std::shared_ptr<Fetch> fetch) {
+    if (fetch->destination) {
+        std::lock_guard lock(m_mutex);
+        const auto [queue, idle] = m_waiting.try_emplace(*fetch->destination);
+        if (!idle) {
+            queue->second.push_back(std::move(fetch));
+            return;
+        }
+    }
+    post(std::move(fetch));
+}
+
+void ContentFetcher::post(std::shared_ptr<Fetch> fetch) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(fetch));
+        if (m_threads.empty()) {
+            for (int i = 0; i < std::max(1, m_options.maximumTransfers); ++i) {
+                m_threads.emplace_back([this] { work(); });
+            }
+        }
+    }
+    m_wake.notify_one();
+}
+
+void ContentFetcher::work() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            return;
+        }
+        const auto fetch = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_running;
+        lock.unlock();
+        run(fetch);
+        lock.lock();
+        --m_running;
+        if (isIdle()) {
+            m_idle.notify_all();
+        }
+    }
+}
+
+bool ContentFetcher::isIdle() const {
+    return m_queue.empty() && m_running == 0;
+}
+
+void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
+    if (!fetch->destination) {
+        const std::string error = serviceurl::parse(fetch->url)
+                                      ? "the address's path names no file in the folder"
+                                      : "the address is not an http or https URL";
+        logDownloadFailure(fetch->url, error);
+        finish(fetch, failure({}, error));
+        return;
+    }
+    finish(fetch, transfer(*fetch));
+
+    // The next fetch of the destination is queued before this one counts as done, so the
+    // fetcher is never idle in between.
+    std::shared_ptr<Fetch> next;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto queue = m_waiting.find(*fetch->destination);
+        if (queue->second.empty()) {
+            m_waiting.erase(queue);
+        } else {
+            next = std::move(queue->second.front());
+            queue->second.pop_front();
+        }
+    }
+    if (next) {
+        post(std::move(next));
+    }
+}
+
+FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
+    const auto& destination = *fetch.destination;
+    std::error_code error;
+    std::filesystem::create_directories(fetch.folder, error);
+    QTemporaryFile partial(partialTemplate(fetch.folder));
+    if (!partial.open()) {
+        logSaveFailure("fail to write data", partial.errorString().toStdString());
+        return failure(destination,
+                       "the download could not be stored: " + partial.errorString().toStdString());
+    }
+
+    std::shared_ptr<ProgressRelay> relay;
+    if (fetch.progress) {
+        relay = std::make_shared<ProgressRelay>(fetch.progress);
+    }
+    const auto reply = m_session.download(
+        fetch.url,
+        [&partial](std::string_view bytes) {
+            const auto size = static_cast<qint64>(bytes.size());
+            return partial.write(bytes.data(), size) == size;
+        },
+        [&relay](std::int64_t received, std::int64_t expected) {
+            if (relay) {
+                relay->report(received, expected);
+            }
+        });
+    partial.close();
+    if (!reply) {
+        logDownloadFailure(fetch.url, reply.error());
+        return failure(destination, reply.error());
+    }
+    if (partial.error() != QFileDevice::NoError) {
+        logSaveFailure("fail to write data", partial.errorString().toStdString());
+        return failure(destination,
+                       "the download could not be stored: " + partial.errorString().toStdString());
+    }
+
+    std::filesystem::create_directories(destination.parent_path(), error);
+    if (error) {
+        logSaveFailure("fail to create directory", error.message());
+        return failure(destination, "the folder could not be made: " + error.message());
+    }
+    // One step that replaces what is there: a reader sees the old file or the new one.
+    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(), destination,
+                            error);
+    if (error) {
+        logSaveFailure("fail to write data", error.message());
+        return failure(destination, "the download could not be stored: " + error.message());
+    }
+    partial.setAutoRemove(false);
+    return FetchOutcome{true, destination, {}};
+}
+
+void ContentFetcher::finish(const std::shared_ptr<Fetch>& fetch, const FetchOutcome& outcome) {
+    if (fetch->completion) {
+        auto completion = std::move(fetch->completion);
+        fetch->completion = nullptr;
+        completion(outcome);
+    }
+}
+
+void ContentFetcher::abortAll() {
+    m_session.cancelAll();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return isIdle(); });
+}
+
+bool ContentFetcher::waitForIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, limit, [this] { return isIdle(); });
+}
+
+}  // namespace orvane

@@ -1,0 +1,414 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "client/ContentFetcher.h"
+#include "support/standin/SelfSignedCertificate.h"
+#include "support/standin/StandIn.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FileReply;
+using test::Reply;
+
+constexpr int kLimitMs = 15000;
+
+std::string content(std::size_t size) {
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file and folder under the folder, relative to it, sorted.
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        found.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool onGuiThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void drainMainQueue() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// What the handlers of fetches saw, and on which threads.
+class Recorder {
+public:
+    ContentFetcher::Progress progress() {
+        return [this](std::int64_t received, std::int64_t expected) {
+            std::lock_guard lock(m_mutex);
+            m_progress.emplace_back(received, expected);
+            m_progressOnGui = m_progressOnGui && onGuiThread();
+        };
+    }
+    ContentFetcher::Completion completion(std::function<void()> also = nullptr) {
+        return [this, also](const FetchOutcome& outcome) {
+            if (also) {
+                also();
+            }
+            std::lock_guard lock(m_mutex);
+            m_outcomes.push_back(outcome);
+            m_completionOffGui = m_completionOffGui && !onGuiThread();
+        };
+    }
+    // Waits (pumping the GUI thread) until this many fetches completed, then runs the progress
+    // reports queued before the last completion.
+    bool waitForCompletions(std::size_t count) {
+        const bool done = QTest::qWaitFor([&] { return outcomes().size() >= count; }, kLimitMs);
+        drainMainQueue();
+        return done;
+    }
+
+    std::vector<FetchOutcome> outcomes() const {
+        std::lock_guard lock(m_mutex);
+        return m_outcomes;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> progressReports() const {
+        std::lock_guard lock(m_mutex);
+        return m_progress;
+    }
+    bool progressOnGui() const {
+        std::lock_guard lock(m_mutex);
+        return m_progressOnGui;
+    }
+    bool completionOffGui() const {
+        std::lock_guard lock(m_mutex);
+        return m_completionOffGui;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_progress;
+    std::vector<FetchOutcome> m_outcomes;
+    bool m_progressOnGui = true;
+    bool m_completionOffGui = true;
+};
+
+struct Fixture {
+    Fixture() {
+        ContentFetcher::Options options;
+        options.folder = root;
+        options.download.idleTimeout = 10s;
+        fetcher = std::make_unique<ContentFetcher>(options);
+    }
+    QTemporaryDir folder;
+    std::filesystem::path root = folder.path().toStdString();
+    test::StandIn standIn;
+    std::unique_ptr<ContentFetcher> fetcher;
+};
+
+TEST(ContentFetcher, DestinationIsTheDecodedUrlPathInsideTheFolder) {
+    const std::filesystem::path folder = "/private/tmp";
+    struct Case {
+        const char* url;
+        std::optional<std::string> destination;  // relative to the folder; none: refused
+    };
+    const std::vector<Case> cases{
+        // Spaces and other escapes are decoded; query and fragment play no part.
+        {"https://service.test/files/a/b%20c.pptx?v=2", "files/a/b c.pptx"},
+        {"http://127.0.0.1:8080/files/a/b%20c.pptx#part", "files/a/b c.pptx"},
+        {"https://other.test:444/files/a/b%20c.pptx", "files/a/b c.pptx"},
+        {"https://service.test/%E5%9B%BE/Deck.potx", "\xE5\x9B\xBE/Deck.potx"},
+        {"https://service.test/Theme.thmx", "Theme.thmx"},
+        {"https://service.test/..data/x..y", "..data/x..y"},
+        // Dot segments written plainly are resolved before the path is read, inside the URL.
+        {"https://service.test/files/../../../etc/passwd", "etc/passwd"},
+        {"https://service.test/files/./a.pptx", "files/a.pptx"},
+        // Traversal written with escapes, and other segments that are no plain name.
+        {"https://service.test/files/%2e%2e/%2E%2E/etc/passwd", std::nullopt},
+        {"https://service.test/files/..%2F..%2Fetc/passwd", std::nullopt},
+        {"https://service.test/files/%2e/a.pptx", std::nullopt},
+        {"https://service.test/%2Fetc%2Fpasswd", std::nullopt},
+        {"https://service.test/files/a%5C..%5Cb.pptx", std::nullopt},
+        {"https://service.test/files/a%00.pptx", std::nullopt},
+        {"https://service.test/files//a.pptx", std::nullopt},
+        {"https://service.test/files/", std::nullopt},
+        {"https://service.test/", std::nullopt},
+        {"https://service.test", std::nullopt},
+        {"https://service.test/?file=a.pptx", std::nullopt},
+        // The fetcher's own partial files are not reachable.
+        {"https://service.test/.orvane-partial-AbC123", std::nullopt},
+        {"https://service.test/files/.orvane-partial-AbC123", "files/.orvane-partial-AbC123"},
+        // Only http and https.
+        {"file:///etc/passwd", std::nullopt},
+        {"ftp://service.test/files/a.pptx", std::nullopt},
+        {"files/a.pptx", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto destination = ContentFetcher::destination(c.url, folder);
+        if (c.destination) {
+            ASSERT_TRUE(destination) << c.url;
+            EXPECT_EQ(*destination, folder / std::filesystem::path(*c.destination)) << c.url;
+        } else {
+            EXPECT_FALSE(destination) << c.url << " gave " << destination->string();
+        }
+    }
+    EXPECT_FALSE(ContentFetcher::destination("https://service.test/a.pptx", {}));
+}
+
+TEST(ContentFetcher, SavesTheFileReportingProgressWithAKnownAndAnUnknownLength) {
+    struct Case {
+        const char* name;
+        bool withLength;
+    };
+    for (const auto& c : {Case{"with a length", true}, Case{"without a length", false}}) {
+        Fixture fixture;
+        const auto file = content(100000);
+        fixture.standIn.serveFile(
+            "/files/a/b%20c.pptx",
+            FileReply{
+                .content = file, .withLength = c.withLength, .chunkSize = 8192, .pause = 2ms});
+        Recorder recorder;
+        const auto returned =
+            fixture.fetcher->getContent(fixture.standIn.origin() + "/files/a/b%20c.pptx?v=2",
+                                        recorder.progress(), recorder.completion());
+        const auto expectedPlace = fixture.root / "files" / "a" / "b c.pptx";
+        EXPECT_EQ(returned, expectedPlace) << c.name;
+        ASSERT_TRUE(recorder.waitForCompletions(1)) << c.name;
+        ASSERT_TRUE(fixture.fetcher->waitForIdle(5s));
+        drainMainQueue();
+
+        const auto outcomes = recorder.outcomes();
+        ASSERT_EQ(outcomes.size(), 1u) << c.name;
+        EXPECT_TRUE(outcomes[0].saved) << c.name << ": " << outcomes[0].error;
+        EXPECT_EQ(outcomes[0].file, expectedPlace) << c.name;
+        EXPECT_EQ(readFile(expectedPlace), file) << c.name;
+        EXPECT_EQ(entries(fixture.root),
+                  (std::vector<std::string>{"files", "files/a", "files/a/b c.pptx"}))
+            << c.name;
+
+        const auto reports = recorder.progressReports();
+        ASSERT_FALSE(reports.empty()) << c.name;
+        const std::int64_t total = c.withLength ? 100000 : -1;
+        std::int64_t previous = 0;
+        for (const auto& [received, expected] : reports) {
+            EXPECT_GT(received, previous) << c.name;
+            EXPECT_EQ(expected, total) << c.name;
+            previous = received;
+        }
+        EXPECT_EQ(reports.back().first, 100000) << c.name;
+        EXPECT_TRUE(recorder.progressOnGui()) << c.name;
+        EXPECT_TRUE(recorder.completionOffGui()) << c.name;
+        EXPECT_EQ(fixture.standIn.requestsTo("/files/a/b%20c.pptx").size(), 1u) << c.name;
+    }
+}
+
+TEST(ContentFetcher, AFailedFetchCompletesOnceAndLeavesNothingBehind) {
+    QTemporaryDir certificateFolder;
+    const auto certificate =
+        test::SelfSignedCertificate::make(certificateFolder.path().toStdString());
+    ASSERT_TRUE(certificate);
+    test::StandIn untrusted(test::StandIn::Options{.certificate = certificate->certificate,
+                                                   .privateKey = certificate->privateKey});
+    untrusted.serveFile("/files/a.pptx", FileReply{content(100)});
+    test::StandIn closed;
+    const auto closedOrigin = closed.origin();
+    closed.stop();
+
+    const auto standIn = [](std::string origin) { return origin + "/files/a.pptx"; };
+    struct Case {
+        const char* name;
+        std::optional<FileReply> file;  // served under /files/a.pptx
+        std::optional<Reply> reply;     // or this reply there
+        std::string url;                // empty: the stand-in's /files/a.pptx
+        bool placed;                    // the URL has a destination
+    };
+    const std::vector<Case> cases{
+        {"an HTML error page",
+         FileReply{.content = "<html>missing</html>", .contentType = "text/html", .status = 404},
+         std::nullopt, "", true},
+        {"a server error", FileReply{.content = "oops", .status = 500}, std::nullopt, "", true},
+        {"an error without a body", std::nullopt, Reply::json("", 404), "", true},
+        {"a reply cut off with a length", FileReply{.content = content(50000), .breakAfter = 20000},
+         std::nullopt, "", true},
+        {"a reply cut off without a length",
+         FileReply{.content = content(50000), .withLength = false, .breakAfter = 20000},
+         std::nullopt, "", true},
+        {"a redirect to another scheme", std::nullopt, Reply::redirect("ftp://127.0.0.1/a.pptx"),
+         "", true},
+        {"a redirect to a missing file", std::nullopt, Reply::redirect("/files/missing.pptx"), "",
+         true},
+        {"a redirect without a target", std::nullopt, Reply::html("moved", 302), "", true},
+        {"no connection", std::nullopt, std::nullopt, standIn(closedOrigin), true},
+        {"an untrusted certificate", std::nullopt, std::nullopt, standIn(untrusted.origin()), true},
+        {"a path that leaves the folder", std::nullopt, std::nullopt,
+         "http://127.0.0.1:1/files/%2e%2e/%2e%2e/a.pptx", false},
+        {"another scheme", std::nullopt, std::nullopt, "file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        Fixture fixture;
+        if (c.file) {
+            fixture.standIn.serveFile("/files/a.pptx", *c.file);
+        } else if (c.reply) {
+            fixture.standIn.setReply("/files/a.pptx", *c.reply);
+        }
+        const auto url = c.url.empty() ? fixture.standIn.origin() + "/files/a.pptx" : c.url;
+        Recorder recorder;
+        const auto returned =
+            fixture.fetcher->getContent(url, recorder.progress(), recorder.completion());
+        EXPECT_EQ(returned.has_value(), c.placed) << c.name;
+        ASSERT_TRUE(recorder.waitForCompletions(1)) << c.name;
+        ASSERT_TRUE(fixture.fetcher->waitForIdle(5s)) << c.name;
+        drainMainQueue();
+
+        const auto outcomes = recorder.outcomes();
+        ASSERT_EQ(outcomes.size(), 1u) << c.name;
+        EXPECT_FALSE(outcomes[0].saved) << c.name;
+        EXPECT_FALSE(outcomes[0].error.empty()) << c.name;
+        EXPECT_TRUE(entries(fixture.root).empty()) << c.name;
+        EXPECT_TRUE(recorder.completionOffGui()) << c.name;
+    }
+}
+
+TEST(ContentFetcher, AFailedFetchKeepsTheLastGoodFile) {
+    Fixture fixture;
+    const auto url = fixture.standIn.origin() + "/files/Deck.pptx";
+    fixture.standIn.serveFile("/files/Deck.pptx", FileReply{"good deck"});
+    Recorder recorder;
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(1));
+
+    fixture.standIn.serveFile("/files/Deck.pptx",
+                              FileReply{.content = content(40000), .breakAfter = 10000});
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(2));
+    fixture.standIn.serveFile("/files/Deck.pptx", FileReply{.content = "gone", .status = 404});
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(3));
+
+    const auto outcomes = recorder.outcomes();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_TRUE(outcomes[0].saved);
+    EXPECT_FALSE(outcomes[1].saved);
+    EXPECT_FALSE(outcomes[2].saved);
+    EXPECT_EQ(readFile(fixture.root / "files" / "Deck.pptx"), "good deck");
+    EXPECT_EQ(entries(fixture.root), (std::vector<std::string>{"files", "files/Deck.pptx"}));
+}
+
+TEST(ContentFetcher, ASaveThatFailsLeavesNothingBehind) {
+    Fixture fixture;
+    // A folder where the file should go cannot be replaced by it.
+    std::filesystem::create_directories(fixture.root / "files" / "Deck.pptx" / "inner");
+    fixture.standIn.serveFile("/files/Deck.pptx", FileReply{"deck"});
+    Recorder recorder;
+    fixture.fetcher->getContent(fixture.standIn.origin() + "/files/Deck.pptx", nullptr,
+                                recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(1));
+    ASSERT_TRUE(fixture.fetcher->waitForIdle(5s));
+
+    EXPECT_FALSE(recorder.outcomes()[0].saved);
+    EXPECT_EQ(entries(fixture.root),
+              (std::vector<std::string>{"files", "files/Deck.pptx", "files/Deck.pptx/inner"}));
+}
+
+TEST(ContentFetcher, FollowsRedirectsAndTrustsAVerifiedCertificate) {
+    QTemporaryDir certificateFolder;
+    const auto certificate =
+        test::SelfSignedCertificate::make(certificateFolder.path().toStdString());
+    ASSERT_TRUE(certificate);
+    test::StandIn https(test::StandIn::Options{.certificate = certificate->certificate,
+                                               .privateKey = certificate->privateKey});
+    https.serveFile("/files/Secure.pptx", FileReply{"secure deck"});
+
+    QTemporaryDir folder;
+    ContentFetcher::Options options;
+    options.folder = folder.path().toStdString();
+    options.download.certificateAuthorities = certificate->certificate;
+    ContentFetcher fetcher(options);
+    test::StandIn plain;
+    plain.setReply("/files/Moved.pptx", Reply::redirect(https.origin() + "/files/Secure.pptx"));
+
+    Recorder recorder;
+    fetcher.getContent(plain.origin() + "/files/Moved.pptx", nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(1));
+    const auto outcome = recorder.outcomes()[0];
+    EXPECT_TRUE(outcome.saved) << outcome.error;
+    // The file is named by the URL that was asked for, not by where it came from.
+    EXPECT_EQ(readFile(std::filesystem::path(folder.path().toStdString()) / "files" / "Moved.pptx"),
+              "secure deck");
+}
+
+TEST(ContentFetcher, FetchesOfOneDestinationRunOneAfterTheOther) {
+    Fixture fixture;
+    const auto file = content(60000);
+    fixture.standIn.serveFile("/files/Deck.pptx",
+                              FileReply{.content = file, .chunkSize = 6000, .pause = 10ms});
+    // Two addresses of this machine share the destination.
+    const auto port = std::to_string(fixture.standIn.port());
+    const std::vector<std::string> urls{"http://127.0.0.1:" + port + "/files/Deck.pptx",
+                                        "http://localhost:" + port + "/files/Deck.pptx?v=2"};
+    std::mutex mutex;
+    std::vector<std::size_t> requestsSeenAtCompletion;
+    Recorder recorder;
+    for (const auto& url : urls) {
+        fixture.fetcher->getContent(url, nullptr, recorder.completion([&] {
+            std::lock_guard lock(mutex);
+            requestsSeenAtCompletion.push_back(
+                fixture.standIn.requestsTo("/files/Deck.pptx").size());
+        }));
+    }
+    ASSERT_TRUE(recorder.waitForCompletions(2));
+
+    // The second transfer had not started when the first completed.
+    EXPECT_EQ(requestsSeenAtCompletion, (std::vector<std::size_t>{1, 2}));
+    const auto outcomes = recorder.outcomes();
+    EXPECT_TRUE(outcomes[0].saved);
+    EXPECT_TRUE(outcomes[1].saved);
+    EXPECT_EQ(readFile(fixture.root / "files" / "Deck.pptx"), file);
+    EXPECT_EQ(entries(fixture.root), (std::vector<std::string>{"files", "files/Deck.pptx"}));
+}
+
+TEST(ContentFetcher, AbortCancelsRunningAndWaitingFetchesEachCompletingOnce) {
+    Fixture fixture;
+    // About ten seconds of data unless cancelled.
+    fixture.standIn.serveFile(
+        "/files/Slow.pptx",
+        FileReply{.content = content(500 * 1000), .chunkSize = 1000, .pause = 20ms});
+    const auto url = fixture.standIn.origin() + "/files/Slow.pptx";
+    Recorder recorder;
+    fixture.fetcher->getContent(url, recorder.progress(), recorder.completion());
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.progressReports().empty(); }, kLimitMs));
+
+    fixture.fetcher->abortAll();
+    const auto outcomes = recorder.outcomes();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0].saved);
+    EXPECT_FALSE(outcomes[1].saved);
+    EXPECT_EQ(fixture.standIn.requestsTo("/files/Slow.pptx").size(), 1u);
+    EXPECT_TRUE(entries(fixture.root).empty());
+
+    // Later fetches fail at once.
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(3));
+    EXPECT_FALSE(recorder.outcomes()[2].saved);
+    EXPECT_EQ(fixture.standIn.requestsTo("/files/Slow.pptx").size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane
