@@ -97,11 +97,7 @@ AppDelegate::AppDelegate(Options options)
     if (options.setUpLogging) {
         setUpLogging();
     }
-    m_exit = [](int status) {
-        platform::shutdownLogging();
-        std::fflush(nullptr);
-        std::_Exit(status);
-    };
+    m_exit = &AppDelegate::exitAfterWritingLog;
 
     g_delegate = this;
     m_previousShellActions = shellActions();
@@ -129,6 +125,13 @@ AppDelegate::~AppDelegate() {
     for (auto& [key, window] : m_windows) {
         delete window;
     }
+}
+
+void AppDelegate::exitAfterWritingLog(int status) {
+    platform::shutdownLogging();
+    std::fflush(nullptr);
+    // At once: no window, web view or static object is torn down on the way out.
+    std::_Exit(status);
 }
 
 AppDelegate* AppDelegate::shared() {

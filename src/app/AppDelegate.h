@@ -93,8 +93,10 @@ public:
     // placeholder over a base tool view model.
     void setToolRootBuilder(ToolKind kind, ToolRootBuilder builder);
 
-    // The end of the process after a failed start-up; by default writes out the log and exits.
+    // The end of the process after a failed start-up; by default exitAfterWritingLog.
     void setExitHandler(std::function<void(int status)> handler) { m_exit = std::move(handler); }
+    // Writes out every queued log line, then ends the process at once with the status.
+    [[noreturn]] static void exitAfterWritingLog(int status);
 
     // ClientShell
     bool isInitialing() const override;

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,6 +18,7 @@
 #include "host/ShellActions.h"
 #include "app/ShellFixture.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 
 namespace orvane {
 namespace {
@@ -140,6 +145,21 @@ TEST_F(Shell, FailedStartUp_ShowsTheAlertAndExitsWithFailure) {
     EXPECT_EQ(exits, std::vector<int>{Client::kStartupFailureStatus});
     ASSERT_EQ(platform.dialogs.alerts().size(), 1U);
     EXPECT_EQ(platform.dialogs.alerts().front().title, platform::localized("Global.Error.Title"));
+}
+
+TEST(ShellExit, FailedStartUpExitsWithFailureAfterWritingTheLog) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::filesystem::remove(platform::logFilePath());
+    EXPECT_EXIT(
+        {
+            platform::addFileLogTarget();
+            ORVANE_LOG_ERROR("the last line before the exit");
+            AppDelegate::exitAfterWritingLog(Client::kStartupFailureStatus);
+        },
+        ::testing::ExitedWithCode(Client::kStartupFailureStatus), "");
+    std::ifstream file(platform::logFilePath());
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("the last line before the exit"), std::string::npos) << text;
 }
 
 TEST_F(Shell, LastWindowClosed_EndsTheApplication) {

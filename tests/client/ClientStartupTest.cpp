@@ -37,7 +37,7 @@ TEST_F(ClientStart, MissingOrEmptySessionId_CreatesAndStoresASession) {
     for (const bool storeEmpty : {false, true}) {
         SCOPED_TRACE(storeEmpty ? "empty" : "missing");
         standIn.clearRequests();
-        shell = test::FakeClientShell();
+        shell.reset();
         platform.settings.remove("sessionId");
         if (storeEmpty) {
             platform.settings.setString("sessionId", "");
@@ -67,7 +67,7 @@ TEST_F(ClientStart, FailingPortal_ShowsTheErrorAlertAndExitsWithFailure) {
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
         standIn.clearRequests();
-        shell = test::FakeClientShell();
+        shell.reset();
         const auto shownBefore = platform.dialogs.alerts().size();
         standIn.setReply("/v7/portal", reply);
         client->start();
@@ -102,7 +102,7 @@ TEST_F(ClientStart, PortalTexts_FirstIsTakenAndOnlyPermittedAddressesMoveTheBase
             body[0] = standIn.origin();
         }
         standIn.clearRequests();
-        shell = test::FakeClientShell();
+        shell.reset();
         standIn.setReply("/v7/portal", Reply::envelope(body));
         client->start();
         ASSERT_TRUE(waitFor([&] { return !shell.loads.empty(); }));
@@ -136,7 +136,7 @@ TEST_F(ClientStart, FirstRibbonButton_AloneDecidesTheStartPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell = test::FakeClientShell();
+        shell.reset();
         standIn.setReply("/v7/ribbon/library/buttons", Reply::envelope(c.buttons));
         client->start();
         ASSERT_TRUE(waitFor([&] { return !shell.initialing; }));

@@ -68,7 +68,7 @@ TEST_F(ContentRequests, Logout_ClosesTheAccountWindowTellsTheServiceAndReloads) 
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "reachable" : "unreachable");
         standIn.clearRequests();
-        shell = test::FakeClientShell();
+        shell.reset();
         session->setBaseUrl(reachable ? standIn.apiBase() : "http://127.0.0.1:1/v7");
         client->logout();
         EXPECT_EQ(count("/v7/user/logout"), reachable ? 1U : 0U);

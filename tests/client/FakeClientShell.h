@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -31,35 +32,66 @@ public:
     std::vector<int> exits;
     // Every call, in order.
     std::vector<std::string> calls;
+    // Calls made off the GUI thread (none should be).
+    mutable std::atomic<int> offGuiThread{0};
 
-    bool isInitialing() const override { return initialing; }
+    FakeClientShell() = default;
+    FakeClientShell& operator=(const FakeClientShell&) = delete;
+    // Starts the record afresh.
+    void reset() {
+        initialing = true;
+        loads.clear();
+        libraryReloads = browserReloads = clientWebReloads = userWindowCloses = 0;
+        exits.clear();
+        calls.clear();
+        offGuiThread = 0;
+    }
+
+    bool isInitialing() const override {
+        note();
+        return initialing;
+    }
     void finishInitialing() override {
+        note();
         calls.push_back("finishInitialing");
         initialing = false;
     }
     void loadInLibrary(const QUrl& url) override {
+        note();
         calls.push_back("loadInLibrary");
         loads.push_back(url);
     }
     void reloadLibrary() override {
+        note();
         calls.push_back("reloadLibrary");
         ++libraryReloads;
     }
     void reloadWebBrowsers() override {
+        note();
         calls.push_back("reloadWebBrowsers");
         ++browserReloads;
     }
     void reloadClientWeb() override {
+        note();
         calls.push_back("reloadClientWeb");
         ++clientWebReloads;
     }
     void closeUserWindow() override {
+        note();
         calls.push_back("closeUserWindow");
         ++userWindowCloses;
     }
     void terminate(int status) override {
+        note();
         calls.push_back("terminate");
         exits.push_back(status);
+    }
+
+private:
+    void note() const {
+        if (!isGuiThread()) {
+            ++offGuiThread;
+        }
     }
 };
 
@@ -89,6 +121,7 @@ protected:
     ~ClientOnStandIn() override {
         // Work the client queued must not outlive it.
         drain();
+        EXPECT_EQ(shell.offGuiThread, 0) << "the client touched the shell off the GUI thread";
         client->setShell(nullptr);
         drain();
         ::unsetenv("ORVANE_SERVICE_URL");

@@ -52,7 +52,7 @@ TEST_F(PageMessages, EachMessageHasItsEffects) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         standIn.clearRequests();
-        shell = test::FakeClientShell();
+        shell.reset();
         const auto openedBefore = platform.workspace.urls().size();
         client->handleMessage(c.message);
         // The account window closes after the message has been handled.

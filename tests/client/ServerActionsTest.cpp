@@ -1,3 +1,4 @@
+#include <atomic>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
         SCOPED_TRACE(c.name);
         const auto shownBefore = platform.dialogs.alerts().size();
         const auto openedBefore = platform.workspace.urls().size();
-        shell = test::FakeClientShell();
+        shell.reset();
         shell.initialing = false;
         standIn.setReplies(kPath, {answerWith(Json::array({c.action})), answerWith(Json::array(), "second")});
         if (c.dialogShown) {
@@ -286,6 +287,32 @@ TEST_F(ServerActions, EndlessActions_StopAtTheNestingBound) {
         }));
         standIn.clearReply(c.path);
     }
+}
+
+TEST_F(ServerActions, AnswersHandledInTheBackground_TouchWindowsOnTheGuiThreadOnly) {
+    shell.initialing = false;
+    standIn.setReply(kPath, answerWith(Json::array({action("gotoEmbedUrl", pageData("https://library.test/p")),
+                                                    action("refreshSession"),
+                                                    action("resetSession"),
+                                                    action("logout")})));
+    standIn.setReply("/v7/session", Reply::envelope(Json::object()));
+    std::atomic<bool> done{false};
+    platform::runInBackground([&] {
+        request();
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    // Both restarts ran their start-up on the GUI thread and loaded the start page.
+    ASSERT_TRUE(waitFor([&] { return shell.loads.size() == 3; }));
+    test::drain();
+    EXPECT_EQ(shell.loads.front(), QUrl("https://library.test/p"));
+    EXPECT_EQ(shell.browserReloads, 2);
+    EXPECT_EQ(shell.libraryReloads, 1);
+    EXPECT_EQ(shell.userWindowCloses, 1);
+    EXPECT_EQ(count("/v7/portal"), 2U);
+    // The failed session creation's alert was shown, on the GUI thread, without blocking.
+    EXPECT_FALSE(platform.dialogs.alerts().empty());
+    EXPECT_EQ(shell.offGuiThread, 0);
 }
 
 TEST(ResponseActionData, DataAsUrl) {
