@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
 
 #include "app/BaseToolViewModel.h"
@@ -160,6 +162,12 @@ void AppDelegate::installBridgeRows() {
 void AppDelegate::applicationDidFinishLaunching() {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
+    // The settings command; there is no application menu to hold it.
+    auto* settings = new QAction(m_mainWindow);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WindowShortcut);
+    connect(settings, &QAction::triggered, this, &AppDelegate::orderFrontSettingsPanel);
+    m_mainWindow->addAction(settings);
 }
 
 ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {

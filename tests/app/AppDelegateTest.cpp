@@ -3,10 +3,12 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/BaseToolViewModel.h"
 #include "app/HomeView.h"
@@ -215,6 +217,33 @@ TEST_F(Shell, SettingsCommand_ShowsTheStoredHostThenTheSettingsWindow) {
         EXPECT_TRUE(app.window("preferences")->isVisible());
     }
     EXPECT_EQ(app.windows().size(), 1U);
+}
+
+TEST_F(Shell, SettingsShortcutOfTheMainWindow_RunsTheSettingsCommand) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    const auto actions = app.mainWindow()->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.front()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    actions.front()->trigger();
+    ASSERT_NE(app.window("preferences"), nullptr);
+    EXPECT_TRUE(app.window("preferences")->isVisible());
+}
+
+TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
+    ScrollWindow window;
+    std::vector<std::pair<double, double>> scrolled;
+    const auto send = [&] {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(3, 12), QPoint(0, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&window, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(send());
+    EXPECT_TRUE(scrolled.empty());
+    window.setScrollAction([&](double deltaY, double deltaX) { scrolled.emplace_back(deltaY, deltaX); });
+    EXPECT_TRUE(send());
+    EXPECT_EQ(scrolled, (std::vector<std::pair<double, double>>{{12.0, 3.0}}));
 }
 
 TEST_F(Shell, ShellActions_OpenSettingsAndChooseNoHost) {
