@@ -110,12 +110,19 @@ int main(int argc, char* argv[]) {
     const QString page = QString::fromStdString(standIn.origin() + "/library");
 
     // Interleaved, so that both see the same machine load.
-    benchmark::RegisterBenchmark("BareWebViewFirstLoad", [&](benchmark::State& state) {
-        run(state, standIn, ORVANE_BARE_WEBVIEW_PATH, {page}, g_bare);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("OrvaneStartToLibraryFirstLoad", [&](benchmark::State& state) {
-        run(state, standIn, ORVANE_APP_PATH, {}, g_app);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("BareWebViewFirstLoad",
+                                 [&](benchmark::State& state) {
+                                     run(state, standIn, ORVANE_BARE_WEBVIEW_PATH, {page}, g_bare);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(
+        "OrvaneStartToLibraryFirstLoad",
+        [&](benchmark::State& state) { run(state, standIn, ORVANE_APP_PATH, {}, g_app); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -70,8 +70,7 @@ private:
 // A tool window's root until the tool's own page exists: a placeholder over a base view model,
 // which enters the registry as the tools' own view models do.
 QWidget* placeholderToolRoot(AppDelegate& /*delegate*/, ToolKind kind) {
-    auto* view =
-        new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
+    auto* view = new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
     auto* model = new BaseToolViewModel(kind, view);
     toolRegistry().enter(*model);
     return view;
@@ -94,8 +93,7 @@ AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 AppDelegate::AppDelegate(Options options)
     : m_native(options.native ? *options.native : Native::shared()),
       m_client(options.client ? *options.client : Client::shared()) {
-    m_rootViewModel =
-        new HomeViewModel(m_native, m_client, std::move(options.libraryPage), this);
+    m_rootViewModel = new HomeViewModel(m_native, m_client, std::move(options.libraryPage), this);
     if (options.setUpLogging) {
         setUpLogging();
     }
@@ -106,9 +104,8 @@ AppDelegate::AppDelegate(Options options)
     installShellActions(this);
     m_previousContext = setApplicationContext(std::make_shared<ShellApplicationContext>(m_client));
     m_client.setShell(this);
-    m_native.setMessageHandler([this](const std::string& message) {
-        m_client.handleMessage(message);
-    });
+    m_native.setMessageHandler(
+        [this](const std::string& message) { m_client.handleMessage(message); });
     m_native.setBusyHandler([this](bool busy) { m_rootViewModel->setIsBusy(busy); });
     m_native.trustedOrigins().setServiceAddress(
         QUrl(QString::fromStdString(Client::Session::defaultUrl())));
@@ -152,10 +149,9 @@ void AppDelegate::installBridgeRows() {
         {"joinImage", "JoinImagesViewModel"},
     };
     for (const auto& [name, key] : rows) {
-        m_native.setMethod(BridgeNamespace::application, name,
-                           [key = std::string(key)](const BridgeCall& call) {
-                               openToolFromBridge(call, key);
-                           });
+        m_native.setMethod(
+            BridgeNamespace::application, name,
+            [key = std::string(key)](const BridgeCall& call) { openToolFromBridge(call, key); });
     }
 }
 
@@ -181,7 +177,8 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
     created->setContent(builder());
     connect(created, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
     if (key == kSettingsKey) {
-        created->setWindowTitle(QString::fromStdString(platform::localized("Sider.Settings.Title")));
+        created->setWindowTitle(
+            QString::fromStdString(platform::localized("Sider.Settings.Title")));
         created->setBackground(&palette::SettingBackgroundColor);
     } else {
         created->setBackground(&palette::BackgroundColor);

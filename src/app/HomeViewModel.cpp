@@ -71,9 +71,8 @@ void HomeViewModel::applyAppearance(ApplicationThemeKind theme) {
 }
 
 void HomeViewModel::addCommand(const BrowserWindowCommandConfig& command) {
-    std::erase_if(m_commands, [&](const BrowserWindowCommandConfig& entry) {
-        return entry.id == command.id;
-    });
+    std::erase_if(m_commands,
+                  [&](const BrowserWindowCommandConfig& entry) { return entry.id == command.id; });
     m_commands.push_back(command);
     m_leftCommands.clear();
     m_rightCommands.clear();

@@ -19,8 +19,7 @@ ScrollWindow::ScrollWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, this,
-            [this] { update(); });
+    connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, this, [this] { update(); });
 }
 
 void ScrollWindow::setContent(QWidget* content) {

@@ -215,5 +215,5 @@ std::string_view caseName(Client::HttpMethod method);
 }  // namespace orvane
 
 // The session and the definitions of the request templates.
-#include "client/ClientSession.h"
 #include "client/ClientResponse.h"
+#include "client/ClientSession.h"

@@ -6,8 +6,8 @@
 namespace orvane {
 
 std::optional<std::vector<RibbonButtonModel>> Client::ribbonButtons() {
-    const auto answer =
-        requestWithRetry<std::vector<RibbonButtonModel>>(HttpMethod::get, "/ribbon/library/buttons", 0);
+    const auto answer = requestWithRetry<std::vector<RibbonButtonModel>>(
+        HttpMethod::get, "/ribbon/library/buttons", 0);
     if (!answer) {
         return std::nullopt;
     }

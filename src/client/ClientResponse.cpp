@@ -31,8 +31,8 @@ void askThenRun(const ResponseDialog& dialog, Operation operation) {
         request.title = dialog.title.value_or("");
         request.message = dialog.message.value_or("");
         request.iconName = "AppIcon";
-        request.buttons =
-            std::vector<std::string>{dialog.okContent.value_or(""), dialog.cancelContent.value_or("")};
+        request.buttons = std::vector<std::string>{dialog.okContent.value_or(""),
+                                                   dialog.cancelContent.value_or("")};
         const auto answer = platform::dialogs().runAlert(request);
         if (answer.button == 1 && operation) {
             operation();

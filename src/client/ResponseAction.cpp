@@ -72,8 +72,8 @@ std::optional<QUrl> ResponseAction::dataAsUrl() const {
     }
     const auto address = json::decode<PageAddress>(*data);
     if (!address) {
-        ORVANE_LOG_ERROR(
-            platform::formatErrorMessage("fail to decode the action's data", json::lastDecodeError()));
+        ORVANE_LOG_ERROR(platform::formatErrorMessage("fail to decode the action's data",
+                                                      json::lastDecodeError()));
         return std::nullopt;
     }
     return address->url;

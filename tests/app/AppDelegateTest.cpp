@@ -14,11 +14,11 @@
 #include "app/HomeView.h"
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
+#include "app/ShellFixture.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "client/ApplicationContext.h"
 #include "host/ShellActions.h"
-#include "app/ShellFixture.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 
@@ -89,16 +89,20 @@ TEST_F(Shell, WindowTable_EachKeyBuildsOneWindowThatIsReusedAndNeverLeaves) {
     const std::vector<Step> steps{
         {"open settings", [&] { return preferences = open("preferences"); }, 1},
         {"open settings again", [&] { return open("preferences"); }, 1},
-        {"close settings", [&] {
+        {"close settings",
+         [&] {
              preferences->close();
              return preferences;
-         }, 1},
+         },
+         1},
         {"open settings after closing", [&] { return open("preferences"); }, 1},
         {"open a browser key", [&] { return open("user"); }, 2},
-        {"close it", [&] {
+        {"close it",
+         [&] {
              app.window("user")->close();
              return app.window("user");
-         }, 2},
+         },
+         2},
         {"open it again", [&] { return open("user"); }, 2},
     };
     for (const auto& step : steps) {
@@ -125,7 +129,8 @@ TEST_F(Shell, MainWindow_ShowsTheLibraryOnceStartUpHasSucceeded) {
 
     // Showing the main window started the client: portal, session, ribbon, start page.
     ASSERT_TRUE(test::waitFor([&] { return !library->loaded.isEmpty(); }));
-    EXPECT_EQ(library->loaded, QList<QUrl>{QUrl(QString::fromStdString(standIn.origin() + "/library"))});
+    EXPECT_EQ(library->loaded,
+              QList<QUrl>{QUrl(QString::fromStdString(standIn.origin() + "/library"))});
     EXPECT_FALSE(app.rootViewModel().isInitialing());
     EXPECT_TRUE(home->isShowingLibrary());
     EXPECT_TRUE(exits.empty());
@@ -241,7 +246,8 @@ TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
     };
     EXPECT_TRUE(send());
     EXPECT_TRUE(scrolled.empty());
-    window.setScrollAction([&](double deltaY, double deltaX) { scrolled.emplace_back(deltaY, deltaX); });
+    window.setScrollAction(
+        [&](double deltaY, double deltaX) { scrolled.emplace_back(deltaY, deltaX); });
     EXPECT_TRUE(send());
     EXPECT_EQ(scrolled, (std::vector<std::pair<double, double>>{{12.0, 3.0}}));
 }
@@ -259,12 +265,18 @@ TEST_F(Shell, ShellActions_OpenSettingsAndChooseNoHost) {
 TEST_F(Shell, OpenedUrls_MessagesGoToTheClientInOrder) {
     auto& app = makeDelegate();
     app.openUrls({
-        "orvane://message/send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%2Fa.test%2F1%22%7D%7D",
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%"
+        "2Fa.test%2F1%22%7D%7D",
         "https://a.test/not-a-message",
         "orvane://Message/send?message=%7B%22event%22%3A%22signedOut%22%7D",
-        "orvane://message/send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%2Fa.test%2F2%22%7D%7D",
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%"
+        "2Fa.test%2F2%22%7D%7D",
         // Decoded like any other message: nothing but http and https reaches the browser.
-        "orvane://message/send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22file%3A%2F%2F%2Fetc%2Fpasswd%22%7D%7D",
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22file%3A%2F%"
+        "2F%2Fetc%2Fpasswd%22%7D%7D",
         "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D",
     });
     test::drainAll();

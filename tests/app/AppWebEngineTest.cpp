@@ -61,7 +61,8 @@ TEST_F(ShellWithPages, StartUp_ShowsTheLibraryPageWhoseBridgeCallsAreAnswered) {
                       .toString();
         return answers.count('\n') >= 2;
     })) << answers.toStdString();
-    EXPECT_TRUE(answers.contains("application.getName \u2192 {\"HostName\":")) << answers.toStdString();
+    EXPECT_TRUE(answers.contains("application.getName \u2192 {\"HostName\":"))
+        << answers.toStdString();
     EXPECT_TRUE(answers.contains("application.getScreenRect \u2192 {")) << answers.toStdString();
     EXPECT_TRUE(answers.contains("client.getSession \u2192 ")) << answers.toStdString();
     EXPECT_EQ(answers.count("(code 200)"), 3) << answers.toStdString();

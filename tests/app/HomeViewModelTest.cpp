@@ -55,28 +55,47 @@ TEST_F(RootViewModel, Creation_FromTheUserDefaults) {
         std::optional<std::string> storedTheme;
     };
     const std::vector<Case> cases{
-        {"first run", {}, ApplicationKind::powerPoint, "powerPoint", ApplicationThemeKind::system,
+        {"first run",
+         {},
+         ApplicationKind::powerPoint,
+         "powerPoint",
+         ApplicationThemeKind::system,
          std::nullopt},
         {"keynote chosen",
          {{"Orvane.NoUserDefault.applicationKind", "false"}, {"applicationKind", "keynote"}},
-         ApplicationKind::keynote, "keynote", ApplicationThemeKind::system, std::nullopt},
+         ApplicationKind::keynote,
+         "keynote",
+         ApplicationThemeKind::system,
+         std::nullopt},
         {"a marker other than false is a first run",
          {{"Orvane.NoUserDefault.applicationKind", "true"}, {"applicationKind", "keynote"}},
-         ApplicationKind::powerPoint, "powerPoint", ApplicationThemeKind::system, std::nullopt},
+         ApplicationKind::powerPoint,
+         "powerPoint",
+         ApplicationThemeKind::system,
+         std::nullopt},
         {"an unknown host is none",
          {{"Orvane.NoUserDefault.applicationKind", "false"}, {"applicationKind", "PowerPoint"}},
-         ApplicationKind::none, "PowerPoint", ApplicationThemeKind::system, std::nullopt},
+         ApplicationKind::none,
+         "PowerPoint",
+         ApplicationThemeKind::system,
+         std::nullopt},
         {"dark theme",
          {{"applicationThemeKind", "dark"}},
-         ApplicationKind::powerPoint, "powerPoint", ApplicationThemeKind::dark, "dark"},
+         ApplicationKind::powerPoint,
+         "powerPoint",
+         ApplicationThemeKind::dark,
+         "dark"},
         {"an unknown theme is system",
          {{"applicationThemeKind", "Dark"}},
-         ApplicationKind::powerPoint, "powerPoint", ApplicationThemeKind::system, "Dark"},
+         ApplicationKind::powerPoint,
+         "powerPoint",
+         ApplicationThemeKind::system,
+         "Dark"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setCurrentApplicationKind(ApplicationKind::keynote == c.host ? ApplicationKind::none
-                                                                    : ApplicationKind::keynote);
+                                                                     : ApplicationKind::keynote);
         const auto model = make(c.defaults);
         EXPECT_EQ(stored("Orvane.NoUserDefault.applicationKind"), "false");
         EXPECT_EQ(stored("applicationKind"), c.storedHost);

@@ -23,11 +23,13 @@ TEST_F(ClientStart, StoredSessionId_IsReusedWithoutAskingForANewOne) {
     client->start();
     ASSERT_TRUE(waitFor([&] { return !shell.loads.empty(); }));
 
-    EXPECT_EQ(paths(), (std::vector<std::string>{"GET /v7/portal", "GET /v7/ribbon/library/buttons"}));
+    EXPECT_EQ(paths(),
+              (std::vector<std::string>{"GET /v7/portal", "GET /v7/ribbon/library/buttons"}));
     EXPECT_EQ(standIn.requestsTo("/v7/ribbon/library/buttons").front().header("X-App-SessionId"),
               "stored-7");
     EXPECT_EQ(session->sessionId(), "stored-7");
-    EXPECT_EQ(shell.loads, std::vector<QUrl>{QUrl(QString::fromStdString(standIn.origin() + "/library"))});
+    EXPECT_EQ(shell.loads,
+              std::vector<QUrl>{QUrl(QString::fromStdString(standIn.origin() + "/library"))});
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"finishInitialing", "loadInLibrary"}));
     EXPECT_EQ(client->portal(), standIn.origin());
     EXPECT_TRUE(platform.dialogs.alerts().empty());
@@ -46,13 +48,14 @@ TEST_F(ClientStart, MissingOrEmptySessionId_CreatesAndStoresASession) {
         ASSERT_TRUE(waitFor([&] { return !shell.loads.empty(); }));
 
         EXPECT_EQ(paths(), (std::vector<std::string>{"GET /v7/portal", "POST /v7/session",
-                                                      "GET /v7/ribbon/library/buttons"}));
+                                                     "GET /v7/ribbon/library/buttons"}));
         const auto id = platform.settings.string("sessionId");
         ASSERT_TRUE(id);
         EXPECT_TRUE(id->starts_with("standin-session-"));
         EXPECT_EQ(session->sessionId(), *id);
-        EXPECT_EQ(standIn.requestsTo("/v7/ribbon/library/buttons").front().header("X-App-SessionId"),
-                  *id);
+        EXPECT_EQ(
+            standIn.requestsTo("/v7/ribbon/library/buttons").front().header("X-App-SessionId"),
+            *id);
     }
 }
 
@@ -60,9 +63,11 @@ TEST_F(ClientStart, FailingPortal_ShowsTheErrorAlertAndExitsWithFailure) {
     const std::vector<std::pair<const char*, Reply>> cases{
         {"server error", Reply::html("<h1>down</h1>", 500)},
         {"empty list", Reply::envelope(nlohmann::ordered_json::array())},
-        {"empty first text", Reply::envelope(nlohmann::ordered_json::array({"", "https://x.test"}))},
+        {"empty first text",
+         Reply::envelope(nlohmann::ordered_json::array({"", "https://x.test"}))},
         {"no body", Reply::json(R"({"code":0})")},
-        {"an action that is no kind", Reply::json(R"({"body":["x"],"actions":[{"type":"Logout"}]})")},
+        {"an action that is no kind",
+         Reply::json(R"({"body":["x"],"actions":[{"type":"Logout"}]})")},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
@@ -130,8 +135,7 @@ TEST_F(ClientStart, FirstRibbonButton_AloneDecidesTheStartPage) {
          nlohmann::ordered_json::array({{{"action", withoutId}}, {{"action", good}}}),
          {}},
         {"a button with only an action, of any kind",
-         nlohmann::ordered_json::array(
-             {{{"action", {{"type", "none"}, {"data", good["data"]}}}}}),
+         nlohmann::ordered_json::array({{{"action", {{"type", "none"}, {"data", good["data"]}}}}}),
          {QUrl("https://library.test/start")}},
     };
     for (const auto& c : cases) {

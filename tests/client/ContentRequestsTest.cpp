@@ -57,8 +57,10 @@ TEST_F(ContentRequests, HelpDocument_UnansweredOpensTheSameAddressInTheBrowser) 
 }
 
 TEST_F(ContentRequests, HelpDocument_AnsweredWithGotoUrlOpensTheActionsAddress) {
-    standIn.setReply("/v7/document",
-                     Reply::json(R"({"body":"","code":0,"actions":[{"type":"gotoUrl","data":"https://help.test/page"}]})"));
+    standIn.setReply(
+        "/v7/document",
+        Reply::json(
+            R"({"body":"","code":0,"actions":[{"type":"gotoUrl","data":"https://help.test/page"}]})"));
     client->openDocument("/document", help());
     test::drain();
     EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{"https://help.test/page"});

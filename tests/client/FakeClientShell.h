@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include "client/Client.h"

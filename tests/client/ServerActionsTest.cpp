@@ -43,8 +43,8 @@ Json action(const std::string& type, std::optional<std::string> data = std::null
     return result;
 }
 
-const Json kDialog{{"title", "Go?"}, {"message", "Open it"}, {"okContent", "Open"},
-                   {"cancelContent", "Later"}};
+const Json kDialog{
+    {"title", "Go?"}, {"message", "Open it"}, {"okContent", "Open"}, {"cancelContent", "Later"}};
 
 std::string pageData(const std::string& url) {
     return Json{{"id", "libraries"}, {"url", url}}.dump();
@@ -60,15 +60,16 @@ protected:
 TEST_F(ServerActions, RegisterDevice_RegistersAgainAndReturnsTheRetriedAnswer) {
     platform.settings.setString("appKey", "old-key");
     session->setAppKey("old-key");
-    standIn.setReplies(kPath, {answerWith(Json::array({action("registerDevice", std::nullopt, kDialog),
-                                                       action("gotoUrl", "https://example.test/never")})),
-                               answerWith(Json::array({action("gotoUrl", "https://example.test/next")}),
-                                          "second")});
+    standIn.setReplies(
+        kPath,
+        {answerWith(Json::array({action("registerDevice", std::nullopt, kDialog),
+                                 action("gotoUrl", "https://example.test/never")})),
+         answerWith(Json::array({action("gotoUrl", "https://example.test/next")}), "second")});
     const auto answer = request();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->message, "second");
     EXPECT_EQ(paths(), (std::vector<std::string>{"GET /v7/document", "POST /v7/device",
-                                                  "GET /v7/document"}));
+                                                 "GET /v7/document"}));
     EXPECT_EQ(platform.settings.string("appKey"), "standin-app-key");
     EXPECT_EQ(session->appKey(), "standin-app-key");
     test::drain();
@@ -91,9 +92,9 @@ TEST_F(ServerActions, SyncTime_SetsTheOffsetAndRetries) {
 }
 
 TEST_F(ServerActions, RefreshThenRegister_RestartsFirstThenRetries) {
-    standIn.setReplies(kPath, {answerWith(Json::array({action("refreshSession"),
-                                                       action("registerDevice")})),
-                               answerWith(Json::array(), "second")});
+    standIn.setReplies(
+        kPath, {answerWith(Json::array({action("refreshSession"), action("registerDevice")})),
+                answerWith(Json::array(), "second")});
     const auto answer = request();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->message, "second");
@@ -106,8 +107,9 @@ TEST_F(ServerActions, RefreshThenRegister_RestartsFirstThenRetries) {
 
 TEST_F(ServerActions, ResetSession_ForgetsTheIdCreatesANewOneAndRestarts) {
     platform.settings.setString("sessionId", "old");
-    standIn.setReplies(kPath, {answerWith(Json::array({action("resetSession", std::nullopt, kDialog)})),
-                               answerWith(Json::array(), "second")});
+    standIn.setReplies(kPath,
+                       {answerWith(Json::array({action("resetSession", std::nullopt, kDialog)})),
+                        answerWith(Json::array(), "second")});
     const auto answer = request();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->message, "first");
@@ -122,7 +124,8 @@ TEST_F(ServerActions, ResetSession_ForgetsTheIdCreatesANewOneAndRestarts) {
 }
 
 TEST_F(ServerActions, SeveralRefreshes_RestartOncePerAction) {
-    standIn.setReply(kPath, answerWith(Json::array({action("refreshSession"), action("refreshSession")})));
+    standIn.setReply(kPath,
+                     answerWith(Json::array({action("refreshSession"), action("refreshSession")})));
     ASSERT_TRUE(request());
     EXPECT_EQ(shell.browserReloads, 2);
     ASSERT_TRUE(waitFor([&] { return shell.loads.size() == 2; }));
@@ -140,32 +143,84 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
         std::vector<QUrl> loaded;
     };
     const std::vector<Case> cases{
-        {"gotoUrl at once", action("gotoUrl", "https://example.test/a"), std::nullopt, false,
-         {"https://example.test/a"}, {}},
-        {"gotoUrl confirmed", action("gotoUrl", "https://example.test/a", kDialog), 1, true,
-         {"https://example.test/a"}, {}},
-        {"gotoUrl second button", action("gotoUrl", "https://example.test/a", kDialog), 2, true,
-         {}, {}},
-        {"gotoUrl dialog closed", action("gotoUrl", "https://example.test/a", kDialog),
-         std::nullopt, true, {}, {}},
-        {"gotoUrl of a file is never opened", action("gotoUrl", "file:///etc/passwd"),
-         std::nullopt, false, {}, {}},
-        {"gotoUrl of a script is never opened", action("gotoUrl", "javascript:alert(1)"),
-         std::nullopt, false, {}, {}},
+        {"gotoUrl at once",
+         action("gotoUrl", "https://example.test/a"),
+         std::nullopt,
+         false,
+         {"https://example.test/a"},
+         {}},
+        {"gotoUrl confirmed",
+         action("gotoUrl", "https://example.test/a", kDialog),
+         1,
+         true,
+         {"https://example.test/a"},
+         {}},
+        {"gotoUrl second button",
+         action("gotoUrl", "https://example.test/a", kDialog),
+         2,
+         true,
+         {},
+         {}},
+        {"gotoUrl dialog closed",
+         action("gotoUrl", "https://example.test/a", kDialog),
+         std::nullopt,
+         true,
+         {},
+         {}},
+        {"gotoUrl of a file is never opened",
+         action("gotoUrl", "file:///etc/passwd"),
+         std::nullopt,
+         false,
+         {},
+         {}},
+        {"gotoUrl of a script is never opened",
+         action("gotoUrl", "javascript:alert(1)"),
+         std::nullopt,
+         false,
+         {},
+         {}},
         {"gotoUrl of the application's scheme is never opened",
-         action("gotoUrl", "orvane://message/send?message=%7B%7D", kDialog), 1, true, {}, {}},
-        {"gotoEmbedUrl at once", action("gotoEmbedUrl", pageData("https://library.test/p")),
-         std::nullopt, false, {}, {QUrl("https://library.test/p")}},
-        {"gotoEmbedUrl confirmed", action("gotoEmbedUrl", pageData("https://library.test/p"), kDialog),
-         1, true, {}, {QUrl("https://library.test/p")}},
+         action("gotoUrl", "orvane://message/send?message=%7B%7D", kDialog),
+         1,
+         true,
+         {},
+         {}},
+        {"gotoEmbedUrl at once",
+         action("gotoEmbedUrl", pageData("https://library.test/p")),
+         std::nullopt,
+         false,
+         {},
+         {QUrl("https://library.test/p")}},
+        {"gotoEmbedUrl confirmed",
+         action("gotoEmbedUrl", pageData("https://library.test/p"), kDialog),
+         1,
+         true,
+         {},
+         {QUrl("https://library.test/p")}},
         {"gotoEmbedUrl with a bare address loads nothing",
-         action("gotoEmbedUrl", "https://library.test/p"), std::nullopt, false, {}, {}},
-        {"registerDevice never shows its dialog", action("registerDevice", std::nullopt, kDialog), 1,
-         false, {}, {}},
-        {"no type shows the dialog, whose button does nothing", action("", std::nullopt, kDialog), 1,
-         true, {}, {}},
+         action("gotoEmbedUrl", "https://library.test/p"),
+         std::nullopt,
+         false,
+         {},
+         {}},
+        {"registerDevice never shows its dialog",
+         action("registerDevice", std::nullopt, kDialog),
+         1,
+         false,
+         {},
+         {}},
+        {"no type shows the dialog, whose button does nothing",
+         action("", std::nullopt, kDialog),
+         1,
+         true,
+         {},
+         {}},
         {"update shows the dialog, whose button does nothing",
-         action("update", "https://example.test/u", kDialog), 1, true, {}, {}},
+         action("update", "https://example.test/u", kDialog),
+         1,
+         true,
+         {},
+         {}},
         {"login shows the dialog", action("login", std::nullopt, kDialog), 1, true, {}, {}},
     };
     for (const auto& c : cases) {
@@ -174,7 +229,8 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
         const auto openedBefore = platform.workspace.urls().size();
         shell.reset();
         shell.initialing = false;
-        standIn.setReplies(kPath, {answerWith(Json::array({c.action})), answerWith(Json::array(), "second")});
+        standIn.setReplies(
+            kPath, {answerWith(Json::array({c.action})), answerWith(Json::array(), "second")});
         if (c.dialogShown) {
             platform.dialogs.answerAlert(c.button);
         }
@@ -200,7 +256,8 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
 
 TEST_F(ServerActions, DialogWithoutTexts_ShowsEmptyTextsAndTwoButtons) {
     platform.dialogs.answerAlert(2);
-    standIn.setReply(kPath, answerWith(Json::array({action("none", std::nullopt, Json::object())})));
+    standIn.setReply(kPath,
+                     answerWith(Json::array({action("none", std::nullopt, Json::object())})));
     ASSERT_TRUE(request());
     test::drain();
     platform::AlertRequest expected;
@@ -251,7 +308,10 @@ TEST_F(ServerActions, ServerErrorLine_OnlyForAnswersWithoutActions) {
 }
 
 TEST_F(ServerActions, AnyUnknownKind_MakesTheAnswerNone) {
-    standIn.setReply(kPath, Reply::json(R"({"body":{},"code":0,"actions":[{"type":"none"},{"type":"RegisterDevice"}]})"));
+    standIn.setReply(
+        kPath,
+        Reply::json(
+            R"({"body":{},"code":0,"actions":[{"type":"none"},{"type":"RegisterDevice"}]})"));
     EXPECT_FALSE(request());
     test::drain();
     EXPECT_TRUE(platform.dialogs.alerts().empty());
@@ -291,10 +351,10 @@ TEST_F(ServerActions, EndlessActions_StopAtTheNestingBound) {
 
 TEST_F(ServerActions, AnswersHandledInTheBackground_TouchWindowsOnTheGuiThreadOnly) {
     shell.initialing = false;
-    standIn.setReply(kPath, answerWith(Json::array({action("gotoEmbedUrl", pageData("https://library.test/p")),
-                                                    action("refreshSession"),
-                                                    action("resetSession"),
-                                                    action("logout")})));
+    standIn.setReply(
+        kPath, answerWith(Json::array({action("gotoEmbedUrl", pageData("https://library.test/p")),
+                                       action("refreshSession"), action("resetSession"),
+                                       action("logout")})));
     standIn.setReply("/v7/session", Reply::envelope(Json::object()));
     std::atomic<bool> done{false};
     platform::runInBackground([&] {
@@ -322,7 +382,8 @@ TEST(ResponseActionData, DataAsUrl) {
     };
     const std::vector<Case> cases{
         {std::nullopt, std::nullopt},
-        {R"({"id":"libraries","url":"https://library.test/p?q=1"})", QUrl("https://library.test/p?q=1")},
+        {R"({"id":"libraries","url":"https://library.test/p?q=1"})",
+         QUrl("https://library.test/p?q=1")},
         {R"({"id":"x","url":"/relative/page"})", QUrl("/relative/page")},
         {R"({"url":"https://library.test/p"})", std::nullopt},
         {R"({"id":"x"})", std::nullopt},
