@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "platform/StandardPaths.h"
+
 namespace orvane {
 
 namespace {
@@ -19,9 +21,10 @@ constexpr qint64 kMaxBytes = 1 << 20;
 }  // namespace
 
 QString SingleInstance::socketPath() {
+    // Qt makes sure the runtime folder is the user's own and closed to others.
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty()) {
-        base = QDir::tempPath();
+        base = QString::fromStdString(platform::temporaryDirectory().string());
     }
     const QString folder = base + "/orvane";
     QDir().mkpath(folder);
