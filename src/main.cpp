@@ -1,22 +1,37 @@
 #include <QApplication>
-#include <QMainWindow>
 
-#include "app/LoggingSetup.h"
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "bridge/WebEngineSetup.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
 
+// Builds the application and runs it. URLs on the command line (message URLs of the application's
+// scheme) are handled once launching has finished; when the application is already running they
+// are handed to it instead, and this launch ends.
 int main(int argc, char* argv[]) {
+    orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
-    orvane::setUpLogging();
+    const QStringList urls = QApplication::arguments().mid(1);
+
+    orvane::SingleInstance instance;
+    if (instance.forwardToRunning(urls)) {
+        return 0;
+    }
+
     orvane::QtDialogs dialogs;
     orvane::platform::installDialogs(dialogs);
+    orvane::FocusRingFreeStyle::install();
 
-    QMainWindow window;
-    window.setWindowTitle("Orvane");
-    window.resize(420, 720);
-    window.show();
+    orvane::AppDelegate delegate;
+    instance.listen();
+    QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
+                     &orvane::AppDelegate::openUrls);
+    delegate.applicationDidFinishLaunching();
+    delegate.openUrls(urls);
 
     const int status = QApplication::exec();
     orvane::platform::shutdownLogging();

@@ -18,7 +18,8 @@ struct EnumText<ApplicationThemeKind> {
                                       std::pair{ApplicationThemeKind::dark, "dark"}};
 };
 
-// The theme's localisation key itself ("ApplicationThemeKind.Dark"); the settings page localises it.
+// The theme's localisation key itself ("ApplicationThemeKind.Dark"); the settings page localises
+// it.
 std::string localizedKey(ApplicationThemeKind kind);
 
 }  // namespace orvane

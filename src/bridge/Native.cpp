@@ -213,6 +213,16 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     return *model;
 }
 
+std::vector<BrowserViewModel*> Native::webBrowsers() const {
+    std::vector<BrowserViewModel*> models;
+    for (const auto& [id, model] : m_webBrowsers) {
+        if (model) {
+            models.push_back(model.data());
+        }
+    }
+    return models;
+}
+
 MethodTable browserMethods() {
     return {};
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -90,6 +91,8 @@ public:
     // this bridge and kept for the life of the bridge. The main window's is not among them.
     BrowserViewModel* webBrowser(const std::string& id) const;
     BrowserViewModel& ensureWebBrowser(const std::string& id);
+    // Every browser view model of the table, in id order.
+    std::vector<BrowserViewModel*> webBrowsers() const;
 
 private:
     void runTable(BridgeNamespace space, const BridgeCall& call);

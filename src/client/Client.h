@@ -1,17 +1,28 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bridge/JsResponse.h"
+#include "client/DocumentModel.h"
+#include "client/RibbonButtonModel.h"
+#include "client/SessionModel.h"
 #include "client/TrackManager.h"
 #include "platform/EnumText.h"
 #include "platform/Json.h"
 
 namespace orvane {
+
+class ClientShell;
 
 // The application's one client of the content service. It holds the HTTP session (shared by every
 // client, see ClientSession.h) and the installation's tracking record, sends the client's own
@@ -82,8 +93,8 @@ public:
     std::optional<JsResponse<Body>> getResponse(HttpMethod method, std::string_view uri,
                                                 double expiry);
 
-    // The way the client's own operations send a request. Server-driven actions of the answer are
-    // not carried out yet: the answer is passed on as it came.
+    // The way the client's own operations send a request: getResponse through
+    // getResponseWithRetry, whose retry sends the same request again.
     template <class Body, class Data>
     std::optional<JsResponse<Body>> requestWithRetry(HttpMethod method, std::string_view uri,
                                                      const std::optional<Data>& data,
@@ -103,6 +114,84 @@ public:
 private:
     Session& m_session;
     TrackManager m_trackManager;
+
+    // ---- Start-up, service answers and their actions, content requests, page messages ----
+public:
+    // A message a page sends (ClientMessage.h).
+    template <class Body>
+    struct Message;
+    enum class MessageKind;
+    struct GotoUrlBody;
+
+    // A failed start-up ends the process with this status.
+    static constexpr int kStartupFailureStatus = 1;
+    // Answers nested deeper than this inside the actions of other answers (a logout answered
+    // with a logout, a registration answered with a registration) are returned without running
+    // their actions.
+    static constexpr int kMaxActionNesting = 4;
+
+    // Installs the application around the client; null removes it. GUI thread, before start().
+    void setShell(ClientShell* shell) { m_shell.store(shell); }
+    ClientShell* shell() const { return m_shell.load(); }
+    // How often the start-up watchdog ticks (a second; tests shorten it). GUI thread.
+    void setWatchdogInterval(std::chrono::milliseconds interval) { m_watchdogInterval = interval; }
+
+    // Starts (or restarts) the client: takes up the stored session id, discovers the portal in
+    // the background and starts the watchdog. On success the shell's initialising flag is
+    // cleared, the session created or reused, and the library's start page loaded; when the
+    // portal fails, or start-up has not finished when the watchdog's budget has run out, the
+    // error alert is shown and the process ends (ClientShell::terminate). Does nothing without a
+    // shell. Returns at once; called off the GUI thread it moves there first.
+    void start();
+    // Asks the built-in service for its portal and moves the base address there; true on
+    // success. Blocks the calling thread.
+    bool fetchPortal();
+    std::optional<std::string> requestPortal();
+    // The portal text of the last successful discovery.
+    std::string portal() const;
+    // The service session id in force: the stored one, else a new one from POST "/session"
+    // (stored); none, after the error alert, when the service gives none. Blocks.
+    std::optional<std::string> createSession();
+    // Runs start() again and reloads every browser window. Does nothing without a shell.
+    void refresh();
+
+    // GET "/ribbon/library/buttons": the answer's body; none without an answer. Blocks.
+    std::optional<std::vector<RibbonButtonModel>> ribbonButtons();
+    // Looks a help document up in the background; without an answer the request's own address is
+    // opened in the default browser. Returns at once.
+    void openDocument(std::string path, std::optional<DocumentModel> document);
+    // Closes the account window (queued for the GUI thread), tells the service and reloads the
+    // library. Blocks during the request.
+    void logout();
+    // Decodes a page message (the text of a message URL's "message" item) and acts on its
+    // event. Undecodable messages are dropped without a word.
+    void handleMessage(const std::string& message);
+
+    // Runs `get`; carries out the answer's actions before returning it: a registration or clock
+    // synchronisation retries the request and the retried answer is returned. Blocks the calling
+    // thread for every request made. Defined in ClientResponse.h.
+    template <class Body>
+    std::optional<JsResponse<Body>> getResponseWithRetry(
+        const std::function<std::optional<JsResponse<Body>>()>& get,
+        const std::function<std::optional<JsResponse<Body>>()>& retry);
+
+private:
+    enum class ActionOutcome { proceed, retry };
+    class StartupWatchdogs;
+
+    ActionOutcome runActions(const IJsResponse& answer);
+    static void logServerError(const IJsResponse& answer);
+    static void logNestingBound(const IJsResponse& answer);
+    void startupSucceeded();
+    void startupFailed();
+    void showNetworkErrorAndExit();
+    void startWatchdog();
+
+    std::atomic<ClientShell*> m_shell{nullptr};
+    std::chrono::milliseconds m_watchdogInterval{1000};
+    std::shared_ptr<StartupWatchdogs> m_watchdogs;
+    mutable std::mutex m_portalMutex;
+    std::string m_portal;
 };
 
 template <>
@@ -126,4 +215,5 @@ std::string_view caseName(Client::HttpMethod method);
 }  // namespace orvane
 
 // The session and the definitions of the request templates.
+#include "client/ClientResponse.h"
 #include "client/ClientSession.h"

@@ -156,7 +156,9 @@ template <class Body, class Data>
 std::optional<JsResponse<Body>> Client::requestWithRetry(HttpMethod method, std::string_view uri,
                                                          const std::optional<Data>& data,
                                                          double expiry) {
-    return getResponse<Body>(method, uri, data, expiry);
+    return getResponseWithRetry<Body>(
+        [&] { return getResponse<Body>(method, uri, data, expiry); },
+        [&] { return requestWithRetry<Body>(method, uri, data, expiry); });
 }
 
 template <class Body>

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <QUrl>
+
 #include "platform/EnumText.h"
 #include "platform/Json.h"
 
@@ -61,6 +63,10 @@ struct ResponseAction {
     static std::optional<ResponseAction> fromJson(const json::Json& value);
     json::OrderedJson toJson() const;
     bool operator==(const ResponseAction&) const = default;
+
+    // The address that `data` names as the JSON of a page address record ({"id":…,"url":…},
+    // both texts); none when there is no data, and none with a log line when it does not decode.
+    std::optional<QUrl> dataAsUrl() const;
 };
 
 }  // namespace orvane

@@ -19,6 +19,13 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ApplicationThemeKind.Light", "Light"},
         {"ApplicationThemeKind.Dark", "Dark"},
         {"Global.OK", "OK"},
+        {"Global.Loading", "Loading…"},
+        {"Sider.Settings.Title", "Settings"},
+        {"ToolKind.DesignTools", "Design Tools"},
+        {"ToolKind.ExportImages", "Export Slides as Images"},
+        {"ToolKind.ExportImagePresentation", "Export an Image Presentation"},
+        {"ToolKind.JoinImages", "Join Slides into One Image"},
+        {"Shell.Placeholder", "%@ will appear here."},
 
         // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},
@@ -48,6 +55,9 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         // Web bridge
 
         // Service client
+        {"Global.Error.Title", "Something went wrong"},
+        {"Global.NetWorkError",
+         "The content service cannot be reached. Check your network connection and try again."},
 
         // Design tools
 

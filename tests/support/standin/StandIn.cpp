@@ -505,18 +505,53 @@ std::string libraryPageHtml() {
   h1 { font-size: 1.6em; }
   .items { display: flex; gap: 1em; flex-wrap: wrap; }
   .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
-  #answer { margin-top: 1.5em; font-family: monospace; white-space: pre-wrap; }
+  h2 { font-size: 1.2em; }
+  #answer { margin-bottom: 1.5em; font-family: monospace; white-space: pre-wrap;
+            word-break: break-all; }
 </style>
 </head>
 <body>
 <h1>Orvane library</h1>
 <p>This page comes from the local stand-in content service.</p>
+<h2>Bridge answers</h2>
+<div id="answer">Waiting for the application…</div>
 <div class="items">
   <div class="item"><strong>Title slide</strong><p>A clean title slide.</p></div>
   <div class="item"><strong>Two columns</strong><p>Text beside a picture.</p></div>
   <div class="item"><strong>Timeline</strong><p>Five steps in a row.</p></div>
 </div>
-<div id="answer"></div>
+<script>
+// Asks the application a few questions through the bridge and shows what it answers.
+(function () {
+  var out = document.getElementById('answer');
+  var lines = [];
+  function show(method, answer) {
+    var body = answer && 'body' in answer ? JSON.stringify(answer.body) : JSON.stringify(answer);
+    lines.push(method + ' \u2192 ' + body + ' (code ' + (answer ? answer.code : '?') + ')');
+    out.textContent = lines.join('\n');
+  }
+  function call(method, params) {
+    var callback = 'orvaneAnswer_' + method.replace(/[^A-Za-z0-9]/g, '_');
+    window[callback] = function (answer) { show(method, answer); };
+    var request = { method: method, callback: callback };
+    if (params !== undefined) { request.params = JSON.stringify(params); }
+    window.webkit.messageHandlers.external.postMessage(request);
+  }
+  function ask() {
+    var bridge = window.webkit && window.webkit.messageHandlers &&
+                 window.webkit.messageHandlers.external;
+    if (!bridge) {
+      out.textContent = 'Not shown inside Orvane: there is no bridge to ask.';
+      return;
+    }
+    out.textContent = '';
+    call('application.getName');
+    call('application.getScreenRect');
+    call('client.getSession');
+  }
+  if (document.readyState === 'complete') { ask(); } else { window.addEventListener('load', ask); }
+})();
+</script>
 </body>
 </html>
 )";

@@ -1,0 +1,301 @@
+#include "app/AppDelegate.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QScreen>
+
+#include "app/BaseToolViewModel.h"
+#include "app/BrowserWindowContent.h"
+#include "app/HomeView.h"
+#include "app/HomeViewModel.h"
+#include "app/LoggingSetup.h"
+#include "app/MessageUrl.h"
+#include "app/PlaceholderView.h"
+#include "app/ScrollWindow.h"
+#include "app/ToolRegistry.h"
+#include "bridge/NativeClient.h"
+#include "app/UrlRouting.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/JsPage.h"
+#include "bridge/Native.h"
+#include "bridge/WebViewModel.h"
+#include "client/ApplicationContext.h"
+#include "client/Client.h"
+#include "host/AppleScriptBase.h"
+#include "host/PowerPoint.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "ui/Palette.h"
+
+namespace orvane {
+
+namespace {
+
+AppDelegate* g_delegate = nullptr;
+
+constexpr const char* kMainKey = "libraries";
+constexpr const char* kSettingsKey = "preferences";
+constexpr const char* kUserKey = "user";
+
+// What the service client reads of the running application. The host flags always name the
+// current host kind (the root view model keeps them in step), which any thread may read.
+class ShellApplicationContext final : public ApplicationContext {
+public:
+    explicit ShellApplicationContext(const Client& client) : m_client(client) {}
+
+    HostSelection hostSelection() const override {
+        const auto kind = currentApplicationKind();
+        HostSelection selection;
+        selection.keynoteSelected = kind == ApplicationKind::keynote;
+        selection.pptSelected = kind == ApplicationKind::powerPoint;
+        selection.noneSelected = kind == ApplicationKind::none;
+        return selection;
+    }
+    std::string hostVersion(ApplicationKind kind) const override {
+        return hostObject(kind).getVersion();
+    }
+    std::string powerPointVersionYear() const override {
+        return PowerPoint::shared().getVersionYear();
+    }
+    const TrackManager& trackManager() const override { return m_client.trackManager(); }
+
+private:
+    const Client& m_client;
+};
+
+// A tool window's root until the tool's own page exists: a placeholder over a base view model,
+// which enters the registry as the tools' own view models do.
+QWidget* placeholderToolRoot(AppDelegate& /*delegate*/, ToolKind kind) {
+    auto* view = new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
+    auto* model = new BaseToolViewModel(kind, view);
+    toolRegistry().enter(*model);
+    return view;
+}
+
+void centre(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
+
+AppDelegate::AppDelegate(Options options)
+    : m_native(options.native ? *options.native : Native::shared()),
+      m_client(options.client ? *options.client : Client::shared()) {
+    m_rootViewModel = new HomeViewModel(m_native, m_client, std::move(options.libraryPage), this);
+    if (options.setUpLogging) {
+        setUpLogging();
+    }
+    m_exit = &AppDelegate::exitAfterWritingLog;
+
+    g_delegate = this;
+    m_previousShellActions = shellActions();
+    installShellActions(this);
+    m_previousContext = setApplicationContext(std::make_shared<ShellApplicationContext>(m_client));
+    m_client.setShell(this);
+    m_native.setMessageHandler(
+        [this](const std::string& message) { m_client.handleMessage(message); });
+    m_native.setBusyHandler([this](bool busy) { m_rootViewModel->setIsBusy(busy); });
+    setSessionCreator([this] { return m_client.createSession(); });
+    m_native.trustedOrigins().setServiceAddress(
+        QUrl(QString::fromStdString(Client::Session::defaultUrl())));
+    installBridgeRows();
+}
+
+AppDelegate::~AppDelegate() {
+    m_native.setMessageHandler({});
+    m_native.setBusyHandler({});
+    setSessionCreator({});
+    m_client.setShell(nullptr);
+    setApplicationContext(m_previousContext);
+    installShellActions(m_previousShellActions);
+    if (g_delegate == this) {
+        g_delegate = nullptr;
+    }
+    for (auto& [key, window] : m_windows) {
+        delete window;
+    }
+}
+
+void AppDelegate::exitAfterWritingLog(int status) {
+    platform::shutdownLogging();
+    std::fflush(nullptr);
+    // At once: no window, web view or static object is torn down on the way out.
+    std::_Exit(status);
+}
+
+AppDelegate* AppDelegate::shared() {
+    return g_delegate;
+}
+
+ScrollWindow* AppDelegate::window(const std::string& key) const {
+    const auto found = m_windows.find(key);
+    return found == m_windows.end() ? nullptr : found->second;
+}
+
+void AppDelegate::installBridgeRows() {
+    const std::pair<const char*, const char*> rows[] = {
+        {"exportImageSetPresentation", "ExportImagePresentationViewModel"},
+        {"exportImages", "ExportImagesViewModel"},
+        {"joinImage", "JoinImagesViewModel"},
+    };
+    for (const auto& [name, key] : rows) {
+        m_native.setMethod(
+            BridgeNamespace::application, name,
+            [key = std::string(key)](const BridgeCall& call) { openToolFromBridge(call, key); });
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
+    // The settings command; there is no application menu to hold it.
+    auto* settings = new QAction(m_mainWindow);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WindowShortcut);
+    connect(settings, &QAction::triggered, this, &AppDelegate::orderFrontSettingsPanel);
+    m_mainWindow->addAction(settings);
+}
+
+ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {
+    if (auto* existing = window(key)) {
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
+        return existing;
+    }
+    auto* created = new ScrollWindow();
+    created->setContent(builder());
+    connect(created, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
+    if (key == kSettingsKey) {
+        created->setWindowTitle(
+            QString::fromStdString(platform::localized("Sider.Settings.Title")));
+        created->setBackground(&palette::SettingBackgroundColor);
+    } else {
+        created->setBackground(&palette::BackgroundColor);
+    }
+    created->adjustSize();
+    centre(*created);
+    created->show();
+    created->raise();
+    created->activateWindow();
+    m_windows.emplace(key, created);
+    return created;
+}
+
+void AppDelegate::orderFrontSettingsPanel() {
+    const auto stored = platform::settings().string("applicationKind");
+    const auto kind = (stored ? fromRawValue<ApplicationKind>(*stored) : std::nullopt)
+                          .value_or(ApplicationKind::none);
+    m_rootViewModel->setHostSelected(kind, true);
+    openWindow(kSettingsKey, [this] { return buildSettingsView(); });
+}
+
+void AppDelegate::openUrls(const QStringList& urls) {
+    for (const QString& url : urls) {
+        if (const auto message = messageOfOpenedUrl(url.toStdString())) {
+            m_client.handleMessage(*message);
+        }
+    }
+}
+
+void AppDelegate::windowWillClose(ScrollWindow* window) {
+    if (!window || !window->content()) {
+        return;
+    }
+    const QString id = window->content()->property("browserId").toString();
+    if (id.isEmpty()) {
+        return;
+    }
+    auto* model = m_native.webBrowser(id.toStdString());
+    if (!model) {
+        return;
+    }
+    // Cleared before the blank page replaces it: the storage to clear is the closed page's.
+    model->evaluateJavaScript(QStringLiteral("sessionStorage.clear()"));
+    model->page().load(QUrl(QStringLiteral("about:blank")));
+}
+
+QWidget* AppDelegate::buildHomeView() {
+    return new HomeView(*m_rootViewModel);
+}
+
+QWidget* AppDelegate::buildSettingsView() {
+    return new PlaceholderView(QString::fromStdString(platform::localized("Sider.Settings.Title")));
+}
+
+QWidget* AppDelegate::buildBrowserWindowContent(const std::string& id) {
+    return new BrowserWindowContent(m_native.ensureWebBrowser(id));
+}
+
+QWidget* AppDelegate::buildToolRoot(ToolKind kind) {
+    const auto found = m_toolRootBuilders.find(kind);
+    return found != m_toolRootBuilders.end() ? found->second(*this, kind)
+                                             : placeholderToolRoot(*this, kind);
+}
+
+void AppDelegate::setToolRootBuilder(ToolKind kind, ToolRootBuilder builder) {
+    m_toolRootBuilders[kind] = std::move(builder);
+}
+
+bool AppDelegate::isInitialing() const {
+    return m_rootViewModel->isInitialing();
+}
+
+void AppDelegate::finishInitialing() {
+    m_rootViewModel->setIsInitialing(false);
+}
+
+void AppDelegate::loadInLibrary(const QUrl& url) {
+    m_rootViewModel->browserManager()->load(url);
+}
+
+void AppDelegate::reloadLibrary() {
+    m_rootViewModel->browserManager()->reload();
+}
+
+void AppDelegate::reloadWebBrowsers() {
+    for (auto* model : m_native.webBrowsers()) {
+        model->reload();
+    }
+}
+
+void AppDelegate::reloadClientWeb() {
+    // The client's page-less web view is made the first time it is told to reload.
+    if (!m_clientWeb) {
+        m_clientWeb = std::make_unique<WebViewModel>(m_native);
+    }
+    m_clientWeb->reload();
+}
+
+void AppDelegate::closeUserWindow() {
+    if (auto* user = window(kUserKey)) {
+        user->close();
+    }
+}
+
+void AppDelegate::terminate(int status) {
+    m_exit(status);
+}
+
+void AppDelegate::openSettings() {
+    orderFrontSettingsPanel();
+}
+
+void AppDelegate::selectNoHost() {
+    m_rootViewModel->setNoneSelected(true);
+}
+
+}  // namespace orvane

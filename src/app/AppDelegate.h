@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QStringList>
+
+#include "app/ToolKind.h"
+#include "client/ClientShell.h"
+#include "host/ShellActions.h"
+
+class QWidget;
+
+namespace orvane {
+
+class ApplicationContext;
+class BrowserViewModel;
+class Client;
+class HomeViewModel;
+class JsPage;
+class Native;
+class ScrollWindow;
+class WebViewModel;
+
+// The application delegate: owns the window table and the root view model, and answers what the
+// application is asked for over its life (finishing launching, closing windows, URLs handed in
+// from outside, the settings command). It is also what the service client, the host readiness
+// checks and the bridge's tool rows reach the shell through: while it lives it is installed as
+// the client's shell, as the readiness checks' shell actions, as the bridge's message and busy
+// handlers, and as the service client's application context.
+//
+// One per process in the application (tests make their own, one at a time), reached through
+// AppDelegate::shared(). Made after the Qt application object; GUI thread only.
+class AppDelegate : public QObject, public ClientShell, public ShellActions {
+    Q_OBJECT
+
+public:
+    using RootBuilder = std::function<QWidget*()>;
+    // Builds a tool window's root; the tool's view model is made with it and enters the tool
+    // registry.
+    using ToolRootBuilder = std::function<QWidget*(AppDelegate& delegate, ToolKind kind)>;
+
+    struct Options {
+        // None: the process's bridge and service client.
+        Native* native = nullptr;
+        Client* client = nullptr;
+        // The library's page; none: a web engine page.
+        std::unique_ptr<JsPage> libraryPage;
+        // Add the console and file log destinations.
+        bool setUpLogging = true;
+    };
+
+    // Creates the root view model (and with it the library's browser view model, the bridge and
+    // the service client), then the log destinations, and installs itself where the other
+    // subsystems reach the shell.
+    AppDelegate();
+    explicit AppDelegate(Options options);
+    ~AppDelegate() override;
+
+    // The live delegate, or null.
+    static AppDelegate* shared();
+
+    HomeViewModel& rootViewModel() const { return *m_rootViewModel; }
+    Native& native() const { return m_native; }
+    Client& client() const { return m_client; }
+    // The "libraries" window, from the end of launching on.
+    ScrollWindow* mainWindow() const { return m_mainWindow; }
+    // Every window built, under its key; entries are never removed.
+    const std::map<std::string, ScrollWindow*>& windows() const { return m_windows; }
+    ScrollWindow* window(const std::string& key) const;
+
+    // Opens the main window.
+    void applicationDidFinishLaunching();
+    // Brings the window under the key to the front; builds, shows and keeps one when there is
+    // none, with the builder's root ("preferences" gets the settings window's title and colour).
+    ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder);
+    // The settings command: shows the stored host in the host flags again, then opens the
+    // settings window.
+    void orderFrontSettingsPanel();
+    // URLs handed to the application from outside: each message URL's message goes to the
+    // service client, in the order given; anything else is passed over.
+    void openUrls(const QStringList& urls);
+
+    // The roots of the windows.
+    QWidget* buildHomeView();
+    QWidget* buildSettingsView();
+    QWidget* buildBrowserWindowContent(const std::string& id);
+    QWidget* buildToolRoot(ToolKind kind);
+    // The tools' own pages install their builders here; until then a tool window shows a
+    // placeholder over a base tool view model.
+    void setToolRootBuilder(ToolKind kind, ToolRootBuilder builder);
+
+    // The end of the process after a failed start-up; by default exitAfterWritingLog.
+    void setExitHandler(std::function<void(int status)> handler) { m_exit = std::move(handler); }
+    // Writes out every queued log line, then ends the process at once with the status.
+    [[noreturn]] static void exitAfterWritingLog(int status);
+
+    // ClientShell
+    bool isInitialing() const override;
+    void finishInitialing() override;
+    void loadInLibrary(const QUrl& url) override;
+    void reloadLibrary() override;
+    void reloadWebBrowsers() override;
+    void reloadClientWeb() override;
+    void closeUserWindow() override;
+    void terminate(int status) override;
+
+    // ShellActions
+    void openSettings() override;
+    void selectNoHost() override;
+
+private:
+    void windowWillClose(ScrollWindow* window);
+    void installBridgeRows();
+
+    Native& m_native;
+    Client& m_client;
+    std::map<std::string, ScrollWindow*> m_windows;
+    ScrollWindow* m_mainWindow = nullptr;
+    HomeViewModel* m_rootViewModel = nullptr;
+    std::unique_ptr<WebViewModel> m_clientWeb;
+    std::map<ToolKind, ToolRootBuilder> m_toolRootBuilders;
+    std::function<void(int)> m_exit;
+    ShellActions* m_previousShellActions = nullptr;
+    std::shared_ptr<const ApplicationContext> m_previousContext;
+};
+
+}  // namespace orvane

@@ -1,0 +1,80 @@
+#include "app/UrlRouting.h"
+
+#include <QUrl>
+
+#include "app/AppDelegate.h"
+#include "app/HomeViewModel.h"
+#include "app/ScrollWindow.h"
+#include "app/ToolRegistry.h"
+#include "bridge/BridgeCall.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "host/HostReadiness.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kLibrariesId = "libraries";
+
+void refreshRegistered(const std::string& key) {
+    if (auto* model = toolRegistry().find(key)) {
+        model->refresh();
+    }
+}
+
+}  // namespace
+
+void navigate(const std::string& url, const std::string& id) {
+    auto* delegate = AppDelegate::shared();
+    if (!delegate) {
+        return;
+    }
+    if (const auto kind = toolKindFromUrl(url)) {
+        openTool(*kind);
+        return;
+    }
+    const QUrl address(QString::fromStdString(url));
+    if (id == kLibrariesId) {
+        delegate->openWindow(id, [delegate] { return delegate->buildHomeView(); });
+        delegate->rootViewModel().browserManager()->load(address);
+        return;
+    }
+    delegate->openWindow(id, [delegate, id] { return delegate->buildBrowserWindowContent(id); });
+    delegate->native().ensureWebBrowser(id).load(address);
+}
+
+void openTool(ToolKind kind) {
+    const ApplicationKind host =
+        kind == ToolKind::designTools ? ApplicationKind::powerPoint : currentApplicationKind();
+    if (!HostReadiness::ensureHostReady(host)) {
+        return;
+    }
+    auto* delegate = AppDelegate::shared();
+    if (!delegate) {
+        return;
+    }
+    const std::string key(rawValue(kind));
+    delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(kind); });
+    refreshRegistered(key);
+}
+
+void closeUserWindow() {
+    if (auto* delegate = AppDelegate::shared()) {
+        delegate->closeUserWindow();
+    }
+}
+
+void openToolFromBridge(const BridgeCall& call, const std::string& key) {
+    auto* delegate = AppDelegate::shared();
+    const auto kind = fromRawValue<ToolKind>(key);
+    if (!delegate || !kind) {
+        return;
+    }
+    delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
+    refreshRegistered(key);
+    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+}
+
+}  // namespace orvane

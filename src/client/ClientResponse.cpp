@@ -1,0 +1,158 @@
+#include "client/ClientResponse.h"
+
+#include <chrono>
+
+#include "client/BrowserAddress.h"
+#include "client/ClientShell.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+namespace {
+
+thread_local int t_actionDepth = 0;
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// What an action does once it may: at once without a dialog, after the dialog's first button
+// with one. Empty for the kinds that do nothing.
+using Operation = std::function<void()>;
+
+void askThenRun(const ResponseDialog& dialog, Operation operation) {
+    // Queued: the answer goes back to its caller without waiting for the user.
+    platform::runOnMain([dialog, operation = std::move(operation)] {
+        platform::AlertRequest request;
+        request.title = dialog.title.value_or("");
+        request.message = dialog.message.value_or("");
+        request.iconName = "AppIcon";
+        request.buttons = std::vector<std::string>{dialog.okContent.value_or(""),
+                                                   dialog.cancelContent.value_or("")};
+        const auto answer = platform::dialogs().runAlert(request);
+        if (answer.button == 1 && operation) {
+            operation();
+        }
+    });
+}
+
+}  // namespace
+
+ActionNesting::ActionNesting() {
+    ++t_actionDepth;
+}
+
+ActionNesting::~ActionNesting() {
+    --t_actionDepth;
+}
+
+bool ActionNesting::allowed() const {
+    return t_actionDepth <= Client::kMaxActionNesting;
+}
+
+int ActionNesting::depth() {
+    return t_actionDepth;
+}
+
+ActionNesting::Carry::Carry(int depth) : m_previous(t_actionDepth) {
+    t_actionDepth = depth;
+}
+
+ActionNesting::Carry::~Carry() {
+    t_actionDepth = m_previous;
+}
+
+void Client::logServerError(const IJsResponse& answer) {
+    if (answer.code && *answer.code != 0) {
+        ORVANE_LOG_ERROR("server error: " + std::to_string(*answer.code) + " " +
+                         answer.message.value_or(""));
+    }
+}
+
+void Client::logNestingBound(const IJsResponse& answer) {
+    ORVANE_LOG_ERROR("the actions of an answer nested " + std::to_string(kMaxActionNesting) +
+                     " answers deep are not run (" + std::to_string(answer.actions->size()) +
+                     " dropped)");
+}
+
+Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
+    for (const auto& action : *answer.actions) {
+        const auto kind = action.type;
+        if (kind == ResponseActionKind::registerDevice) {
+            m_session.setAppKey("");
+            platform::settings().setString("appKey", "");
+            ensureAppKey();
+            return ActionOutcome::retry;
+        }
+        if (kind == ResponseActionKind::syncTime) {
+            // Without the service's time there is nothing to set; the retry still runs (the
+            // nesting bound ends a service that keeps asking).
+            if (answer.time) {
+                m_session.setTimeOffset(static_cast<std::int64_t>(*answer.time) - nowSeconds());
+            } else {
+                ORVANE_LOG_ERROR("syncTime without the service's time");
+            }
+            return ActionOutcome::retry;
+        }
+        if (kind == ResponseActionKind::resetSession) {
+            platform::settings().setString("sessionId", "");
+            createSession();
+            refresh();
+            continue;
+        }
+        if (kind == ResponseActionKind::refreshSession) {
+            refresh();
+            continue;
+        }
+
+        Operation operation;
+        if (kind == ResponseActionKind::gotoUrl) {
+            if (action.data) {
+                operation = [address = *action.data] {
+                    if (!browseraddress::open(address)) {
+                        ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
+                    }
+                };
+            }
+        } else if (kind == ResponseActionKind::gotoEmbedUrl) {
+            if (const auto url = action.dataAsUrl()) {
+                operation = [this, url = *url] {
+                    runOnGuiThread([this, url] {
+                        if (auto* current = shell()) {
+                            current->loadInLibrary(url);
+                        }
+                    });
+                };
+            }
+        } else if (kind == ResponseActionKind::logout) {
+            // Runs at once, dialog or not; the dialog is only told afterwards.
+            logout();
+        }
+        // update, none, login and an action without a type: nothing but the dialog.
+
+        if (action.dialog) {
+            askThenRun(*action.dialog, std::move(operation));
+        } else if (operation) {
+            operation();
+        }
+    }
+    return ActionOutcome::proceed;
+}
+
+void Client::refresh() {
+    if (!shell()) {
+        return;
+    }
+    start();
+    runOnGuiThread([this] {
+        if (auto* current = shell()) {
+            current->reloadWebBrowsers();
+        }
+    });
+}
+
+}  // namespace orvane

@@ -1,0 +1,395 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/BaseToolViewModel.h"
+#include "app/HomeView.h"
+#include "app/HomeViewModel.h"
+#include "app/ScrollWindow.h"
+#include "app/ShellFixture.h"
+#include "app/ToolRegistry.h"
+#include "app/UrlRouting.h"
+#include "client/ApplicationContext.h"
+#include "host/ShellActions.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+
+namespace orvane {
+namespace {
+
+using test::ShellFixture;
+
+// A tool view model that counts its refreshes, made by the tool window's root as the tools' own
+// view models will be.
+class CountingTool : public BaseToolViewModel {
+public:
+    using BaseToolViewModel::BaseToolViewModel;
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+QWidget* countingToolRoot(AppDelegate&, ToolKind kind) {
+    auto* root = new QWidget();
+    toolRegistry().enter(*new CountingTool(kind, root));
+    return root;
+}
+
+CountingTool* registered(ToolKind kind) {
+    return dynamic_cast<CountingTool*>(toolRegistry().find(rawValue(kind)));
+}
+
+using Shell = ShellFixture;
+
+TEST_F(Shell, Creation_InstallsItselfWhereTheOtherSubsystemsReachTheShell) {
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    auto& app = makeDelegate();
+    EXPECT_EQ(AppDelegate::shared(), &app);
+    EXPECT_EQ(client->shell(), &app);
+    EXPECT_EQ(shellActions(), &app);
+    ASSERT_TRUE(applicationContext());
+    EXPECT_TRUE(applicationContext()->hostSelection().pptSelected);
+    EXPECT_TRUE(app.windows().empty());
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    native.setBusy(true);
+    EXPECT_TRUE(app.rootViewModel().isBusy());
+    native.setBusy(false);
+    EXPECT_FALSE(app.rootViewModel().isBusy());
+
+    delegate.reset();
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    EXPECT_EQ(client->shell(), nullptr);
+    EXPECT_EQ(shellActions(), nullptr);
+    EXPECT_FALSE(applicationContext());
+}
+
+TEST_F(Shell, WindowTable_EachKeyBuildsOneWindowThatIsReusedAndNeverLeaves) {
+    auto& app = makeDelegate();
+    app.setToolRootBuilder(ToolKind::joinImages, countingToolRoot);
+    int builds = 0;
+    const auto open = [&](const std::string& key) {
+        return app.openWindow(key, [&] {
+            ++builds;
+            return new QWidget();
+        });
+    };
+    struct Step {
+        const char* what;
+        std::function<ScrollWindow*()> act;
+        std::size_t tableSize;
+    };
+    ScrollWindow* preferences = nullptr;
+    const std::vector<Step> steps{
+        {"open settings", [&] { return preferences = open("preferences"); }, 1},
+        {"open settings again", [&] { return open("preferences"); }, 1},
+        {"close settings",
+         [&] {
+             preferences->close();
+             return preferences;
+         },
+         1},
+        {"open settings after closing", [&] { return open("preferences"); }, 1},
+        {"open a browser key", [&] { return open("user"); }, 2},
+        {"close it",
+         [&] {
+             app.window("user")->close();
+             return app.window("user");
+         },
+         2},
+        {"open it again", [&] { return open("user"); }, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ScrollWindow* window = step.act();
+        EXPECT_EQ(app.windows().size(), step.tableSize);
+        ASSERT_NE(window, nullptr);
+    }
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(app.window("preferences"), preferences);
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(preferences->windowTitle().toStdString(),
+              platform::localized("Sider.Settings.Title"));
+}
+
+TEST_F(Shell, MainWindow_ShowsTheLibraryOnceStartUpHasSucceeded) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    EXPECT_EQ(app.window("libraries"), app.mainWindow());
+    auto* home = qobject_cast<HomeView*>(app.mainWindow()->content());
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->isShowingLibrary());
+
+    // Showing the main window started the client: portal, session, ribbon, start page.
+    ASSERT_TRUE(test::waitFor([&] { return !library->loaded.isEmpty(); }));
+    EXPECT_EQ(library->loaded,
+              QList<QUrl>{QUrl(QString::fromStdString(standIn.origin() + "/library"))});
+    EXPECT_FALSE(app.rootViewModel().isInitialing());
+    EXPECT_TRUE(home->isShowingLibrary());
+    EXPECT_TRUE(exits.empty());
+
+    // Closing and reopening shows the same window and the same library without starting again.
+    app.mainWindow()->close();
+    EXPECT_FALSE(app.mainWindow()->isVisible());
+    EXPECT_EQ(app.openWindow("libraries", [] { return new QWidget(); }), app.mainWindow());
+    EXPECT_EQ(app.mainWindow()->content(), home);
+    test::drainAll();
+    EXPECT_EQ(standIn.requestsTo("/v7/portal").size(), 1U);
+}
+
+TEST_F(Shell, FailedStartUp_ShowsTheAlertAndExitsWithFailure) {
+    standIn.setReply("/v7/portal", test::Reply::html("down", 503));
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitFor([&] { return !exits.empty(); }));
+    EXPECT_EQ(exits, std::vector<int>{Client::kStartupFailureStatus});
+    ASSERT_EQ(platform.dialogs.alerts().size(), 1U);
+    EXPECT_EQ(platform.dialogs.alerts().front().title, platform::localized("Global.Error.Title"));
+}
+
+TEST(ShellExit, FailedStartUpExitsWithFailureAfterWritingTheLog) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::filesystem::remove(platform::logFilePath());
+    EXPECT_EXIT(
+        {
+            platform::addFileLogTarget();
+            ORVANE_LOG_ERROR("the last line before the exit");
+            AppDelegate::exitAfterWritingLog(Client::kStartupFailureStatus);
+        },
+        ::testing::ExitedWithCode(Client::kStartupFailureStatus), "");
+    std::ifstream file(platform::logFilePath());
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("the last line before the exit"), std::string::npos) << text;
+}
+
+TEST_F(Shell, LastWindowClosed_EndsTheApplication) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    app.orderFrontSettingsPanel();
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    int closedBeforeTheLast = -1;
+    QTimer::singleShot(0, &app, [&] {
+        app.window("preferences")->close();
+        closedBeforeTheLast = static_cast<int>(lastClosed.count());
+        app.mainWindow()->close();
+    });
+    // Bounds the wait should the application not end.
+    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(closedBeforeTheLast, 0);
+    EXPECT_EQ(lastClosed.count(), 1);
+    // Closed windows stay in the table.
+    EXPECT_EQ(app.windows().size(), 2U);
+}
+
+TEST_F(Shell, SettingsCommand_ShowsTheStoredHostThenTheSettingsWindow) {
+    struct Case {
+        std::optional<std::string> stored;
+        ApplicationKind shown;
+        std::string storedAfter;
+    };
+    const std::vector<Case> cases{
+        {"keynote", ApplicationKind::keynote, "keynote"},
+        {"powerPoint", ApplicationKind::powerPoint, "powerPoint"},
+        {std::nullopt, ApplicationKind::none, "none"},
+        {"Keynote", ApplicationKind::none, "none"},
+    };
+    auto& app = makeDelegate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(missing)"));
+        if (c.stored) {
+            platform.settings.setString("applicationKind", *c.stored);
+        } else {
+            platform.settings.remove("applicationKind");
+        }
+        app.orderFrontSettingsPanel();
+        auto& model = app.rootViewModel();
+        EXPECT_EQ(model.noneSelected(), c.shown == ApplicationKind::none);
+        EXPECT_EQ(model.pptSelected(), c.shown == ApplicationKind::powerPoint);
+        EXPECT_EQ(model.keynoteSelected(), c.shown == ApplicationKind::keynote);
+        EXPECT_EQ(platform.settings.string("applicationKind"), c.storedAfter);
+        // The host picker follows, however the host was chosen.
+        EXPECT_EQ(model.selectApplicationKindIndex(), static_cast<int>(caseIndex(c.shown)));
+        ASSERT_NE(app.window("preferences"), nullptr);
+        EXPECT_TRUE(app.window("preferences")->isVisible());
+    }
+    EXPECT_EQ(app.windows().size(), 1U);
+}
+
+TEST_F(Shell, SettingsShortcutOfTheMainWindow_RunsTheSettingsCommand) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    const auto actions = app.mainWindow()->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.front()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    actions.front()->trigger();
+    ASSERT_NE(app.window("preferences"), nullptr);
+    EXPECT_TRUE(app.window("preferences")->isVisible());
+}
+
+TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
+    ScrollWindow window;
+    std::vector<std::pair<double, double>> scrolled;
+    const auto send = [&] {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(3, 12), QPoint(0, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&window, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(send());
+    EXPECT_TRUE(scrolled.empty());
+    window.setScrollAction(
+        [&](double deltaY, double deltaX) { scrolled.emplace_back(deltaY, deltaX); });
+    EXPECT_TRUE(send());
+    EXPECT_EQ(scrolled, (std::vector<std::pair<double, double>>{{12.0, 3.0}}));
+}
+
+TEST_F(Shell, ShellActions_OpenSettingsAndChooseNoHost) {
+    auto& app = makeDelegate();
+    shellActions()->selectNoHost();
+    EXPECT_TRUE(app.rootViewModel().noneSelected());
+    EXPECT_EQ(platform.settings.string("applicationKind"), "none");
+    EXPECT_EQ(currentApplicationKind(), ApplicationKind::none);
+    shellActions()->openSettings();
+    EXPECT_NE(app.window("preferences"), nullptr);
+}
+
+TEST_F(Shell, OpenedUrls_MessagesGoToTheClientInOrder) {
+    auto& app = makeDelegate();
+    app.openUrls({
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%"
+        "2Fa.test%2F1%22%7D%7D",
+        "https://a.test/not-a-message",
+        "orvane://Message/send?message=%7B%22event%22%3A%22signedOut%22%7D",
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22https%3A%2F%"
+        "2Fa.test%2F2%22%7D%7D",
+        // Decoded like any other message: nothing but http and https reaches the browser.
+        "orvane://message/"
+        "send?message=%7B%22event%22%3A%22gotoUrl%22%2C%22body%22%3A%7B%22url%22%3A%22file%3A%2F%"
+        "2F%2Fetc%2Fpasswd%22%7D%7D",
+        "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D",
+    });
+    test::drainAll();
+    EXPECT_EQ(platform.workspace.urls(),
+              (std::vector<std::string>{"https://a.test/1", "https://a.test/2"}));
+    EXPECT_EQ(standIn.requestsTo("/v7/user/logout").size(), 1U);
+    EXPECT_EQ(library->reloads, 1);
+}
+
+TEST_F(Shell, ClosingWindowsThatShowNoBrowser_LoadsAndEvaluatesNothing) {
+    auto& app = makeDelegate();
+    app.setToolRootBuilder(ToolKind::exportImages, countingToolRoot);
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitFor([&] { return !library->loaded.isEmpty(); }));
+    app.orderFrontSettingsPanel();
+    const auto& rows = native.methods(BridgeNamespace::application);
+    ASSERT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const MethodRow& row) { return row.name == "exportImages"; }));
+    openTool(ToolKind::exportImages);  // PowerPoint chosen, not installed: nothing opens
+    EXPECT_EQ(app.window("ExportImagesViewModel"), nullptr);
+    platform.installPowerPoint();
+    openTool(ToolKind::exportImages);
+    ASSERT_NE(app.window("ExportImagesViewModel"), nullptr);
+
+    const auto loaded = library->loaded;
+    const auto scripts = library->scripts;
+    for (const char* key : {"libraries", "preferences", "ExportImagesViewModel"}) {
+        app.window(key)->close();
+    }
+    test::drainAll();
+    EXPECT_EQ(library->loaded, loaded);
+    EXPECT_EQ(library->scripts, scripts);
+}
+
+TEST_F(Shell, ToolUrls_RunTheReadinessCheckThenOpenAndRefresh) {
+    auto& app = makeDelegate();
+    for (const auto kind : allCases<ToolKind>()) {
+        app.setToolRootBuilder(kind, countingToolRoot);
+    }
+    // The design tools need PowerPoint whatever host is chosen.
+    platform.installKeynote();
+    app.rootViewModel().setKeynoteSelected(true);
+    navigate("orvane://designtoolsviewmodel", "libraries");
+    EXPECT_EQ(app.window("DesignToolsViewModel"), nullptr);
+    ASSERT_EQ(platform.dialogs.alerts().size(), 1U);
+
+    // The join tool with Keynote chosen and installed: opened and refreshed, twice the same.
+    navigate("orvane://JoinImagesViewModel", "libraries");
+    auto* window = app.window("JoinImagesViewModel");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(registered(ToolKind::joinImages), nullptr);
+    EXPECT_EQ(registered(ToolKind::joinImages)->refreshes, 1);
+    navigate("orvane://JoinImagesViewModel", "libraries");
+    EXPECT_EQ(app.window("JoinImagesViewModel"), window);
+    EXPECT_EQ(registered(ToolKind::joinImages)->refreshes, 2);
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
+    // A tool URL is never loaded as a page.
+    EXPECT_TRUE(library->loaded.isEmpty());
+}
+
+TEST_F(Shell, Navigate_LibrariesLoadsIntoTheMainWindowsPage) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitFor([&] { return library->loaded.size() == 1; }));
+    const auto windows = app.windows().size();
+    navigate("https://library.test/other", "libraries");
+    // The prefix written in capitals makes no tool URL.
+    navigate("ORVANE://DesignToolsViewModel", "libraries");
+    EXPECT_EQ(app.windows().size(), windows);
+    ASSERT_EQ(library->loaded.size(), 3);
+    EXPECT_EQ(library->loaded[1], QUrl("https://library.test/other"));
+    EXPECT_EQ(library->loaded[2].scheme(), "orvane");
+    EXPECT_TRUE(platform.dialogs.alerts().empty());
+}
+
+TEST_F(Shell, BridgeToolRows_OpenWithoutReadinessCheckRefreshAndAnswer) {
+    auto& app = makeDelegate();
+    app.setToolRootBuilder(ToolKind::joinImages, countingToolRoot);
+    native.trustedOrigins().trust(library->url());
+    for (int time = 1; time <= 2; ++time) {
+        library->post(json::Json{{"method", "application.joinImage"}, {"callback", "cb"}});
+        test::drainAll();
+        EXPECT_EQ(app.windows().size(), 1U);
+        ASSERT_NE(registered(ToolKind::joinImages), nullptr);
+        EXPECT_EQ(registered(ToolKind::joinImages)->refreshes, time);
+        ASSERT_EQ(library->scripts.size(), time);
+        const auto answer = library->scripts.back().toStdString();
+        EXPECT_TRUE(answer.starts_with(R"(cb({"body":"","code":200,"message":"ok","traces":"")"))
+            << answer;
+    }
+    // No host installed, no alert: the bridge's rows skip the check.
+    EXPECT_TRUE(platform.dialogs.alerts().empty());
+
+    // The other two rows open their own windows.
+    library->post(json::Json{{"method", "application.exportImages"}});
+    library->post(json::Json{{"method", "application.exportImageSetPresentation"}});
+    test::drainAll();
+    EXPECT_NE(app.window("ExportImagesViewModel"), nullptr);
+    EXPECT_NE(app.window("ExportImagePresentationViewModel"), nullptr);
+}
+
+TEST_F(Shell, WithoutDelegate_RoutingDoesNothing) {
+    navigate("https://library.test/", "user");
+    closeUserWindow();
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    EXPECT_TRUE(native.webBrowsers().empty());
+}
+
+TEST_F(Shell, CloseUserWindow_WithoutOneDoesNothing) {
+    auto& app = makeDelegate();
+    closeUserWindow();
+    EXPECT_TRUE(app.windows().empty());
+}
+
+}  // namespace
+}  // namespace orvane
