@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QScreen>
 
+#include "app/BaseToolView.h"
 #include "app/BaseToolViewModel.h"
 #include "app/BrowserWindowContent.h"
 #include "app/HomeView.h"
@@ -16,6 +17,7 @@
 #include "app/MessageUrl.h"
 #include "app/PlaceholderView.h"
 #include "app/ScrollWindow.h"
+#include "app/SettingsView.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "bridge/BrowserViewModel.h"
@@ -70,11 +72,17 @@ private:
 
 // A tool window's root until the tool's own page exists: a placeholder over a base view model,
 // which enters the registry as the tools' own view models do.
-QWidget* placeholderToolRoot(AppDelegate& /*delegate*/, ToolKind kind) {
-    auto* view = new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
-    auto* model = new BaseToolViewModel(kind, view);
+QWidget* placeholderToolRoot(AppDelegate& delegate, ToolKind kind) {
+    auto* content =
+        new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
+    auto* model = new BaseToolViewModel(kind);
+    auto* frame = new BaseToolView(*model, content,
+                                   [&client = delegate.client()](const DocumentModel& document) {
+                                       client.openDocument("/document", document);
+                                   });
+    model->setParent(frame);
     toolRegistry().enter(*model);
-    return view;
+    return frame;
 }
 
 void centre(QWidget& window) {
@@ -233,7 +241,7 @@ QWidget* AppDelegate::buildHomeView() {
 }
 
 QWidget* AppDelegate::buildSettingsView() {
-    return new PlaceholderView(QString::fromStdString(platform::localized("Sider.Settings.Title")));
+    return new SettingsView(*m_rootViewModel);
 }
 
 QWidget* AppDelegate::buildBrowserWindowContent(const std::string& id) {

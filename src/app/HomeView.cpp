@@ -1,34 +1,75 @@
 #include "app/HomeView.h"
 
 #include <QLabel>
-#include <QStackedLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
+#include "app/LibraryTitlebarView.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/WebView.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
+#include "ui/Fonts.h"
+#include "ui/ImageAsset.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/ScalingDotsIndicatorView.h"
 
 namespace orvane {
 
+namespace {
+
+void tint(QWidget& widget, QPalette::ColorRole role, const ThemedColor& colour) {
+    QPalette colours = widget.palette();
+    colours.setColor(role, colour.resolve());
+    widget.setPalette(colours);
+}
+
+}  // namespace
+
 HomeView::HomeView(HomeViewModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setMinimumSize(383, 560);
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-
     auto* library = model.browserManager();
-    m_library = new WebView(library, library->webView(), this);
-    m_loading = new QLabel(QString::fromStdString(platform::localized("Global.Loading")), this);
-    m_loading->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_library);
-    m_stack->addWidget(m_loading);
+    m_page = new WebView(library, library->webView(), this);
+    m_titleBar = new LibraryTitlebarView(model, this);
+    m_spinner = new QProgressBar(this);
+    m_spinner->setRange(0, 0);
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedSize(16, 16);
+    m_spinner->setVisible(model.isBusy());
+    connect(&model, &HomeViewModel::isBusyChanged, m_spinner, &QWidget::setVisible);
+
+    m_loading = new QWidget(this);
+    m_loading->setAutoFillBackground(true);
+    tint(*m_loading, QPalette::Window, palette::BackgroundColor);
+    auto* column = new QVBoxLayout(m_loading);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* logo = new QLabel(m_loading);
+    logo->setPixmap(QPixmap::fromImage(ImageAsset::render("Logo", {88, 88})));
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addSpacing(56);
+    auto* dots = new ScalingDotsIndicatorView(3, 2, m_loading);
+    dots->setDotColor(palette::Gray3Color);
+    dots->setFixedSize(60, 30);
+    column->addWidget(dots, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    auto* loadingText =
+        new QLabel(QString::fromStdString(platform::localized("Global.Loading")), m_loading);
+    loadingText->setFont(fonts::loadingFont());
+    tint(*loadingText, QPalette::WindowText, palette::Gray5Color);
+    column->addWidget(loadingText, 0, Qt::AlignHCenter);
+    column->addStretch(1);
 
     showInitialing(model.isInitialing());
     connect(&model, &HomeViewModel::isInitialingChanged, this, &HomeView::showInitialing);
+    // The window's own title bar is outside the content, so the page starts at the top either way.
+    place();
 }
 
 bool HomeView::isShowingLibrary() const {
-    return m_stack->currentWidget() == m_library;
+    return !m_loading->isVisibleTo(this);
 }
 
 QSize HomeView::sizeHint() const {
@@ -43,8 +84,27 @@ void HomeView::showEvent(QShowEvent* event) {
     }
 }
 
+void HomeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void HomeView::place() {
+    m_page->setGeometry(rect());
+    m_titleBar->setGeometry(0, 0, width(), int(metrics::titleBarHeight));
+    m_spinner->move(int(metrics::cornerOverlayInset), int(metrics::largePadding));
+    m_loading->setGeometry(rect());
+    m_titleBar->raise();
+    m_spinner->raise();
+    m_loading->raise();
+}
+
 void HomeView::showInitialing(bool initialing) {
-    m_stack->setCurrentWidget(initialing ? static_cast<QWidget*>(m_loading) : m_library);
+    // The library stays built behind the loading screen, so the page can load meanwhile; the
+    // loading screen takes every click while it is shown.
+    m_loading->setVisible(initialing);
+    if (initialing)
+        m_loading->raise();
 }
 
 }  // namespace orvane

@@ -2,16 +2,17 @@
 
 #include <QWidget>
 
-class QLabel;
-class QStackedLayout;
+class QProgressBar;
 
 namespace orvane {
 
 class HomeViewModel;
+class LibraryTitlebarView;
 
-// The root of the main window: the library's web page filling the window, covered by a loading
-// screen while the root view model is initialising. The first time it is shown it starts the
-// service client, whose start-up ends the loading screen. GUI thread only.
+// The root of the main window: the library's web page filling the window with the library title
+// bar over its top edge and a small busy spinner at its top left, all covered by a loading screen
+// (logo, dots and "Loading…") while the root view model is initialising. The first time it is
+// shown it starts the service client, whose start-up ends the loading screen. GUI thread only.
 class HomeView : public QWidget {
     Q_OBJECT
 
@@ -19,18 +20,24 @@ public:
     explicit HomeView(HomeViewModel& model, QWidget* parent = nullptr);
 
     bool isShowingLibrary() const;
+    QWidget* loadingLayer() const { return m_loading; }
+    LibraryTitlebarView* titleBar() const { return m_titleBar; }
+    QProgressBar* spinner() const { return m_spinner; }
     QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showInitialing(bool initialing);
+    void place();
 
     HomeViewModel& m_model;
-    QStackedLayout* m_stack = nullptr;
-    QWidget* m_library = nullptr;
-    QLabel* m_loading = nullptr;
+    QWidget* m_page = nullptr;
+    LibraryTitlebarView* m_titleBar = nullptr;
+    QProgressBar* m_spinner = nullptr;
+    QWidget* m_loading = nullptr;
     bool m_started = false;
 };
 

@@ -26,6 +26,13 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ToolKind.ExportImagePresentation", "Export an Image Presentation"},
         {"ToolKind.JoinImages", "Join Slides into One Image"},
         {"Shell.Placeholder", "%@ will appear here."},
+        {"Global.Appearance", "Appearance"},
+        {"Global.Other", "Other"},
+        {"Global.ShowLog", "Show Log File"},
+        {"Library.Integration", "Integration"},
+        {"Library.Redo", "Reload"},
+        {"Sidebar.Tools", "Tools"},
+        {"JoinImages.Check", "Check"},
 
         // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},

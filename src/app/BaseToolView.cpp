@@ -1,0 +1,119 @@
+#include "app/BaseToolView.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "app/BaseToolViewModel.h"
+#include "app/TitleBar.h"
+#include "app/ToolKind.h"
+#include "platform/EnumText.h"
+#include "platform/Localization.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/StyledButton.h"
+
+namespace orvane {
+
+namespace {
+
+std::string upperFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
+
+// A layer covering the content area, filled with the background colour at this opacity.
+QWidget* coverLayer(QWidget* parent, double opacity) {
+    auto* layer = new QWidget(parent);
+    layer->setAutoFillBackground(true);
+    QPalette colours = layer->palette();
+    QColor fill = palette::BackgroundColor.resolve();
+    fill.setAlphaF(float(opacity));
+    colours.setColor(QPalette::Window, fill);
+    layer->setPalette(colours);
+    return layer;
+}
+
+}  // namespace
+
+std::string toolTitleKey(const std::string& rawValue) {
+    std::string name = upperFirst(rawValue);
+    constexpr std::string_view suffix = "ViewModel";
+    for (auto at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at)) {
+        name.erase(at, suffix.size());
+    }
+    return "ToolKind." + name;
+}
+
+std::string toolHelpId(const std::string& rawValue) {
+    return upperFirst(rawValue);
+}
+
+BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar::HelpAction help,
+                           QWidget* parent)
+    : QWidget(parent), m_model(model) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const std::string raw{rawValue(model.kind())};
+    m_titleBar =
+        new TitleBar(QString::fromStdString(platform::localized(toolTitleKey(raw))), nullptr,
+                     nullptr, Qt::AlignHCenter, toolHelpId(raw), std::move(help), this);
+    column->addWidget(m_titleBar);
+
+    m_area = new QWidget(this);
+    auto* centred = new QVBoxLayout(m_area);
+    centred->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        centred->addWidget(content, 0, Qt::AlignCenter);
+    column->addWidget(m_area, 1);
+
+    m_busy = coverLayer(m_area, 0.7);
+    auto* busyColumn = new QVBoxLayout(m_busy);
+    busyColumn->addStretch();
+    auto* spinner = new QProgressBar(m_busy);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    busyColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    m_busyText = new QLabel(m_busy);
+    busyColumn->addWidget(m_busyText, 0, Qt::AlignHCenter);
+    busyColumn->addStretch();
+
+    m_prompt = coverLayer(m_area, 0.9);
+    auto* promptColumn = new QVBoxLayout(m_prompt);
+    promptColumn->addStretch();
+    m_promptText = new QLabel(m_prompt);
+    promptColumn->addWidget(m_promptText, 0, Qt::AlignHCenter);
+    m_check = new StyledButton(ButtonStyle::dialogPrimary(false), m_prompt);
+    m_check->setText(QString::fromStdString(platform::localized("JoinImages.Check")));
+    m_check->setFixedSize(int(metrics::dialogButtonWidth), int(metrics::dialogButtonHeight));
+    connect(m_check, &StyledButton::clicked, this, [this] { m_model.check(); });
+    promptColumn->addWidget(m_check, 0, Qt::AlignHCenter);
+    promptColumn->addStretch();
+
+    connect(&model, &BaseToolViewModel::isBusyChanged, this, &BaseToolView::follow);
+    connect(&model, &BaseToolViewModel::isShowPromptChanged, this, &BaseToolView::follow);
+    connect(&model, &BaseToolViewModel::promptMsgChanged, this, &BaseToolView::follow);
+    follow();
+}
+
+void BaseToolView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_busy->setGeometry(m_area->rect());
+    m_prompt->setGeometry(m_area->rect());
+}
+
+void BaseToolView::follow() {
+    m_busyText->setText(m_model.promptMsg());
+    m_promptText->setText(m_model.promptMsg());
+    // Hidden layers are taken out entirely, so the content below keeps every click.
+    m_busy->setVisible(m_model.isBusy());
+    m_prompt->setVisible(m_model.isShowPrompt());
+    m_busy->setGeometry(m_area->rect());
+    m_prompt->setGeometry(m_area->rect());
+    m_prompt->raise();
+}
+
+}  // namespace orvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QMenu;
+
+namespace orvane {
+
+class HomeViewModel;
+class StyledButton;
+class StyledToggle;
+class TitleBar;
+class ToolsMenuView;
+
+// The main window's title bar: the library page's left commands, then at the trailing end its
+// right commands, the tools toggle (its menu in a popup), reload, help and the pin. A command
+// button calls the page function it names; help asks for the document of the page's path.
+// Invisible, and taking no clicks, while the root model hides the title. GUI thread only.
+class LibraryTitlebarView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LibraryTitlebarView(HomeViewModel& model, QWidget* parent = nullptr);
+
+    const std::vector<StyledButton*>& leftButtons() const { return m_left; }
+    const std::vector<StyledButton*>& rightButtons() const { return m_right; }
+    StyledToggle* toolsToggle() const { return m_tools; }
+    StyledButton* reloadButton() const { return m_reload; }
+    StyledButton* helpButton() const { return m_help; }
+    TitleBar* titleBar() const { return m_bar; }
+    ToolsMenuView* toolsMenu() const { return m_menu; }
+
+    // Asks the service for the help document of the library page's current path.
+    void askHelp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild(bool left);
+    void showMenu(bool shown);
+
+    HomeViewModel& m_model;
+    TitleBar* m_bar = nullptr;
+    QHBoxLayout* m_leftRow = nullptr;
+    QHBoxLayout* m_rightRow = nullptr;
+    std::vector<StyledButton*> m_left;
+    std::vector<StyledButton*> m_right;
+    StyledToggle* m_tools = nullptr;
+    StyledButton* m_reload = nullptr;
+    StyledButton* m_help = nullptr;
+    QWidget* m_popup = nullptr;
+    ToolsMenuView* m_menu = nullptr;
+};
+
+}  // namespace orvane

@@ -1,0 +1,104 @@
+#include "app/TitleBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "client/RequestHeaders.h"
+#include "ui/Fonts.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/StyledButton.h"
+
+namespace orvane {
+
+namespace {
+
+// The one help document whose name changed its letter case; old ids still ask for it.
+constexpr std::string_view kRenamedDocument = "ExportImagepresentation";
+constexpr std::string_view kDocumentName = "ExportImagePresentation";
+
+std::string rewriteHelpId(std::string id) {
+    for (auto at = id.find(kRenamedDocument); at != std::string::npos;
+         at = id.find(kRenamedDocument, at + kDocumentName.size())) {
+        id.replace(at, kRenamedDocument.size(), kDocumentName);
+    }
+    return id;
+}
+
+StyledButton* barButton(const QString& image, QWidget* parent) {
+    auto* button = new StyledButton(ButtonStyle::chromeless(false), parent);
+    button->setImageLabel(image, {16, 16}, &palette::IconColor);
+    button->setFixedSize(24, 24);
+    return button;
+}
+
+}  // namespace
+
+std::string documentLanguage(const QLocale& locale) {
+    if (locale.language() == QLocale::Chinese) {
+        const auto script = locale.script();
+        if (script == QLocale::AnyScript)
+            return "zh-Hans";
+        return "zh-" + QLocale::scriptToCode(script).toStdString();
+    }
+    return "en-US";
+}
+
+DocumentModel helpDocument(const std::string& helpId, const QLocale& locale) {
+    return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(locale)};
+}
+
+TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCommands,
+                   Qt::Alignment alignment, std::optional<std::string> helpId, HelpAction help,
+                   QWidget* parent)
+    : QWidget(parent), m_helpId(std::move(helpId)), m_help(std::move(help)) {
+    setFixedHeight(static_cast<int>(metrics::titleBarHeight));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const int trailing = static_cast<int>(metrics::mediumPadding);
+    if (leftCommands)
+        row->addWidget(leftCommands);
+    m_label = new QLabel(label, this);
+    m_label->setFont(fonts::titleBarFont());
+    m_label->setContentsMargins(static_cast<int>(metrics::largePadding), 0, 0, 0);
+    if (alignment & Qt::AlignHCenter)
+        row->addStretch(1);
+    row->addWidget(m_label);
+    row->addStretch(1);
+    if (rightCommands)
+        row->addWidget(rightCommands);
+    if (m_helpId) {
+        m_helpButton = barButton("QuestionCircle", this);
+        connect(m_helpButton, &StyledButton::clicked, this, &TitleBar::askHelp);
+        row->addWidget(m_helpButton);
+        row->addSpacing(trailing);
+    }
+    m_pinButton = barButton("Pin", this);
+    connect(m_pinButton, &StyledButton::clicked, this, &TitleBar::togglePin);
+    row->addWidget(m_pinButton);
+    row->addSpacing(trailing);
+}
+
+QString TitleBar::label() const {
+    return m_label->text();
+}
+
+void TitleBar::togglePin() {
+    m_pin = !m_pin;
+    m_pinButton->setImageLabel("Pin", {16, 16},
+                               m_pin ? &palette::AccentColor : &palette::IconColor);
+    if (QWidget* w = window(); w && w->isWindow() && w != this) {
+        const bool visible = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, m_pin);
+        if (visible)
+            w->show();
+    }
+}
+
+void TitleBar::askHelp() {
+    if (m_helpId && m_help)
+        m_help(helpDocument(*m_helpId));
+}
+
+}  // namespace orvane

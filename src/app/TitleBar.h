@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QLocale>
+#include <QWidget>
+
+#include "client/DocumentModel.h"
+
+class QHBoxLayout;
+class QLabel;
+
+namespace orvane {
+
+class StyledButton;
+
+// The language a help document is asked for in: "zh-" and the script ("Hans" when the locale
+// names none) for Chinese, "en-US" for everything else.
+std::string documentLanguage(const QLocale& locale);
+
+// The help document asked for a help id: the id with the one document name whose spelling
+// changed rewritten, our platform and the locale's document language.
+DocumentModel helpDocument(const std::string& helpId, const QLocale& locale = QLocale());
+
+// The 40-point bar over a window's content: a label placed left or centred, the caller's left and
+// right command widgets, an optional help button and the pin button that keeps the window above
+// the others. Help lookups go to the given callback. GUI thread only.
+class TitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    using HelpAction = std::function<void(const DocumentModel&)>;
+
+    TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCommands,
+             Qt::Alignment alignment, std::optional<std::string> helpId, HelpAction help,
+             QWidget* parent = nullptr);
+
+    QString label() const;
+    const std::optional<std::string>& helpId() const { return m_helpId; }
+    StyledButton* helpButton() const { return m_helpButton; }
+    StyledButton* pinButton() const { return m_pinButton; }
+    bool isPinned() const { return m_pin; }
+
+    // Toggles the pin and puts this bar's window on the floating or the normal level.
+    void togglePin();
+    void askHelp();
+
+private:
+    QLabel* m_label = nullptr;
+    std::optional<std::string> m_helpId;
+    HelpAction m_help;
+    StyledButton* m_helpButton = nullptr;
+    StyledButton* m_pinButton = nullptr;
+    bool m_pin = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/BaseToolView.h"
+#include "app/BaseToolViewModel.h"
+#include "app/HomeView.h"
+#include "app/HomeViewModel.h"
+#include "app/LibraryTitlebarView.h"
+#include "app/LoggingSetup.h"
+#include "app/ScrollWindow.h"
+#include "app/SettingsView.h"
+#include "app/ShellFixture.h"
+#include "app/TitleBar.h"
+#include "app/ToolRegistry.h"
+#include "app/ToolsMenuView.h"
+#include "client/RequestHeaders.h"
+#include "ui/StyledButton.h"
+
+namespace orvane::test {
+namespace {
+
+TEST(ToolFrameNames, TitleKeyAndHelpIdComeFromTheRawValue) {
+    struct Case {
+        std::string raw, titleKey, helpId;
+    };
+    const std::vector<Case> cases{
+        {"ExportImagePresentationViewModel", "ToolKind.ExportImagePresentation",
+         "ExportImagePresentationViewModel"},
+        {"designToolsViewModel", "ToolKind.DesignTools", "DesignToolsViewModel"},
+        {"JoinImagesViewModelViewModel", "ToolKind.JoinImages", "JoinImagesViewModelViewModel"},
+        {"", "ToolKind.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(toolTitleKey(c.raw), c.titleKey);
+        EXPECT_EQ(toolHelpId(c.raw), c.helpId);
+    }
+}
+
+TEST(HelpLookup, DocumentLanguageFollowsTheLocale) {
+    const std::vector<std::pair<QLocale, std::string>> cases{
+        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "zh-Hant"},
+        {QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "zh-Hans"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "en-US"},
+        {QLocale(QLocale::German, QLocale::Germany), "en-US"},
+        {QLocale::c(), "en-US"},
+    };
+    for (const auto& [locale, language] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(documentLanguage(locale), language);
+    }
+}
+
+TEST(HelpLookup, RewritesEveryOccurrenceOfTheRenamedDocumentExactly) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(helpDocument("ExportImagepresentationExportImagepresentation", english).id,
+              "ExportImagePresentationExportImagePresentation");
+    EXPECT_EQ(helpDocument("exportImagepresentation", english).id, "exportImagepresentation");
+    EXPECT_EQ(helpDocument("", english), (DocumentModel{"", platformName(), "en-US"}));
+}
+
+class CheckingModel : public BaseToolViewModel {
+public:
+    using BaseToolViewModel::BaseToolViewModel;
+    void check() override { ++checks; }
+    int checks = 0;
+};
+
+TEST(ToolFrame, TitleHelpAndLayersFollowTheModel) {
+    TestPlatform platform;
+    CheckingModel model(ToolKind::exportImagePresentation);
+    auto* content = new QPushButton("content");
+    std::vector<DocumentModel> asked;
+    BaseToolView frame(model, content, [&](const DocumentModel& d) { asked.push_back(d); });
+    frame.resize(400, 300);
+    frame.show();
+
+    EXPECT_EQ(frame.titleBar()->label(), "Export an Image Presentation");
+    EXPECT_EQ(frame.titleBar()->helpId(), "ExportImagePresentationViewModel");
+    ASSERT_NE(frame.titleBar()->helpButton(), nullptr);
+    QTest::mouseClick(frame.titleBar()->helpButton(), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].id, "ExportImagePresentationViewModel");
+    EXPECT_EQ(asked[0].source, platformName());
+
+    // Neither layer: the content takes clicks.
+    EXPECT_FALSE(frame.busyLayer()->isVisible());
+    EXPECT_FALSE(frame.promptLayer()->isVisible());
+    const QPoint middle = content->mapTo(&frame, content->rect().center());
+    EXPECT_EQ(frame.childAt(middle), content);
+
+    model.setPromptMsg("Working");
+    model.setIsBusy(true);
+    EXPECT_TRUE(frame.busyLayer()->isVisible());
+    EXPECT_EQ(frame.busyText()->text(), "Working");
+    EXPECT_NE(frame.childAt(middle), content);
+
+    // Both: the prompt lies on top and shows the same text; its button runs the check.
+    model.setIsShowPrompt(true);
+    EXPECT_TRUE(frame.promptLayer()->isVisible());
+    EXPECT_EQ(frame.promptText()->text(), "Working");
+    QWidget* top = frame.childAt(middle);
+    EXPECT_TRUE(top == frame.promptLayer() || frame.promptLayer()->isAncestorOf(top));
+    EXPECT_EQ(frame.checkButton()->text(), "Check");
+    QTest::mouseClick(frame.checkButton(), Qt::LeftButton);
+    EXPECT_EQ(model.checks, 1);
+
+    model.setIsBusy(false);
+    model.setIsShowPrompt(false);
+    EXPECT_EQ(frame.childAt(middle), content);
+}
+
+TEST(TitleBar, PinTogglesTheWindowLevelAndWithoutHelpIdThereIsNoHelpButton) {
+    QWidget window;
+    auto* bar = new TitleBar("Title", nullptr, nullptr, Qt::AlignLeft, std::nullopt, {}, &window);
+    window.show();
+    EXPECT_EQ(bar->helpButton(), nullptr);
+    QTest::mouseClick(bar->pinButton(), Qt::LeftButton);
+    EXPECT_TRUE(bar->isPinned());
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QTest::mouseClick(bar->pinButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isPinned());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+using SettingsPage = ShellFixture;
+
+TEST_F(SettingsPage, PickersWriteThroughToTheRootModelAndFollowIt) {
+    auto& model = makeDelegate().rootViewModel();
+    SettingsView page(model);
+    page.show();
+
+    page.themePicker()->setCurrentIndex(2);
+    emit page.themePicker()->activated(2);
+    EXPECT_EQ(model.selectThemeIndex(), 2);
+    EXPECT_EQ(platform.settings.string("applicationThemeKind"), "dark");
+
+    for (const auto& [index, stored] :
+         std::vector<std::pair<int, std::string>>{{2, "keynote"}, {1, "powerPoint"}, {0, "none"}}) {
+        SCOPED_TRACE(stored);
+        QTest::mouseClick(page.hostPicker()->button(index), Qt::LeftButton);
+        EXPECT_EQ(model.selectApplicationKindIndex(), index);
+        EXPECT_EQ(platform.settings.string("applicationKind"), stored);
+    }
+
+    model.setSelectThemeIndex(1);
+    model.setKeynoteSelected(true);
+    EXPECT_EQ(page.themePicker()->currentIndex(), 1);
+    EXPECT_TRUE(page.hostPicker()->button(2)->isChecked());
+}
+
+TEST_F(SettingsPage, ShowLogOpensTheLogFileOnlyWhenItExists) {
+    auto& model = makeDelegate().rootViewModel();
+    SettingsView page(model);
+    page.showLogButton()->click();
+    EXPECT_TRUE(platform.workspace.files().empty());
+    platform.files.add(logFile().string());
+    page.showLogButton()->click();
+    EXPECT_EQ(platform.workspace.files(), std::vector<std::string>{logFile().string()});
+}
+
+}  // namespace
+}  // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+class RefreshCounter : public BaseToolViewModel {
+public:
+    using BaseToolViewModel::BaseToolViewModel;
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+QWidget* countingRoot(AppDelegate&, ToolKind kind) {
+    auto* root = new QWidget();
+    toolRegistry().enter(*new RefreshCounter(kind, root));
+    return root;
+}
+
+RefreshCounter* counted(ToolKind kind) {
+    return dynamic_cast<RefreshCounter*>(toolRegistry().find(rawValue(kind)));
+}
+
+BrowserWindowCommandConfig command(std::string id, BrowserWindowCommandPosition position,
+                                   std::optional<std::string> callback) {
+    BrowserWindowCommandConfig config;
+    config.id = std::move(id);
+    config.position = position;
+    config.callback = std::move(callback);
+    config.icon = "M0 0 L16 0 L16 16 Z";
+    return config;
+}
+
+using HomeViews = ShellFixture;
+
+TEST_F(HomeViews, LoadingLayerCoversTheLibraryWhileInitialing) {
+    auto& model = makeDelegate().rootViewModel();
+    HomeView home(model);
+    home.resize(420, 680);
+    ASSERT_TRUE(model.isInitialing());
+    EXPECT_TRUE(home.loadingLayer()->isVisibleTo(&home));
+    const QPoint middle(210, 20);
+    QWidget* top = home.childAt(middle);
+    EXPECT_TRUE(top == home.loadingLayer() || home.loadingLayer()->isAncestorOf(top));
+
+    model.setIsInitialing(false);
+    EXPECT_FALSE(home.loadingLayer()->isVisibleTo(&home));
+    EXPECT_TRUE(home.isShowingLibrary());
+    top = home.childAt(middle);
+    EXPECT_TRUE(top == home.titleBar() || home.titleBar()->isAncestorOf(top));
+
+    model.setIsInitialing(true);
+    EXPECT_TRUE(home.loadingLayer()->isVisibleTo(&home));
+
+    // The spinner follows the busy flag at its corner.
+    EXPECT_FALSE(home.spinner()->isVisibleTo(&home));
+    model.setIsBusy(true);
+    EXPECT_TRUE(home.spinner()->isVisibleTo(&home));
+    EXPECT_EQ(home.spinner()->pos(), QPoint(60, 12));
+}
+
+TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) {
+    auto& model = makeDelegate().rootViewModel();
+    LibraryTitlebarView bar(model);
+    EXPECT_TRUE(bar.leftButtons().empty());
+    EXPECT_TRUE(bar.rightButtons().empty());
+
+    model.addCommand(command("a", BrowserWindowCommandPosition::left, "first"));
+    model.addCommand(command("b", BrowserWindowCommandPosition::right, "second"));
+    model.addCommand(command("c", BrowserWindowCommandPosition::left, std::nullopt));
+    model.addCommand(command("d", BrowserWindowCommandPosition::left, "fourth"));
+    ASSERT_EQ(bar.leftButtons().size(), 3U);
+    ASSERT_EQ(bar.rightButtons().size(), 1U);
+
+    for (auto* button : bar.leftButtons())
+        QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(bar.rightButtons()[0], Qt::LeftButton);
+    drainAll();
+    EXPECT_EQ(library->scripts, (QStringList{"first()", "console.log()", "fourth()", "second()"}));
+
+    // A new list rebuilds the row in its order: "a" moves to the end.
+    model.addCommand(command("a", BrowserWindowCommandPosition::left, "again"));
+    ASSERT_EQ(bar.leftButtons().size(), 3U);
+    library->scripts.clear();
+    QTest::mouseClick(bar.leftButtons()[2], Qt::LeftButton);
+    drainAll();
+    EXPECT_EQ(library->scripts, QStringList{"again()"});
+
+    // Reload reloads the page shown; hidden title hides the whole bar.
+    QTest::mouseClick(bar.reloadButton(), Qt::LeftButton);
+    EXPECT_EQ(library->reloads, 1);
+    bar.show();
+    model.setHiddenTitle(true);
+    EXPECT_FALSE(bar.isVisible());
+}
+
+TEST_F(HomeViews, HelpAsksForTheDocumentOfTheCurrentPage) {
+    auto& model = makeDelegate().rootViewModel();
+    LibraryTitlebarView bar(model);
+    library->setUrl(QUrl("https://service.test/library/templates?x=1"));
+    QTest::mouseClick(bar.helpButton(), Qt::LeftButton);
+    const auto documentRequests = [&] {
+        std::vector<RecordedRequest> found;
+        for (const auto& request : standIn.requests()) {
+            if (request.path.ends_with("/document"))
+                found.push_back(request);
+        }
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return !documentRequests().empty(); }));
+    drainAll();
+    const auto requests = documentRequests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].rawQuery, "id=/library/templates&lang=en-US&source=" + platformName());
+}
+
+TEST_F(HomeViews, ToolsMenuOpensNothingWhenNotReadyElseOpensAndRefreshes) {
+    auto& app = makeDelegate();
+    for (const auto kind : allCases<ToolKind>())
+        app.setToolRootBuilder(kind, countingRoot);
+    ToolsMenuView menu;
+    app.rootViewModel().setIsSidebarToolSelected(true);
+
+    // No host chosen: the check tells the user and nothing opens.
+    app.rootViewModel().setNoneSelected(true);
+    QTest::mouseClick(menu.entry(ToolKind::exportImages), Qt::LeftButton);
+    EXPECT_EQ(app.window("ExportImagesViewModel"), nullptr);
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
+    EXPECT_TRUE(app.rootViewModel().isSidebarToolSelected());
+
+    // The design tools need PowerPoint even with Keynote chosen.
+    platform.installKeynote();
+    app.rootViewModel().setKeynoteSelected(true);
+    QTest::mouseClick(menu.entry(ToolKind::designTools), Qt::LeftButton);
+    EXPECT_EQ(app.window("DesignToolsViewModel"), nullptr);
+
+    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    auto* window = app.window("JoinImagesViewModel");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(app.rootViewModel().isSidebarToolSelected());
+    ASSERT_NE(counted(ToolKind::joinImages), nullptr);
+    EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 1);
+    window->close();
+    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    EXPECT_EQ(app.window("JoinImagesViewModel"), window);
+    EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 2);
+}
+
+}  // namespace
+}  // namespace orvane::test
