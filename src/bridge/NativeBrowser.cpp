@@ -198,7 +198,10 @@ void setWindow(const BridgeCall& call) {
     if (!isResizable(*target)) {
         target->setFixedSize(content.size());
     }
-    target->setGeometry(content);
+    target->resize(content.size());
+    // A top-level window is moved by its frame: offset by the frame's border and title.
+    const QPoint border = target->geometry().topLeft() - target->frameGeometry().topLeft();
+    target->move(content.topLeft() - border);
 
     if (config->minWidth && config->minHeight) {
         target->setMinimumSize(static_cast<int>(*config->minWidth),
