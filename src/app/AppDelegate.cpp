@@ -20,6 +20,7 @@
 #include "app/SettingsView.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
+#include "bridge/BrowserShell.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/JsPage.h"
 #include "bridge/Native.h"
@@ -27,8 +28,10 @@
 #include "bridge/WebViewModel.h"
 #include "client/ApplicationContext.h"
 #include "client/Client.h"
+#include "client/DocumentModel.h"
 #include "host/AppleScriptBase.h"
 #include "host/PowerPoint.h"
+#include "platform/Dispatch.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -95,6 +98,42 @@ void centre(QWidget& window) {
     window.move(frame.topLeft());
 }
 
+// ---- The bridge's view of the shell: browser windows, the library page, title-bar state ----
+
+class ShellBrowserShell final : public BrowserShell {
+public:
+    explicit ShellBrowserShell(AppDelegate& delegate) : m_delegate(delegate) {}
+
+    void navigate(const std::string& url, const std::string& id) override {
+        orvane::navigate(url, id);
+    }
+    QWidget* window(const std::string& key) const override { return m_delegate.window(key); }
+    QWidget* mainWindow() const override { return m_delegate.mainWindow(); }
+    BrowserViewModel& libraryBrowser() const override {
+        return *m_delegate.rootViewModel().browserManager();
+    }
+    void setHiddenTitle(bool hidden) override { m_delegate.rootViewModel().setHiddenTitle(hidden); }
+    void setShowTitleBar(bool show) override {
+        m_delegate.rootViewModel().setIsShowTitleBar(show);
+    }
+    void addCommand(const BrowserWindowCommandConfig& command) override {
+        m_delegate.rootViewModel().addCommand(command);
+    }
+    void removeCommandsNamed(const std::optional<std::string>& name) override {
+        m_delegate.rootViewModel().removeCommandsNamed(name);
+    }
+    void openDocument(const DocumentModel& document) override {
+        Client* client = &m_delegate.client();
+        platform::runInBackground(
+            [client, document] { client->openDocument("/document", document); });
+    }
+
+private:
+    AppDelegate& m_delegate;
+};
+
+// ---- end of the bridge's view of the shell ----
+
 }  // namespace
 
 AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
@@ -120,11 +159,16 @@ AppDelegate::AppDelegate(Options options)
     m_native.trustedOrigins().setServiceAddress(
         QUrl(QString::fromStdString(Client::Session::defaultUrl())));
     installBridgeRows();
+    m_browserShell = std::make_unique<ShellBrowserShell>(*this);
+    m_native.setBrowserShell(m_browserShell.get());
 }
 
 AppDelegate::~AppDelegate() {
     m_native.setMessageHandler({});
     m_native.setBusyHandler({});
+    if (m_native.browserShell() == m_browserShell.get()) {
+        m_native.setBrowserShell(nullptr);
+    }
     setSessionCreator({});
     m_client.setShell(nullptr);
     setApplicationContext(m_previousContext);

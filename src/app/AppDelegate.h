@@ -17,6 +17,7 @@ class QWidget;
 namespace orvane {
 
 class ApplicationContext;
+class BrowserShell;
 class BrowserViewModel;
 class Client;
 class HomeViewModel;
@@ -126,6 +127,8 @@ private:
     std::function<void(int)> m_exit;
     ShellActions* m_previousShellActions = nullptr;
     std::shared_ptr<const ApplicationContext> m_previousContext;
+    // What the bridge's "browser" namespace reaches of this delegate.
+    std::unique_ptr<BrowserShell> m_browserShell;
 };
 
 }  // namespace orvane

@@ -74,6 +74,16 @@ void HomeViewModel::addCommand(const BrowserWindowCommandConfig& command) {
     std::erase_if(m_commands,
                   [&](const BrowserWindowCommandConfig& entry) { return entry.id == command.id; });
     m_commands.push_back(command);
+    splitCommands();
+}
+
+void HomeViewModel::removeCommandsNamed(const std::optional<std::string>& name) {
+    std::erase_if(m_commands,
+                  [&](const BrowserWindowCommandConfig& entry) { return entry.name == name; });
+    splitCommands();
+}
+
+void HomeViewModel::splitCommands() {
     m_leftCommands.clear();
     m_rightCommands.clear();
     for (const auto& entry : m_commands) {

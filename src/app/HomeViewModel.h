@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -88,6 +90,9 @@ public:
     // Takes out every command with the same id (two absent ids are the same id), appends the new
     // one and sets both side lists again, each in the order of `commands`.
     void addCommand(const BrowserWindowCommandConfig& command);
+    // Takes out every command with the given name (two absent names are the same name) and sets
+    // both side lists again.
+    void removeCommandsNamed(const std::optional<std::string>& name);
 
     void setIsSidebarHovering(bool value);
     void setHiddenTitle(bool value);
@@ -142,6 +147,7 @@ private:
     bool& hostFlag(ApplicationKind kind);
     void hostFlagChanged(ApplicationKind kind);
     void emitHostFlag(ApplicationKind kind);
+    void splitCommands();
 
     Client& m_client;
     bool m_isSidebarHovering = false;

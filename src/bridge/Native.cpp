@@ -208,7 +208,8 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     if (auto* existing = webBrowser(id)) {
         return *existing;
     }
-    auto* model = new BrowserViewModel(*this, id, nullptr, this);
+    auto* model =
+        new BrowserViewModel(*this, id, m_pageFactory ? m_pageFactory(id) : nullptr, this);
     m_webBrowsers[id] = model;
     return *model;
 }
@@ -221,10 +222,6 @@ std::vector<BrowserViewModel*> Native::webBrowsers() const {
         }
     }
     return models;
-}
-
-MethodTable browserMethods() {
-    return {};
 }
 
 MethodTable designToolsMethods() {

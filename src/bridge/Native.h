@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -18,6 +19,7 @@
 
 namespace orvane {
 
+class BrowserShell;
 class BrowserViewModel;
 
 // The bridge: receives every message that a page posts to "external", runs the method it names
@@ -39,6 +41,7 @@ class Native : public QObject {
 public:
     using MessageHandler = std::function<void(const std::string& message)>;
     using BusyHandler = std::function<void(bool busy)>;
+    using PageFactory = std::function<std::unique_ptr<JsPage>(const std::string& id)>;
 
     explicit Native(QObject* parent = nullptr);
     ~Native() override;
@@ -87,6 +90,15 @@ public:
     void setBusyHandler(BusyHandler handler);
     void setBusy(bool busy);
 
+    // The application shell as the "browser" namespace sees it; null (the default) makes its
+    // handlers skip the shell's part.
+    void setBrowserShell(BrowserShell* shell) { m_browserShell = shell; }
+    BrowserShell* browserShell() const { return m_browserShell; }
+
+    // Makes the pages of browser view models made from now on; null (the default) makes web
+    // engine pages.
+    void setBrowserPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
+
     // The browser view models of the browser windows, by browser id: made on first request with
     // this bridge and kept for the life of the bridge. The main window's is not among them.
     BrowserViewModel* webBrowser(const std::string& id) const;
@@ -102,6 +114,8 @@ private:
     TrustedOrigins m_trustedOrigins;
     MessageHandler m_messageHandler;
     BusyHandler m_busyHandler;
+    BrowserShell* m_browserShell = nullptr;
+    PageFactory m_pageFactory;
     std::map<std::string, QPointer<BrowserViewModel>> m_webBrowsers;
 };
 

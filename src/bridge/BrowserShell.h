@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace orvane {
+
+class BrowserViewModel;
+struct BrowserWindowCommandConfig;
+struct DocumentModel;
+
+// What the "browser" namespace and the browser windows need of the application shell: its window
+// table, the library's page and the root view model's title-bar state. The shell implements it and
+// installs it on the bridge (Native::setBrowserShell) while it lives. GUI thread only.
+class BrowserShell {
+public:
+    virtual ~BrowserShell() = default;
+
+    // A tool address opens the tool; any other opens or brings to the front the window of the
+    // browser id and loads the address (the text as the page sent it) into its page.
+    virtual void navigate(const std::string& url, const std::string& id) = 0;
+    // The window table's entry under the key, or null.
+    virtual QWidget* window(const std::string& key) const = 0;
+    // The "libraries" window once launching has finished, else null.
+    virtual QWidget* mainWindow() const = 0;
+    // The library page's view model ("libraries").
+    virtual BrowserViewModel& libraryBrowser() const = 0;
+
+    // The root view model's title-bar flags.
+    virtual void setHiddenTitle(bool hidden) = 0;
+    virtual void setShowTitleBar(bool show) = 0;
+    // The main window's title-bar commands.
+    virtual void addCommand(const BrowserWindowCommandConfig& command) = 0;
+    virtual void removeCommandsNamed(const std::optional<std::string>& name) = 0;
+
+    // Starts the help-document lookup in the background.
+    virtual void openDocument(const DocumentModel& document) = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,255 @@
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "bridge/BrowserShell.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/BrowserWindowCommandConfig.h"
+#include "bridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "bridge/UrlConfig.h"
+#include "bridge/WindowConfig.h"
+#include "host/AppleScriptBase.h"
+#include "platform/Dispatch.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kLibrariesId = "libraries";
+
+void answerOk(const BridgeCall& call) {
+    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+}
+
+// Pages measure from the top-left corner of the main screen; window positions are in the virtual
+// desktop's coordinates.
+QPoint screenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+// A window that cannot be resized has its minimum and maximum size equal.
+bool isResizable(const QWidget& window) {
+    return window.minimumSize() != window.maximumSize();
+}
+
+void setResizable(QWidget& window, bool resizable) {
+    if (resizable == isResizable(window)) {
+        return;
+    }
+    if (resizable) {
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        window.setFixedSize(window.size());
+    }
+}
+
+// The floating level is "stays on top"; changing it re-shows a visible window.
+void setFloating(QWidget& window, bool floating) {
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floating) {
+        return;
+    }
+    const bool visible = window.isVisible();
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    if (visible) {
+        window.show();
+    }
+}
+
+// The address as the page wrote it: a tool address is matched on its raw text.
+std::string rawUrl(const BridgeCall& call, const UrlConfig& config) {
+    if (const auto parsed = detail::parseParams(call.params.value_or(""))) {
+        const auto found = parsed->find("url");
+        if (found != parsed->end() && found->is_string()) {
+            return found->get<std::string>();
+        }
+    }
+    return config.url ? config.url->toString().toStdString() : std::string();
+}
+
+void open(const BridgeCall& call) {
+    const auto config = jsonSerializeObject<UrlConfig>(call.params);
+    if (!config || !config->id) {
+        return;
+    }
+    const std::string id = *config->id;
+    // The library's page is the root view model's: a table entry under its id would be an
+    // invisible second page that takes over the main window's commands and title-bar flag.
+    if (id != kLibrariesId) {
+        call.native->ensureWebBrowser(id);
+    }
+    if (auto* shell = call.native->browserShell()) {
+        platform::runOnMain(
+            [shell, url = rawUrl(call, *config), id] { shell->navigate(url, id); });
+    }
+    answerOk(call);
+}
+
+void reload(const BridgeCall& call) {
+    const auto config = jsonSerializeObject<IdConfig>(call.params);
+    if (!config) {
+        return;
+    }
+    answerOk(call);
+    if (!config->id) {
+        return;
+    }
+    if (*config->id == kLibrariesId) {
+        if (auto* shell = call.native->browserShell()) {
+            shell->libraryBrowser().reload();
+        }
+    } else if (auto* model = call.native->webBrowser(*config->id)) {
+        model->reload();
+    }
+}
+
+void close(const BridgeCall& call) {
+    const auto config = jsonSerializeObject<IdConfig>(call.params);
+    if (!config) {
+        return;
+    }
+    auto* shell = call.native->browserShell();
+    if (config->id && shell) {
+        if (auto* window = shell->window(*config->id)) {
+            window->close();
+        }
+    }
+    answerOk(call);
+}
+
+void getWindow(const BridgeCall& call) {
+    auto config = WindowConfig::withId(call.browserId);
+    QWidget* window = nullptr;
+    if (auto* shell = call.native->browserShell()) {
+        window = call.browserId == kLibrariesId && shell->mainWindow() ? shell->mainWindow()
+                                                                       : shell->window(call.browserId);
+    }
+    if (window) {
+        const QRect frame = window->frameGeometry();
+        const QPoint origin = screenOrigin();
+        config.width = frame.width();
+        config.height = frame.height();
+        config.left = frame.x() - origin.x();
+        config.top = frame.y() - origin.y();
+        if (const QWidget* key = QApplication::activeWindow()) {
+            config.topMost = key->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }
+        config.resizeMode = isResizable(*window) ? ResizeMode::canResize : ResizeMode::noResize;
+    }
+    call.answer(createResponse<WindowConfig>(config, 200, "ok"));
+}
+
+void setWindow(const BridgeCall& call) {
+    answerOk(call);
+    const auto config = jsonSerializeObject<WindowConfig>(call.params);
+    auto* shell = call.native->browserShell();
+    if (!config || !shell || !shell->window(kLibrariesId)) {
+        return;
+    }
+    const bool show = config->showTitleBar.value_or(true);
+    QWidget* target = shell->window(kLibrariesId);
+    if (config->id && *config->id == kLibrariesId) {
+        shell->setShowTitleBar(show);
+    } else if (config->id) {
+        target = shell->window(*config->id);
+        if (!target) {
+            return;
+        }
+        if (auto* model = call.native->webBrowser(*config->id)) {
+            model->setIsShowTitleBar(show);
+        }
+    }
+
+    if (config->windowStyle == WindowStyle::none || config->showTitleBar == false) {
+        shell->setHiddenTitle(true);
+        shell->setShowTitleBar(false);
+    }
+    if (config->showTitleBar == true) {
+        shell->setHiddenTitle(false);
+        shell->setShowTitleBar(true);
+    }
+
+    if (config->resizeMode == ResizeMode::canResize) {
+        setResizable(*target, true);
+    } else if (config->resizeMode == ResizeMode::noResize) {
+        setResizable(*target, false);
+    }
+
+    if (config->topMost) {
+        if (QWidget* key = QApplication::activeWindow()) {
+            setFloating(*key, *config->topMost);
+        }
+    }
+
+    QRect content = target->geometry();
+    if (config->width && config->height) {
+        content.setSize(QSize(static_cast<int>(*config->width), static_cast<int>(*config->height)));
+    }
+    if (config->left && config->top) {
+        const QPoint origin = screenOrigin();
+        content.moveTopLeft(QPoint(origin.x() + static_cast<int>(*config->left),
+                                   origin.y() + static_cast<int>(*config->top)));
+    }
+    if (!isResizable(*target)) {
+        target->setFixedSize(content.size());
+    }
+    target->resize(content.size());
+    // A top-level window is moved by its frame: offset by the frame's border and title.
+    const QPoint border = target->geometry().topLeft() - target->frameGeometry().topLeft();
+    target->move(content.topLeft() - border);
+
+    if (config->minWidth && config->minHeight) {
+        target->setMinimumSize(static_cast<int>(*config->minWidth),
+                               static_cast<int>(*config->minHeight));
+    }
+}
+
+void dragMoveWindow(const BridgeCall& call) {
+    answerOk(call);
+}
+
+void autoLayout(const BridgeCall& call) {
+    if (QWidget* window = QApplication::activeWindow(); window && window->windowHandle()) {
+        hostObject(currentApplicationKind()).autoLayout(window->windowHandle(), 0, true);
+    }
+    answerOk(call);
+}
+
+void windowCommand(const BridgeCall& call, bool add) {
+    const auto command = jsonSerializeObject<BrowserWindowCommandConfig>(call.params);
+    if (!command) {
+        return;
+    }
+    BrowserViewModel* model =
+        command->browserId ? call.native->webBrowser(*command->browserId) : nullptr;
+    if (model) {
+        add ? model->addCommand(*command) : model->removeCommand(*command);
+    } else if (auto* shell = call.native->browserShell()) {
+        add ? shell->addCommand(*command) : shell->removeCommandsNamed(command->name);
+    }
+    answerOk(call);
+}
+
+}  // namespace
+
+// The "browser" namespace: the browser windows that pages open, their geometry and title bars.
+MethodTable browserMethods() {
+    return {
+        {"open", open},
+        {"reload", reload},
+        {"close", close},
+        {"getWindow", getWindow},
+        {"setWindow", setWindow},
+        {"dragMoveWindow", dragMoveWindow},
+        {"autoLayout", autoLayout},
+        {"addWindowCommand", [](const BridgeCall& call) { windowCommand(call, true); }},
+        {"removeWindowCommand", [](const BridgeCall& call) { windowCommand(call, false); }},
+    };
+}
+
+}  // namespace orvane
