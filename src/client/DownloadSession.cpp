@@ -5,20 +5,12 @@
 
 #include <curl/curl.h>
 
+#include "client/CurlHandle.h"
 #include "client/ServiceUrl.h"
 
 namespace orvane {
 
 namespace {
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 
 bool isSuccess(long status) {
     return status >= 200 && status < 300;
@@ -98,7 +90,7 @@ Expected<DownloadSession::Reply, std::string> DownloadSession::download(
         return unexpected(std::string("the address is not an http or https URL"));
     }
     initialiseCurl();
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    CurlEasyHandle handle(curl_easy_init());
     if (!handle) {
         return unexpected(std::string("the transfer could not be set up"));
     }

@@ -5,23 +5,12 @@
 
 #include <curl/curl.h>
 
+#include "client/CurlHandle.h"
 #include "client/ServiceUrl.h"
 
 namespace orvane {
 
 namespace {
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
@@ -42,7 +31,7 @@ std::optional<std::string> refusal(std::string_view url) {
 // One exchange without following redirects.
 Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
                                               std::optional<std::string>& redirect) {
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    CurlEasyHandle handle(curl_easy_init());
     if (!handle) {
         return unexpected(std::string("the transfer could not be set up"));
     }
@@ -88,7 +77,7 @@ Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
         headers = curl_slist_append(headers, line.c_str());
     }
     headers = curl_slist_append(headers, "Expect:");
-    std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
+    CurlList headerList(headers);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.bytes);
