@@ -154,18 +154,8 @@ MethodTable librariesMethods() {
                                           }),
         insertRow<PresentationConfig>("applyColorScheme", "file to apply color with id ",
                                       [](const PresentationConfig&) { return applyColorScheme; }),
-        // The same work as application.applyTemplate, whenever that row exists.
-        {"applyTemplate",
-         [](const BridgeCall& call) {
-             for (const auto& row : call.native->methods(BridgeNamespace::application)) {
-                 if (row.name == "applyTemplate") {
-                     row.handler(call);
-                     return;
-                 }
-             }
-             call.answer(createResponse<std::string>("The method " + call.name + " does not exist",
-                                                     200, "ok"));
-         }},
+        // The same work as application.applyTemplate: the call carries the same name.
+        {"applyTemplate", [](const BridgeCall& call) { call.native->handleApplication(call); }},
         // Pages may announce media; there is nothing to do and nothing to answer.
         {"addMedia", [](const BridgeCall&) {}},
     };
