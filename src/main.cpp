@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "bridge/WebEngineSetup.h"
+#include "designtools/DesignTools.h"
+#include "imagetools/ImageTools.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "ui/FocusRingFreeStyle.h"
@@ -27,6 +29,8 @@ int main(int argc, char* argv[]) {
     orvane::FocusRingFreeStyle::install();
 
     orvane::AppDelegate delegate;
+    orvane::installDesignTools(delegate);
+    orvane::installImageTools(delegate);
     instance.listen();
     QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
                      &orvane::AppDelegate::openUrls);

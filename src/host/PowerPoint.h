@@ -138,6 +138,20 @@ public:
     // slides.
     void showOrHideShapes() const;
 
+    // The design tools' own arrangement of the selected shapes.
+    void rotate(std::int64_t degrees) const;
+    void flip(FlipMode mode) const;
+    // Swaps position, size or both of exactly two selected shapes.
+    void exchange(ExchangeMode mode, bool lockAspectRatio) const;
+    // Every selected shape but the last takes the width, height or size of the last one.
+    void resizeSameSize(PowerPointResizeMode kind, bool lockAspectRatio) const;
+    // Moves one edge of every selected shape to that edge of their enclosing rectangle.
+    void resizeSameEdge(PowerPointResizeMode kind, bool lockAspectRatio) const;
+    // Picks one of the three above for a resize kind.
+    void resize(PowerPointResizeMode kind, bool lockAspectRatio) const;
+    // "set lock aspect ratio of <shape> to true|false".
+    static std::string lockAspectRatioStatement(std::string_view shape, bool locked);
+
     // Sets the twelve theme colours of the active presentation from a colour-scheme file. False
     // when the file cannot be read or decoded (no script is sent) and when the script fails.
     bool applyColorScheme(const std::string& file) const;

@@ -61,14 +61,24 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
 
         // Web bridge
 
+        // Web bridge: browser windows
+
         // Service client
         {"Global.Error.Title", "Something went wrong"},
         {"Global.NetWorkError",
          "The content service cannot be reached. Check your network connection and try again."},
 
-        // Design tools
+        // Design tools: arrangement scripts and bridge handlers
 
-        // Slide image tools
+        // Design tools: panel
+
+        // Slide image tools: host export
+
+        // Slide image tools: slide range and export tools
+
+        // Slide image tools: join settings, layout and watermarks
+
+        // Slide image tools: join view model and pages
     };
     return texts;
 }
