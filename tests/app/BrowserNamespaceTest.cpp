@@ -127,6 +127,8 @@ struct GeometryRow {
     bool rootTitleBar;
     // getWindow's "topMost": the key window's level.
     bool topMost;
+    // "user" starts at a fixed size.
+    bool startsFixed = false;
 };
 
 TEST_F(BrowserNamespace, SetWindowThenGetWindow_GeometryTable) {
@@ -176,6 +178,14 @@ TEST_F(BrowserNamespace, SetWindowThenGetWindow_GeometryTable) {
          {{"id", "user"}, {"resizeMode", "noResize"}},
          "user", userAt, false, userAt.size(), "", true, false, true,
          false},
+        {"canResize makes a fixed window resizable, its minimum kept",
+         {{"id", "user"}, {"resizeMode", "canResize"}},
+         "user", userAt, true, userAt.size(), "", true, false, true,
+         false, true},
+        {"canMinize leaves a fixed window fixed",
+         {{"id", "user"}, {"resizeMode", "canMinize"}},
+         "user", userAt, false, userAt.size(), "", true, false, true,
+         false, true},
         {"a minimum size needs both values",
          {{"id", "user"}, {"minWidth", 390}, {"minHeight", 620}},
          "user", userAt, true, {390, 620}, "", true, false, true,
@@ -222,6 +232,9 @@ TEST_F(BrowserNamespace, SetWindowThenGetWindow_GeometryTable) {
                 window->show();
             }
             window->setGeometry(at);
+        }
+        if (row.startsFixed) {
+            user->setFixedSize(userAt.size());
         }
         model.setIsShowTitleBar(false);
         root.setHiddenTitle(false);
