@@ -79,10 +79,7 @@ QWidget* placeholderToolRoot(AppDelegate& delegate, ToolKind kind) {
     auto* content =
         new PlaceholderView(QString::fromStdString(platform::localized(titleKey(kind))));
     auto* model = new BaseToolViewModel(kind);
-    auto* frame = new BaseToolView(*model, content,
-                                   [&client = delegate.client()](const DocumentModel& document) {
-                                       client.openDocument("/document", document);
-                                   });
+    auto* frame = new BaseToolView(*model, content, delegate.helpAction());
     model->setParent(frame);
     toolRegistry().enter(*model);
     return frame;
@@ -121,11 +118,6 @@ public:
     }
     void removeCommandsNamed(const std::optional<std::string>& name) override {
         m_delegate.rootViewModel().removeCommandsNamed(name);
-    }
-    void openDocument(const DocumentModel& document) override {
-        Client* client = &m_delegate.client();
-        platform::runInBackground(
-            [client, document] { client->openDocument("/document", document); });
     }
 
 private:
@@ -289,10 +281,13 @@ QWidget* AppDelegate::buildSettingsView() {
 }
 
 QWidget* AppDelegate::buildBrowserWindowContent(const std::string& id) {
-    return new WebBrowserView(m_native.ensureWebBrowser(id), id,
-                              [&client = m_client](const DocumentModel& document) {
-                                  client.openDocument("/document", document);
-                              });
+    return new WebBrowserView(m_native.ensureWebBrowser(id), id, helpAction());
+}
+
+std::function<void(const DocumentModel&)> AppDelegate::helpAction() const {
+    return [&client = m_client](const DocumentModel& document) {
+        client.openDocument("/document", document);
+    };
 }
 
 QWidget* AppDelegate::buildToolRoot(ToolKind kind) {

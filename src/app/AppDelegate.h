@@ -16,6 +16,8 @@ class QWidget;
 
 namespace orvane {
 
+struct DocumentModel;
+
 class ApplicationContext;
 class BrowserShell;
 class BrowserViewModel;
@@ -67,6 +69,8 @@ public:
     HomeViewModel& rootViewModel() const { return *m_rootViewModel; }
     Native& native() const { return m_native; }
     Client& client() const { return m_client; }
+    // What a help button does: asks the service client for the document, in the background.
+    std::function<void(const DocumentModel&)> helpAction() const;
     // The "libraries" window, from the end of launching on.
     ScrollWindow* mainWindow() const { return m_mainWindow; }
     // Every window built, under its key; entries are never removed.

@@ -1,5 +1,7 @@
 #include "app/TitleBar.h"
 
+#include "bridge/WindowLevel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -95,10 +97,7 @@ void TitleBar::togglePin() {
     m_pinButton->setImageLabel("Pin", {16, 16},
                                m_pin ? &palette::AccentColor : &palette::IconColor);
     if (QWidget* w = window(); w && w->isWindow() && w != this) {
-        const bool visible = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, m_pin);
-        if (visible)
-            w->show();
+        setWindowFloating(*w, m_pin);
     }
 }
 

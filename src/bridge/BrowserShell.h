@@ -9,7 +9,6 @@ namespace orvane {
 
 class BrowserViewModel;
 struct BrowserWindowCommandConfig;
-struct DocumentModel;
 
 // What the "browser" namespace and the browser windows need of the application shell: its window
 // table, the library's page and the root view model's title-bar state. The shell implements it and
@@ -34,9 +33,6 @@ public:
     // The main window's title-bar commands.
     virtual void addCommand(const BrowserWindowCommandConfig& command) = 0;
     virtual void removeCommandsNamed(const std::optional<std::string>& name) = 0;
-
-    // Starts the help-document lookup in the background.
-    virtual void openDocument(const DocumentModel& document) = 0;
 };
 
 }  // namespace orvane

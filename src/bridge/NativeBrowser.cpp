@@ -13,6 +13,7 @@
 #include "bridge/NativeBase.h"
 #include "bridge/UrlConfig.h"
 #include "bridge/WindowConfig.h"
+#include "bridge/WindowLevel.h"
 #include "host/AppleScriptBase.h"
 #include "platform/Dispatch.h"
 
@@ -46,18 +47,6 @@ void setResizable(QWidget& window, bool resizable) {
         window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         window.setFixedSize(window.size());
-    }
-}
-
-// The floating level is "stays on top"; changing it re-shows a visible window.
-void setFloating(QWidget& window, bool floating) {
-    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floating) {
-        return;
-    }
-    const bool visible = window.isVisible();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    if (visible) {
-        window.show();
     }
 }
 
@@ -182,7 +171,7 @@ void setWindow(const BridgeCall& call) {
 
     if (config->topMost) {
         if (QWidget* key = QApplication::activeWindow()) {
-            setFloating(*key, *config->topMost);
+            setWindowFloating(*key, *config->topMost);
         }
     }
 

@@ -18,10 +18,7 @@ DesignToolsView* designToolsWindowContent(HomeViewModel& root, TitleBar::HelpAct
 
 void installDesignTools(AppDelegate& delegate) {
     delegate.setToolRootBuilder(ToolKind::designTools, [](AppDelegate& shell, ToolKind) {
-        return designToolsWindowContent(shell.rootViewModel(),
-                                        [&client = shell.client()](const DocumentModel& document) {
-                                            client.openDocument("/document", document);
-                                        });
+        return designToolsWindowContent(shell.rootViewModel(), shell.helpAction());
     });
 }
 
