@@ -9,6 +9,7 @@
 #include "JoinTestSupport.h"
 #include "host/AppleScriptBase.h"
 #include "imagetools/JoinImagesSettings.h"
+#include "platform/Localization.h"
 
 namespace orvane {
 namespace {
@@ -41,6 +42,8 @@ QStringList pages(int count) {
     }
     return list;
 }
+
+using JoinSettingsStart = test::JoinToolTest;
 
 class JoinLayoutTest : public test::JoinToolTest {
 protected:
@@ -78,6 +81,7 @@ TEST_F(JoinLayoutTest, LayoutArithmetic) {
         int itemsCount, validColumns, rows, columnsAfter, columnsMaximum;
         double itemWidth, itemHeight;
         int targetWidth, targetHeight;
+        int width = 1200, inner = 3, outer = 3;
     };
     // Width 1200, margins 3, aspect 0.5625 (a 16:9 slide): a header or footer is 675 high.
     const std::vector<Case> cases{
@@ -94,10 +98,14 @@ TEST_F(JoinLayoutTest, LayoutArithmetic) {
         {"no pages", 0, true, true, 2, false, false, 0, 1, 0, 2, 1, 1200, 675, 1212, 6},
         {"zero columns become one", 2, false, false, 0, false, false, 2, 1, 2, 1, 2, 1200, 675,
          1212, 6 + 2 * 681},
+        {"outer margin only", 7, true, true, 3, true, true, 5, 3, 2, 3, 5, 300, 168.75, 920, 1370,
+         900, 0, 10},
+        {"inner margin only", 4, false, false, 2, false, false, 4, 2, 2, 2, 4, 490, 275.625, 1020,
+         591, 1000, 10, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        layOut(c.pages, c.header, c.footer, c.columns);
+        layOut(c.pages, c.header, c.footer, c.columns, c.width, c.inner, c.outer);
         const JoinImagesUiSettings& ui = *settings.uiSettings();
         EXPECT_EQ(settings.hasHeader(), c.hasHeader);
         EXPECT_EQ(settings.hasFooter(), c.hasFooter);
@@ -109,7 +117,7 @@ TEST_F(JoinLayoutTest, LayoutArithmetic) {
         EXPECT_EQ(ui.horizontalCountValid(), c.validColumns);
         EXPECT_EQ(ui.itemsCount(), c.itemsCount);
         EXPECT_EQ(ui.verticalCount(), c.rows);
-        EXPECT_DOUBLE_EQ(settings.imageHeight(), 675);
+        EXPECT_DOUBLE_EQ(settings.imageHeight(), 0.5625 * c.width);
         EXPECT_DOUBLE_EQ(settings.itemWidth(), c.itemWidth);
         EXPECT_DOUBLE_EQ(settings.itemHeight(), c.itemHeight);
         EXPECT_EQ(settings.targetWidth(), c.targetWidth);
@@ -224,6 +232,25 @@ TEST_F(JoinLayoutTest, EveryNameRecomposesThePreviewOnceFilesAreKnown) {
     settings.patternSettings()->setOpacity(20);
     settings.imageSettings()->setRotation(10);
     EXPECT_EQ(previews.count(), 2);
+}
+
+TEST_F(JoinSettingsStart, LoadsTheStoredWatermarksAndSelectsNone) {
+    ImagesWatermarkSettingsWithPattern text = ImagesWatermarkSettingsWithPattern::defaults();
+    text.opacity = 12;
+    writeRecord(platform::localized("WatermarkSettingKind.Pattern"), text);
+    ImagesWatermarkSettings picture = ImagesWatermarkSettings::defaults();
+    picture.size = 42;
+    writeRecord(platform::localized("WatermarkSettingKind.Image"), picture);
+
+    JoinImagesSettings settings;
+    EXPECT_EQ(settings.patternSettings()->opacity(), 12);
+    EXPECT_EQ(settings.imageSettings()->size(), 42);
+    EXPECT_EQ(settings.imageSettings()->images(), std::vector<WatermarkImageItem>{});
+    EXPECT_EQ(settings.selectedWatermarkSetting(), settings.noneSettings());
+    EXPECT_FALSE(settings.includeWatermark());
+    EXPECT_EQ(settings.uiSettings()->imageWidth(), 1200);
+    EXPECT_TRUE(settings.previewImage().isNull());
+    EXPECT_EQ(settings.items(), QStringList());
 }
 
 TEST_F(JoinLayoutTest, ChoosingAWatermarkKindSetsIncludeWatermark) {
@@ -341,6 +368,21 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
     const JoinLayout layout = settings.snapshot();
     settings.imageSettings()->setOpacity(0);
     EXPECT_EQ(JoinImagesSettings::composeImage(layout, files, false), marked);
+
+    // The setting draws the same tiles itself.
+    settings.imageSettings()->setOpacity(100);
+    QImage drawn = makeCanvas(kBackground, 50, 80);
+    {
+        QPainter painter(&drawn);
+        settings.imageSettings()->draw(painter, settings, 1);
+    }
+    EXPECT_TRUE(near(drawn.pixelColor(48, 78), Qt::cyan));
+    QImage nothing = makeCanvas(kBackground, 50, 80);
+    {
+        QPainter painter(&nothing);
+        settings.noneSettings()->draw(painter, settings, 1);
+    }
+    EXPECT_TRUE(near(nothing.pixelColor(1, 1), kBackground));
 
     settings.chooseWatermarkSetting(settings.noneSettings());
     EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
