@@ -116,6 +116,14 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         // Slide image tools: slide range and export tools
 
         // Slide image tools: join settings, layout and watermarks
+        {"WatermarkSettingKind.None", "None"},
+        {"WatermarkSettingKind.Pattern", "Text"},
+        {"WatermarkSettingKind.Image", "Picture"},
+        {"JoinImages.DefaultWatermark", "Orvane"},
+        {"JoinImages.IgnoreAddImage",
+         "{0} file(s) were not added. A watermark picture must be a PNG or JPEG image of at most "
+         "{1}."},
+        {"Global.ChoiceFile", "Choose Pictures"},
 
         // Slide image tools: join view model and pages
     };

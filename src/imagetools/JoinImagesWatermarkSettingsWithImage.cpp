@@ -1,0 +1,271 @@
+#include "imagetools/JoinImagesWatermarkSettingsWithImage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "imagetools/JoinImagesSettings.h"
+#include "imagetools/WatermarkFiles.h"
+#include "platform/Localization.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+namespace {
+
+int toInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// The copy's name takes the picture's extension; anything but letters and digits there could
+// lead the name out of the folder, so such a file is not taken.
+bool hasPlainExtension(const QString& path) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    return plain.match(QFileInfo(path).suffix()).hasMatch();
+}
+
+}  // namespace
+
+JoinImagesWatermarkSettingsWithImage::JoinImagesWatermarkSettingsWithImage(
+    WatermarkSettingKind kind, QObject* parent)
+    : JoinImagesWatermarkSettingsBase(kind, parent),
+      m_watermarksFolder(watermarkfiles::defaultFolder()) {}
+
+void JoinImagesWatermarkSettingsWithImage::setImages(
+    std::optional<std::vector<WatermarkImageItem>> value) {
+    if (m_images == value) {
+        return;
+    }
+    m_images = std::move(value);
+    emit imagesChanged();
+}
+
+void JoinImagesWatermarkSettingsWithImage::setImageRowCount(int value) {
+    if (m_imageRowCount == value) {
+        return;
+    }
+    m_imageRowCount = value;
+    emit imageRowCountChanged(value);
+}
+
+// The reported setters report even an unchanged value: every write recomposes the preview.
+
+void JoinImagesWatermarkSettingsWithImage::setSelectedImage(
+    std::optional<WatermarkImageItem> value) {
+    if (m_selectedImage != value) {
+        m_selectedImage = std::move(value);
+        emit selectedImageChanged();
+    }
+    report(QStringLiteral("selectedImage"));
+}
+
+void JoinImagesWatermarkSettingsWithImage::setOpacity(double value) {
+    if (m_opacity != value) {
+        m_opacity = value;
+        emit opacityChanged(value);
+    }
+    report(QStringLiteral("opacity"));
+}
+
+void JoinImagesWatermarkSettingsWithImage::setRotation(double value) {
+    if (m_rotation != value) {
+        m_rotation = value;
+        emit rotationChanged(value);
+    }
+    report(QStringLiteral("rotation"));
+}
+
+void JoinImagesWatermarkSettingsWithImage::setMargin(double value) {
+    if (m_margin != value) {
+        m_margin = value;
+        emit marginChanged(value);
+    }
+    report(QStringLiteral("margin"));
+}
+
+void JoinImagesWatermarkSettingsWithImage::setSize(int value) {
+    if (m_size != value) {
+        m_size = value;
+        emit sizeChanged(value);
+    }
+    report(QStringLiteral("size"));
+}
+
+void JoinImagesWatermarkSettingsWithImage::apply(const ImagesWatermarkSettings& record) {
+    setOpacity(record.opacity);
+    setRotation(record.rotation);
+    setMargin(record.margin);
+    setSize(toInt(record.size));
+    watermarkfiles::createDirectory(m_watermarksFolder);
+    reloadImages(record.selectedImage ? std::optional(QString::fromStdString(*record.selectedImage))
+                                      : std::nullopt);
+    report(QStringLiteral("selectedImage"));
+    updateImageRowCount();
+}
+
+void JoinImagesWatermarkSettingsWithImage::reloadImages(const std::optional<QString>& wanted) {
+    std::vector<WatermarkImageItem> items;
+    if (const auto entries = watermarkfiles::listFiles(m_watermarksFolder)) {
+        for (const QString& entry : *entries) {
+            items.push_back({m_watermarksFolder + QLatin1Char('/') + entry});
+        }
+    }
+    std::optional<WatermarkImageItem> selection;
+    if (wanted) {
+        const auto found = std::find(items.begin(), items.end(), WatermarkImageItem{*wanted});
+        if (found != items.end()) {
+            selection = *found;
+        }
+    }
+    if (!selection && !items.empty()) {
+        selection = items.front();
+    }
+    setImages(std::move(items));
+    if (m_selectedImage != selection) {
+        m_selectedImage = std::move(selection);
+        emit selectedImageChanged();
+    }
+}
+
+ImagesWatermarkSettings JoinImagesWatermarkSettingsWithImage::currentRecord() const {
+    ImagesWatermarkSettings record;
+    record.id = newRecordId();
+    if (m_selectedImage) {
+        record.selectedImage = m_selectedImage->filePath.toStdString();
+    }
+    record.opacity = m_opacity;
+    record.rotation = m_rotation;
+    record.margin = m_margin;
+    record.size = m_size;
+    return record;
+}
+
+void JoinImagesWatermarkSettingsWithImage::load() {
+    apply(readRecord<ImagesWatermarkSettings>(settingKey().toStdString())
+              .value_or(ImagesWatermarkSettings::defaults()));
+}
+
+void JoinImagesWatermarkSettingsWithImage::save() const {
+    writeRecord(settingKey().toStdString(), currentRecord());
+}
+
+bool JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(const QString& path) {
+    if (!hasPlainExtension(path)) {
+        return false;
+    }
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path.toStdString(), error);
+    if (error) {
+        std::printf("Error: %s\n", error.message().c_str());
+        std::fflush(stdout);
+    } else if (bytes > static_cast<std::uintmax_t>(kImageFileSizeLimit)) {
+        return false;
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return !image.isNull() && image.width() >= 1 && image.height() >= 1;
+}
+
+void JoinImagesWatermarkSettingsWithImage::addImages() {
+    platform::OpenPanelRequest request;
+    request.message = platform::localized("Global.ChoiceFile");
+    request.fileTypes = {"png", "jpg", "jpeg"};
+    request.canChooseFiles = true;
+    request.canChooseDirectories = false;
+    request.canCreateDirectories = false;
+    request.allowsMultipleSelection = true;
+    const auto answer = platform::dialogs().runOpenPanel(request);
+    if (answer.cancelled) {
+        return;
+    }
+    if (m_images && static_cast<int>(m_images->size()) >= kImageCountLimit) {
+        return;
+    }
+    int ignored = 0;
+    for (const auto& chosen : answer.paths) {
+        const QString source = QString::fromStdString(chosen);
+        if (!isAcceptableImageFile(source)) {
+            ++ignored;
+            continue;
+        }
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                             QLatin1Char('.') + QFileInfo(source).suffix();
+        const QString destination = m_watermarksFolder + QLatin1Char('/') + name;
+        watermarkfiles::copyFile(source, destination);
+        auto items = m_images.value_or(std::vector<WatermarkImageItem>{});
+        items.push_back({destination});
+        setImages(std::move(items));
+        setSelectedImage(m_images->front());
+        save();
+    }
+    if (ignored > 0) {
+        std::string message = platform::localized("JoinImages.IgnoreAddImage");
+        const auto replaceAll = [&message](std::string_view marker, const std::string& value) {
+            for (auto at = message.find(marker); at != std::string::npos;
+                 at = message.find(marker, at + value.size())) {
+                message.replace(at, marker.size(), value);
+            }
+        };
+        replaceAll("{0}", std::to_string(ignored));
+        replaceAll("{1}", "512KB");
+        platform::dialogs().showAlert(platform::localized("Global.Error.Title"), message);
+    }
+    updateImageRowCount();
+}
+
+void JoinImagesWatermarkSettingsWithImage::deleteImage(const WatermarkImageItem& item) {
+    if (watermarkfiles::isInsideFolder(m_watermarksFolder, item.filePath)) {
+        watermarkfiles::removeFile(item.filePath);
+    } else {
+        // Only the folder's own pictures are ever deleted.
+        std::puts("Failed to remove file.");
+        std::fflush(stdout);
+    }
+    if (m_images) {
+        auto items = *m_images;
+        std::erase(items, item);
+        setImages(std::move(items));
+    }
+    save();
+    updateImageRowCount();
+}
+
+void JoinImagesWatermarkSettingsWithImage::updateImageRowCount() {
+    setImageRowCount(m_images ? static_cast<int>(m_images->size()) / 3 + 1 : 1);
+}
+
+QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings&,
+                                                            double) const {
+    if (!m_selectedImage) {
+        return {};
+    }
+    return QImage(m_selectedImage->filePath);
+}
+
+std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTiles(
+    const JoinImagesSettings& settings) const {
+    QImage picture = watermarkImage(settings, 1);
+    if (picture.isNull()) {
+        return std::nullopt;
+    }
+    return WatermarkTiles{std::move(picture), m_opacity, m_rotation, m_margin, m_size};
+}
+
+void JoinImagesWatermarkSettingsWithImage::draw(QPainter& painter,
+                                                const JoinImagesSettings& settings,
+                                                double scale) const {
+    if (const auto tiles = watermarkTiles(settings)) {
+        drawWatermarkTiles(painter, *tiles, settings.targetWidth() * scale,
+                           settings.targetHeight() * scale, scale);
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,166 @@
+#include "imagetools/JoinImagesWatermarkSettingsWithPattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QFontDatabase>
+
+#include "imagetools/ColorDescription.h"
+#include "imagetools/JoinImagesSettings.h"
+#include "platform/Localization.h"
+
+namespace orvane {
+
+namespace {
+
+int toInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+JoinImagesWatermarkSettingsWithPattern::JoinImagesWatermarkSettingsWithPattern(
+    WatermarkSettingKind kind, QObject* parent)
+    : JoinImagesWatermarkSettingsWithImage(kind, parent),
+      m_watermarkText(QString::fromStdString(platform::localized("JoinImages.DefaultWatermark"))) {}
+
+QString JoinImagesWatermarkSettingsWithPattern::fontColorKey() const {
+    return QString::fromLatin1(kFontColorKey);
+}
+
+QString JoinImagesWatermarkSettingsWithPattern::borderColorKey() const {
+    return QString::fromLatin1(kBorderColorKey);
+}
+
+// The reported setters report even an unchanged value: every write recomposes the preview.
+
+void JoinImagesWatermarkSettingsWithPattern::setWatermarkText(const QString& value) {
+    if (m_watermarkText != value) {
+        m_watermarkText = value;
+        emit watermarkTextChanged(value);
+    }
+    report(QStringLiteral("watermarkText"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setFontColor(const QColor& value) {
+    if (m_fontColor != value) {
+        m_fontColor = value;
+        emit fontColorChanged(value);
+    }
+    report(QStringLiteral("fontColor"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setBorderColor(const QColor& value) {
+    if (m_borderColor != value) {
+        m_borderColor = value;
+        emit borderColorChanged(value);
+    }
+    report(QStringLiteral("borderColor"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setFonts(const QStringList& value) {
+    if (m_fonts == value) {
+        return;
+    }
+    m_fonts = value;
+    emit fontsChanged(value);
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setSelectFontIndex(int value) {
+    if (m_selectFontIndex != value) {
+        m_selectFontIndex = value;
+        emit selectFontIndexChanged(value);
+    }
+    if (value >= 0 && value < m_fonts.size()) {
+        setSelectFont(m_fonts.at(value));
+    }
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setSelectFont(const QString& value) {
+    if (m_selectFont != value) {
+        m_selectFont = value;
+        emit selectFontChanged(value);
+    }
+    report(QStringLiteral("selectFont"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setFontSize(int value) {
+    if (m_fontSize != value) {
+        m_fontSize = value;
+        emit fontSizeChanged(value);
+    }
+    report(QStringLiteral("fontSize"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::setBorderWidth(int value) {
+    if (m_borderWidth != value) {
+        m_borderWidth = value;
+        emit borderWidthChanged(value);
+    }
+    report(QStringLiteral("borderWidth"));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::apply(
+    const ImagesWatermarkSettingsWithPattern& record) {
+    setFontColor(loadColor(kFontColorKey));
+    setBorderColor(loadColor(kBorderColorKey));
+    setWatermarkText(QString::fromStdString(record.watermarkText));
+    setOpacity(record.opacity);
+    setRotation(record.rotation);
+    setMargin(record.margin);
+    setFontSize(toInt(record.fontSize));
+    setBorderWidth(toInt(record.borderWidth));
+    setSize(toInt(record.size));
+    setFonts(QFontDatabase::families());
+    const QString stored = QString::fromStdString(record.selectFont);
+    setSelectFont(m_fonts.contains(stored) ? stored : m_fonts.value(0));
+}
+
+ImagesWatermarkSettingsWithPattern
+JoinImagesWatermarkSettingsWithPattern::currentRecordWithPattern() const {
+    ImagesWatermarkSettingsWithPattern record;
+    record.id = newRecordId();
+    record.watermarkText = m_watermarkText.toStdString();
+    record.borderWidth = m_borderWidth;
+    record.selectFont = m_selectFont.toStdString();
+    record.fontSize = m_fontSize;
+    record.opacity = opacity();
+    record.rotation = rotation();
+    record.margin = margin();
+    record.size = size();
+    return record;
+}
+
+void JoinImagesWatermarkSettingsWithPattern::load() {
+    apply(readRecord<ImagesWatermarkSettingsWithPattern>(settingKey().toStdString())
+              .value_or(ImagesWatermarkSettingsWithPattern::defaults()));
+}
+
+void JoinImagesWatermarkSettingsWithPattern::save() const {
+    storeColor(kFontColorKey, m_fontColor);
+    storeColor(kBorderColorKey, m_borderColor);
+    writeRecord(settingKey().toStdString(), currentRecordWithPattern());
+}
+
+QImage JoinImagesWatermarkSettingsWithPattern::watermarkImage(const JoinImagesSettings& settings,
+                                                              double) const {
+    const double pad = settings.uiSettings()->innerMarginValue();
+    const QSizeF text = textSize(m_selectFont, m_watermarkText, m_fontSize, m_borderWidth);
+    const double width = text.width() + 2 * pad;
+    const double height = text.height() + 2 * pad;
+    if (!(width >= 1) || !(height >= 1)) {
+        return {};
+    }
+    QImage image(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(Qt::transparent);
+    return drawText(m_watermarkText, m_selectFont, m_fontSize, m_fontColor, m_borderColor, pad, pad,
+                    m_borderWidth, std::move(image));
+}
+
+}  // namespace orvane

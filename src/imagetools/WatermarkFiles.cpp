@@ -1,0 +1,91 @@
+#include "imagetools/WatermarkFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/StandardPaths.h"
+
+namespace orvane::watermarkfiles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path toPath(const QString& text) {
+    return fs::path(text.toStdString());
+}
+
+// These failures are for whoever runs the application from a terminal, not for the log.
+void printLine(const char* message) {
+    std::fputs(message, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+QString defaultFolder() {
+    return QString::fromStdString((platform::configDirectory() / "orvane" / "Watermarks").string());
+}
+
+bool createDirectory(const QString& path) {
+    std::error_code error;
+    const fs::path folder = toPath(path);
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) {
+        printLine("Failed to create directory.");
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> listFiles(const QString& path) {
+    const fs::path folder = toPath(path);
+    std::error_code error;
+    fs::recursive_directory_iterator entries(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    QStringList result;
+    for (const fs::recursive_directory_iterator end; entries != end; entries.increment(error)) {
+        if (error) {
+            break;
+        }
+        result.append(
+            QString::fromStdString(entries->path().lexically_relative(folder).generic_string()));
+    }
+    return result;
+}
+
+void copyFile(const QString& source, const QString& destination) {
+    std::error_code error;
+    if (!fs::copy_file(toPath(source), toPath(destination), fs::copy_options::none, error) ||
+        error) {
+        printLine("Failed to copy file.");
+    }
+}
+
+void removeFile(const QString& path) {
+    std::error_code error;
+    const fs::path target = toPath(path);
+    if (!fs::exists(fs::symlink_status(target, error)) ||
+        fs::remove_all(target, error) == static_cast<std::uintmax_t>(-1) || error) {
+        printLine("Failed to remove file.");
+    }
+}
+
+bool isInsideFolder(const QString& folder, const QString& path) {
+    const fs::path base = toPath(folder).lexically_normal();
+    const fs::path target = toPath(path).lexically_normal();
+    if (base.empty() || !target.is_absolute() || !base.is_absolute()) {
+        return false;
+    }
+    const fs::path relative = target.lexically_relative(base);
+    if (relative.empty() || relative == ".") {
+        return false;
+    }
+    return *relative.begin() != "..";
+}
+
+}  // namespace orvane::watermarkfiles

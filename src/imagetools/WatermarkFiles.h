@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+// The small file operations of the watermark picture folder. They keep no state and run on the
+// caller's thread; failures print one line on standard output and never raise.
+namespace orvane::watermarkfiles {
+
+// "Watermarks" in the application's own configuration folder (not made here).
+QString defaultFolder();
+
+// Makes the folder with any missing parents; an existing folder is success.
+// Prints "Failed to create directory." on failure.
+bool createDirectory(const QString& path);
+
+// Every entry below the folder, recursively, in enumeration order, as paths relative to it
+// (hidden entries included, links not followed); none when the folder cannot be enumerated.
+std::optional<QStringList> listFiles(const QString& path);
+
+// Copies a file; an existing destination is never replaced. Prints "Failed to copy file.".
+void copyFile(const QString& source, const QString& destination);
+
+// Deletes a file, or a folder with its contents. Prints "Failed to remove file.".
+void removeFile(const QString& path);
+
+// Whether the path names something strictly inside the folder, judged on the texts alone after
+// resolving "." and ".." (so "folder/../x" is outside).
+bool isInsideFolder(const QString& folder, const QString& path);
+
+}  // namespace orvane::watermarkfiles
