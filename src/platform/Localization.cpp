@@ -73,6 +73,9 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         // Design tools: panel
 
         // Slide image tools: host export
+        {"SlideRangeKind.AllSlides", "All Slides"},
+        {"SlideRangeKind.SelectedSlides", "Selected Slides"},
+        {"SlideRangeKind.ArraySlides", "Slides by Number"},
 
         // Slide image tools: slide range and export tools
 
