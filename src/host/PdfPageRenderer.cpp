@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
 
 #include <QImage>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QSaveFile>
 #include <QString>
@@ -31,6 +32,31 @@ std::optional<QSize> pixelSize(QSizeF points, double scale) {
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
+// The page as opaque pixels: where it is transparent the paper shows, white. Blended here rather
+// than with a painter, which would hand large images to the shared thread pool.
+QImage onWhite(const QImage& page) {
+    if (page.isNull()) {
+        return {};
+    }
+    const QImage source = page.format() == QImage::Format_ARGB32_Premultiplied
+                              ? page
+                              : page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage opaque(source.size(), QImage::Format_RGB32);
+    if (source.isNull() || opaque.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            // Premultiplied: each channel already carries its alpha, the rest is paper.
+            const int paper = 255 - qAlpha(in[x]);
+            out[x] = qRgb(qRed(in[x]) + paper, qGreen(in[x]) + paper, qBlue(in[x]) + paper);
+        }
+    }
+    return opaque;
+}
+
 bool writePng(const QImage& image, const std::string& path) {
     // Written beside the target and renamed over it, so a failed write leaves no half file.
     QSaveFile file(QString::fromStdString(path));
@@ -44,6 +70,16 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
                                                     const std::optional<std::vector<int>>& pages,
                                                     const std::string& filePrefix, double scale) {
     AppleScriptBase::PageImages images;
+    // The usual failure is a host that wrote no PDF; the document reader is not asked then, as
+    // it keeps some memory for every file it fails to open.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pdfPath, error)) {
+        return images;
+    }
+    // The PDF library is one process-wide engine: it is used by one job at a time, and the
+    // document is closed before the lock is let go. Turning pixels into files needs no lock.
+    static std::mutex pdfLibrary;
+    std::unique_lock lock(pdfLibrary);
     QPdfDocument document;
     if (document.load(QString::fromStdString(pdfPath)) != QPdfDocument::Error::None) {
         return images;
@@ -60,23 +96,14 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
             continue;
         }
         const QImage rendered = document.render(page - 1, *size);
-        if (rendered.isNull()) {
-            continue;
-        }
-        QImage opaque(*size, QImage::Format_RGB32);
-        if (opaque.isNull()) {
-            continue;
-        }
-        opaque.fill(Qt::white);
-        {
-            QPainter painter(&opaque);
-            painter.drawImage(QPoint(0, 0), rendered);
-        }
+        lock.unlock();
+        const QImage opaque = onWhite(rendered);
         const std::string path =
             (std::filesystem::path(folder) / (filePrefix + std::to_string(page) + ".png")).string();
-        if (writePng(opaque, path)) {
+        if (!opaque.isNull() && writePng(opaque, path)) {
             images.emplace_back(page, path);
         }
+        lock.lock();
     }
     return images;
 }

@@ -9,7 +9,8 @@
 namespace orvane {
 
 // Turns pages of a PDF that a host exported into PNG files, the same way for every host. Any
-// thread; one page's pixels are held at a time.
+// thread; calls on several threads take turns in the PDF library while they render a page, and
+// each holds one page's pixels at a time.
 class PdfPageRenderer {
 public:
     // Renders each listed page (1-based) that the document has, in ascending page order, to

@@ -159,6 +159,7 @@ TEST_F(PdfPageRendererTest, ReplacesAnExistingFileOfTheSameName) {
 TEST_F(PdfPageRendererTest, GivesNothingWithoutAListOrWithoutAReadablePdf) {
     const std::string garbage = m_root + "/garbage.pdf";
     std::ofstream(garbage) << "%PDF-1.4 this is not a document";
+    fs::create_directory(m_root + "/folder.pdf");
     struct Case {
         const char* what;
         std::string pdf;
@@ -169,6 +170,7 @@ TEST_F(PdfPageRendererTest, GivesNothingWithoutAListOrWithoutAReadablePdf) {
         {"empty page list", m_pdf, std::vector<int>{}},
         {"no file", m_root + "/missing.pdf", std::vector{1, 2}},
         {"not a PDF", garbage, std::vector{1}},
+        {"a folder", m_root + "/folder.pdf", std::vector{1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PdfPageRenderer::render(c.pdf, m_out, c.pages, "", 1.0), PageImages{}) << c.what;
