@@ -10,7 +10,6 @@
 
 #include "app/BaseToolView.h"
 #include "app/BaseToolViewModel.h"
-#include "app/BrowserWindowContent.h"
 #include "app/HomeView.h"
 #include "app/HomeViewModel.h"
 #include "app/LoggingSetup.h"
@@ -20,6 +19,7 @@
 #include "app/SettingsView.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
+#include "app/WebBrowserView.h"
 #include "bridge/BrowserShell.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/JsPage.h"
@@ -289,7 +289,10 @@ QWidget* AppDelegate::buildSettingsView() {
 }
 
 QWidget* AppDelegate::buildBrowserWindowContent(const std::string& id) {
-    return new BrowserWindowContent(m_native.ensureWebBrowser(id));
+    return new WebBrowserView(m_native.ensureWebBrowser(id), id,
+                              [&client = m_client](const DocumentModel& document) {
+                                  client.openDocument("/document", document);
+                              });
 }
 
 QWidget* AppDelegate::buildToolRoot(ToolKind kind) {

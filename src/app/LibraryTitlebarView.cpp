@@ -5,17 +5,14 @@
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
+#include "app/PageCommandRow.h"
 #include "app/TitleBar.h"
 #include "app/ToolsMenuView.h"
 #include "bridge/BrowserViewModel.h"
-#include "bridge/Native.h"
-#include "bridge/PageRef.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
-#include "ui/SVGPath.h"
-#include "ui/SVGPathView.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
 #include "ui/ToolTipView.h"
@@ -28,13 +25,6 @@ QString text(const char* key) {
     return QString::fromStdString(platform::localized(key));
 }
 
-StyledButton* iconButton(const QString& image, QWidget* parent) {
-    auto* button = new StyledButton(ButtonStyle::chromeless(false), parent);
-    button->setImageLabel(image, {16, 16}, &palette::IconColor);
-    button->setFixedSize(24, 24);
-    return button;
-}
-
 void addTrailing(QHBoxLayout* row, QWidget* widget) {
     row->addWidget(widget);
     row->addSpacing(int(metrics::mediumPadding));
@@ -44,20 +34,14 @@ void addTrailing(QHBoxLayout* row, QWidget* widget) {
 
 LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
-    auto* left = new QWidget;
-    m_leftRow = new QHBoxLayout(left);
-    m_leftRow->setContentsMargins(0, 0, 0, 0);
-    m_leftRow->setSpacing(0);
+    m_leftRow = new PageCommandRow;
 
     auto* right = new QWidget;
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 0, 0);
     rightRow->setSpacing(0);
-    auto* commands = new QWidget(right);
-    m_rightRow = new QHBoxLayout(commands);
-    m_rightRow->setContentsMargins(0, 0, 0, 0);
-    m_rightRow->setSpacing(0);
-    rightRow->addWidget(commands);
+    m_rightRow = new PageCommandRow(right);
+    rightRow->addWidget(m_rightRow);
 
     m_tools = new StyledToggle(ToggleStyle::metroFlat, QString(), right);
     m_tools->setImageLabel("Tools", {16, 16}, &palette::IconColor);
@@ -66,63 +50,44 @@ LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model, QWidget* parent)
     addTrailing(rightRow, m_tools);
     connect(m_tools, &StyledToggle::toggled, this, &LibraryTitlebarView::showMenu);
 
-    m_reload = iconButton("Redo", right);
+    m_reload = titleBarImageButton("Redo", right);
     ToolTipView::attach(*m_reload, text("Library.Redo"));
     connect(m_reload, &StyledButton::clicked, this, [this] { m_model.browserManager()->reload(); });
     addTrailing(rightRow, m_reload);
 
-    m_help = iconButton("QuestionCircle", right);
+    m_help = titleBarImageButton("QuestionCircle", right);
     connect(m_help, &StyledButton::clicked, this, &LibraryTitlebarView::askHelp);
     addTrailing(rightRow, m_help);
 
-    m_bar = new TitleBar(QString(), left, right, Qt::AlignLeft, std::nullopt, {}, this);
+    m_bar = new TitleBar(QString(), m_leftRow, right, Qt::AlignLeft, std::nullopt, {}, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);
     setFixedHeight(int(metrics::titleBarHeight));
 
-    rebuild(true);
-    rebuild(false);
-    connect(&model, &HomeViewModel::leftCommandsChanged, this, [this] { rebuild(true); });
-    connect(&model, &HomeViewModel::rightCommandsChanged, this, [this] { rebuild(false); });
+    auto& page = *model.browserManager();
+    m_leftRow->setCommands(model.leftCommands(), page);
+    m_rightRow->setCommands(model.rightCommands(), page);
+    connect(&model, &HomeViewModel::leftCommandsChanged, this,
+            [this, &page] { m_leftRow->setCommands(m_model.leftCommands(), page); });
+    connect(&model, &HomeViewModel::rightCommandsChanged, this,
+            [this, &page] { m_rightRow->setCommands(m_model.rightCommands(), page); });
     setVisible(!model.hiddenTitle());
     connect(&model, &HomeViewModel::hiddenTitleChanged, this,
             [this](bool hidden) { setVisible(!hidden); });
 }
 
-void LibraryTitlebarView::rebuild(bool left) {
-    auto& buttons = left ? m_left : m_right;
-    QHBoxLayout* row = left ? m_leftRow : m_rightRow;
-    for (auto* button : buttons)
-        delete button;
-    buttons.clear();
-    while (row->count() > 0)
-        delete row->takeAt(0);
-    const auto& commands = left ? m_model.leftCommands() : m_model.rightCommands();
-    for (const auto& command : commands) {
-        auto* button = new StyledButton(ButtonStyle::chromeless(false), row->parentWidget());
-        // A command without an icon still gets its (empty) button, so the row keeps its order.
-        auto* icon = new SVGPathView(SVGPath(QString::fromStdString(command.icon.value_or(""))));
-        icon->setFixedSize(16, 16);
-        button->setLabelWidget(icon);
-        button->setFixedSize(24, 24);
-        if (command.tooltip)
-            ToolTipView::attach(*button, QString::fromStdString(*command.tooltip));
-        const std::string method = command.callback.value_or("console.log");
-        connect(button, &StyledButton::clicked, this, [this, method] {
-            auto* browser = m_model.browserManager();
-            browser->native().evaluateJavaScriptOnMain(PageRef(&browser->page()), method, "");
-        });
-        addTrailing(row, button);
-        buttons.push_back(button);
-    }
+const std::vector<StyledButton*>& LibraryTitlebarView::leftButtons() const {
+    return m_leftRow->buttons();
+}
+
+const std::vector<StyledButton*>& LibraryTitlebarView::rightButtons() const {
+    return m_rightRow->buttons();
 }
 
 void LibraryTitlebarView::askHelp() {
-    const QUrl url = m_model.browserManager()->page().url();
-    auto document = helpDocument("");
-    document.id = url.isEmpty() ? std::string() : url.path().toStdString();
-    m_model.client().openDocument("/document", document);
+    m_model.client().openDocument("/document",
+                                  pageHelpDocument(m_model.browserManager()->page().url()));
 }
 
 void LibraryTitlebarView::showMenu(bool shown) {

@@ -4,13 +4,10 @@
 
 #include <QWidget>
 
-class QAbstractButton;
-class QHBoxLayout;
-class QMenu;
-
 namespace orvane {
 
 class HomeViewModel;
+class PageCommandRow;
 class StyledButton;
 class StyledToggle;
 class TitleBar;
@@ -26,8 +23,8 @@ class LibraryTitlebarView : public QWidget {
 public:
     explicit LibraryTitlebarView(HomeViewModel& model, QWidget* parent = nullptr);
 
-    const std::vector<StyledButton*>& leftButtons() const { return m_left; }
-    const std::vector<StyledButton*>& rightButtons() const { return m_right; }
+    const std::vector<StyledButton*>& leftButtons() const;
+    const std::vector<StyledButton*>& rightButtons() const;
     StyledToggle* toolsToggle() const { return m_tools; }
     StyledButton* reloadButton() const { return m_reload; }
     StyledButton* helpButton() const { return m_help; }
@@ -41,15 +38,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild(bool left);
     void showMenu(bool shown);
 
     HomeViewModel& m_model;
     TitleBar* m_bar = nullptr;
-    QHBoxLayout* m_leftRow = nullptr;
-    QHBoxLayout* m_rightRow = nullptr;
-    std::vector<StyledButton*> m_left;
-    std::vector<StyledButton*> m_right;
+    PageCommandRow* m_leftRow = nullptr;
+    PageCommandRow* m_rightRow = nullptr;
     StyledToggle* m_tools = nullptr;
     StyledButton* m_reload = nullptr;
     StyledButton* m_help = nullptr;

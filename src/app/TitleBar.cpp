@@ -48,6 +48,12 @@ DocumentModel helpDocument(const std::string& helpId, const QLocale& locale) {
     return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(locale)};
 }
 
+DocumentModel pageHelpDocument(const QUrl& pageUrl, const QLocale& locale) {
+    // The page's path is sent as it is: the renamed document is a tool's help id, not a path.
+    return DocumentModel{pageUrl.isEmpty() ? std::string() : pageUrl.path().toStdString(),
+                         platformName(), documentLanguage(locale)};
+}
+
 TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCommands,
                    Qt::Alignment alignment, std::optional<std::string> helpId, HelpAction help,
                    QWidget* parent)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QLocale>
+#include <QUrl>
 #include <QWidget>
 
 #include "client/DocumentModel.h"
@@ -23,6 +24,10 @@ std::string documentLanguage(const QLocale& locale);
 // The help document asked for a help id: the id with the one document name whose spelling
 // changed rewritten, our platform and the locale's document language.
 DocumentModel helpDocument(const std::string& helpId, const QLocale& locale = QLocale());
+
+// The help document asked for a page: the path of the page's address (no query; empty when the
+// page shows nothing), our platform and the locale's document language.
+DocumentModel pageHelpDocument(const QUrl& pageUrl, const QLocale& locale = QLocale());
 
 // The 40-point bar over a window's content: a label placed left or centred, the caller's left and
 // right command widgets, an optional help button and the pin button that keeps the window above

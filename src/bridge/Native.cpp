@@ -224,9 +224,4 @@ std::vector<BrowserViewModel*> Native::webBrowsers() const {
     return models;
 }
 
-MethodTable designToolsMethods() {
-    // The design tools install their rows at start-up (Native::setMethod).
-    return {};
-}
-
 }  // namespace orvane

@@ -62,8 +62,8 @@ public:
     void handleDesignTools(const BridgeCall& call);
 
     // Adds a row to a namespace's table, or replaces the handler of a row with the same name.
-    // Subsystems that the bridge cannot depend on (the shell's tool windows, the design tools)
-    // install their handlers this way at start-up.
+    // Subsystems that the bridge cannot depend on (the shell's tool windows) install their
+    // handlers this way at start-up.
     void setMethod(BridgeNamespace space, std::string name, MethodHandler handler);
     const MethodTable& methods(BridgeNamespace space) const;
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -7,8 +9,15 @@
 #include "app/ScrollWindow.h"
 #include "app/ShellFixture.h"
 #include "app/UrlRouting.h"
+#include "app/WebBrowserView.h"
 #include "bridge/BridgePage.h"
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/BrowserViewModel.h"
+#include "bridge/DragWebView.h"
+#include "client/ContentFetcher.h"
+#include "host/ApplicationKind.h"
+#include "platform/ScriptText.h"
+#include "platform/StandardPaths.h"
 
 namespace orvane {
 namespace {
@@ -103,6 +112,187 @@ TEST_F(ShellWithPages, SignOutMessage_ClosesTheAccountWindow) {
     ASSERT_TRUE(test::waitFor([&] { return !app.window("user")->isVisible(); }));
     ASSERT_TRUE(waitForPage(*model, QUrl("about:blank")));
     EXPECT_EQ(standIn.requestsTo("/v7/user/logout").size(), 1U);
+}
+
+std::string pngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// A library page in a browser window that inserts a picture of the service through the bridge
+// and shows the answer it gets.
+const char* const kInsertPicturePage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Insert</title></head>
+<body><div id="answer"></div>
+<script>
+window.pictureInserted = function (answer) {
+  document.getElementById('answer').textContent = JSON.stringify(answer);
+};
+window.webkit.messageHandlers.external.postMessage({
+  method: 'libraries.addPicture',
+  params: JSON.stringify({ id: 'p1', url: location.origin + '/files/Sunset%20Picture.png?v=2' }),
+  callback: 'pictureInserted'
+});
+</script></body></html>)";
+
+// What PowerPoint is asked to run for a 40 × 30 picture downloaded to {file}: fitted into the
+// current slide, or put into a single selected auto shape or free form.
+const char* const kInsertPictureScript =
+    R"script(on get_rect_from_minimum(source_size, area_rect, aspect, width_scale, height_scale)
+set {source_width, source_height} to source_size
+set {area_left, area_top, area_width, area_height} to area_rect
+set scale to 1
+if aspect then
+set scale to width_scale
+else
+set scale to height_scale
+end if
+set width_value to source_width * scale
+set height_value to source_height * scale
+set left_value to area_left + (area_width - width_value) / 2
+set top_value to area_top + (area_height - height_value) / 2
+return {left_value, top_value, width_value, height_value}
+end get_rect_from_minimum
+on get_rect_from_maximum(source_size, area_rect, scale)
+set {source_width, source_height} to source_size
+set {area_left, area_top, area_width, area_height} to area_rect
+set width_value to source_width * scale
+set height_value to source_height * scale
+return {area_left, area_top, width_value, height_value}
+end get_rect_from_maximum
+on get_rect_from_rect(source_size, area_rect, scale)
+set {source_width, source_height} to source_size
+set {area_left, area_top, area_width, area_height} to area_rect
+set width_value to source_width * scale
+set height_value to source_height * scale
+set left_value to area_left - (area_width - width_value) / 2
+set top_value to area_top - (area_height - height_value) / 2
+return {left_value, top_value, width_value, height_value}
+end get_rect_from_rect
+on get_stretch_rect(source_size, area_rect, stretch_mode)
+set {source_width, source_height} to source_size
+set {area_left, area_top, area_width, area_height} to area_rect
+set source_ratio to source_width / source_height
+set area_ratio to area_width / area_height
+set width_scale to area_width / source_width
+set height_scale to area_height / source_height
+if stretch_mode = 0 then
+set target to {0, 0} & source_size
+else if stretch_mode = 1 then
+set target to area_rect
+else if stretch_mode = 2 then
+set target to my get_rect_from_minimum(source_size, area_rect, source_ratio > area_ratio, width_scale, height_scale)
+else if stretch_mode = 3 then
+set target to my get_rect_from_minimum(source_size, area_rect, source_ratio < area_ratio, width_scale, height_scale)
+else if stretch_mode = 4 then
+set target to my get_rect_from_maximum(source_size, area_rect, width_scale)
+else if stretch_mode = 5 then
+set target to my get_rect_from_maximum(source_size, area_rect, height_scale)
+else if stretch_mode = 6 then
+set temp_rect to my get_stretch_rect({1, 1}, area_rect, 3)
+set target to get_stretch_rect(source_size, temp_rect, 2)
+end if
+return target
+end get_stretch_rect
+tell application "Microsoft PowerPoint"
+set o_file to POSIX file {file}
+set image_width to 40.0
+set image_height to 30.0
+set o_presentation to active presentation
+if not (o_presentation exists) then
+set o_presentation to make new presentation
+make new slide at the end of o_presentation with properties {layout:slide layout title slide}
+set saved of o_presentation to true
+activate
+end if
+set o_window to active window
+set o_slide to missing value
+try
+set o_slide to last slide of slide range of selection of o_window
+on error errMsg number errNum
+try
+set o_slide to slide of view of o_window
+on error errMsg number errNum
+try
+set o_slide to make slide at end of presentation of o_window with properties {layout:slide layout title only}
+on error errMsg number errNum
+end try
+end try
+end try
+set is_replace_mode to false
+set original_shape_range to shape range of selection of o_window
+set original_shape_range_count to count of shapes of original_shape_range
+if original_shape_range_count = 1 then
+set original_shape to first shape of original_shape_range
+set original_shape_type to shape type of original_shape
+if original_shape_type is shape type auto or original_shape_type is shape type free form then
+set is_replace_mode to true
+set original_shape_width to width of original_shape
+set original_shape_height to height of original_shape
+user picture original_shape picture file o_file
+end if
+end if
+if not is_replace_mode then
+set o_slide_master to slide master of o_slide
+set slide_width to width of o_slide_master
+set slide_height to height of o_slide_master
+set {target_left, target_top, target_width, target_height} to my get_stretch_rect({image_width, image_height}, {0, 0, slide_width, slide_height}, 2)
+make new picture at o_slide with properties {file name:o_file, left position:target_left, top:target_top, width:target_width, height:target_height, lock aspect ratio:true}
+end if
+return true
+end tell)script";
+
+TEST_F(ShellWithPages, BrowserWindowPage_InsertsAPictureIntoPowerPointAndHearsOk) {
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+    platform.scripts.answerText("true");
+    standIn.serveFile(
+        "/pages/insert.html",
+        test::FileReply{.content = kInsertPicturePage, .contentType = "text/html; charset=utf-8"});
+    standIn.serveFile("/files/Sunset%20Picture.png", test::FileReply{.content = pngBytes(40, 30)});
+    const std::string pictureUrl = standIn.origin() + "/files/Sunset%20Picture.png?v=2";
+    const auto destination =
+        ContentFetcher::destination(pictureUrl, platform::temporaryDirectory()).value();
+    std::filesystem::remove(destination);
+
+    auto& app = makeDelegateWithPages();
+    const QUrl page(QString::fromStdString(standIn.origin() + "/pages/insert.html"));
+    const auto from = test::nowSeconds();
+    navigate(page.toString().toStdString(), "insert");
+    auto* view = qobject_cast<WebBrowserView*>(app.window("insert")->content());
+    ASSERT_NE(view, nullptr);
+    auto& model = view->viewModel();
+    EXPECT_EQ(model.webView()->window(), app.window("insert"));
+    ASSERT_TRUE(waitForPage(model, page));
+
+    QString answer;
+    ASSERT_TRUE(test::waitFor([&] {
+        answer =
+            evaluate(enginePage(model), "document.getElementById('answer').textContent").toString();
+        return !answer.isEmpty();
+    }));
+    const auto received = json::Json::parse(answer.toStdString());
+    const auto time = received.value("time", 0U);
+    EXPECT_GE(time, from);
+    EXPECT_LE(time, test::nowSeconds());
+    EXPECT_EQ(received,
+              (json::Json{
+                  {"body", ""}, {"code", 200}, {"message", "ok"}, {"traces", ""}, {"time", time}}));
+
+    EXPECT_EQ(standIn.requestsTo("/files/Sunset%20Picture.png").size(), 1U);
+    EXPECT_TRUE(std::filesystem::exists(destination));
+    const auto scripts = platform.scripts.executed();
+    ASSERT_EQ(scripts.size(), 1U);
+    std::string expected = kInsertPictureScript;
+    expected.replace(expected.find("{file}"), 6, platform::appleScriptString(destination.string()));
+    EXPECT_EQ(scripts[0], expected);
+    EXPECT_TRUE(platform.dialogs.alerts().empty());
 }
 
 }  // namespace

@@ -1,35 +1,41 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
 
+#include "app/BrowserWindowFixture.h"
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
-#include "app/ShellFixture.h"
+#include "app/WebBrowserView.h"
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/BrowserViewModel.h"
+#include "host/ApplicationKind.h"
 
 namespace orvane {
 namespace {
 
 using test::FakeJsPage;
-using test::ShellFixture;
 
-class BrowserNamespace : public ShellFixture {
+class BrowserNamespace : public test::BrowserWindowFixture {
 protected:
-    AppDelegate& start() {
-        native.setBrowserPageFactory([this](const std::string& id) {
-            auto page = std::make_unique<FakeJsPage>(
-                QUrl("https://service.test/" + QString::fromStdString(id)));
-            pages[id] = page.get();
-            return page;
-        });
-        auto& app = makeDelegate();
-        native.trustedOrigins().trust(library->url());
-        return app;
+    // The last answer the page got, its time replaced by T.
+    static std::string lastAnswer(const FakeJsPage& page) {
+        bool inRange = false;
+        const auto answers =
+            test::withoutTimes(QStringList{page.scripts.back()}, 0, test::nowSeconds(), &inRange);
+        EXPECT_TRUE(inRange);
+        return answers[0];
     }
-    void post(const std::string& method, const json::Json& params) {
-        library->post(json::Json{{"method", method}, {"params", params.dump()}, {"callback", "cb"}});
-        test::drainAll();
+    // Makes the window the key window. A window whose level changed is a new native window that
+    // the platform takes for active already: another one is activated first.
+    static void activate(QWidget& window, QWidget& other) {
+        for (QWidget* next : {&other, &window}) {
+            next->activateWindow();
+            ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == next; }));
+        }
     }
-    std::map<std::string, FakeJsPage*> pages;
 };
+
+const std::string kOk = R"(cb({"body":"","code":200,"message":"ok","traces":"","time":T}))";
 
 TEST_F(BrowserNamespace, Open_MakesOneModelAndWindowPerIdLoadsAndReusesThem) {
     auto& app = start();
@@ -39,7 +45,7 @@ TEST_F(BrowserNamespace, Open_MakesOneModelAndWindowPerIdLoadsAndReusesThem) {
     ASSERT_NE(native.webBrowser("user"), nullptr);
     ASSERT_EQ(pages["user"]->loaded, QList<QUrl>{QUrl("https://service.test/account")});
     ASSERT_EQ(library->scripts.size(), 1);
-    EXPECT_TRUE(library->scripts[0].startsWith(R"(cb({"body":"","code":200,"message":"ok")"));
+    EXPECT_EQ(lastAnswer(*library), kOk);
 
     window->close();
     post("browser.open", {{"id", "user"}, {"url", "https://service.test/again"}});
@@ -72,30 +78,255 @@ TEST_F(BrowserNamespace, OpenLibraries_LoadsTheMainPageAndMakesNoHiddenModel) {
     EXPECT_TRUE(app.rootViewModel().commands().empty());
 }
 
-TEST_F(BrowserNamespace, SetWindow_AnswersFirstAndMovesAndSizesTheContent) {
+TEST_F(BrowserNamespace, OpenWithAToolUrl_OpensTheToolAndStillKeepsAModelUnderTheId) {
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    auto& app = start();
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+    post("browser.open", {{"id", "tools"}, {"url", "orvane://ExportImagesViewModel"}});
+    EXPECT_NE(app.window("ExportImagesViewModel"), nullptr);
+    EXPECT_EQ(app.window("tools"), nullptr);
+    ASSERT_NE(native.webBrowser("tools"), nullptr);
+    EXPECT_TRUE(pages["tools"]->loaded.isEmpty());
+    EXPECT_TRUE(platform.dialogs.alerts().empty());
+    EXPECT_EQ(lastAnswer(*library), kOk);
+}
+
+TEST_F(BrowserNamespace, ReloadWithoutId_AnswersAndReloadsNothing) {
+    start();
+    openBrowser("user", "https://service.test/account");
+    post("browser.reload", json::Json::object());
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(library->reloads, 0);
+    EXPECT_EQ(pages["user"]->reloads, 0);
+
+    // "libraries" reloads the main page; an id without a window reloads nothing.
+    post("browser.reload", {{"id", "libraries"}});
+    post("browser.reload", {{"id", "nobody"}});
+    EXPECT_EQ(library->reloads, 1);
+    EXPECT_EQ(pages["user"]->reloads, 0);
+    EXPECT_EQ(library->scripts.size(), 4);
+}
+
+// setWindow, then getWindow asked by the page of the changed window. Each row starts from the
+// main window and the browser window "user" at known places, both resizable and on the normal
+// level, with "user" the key window and its title bar hidden, and the main title bar shown.
+struct GeometryRow {
+    const char* name;
+    json::Json params;
+    // The window changed and whose page asks getWindow.
+    const char* window;
+    QRect content;
+    bool resizable;
+    QSize minimum;
+    // Which window floats afterwards: none, "libraries" or "user".
+    const char* floating;
+    // The browser window's title-bar flag; the root view model's hiddenTitle and isShowTitleBar.
+    bool userTitleBar;
+    bool hiddenTitle;
+    bool rootTitleBar;
+    // getWindow's "topMost": the key window's level.
+    bool topMost;
+    // "user" starts at a fixed size.
+    bool startsFixed = false;
+};
+
+TEST_F(BrowserNamespace, SetWindowThenGetWindow_GeometryTable) {
     auto& app = start();
     app.applicationDidFinishLaunching();
     test::drainAll();
-    post("browser.setWindow", {{"id", "libraries"},
-                               {"left", 100},
-                               {"top", 50},
-                               {"width", 500},
-                               {"height", 700},
-                               {"resizeMode", "noResize"},
-                               {"showTitleBar", false}});
-    auto* window = app.mainWindow();
-    // The content's corner, measured from the main screen's top-left corner.
-    EXPECT_EQ(window->geometry().topLeft(), QPoint(100, 50));
-    EXPECT_EQ(window->size(), QSize(500, 700));
-    EXPECT_FALSE(app.rootViewModel().isShowTitleBar());
-    EXPECT_TRUE(app.rootViewModel().hiddenTitle());
+    auto* main = app.mainWindow();
+    auto* user = openBrowser("user", "https://service.test/account");
+    ASSERT_NE(user, nullptr);
+    auto& model = *native.webBrowser("user");
+    auto& root = app.rootViewModel();
+    const QRect mainAt(20, 30, 420, 680);
+    const QRect userAt(200, 100, 400, 640);
+    const QSize mainMinimum = main->minimumSize();
+    const QSize userMinimum = user->minimumSize();
+
+    // getWindow reports the window's frame; setWindow places its content.
+    const QMargins frameMargins(user->geometry().left() - user->frameGeometry().left(),
+                                user->geometry().top() - user->frameGeometry().top(),
+                                user->frameGeometry().right() - user->geometry().right(),
+                                user->frameGeometry().bottom() - user->geometry().bottom());
+    const auto number = [](int value) { return std::to_string(value) + ".0"; };
+    const auto answer = [&](const GeometryRow& row) {
+        const QRect frame = row.content.marginsAdded(frameMargins);
+        return R"(cb({"body":{"id":")" + std::string(row.window) + R"(","left":)" +
+               number(frame.left()) + R"(,"top":)" + number(frame.top()) + R"(,"width":)" +
+               number(frame.width()) + R"(,"height":)" + number(frame.height()) +
+               R"(,"resizeMode":")" + (row.resizable ? "canResize" : "noResize") +
+               R"(","topMost":)" + (row.topMost ? "true" : "false") +
+               R"(},"code":200,"message":"ok","traces":"","time":T}))";
+    };
+    // clang-format off
+    const std::vector<GeometryRow> rows{
+        {"size and place of a browser window, from the main screen's top-left corner",
+         {{"id", "user"}, {"left", 100}, {"top", 50}, {"width", 500}, {"height", 700}},
+         "user", {100, 50, 500, 700}, true, userMinimum, "", true, false, true,
+         false},
+        {"width without height keeps the size, the place still set",
+         {{"id", "user"}, {"width", 900}, {"left", 10}, {"top", 20}},
+         "user", {10, 20, 400, 640}, true, userMinimum, "", true, false, true,
+         false},
+        {"left without top keeps the place",
+         {{"id", "user"}, {"left", 0}},
+         "user", userAt, true, userMinimum, "", true, false, true,
+         false},
+        {"no resizing",
+         {{"id", "user"}, {"resizeMode", "noResize"}},
+         "user", userAt, false, userAt.size(), "", true, false, true,
+         false},
+        {"canResize makes a fixed window resizable, its minimum kept",
+         {{"id", "user"}, {"resizeMode", "canResize"}},
+         "user", userAt, true, userAt.size(), "", true, false, true,
+         false, true},
+        {"canMinize leaves a fixed window fixed",
+         {{"id", "user"}, {"resizeMode", "canMinize"}},
+         "user", userAt, false, userAt.size(), "", true, false, true,
+         false, true},
+        {"a minimum size needs both values",
+         {{"id", "user"}, {"minWidth", 390}, {"minHeight", 620}},
+         "user", userAt, true, {390, 620}, "", true, false, true,
+         false},
+        {"a minimum width alone changes nothing",
+         {{"id", "user"}, {"minWidth", 390}},
+         "user", userAt, true, userMinimum, "", true, false, true,
+         false},
+        {"topMost raises the key window",
+         {{"id", "user"}, {"topMost", true}},
+         "user", userAt, true, userMinimum, "user", true, false, true,
+         true},
+        {"topMost raises the key window even when the id names another",
+         {{"id", "libraries"}, {"topMost", true}},
+         "libraries", mainAt, true, mainMinimum, "user", false, false, true,
+         true},
+        {"a browser window's title bar hidden hides the main one too",
+         {{"id", "user"}, {"showTitleBar", false}},
+         "user", userAt, true, userMinimum, "", false, true, false,
+         false},
+        {"no window style, title bar asked for: shown",
+         {{"id", "user"}, {"windowStyle", 0}, {"showTitleBar", true}},
+         "user", userAt, true, userMinimum, "", true, false, true,
+         false},
+        {"no id changes the main window",
+         {{"width", 450}, {"height", 700}, {"resizeMode", "noResize"}},
+         "libraries", {20, 30, 450, 700}, false, {450, 700}, "", false, false, true,
+         false},
+        {"a window that is not there: nothing changes",
+         {{"id", "nobody"}, {"width", 450}, {"height", 700}, {"showTitleBar", false}},
+         "user", userAt, true, userMinimum, "", false, false, true,
+         false},
+    };
+    // clang-format on
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (auto [window, at, minimum] :
+             {std::tuple{main, mainAt, mainMinimum}, std::tuple{user, userAt, userMinimum}}) {
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window->setMinimumSize(minimum);
+            if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+                window->show();
+            }
+            window->setGeometry(at);
+        }
+        if (row.startsFixed) {
+            user->setFixedSize(userAt.size());
+        }
+        model.setIsShowTitleBar(false);
+        root.setHiddenTitle(false);
+        root.setIsShowTitleBar(true);
+        activate(*user, *main);
+
+        post("browser.setWindow", row.params);
+        EXPECT_EQ(lastAnswer(*library), kOk);
+        auto* changed = app.window(row.window);
+        EXPECT_EQ(changed->geometry(), row.content);
+        EXPECT_EQ(changed->minimumSize() != changed->maximumSize(), row.resizable);
+        EXPECT_EQ(changed->minimumSize(), row.minimum);
+        EXPECT_EQ(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                  std::string(row.floating) == "libraries");
+        EXPECT_EQ(user->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                  std::string(row.floating) == "user");
+        EXPECT_EQ(model.isShowTitleBar(), row.userTitleBar);
+        EXPECT_EQ(root.hiddenTitle(), row.hiddenTitle);
+        EXPECT_EQ(root.isShowTitleBar(), row.rootTitleBar);
+
+        // Changing a level makes a new native window, which is not activated again: the key
+        // window the user had is given back before asking.
+        activate(*user, *main);
+        // The page asks about its own window whatever it sends.
+        FakeJsPage& asking = row.window == std::string("user") ? *pages["user"] : *library;
+        postFrom(asking, "browser.getWindow", {{"id", "somebody else"}});
+        EXPECT_EQ(lastAnswer(asking), answer(row));
+    }
+}
+
+TEST_F(BrowserNamespace, SetWindow_AnswersFirstEvenForParamsThatAreNoRecord) {
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    test::drainAll();
+    const QRect before = app.mainWindow()->geometry();
+    const bool titleBar = app.rootViewModel().isShowTitleBar();
+    const bool hidden = app.rootViewModel().hiddenTitle();
     post("browser.setWindow", "not a record");
-    EXPECT_EQ(library->scripts.size(), 2);
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(app.mainWindow()->geometry(), before);
+    EXPECT_EQ(app.rootViewModel().isShowTitleBar(), titleBar);
+    EXPECT_EQ(app.rootViewModel().hiddenTitle(), hidden);
+}
+
+TEST_F(BrowserNamespace, GetWindowWithoutAWindow_AnswersTheIdAlone) {
+    start();
     post("browser.getWindow", nullptr);
-    const auto answer = library->scripts.back().toStdString();
-    EXPECT_NE(answer.find(R"("id":"libraries")"), std::string::npos) << answer;
-    EXPECT_NE(answer.find(R"("resizeMode":"noResize")"), std::string::npos) << answer;
-    EXPECT_NE(answer.find(R"("left":)"), std::string::npos) << answer;
+    EXPECT_EQ(lastAnswer(*library),
+              R"(cb({"body":{"id":"libraries"},"code":200,"message":"ok","traces":"","time":T}))");
+}
+
+TEST_F(BrowserNamespace, AutoLayout_DocksTheKeyWindowAndTilesTheHostsWindows) {
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    auto& app = start();
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+
+    // Without a key window: answered, nothing placed or run.
+    post("browser.autoLayout", nullptr);
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_TRUE(platform.dialogs.placements().empty());
+    EXPECT_TRUE(platform.scripts.executed().empty());
+
+    app.applicationDidFinishLaunching();
+    test::drainAll();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.mainWindow()));
+    platform.dialogs.answerPlacement({.screenWidth = 1440, .screenHeight = 860, .left = 1000});
+    platform.dialogs.setKeyLevel(platform::WindowLevel::floating);
+    platform.scripts.clear();
+    post("browser.autoLayout", nullptr);
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    const auto placements = platform.dialogs.placements();
+    ASSERT_EQ(placements.size(), 1U);
+    EXPECT_EQ(placements[0].window, app.mainWindow()->windowHandle());
+    EXPECT_TRUE(placements[0].useDefaultTop);
+    ASSERT_EQ(platform.scripts.executed().size(), 1U);
+    EXPECT_EQ(platform.scripts.executed()[0],
+              "tell application \"Microsoft PowerPoint\"\n"
+              "activate\n"
+              "set screen_width to 1440.0\n"
+              "set screen_height to 860.0\n"
+              "set window_width to 1000.0\n"
+              "repeat with i from 1 to count of document windows\n"
+              "set o_window to document window i of document windows\n"
+              "set left position of o_window to 0\n"
+              "set top of o_window to 0\n"
+              "set width of o_window to window_width\n"
+              "set height of o_window to screen_height\n"
+              "end repeat\n"
+              "end tell");
+    // The key window goes back to the level it had.
+    EXPECT_EQ(platform.dialogs.levelChanges().back(), platform::WindowLevel::floating);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "app/PageCommandRow.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+#include "bridge/BrowserViewModel.h"
+#include "bridge/Native.h"
+#include "bridge/PageRef.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/SVGPath.h"
+#include "ui/SVGPathView.h"
+#include "ui/StyledButton.h"
+#include "ui/ToolTipView.h"
+
+namespace orvane {
+
+StyledButton* titleBarImageButton(const QString& image, QWidget* parent) {
+    auto* button = new StyledButton(ButtonStyle::chromeless(false), parent);
+    button->setImageLabel(image, {16, 16}, &palette::IconColor);
+    button->setFixedSize(24, 24);
+    return button;
+}
+
+PageCommandRow::PageCommandRow(QWidget* parent) : QWidget(parent) {
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+}
+
+void PageCommandRow::setCommands(const std::vector<BrowserWindowCommandConfig>& commands,
+                                 BrowserViewModel& page) {
+    for (auto* button : m_buttons)
+        delete button;
+    m_buttons.clear();
+    while (m_row->count() > 0)
+        delete m_row->takeAt(0);
+    QPointer<BrowserViewModel> target(&page);
+    for (const auto& command : commands) {
+        auto* button = new StyledButton(ButtonStyle::chromeless(false), this);
+        // A command without an icon still gets its (empty) button, so the row keeps its order.
+        auto* icon = new SVGPathView(SVGPath(QString::fromStdString(command.icon.value_or(""))));
+        icon->setFixedSize(16, 16);
+        button->setLabelWidget(icon);
+        button->setFixedSize(24, 24);
+        if (command.tooltip)
+            ToolTipView::attach(*button, QString::fromStdString(*command.tooltip));
+        const std::string method = command.callback.value_or("console.log");
+        connect(button, &StyledButton::clicked, this, [target, method] {
+            if (target)
+                target->native().evaluateJavaScriptOnMain(PageRef(&target->page()), method, "");
+        });
+        m_row->addWidget(button);
+        m_row->addSpacing(int(metrics::mediumPadding));
+        m_buttons.push_back(button);
+    }
+    updateGeometry();
+}
+
+}  // namespace orvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "bridge/BrowserWindowCommandConfig.h"
+
+class QHBoxLayout;
+
+namespace orvane {
+
+class BrowserViewModel;
+class StyledButton;
+
+// A 24-point chromeless title-bar button showing a 16-point image tinted with the icon colour.
+StyledButton* titleBarImageButton(const QString& image, QWidget* parent = nullptr);
+
+// The title-bar buttons of the commands a page registered, in the given order, each followed by
+// the 8-point trailing padding. A button shows the command's icon path (an empty button when there
+// is none) and its tooltip; a click calls the command's page function ("console.log" when it
+// names none) with no argument in the page of the view model the row was given, whatever
+// browser id the command carries. GUI thread only.
+class PageCommandRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageCommandRow(QWidget* parent = nullptr);
+
+    // Replaces every button with one per command.
+    void setCommands(const std::vector<BrowserWindowCommandConfig>& commands,
+                     BrowserViewModel& page);
+    const std::vector<StyledButton*>& buttons() const { return m_buttons; }
+
+private:
+    QHBoxLayout* m_row = nullptr;
+    std::vector<StyledButton*> m_buttons;
+};
+
+}  // namespace orvane

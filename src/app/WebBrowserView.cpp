@@ -1,0 +1,141 @@
+#include "app/WebBrowserView.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "app/PageCommandRow.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/WebView.h"
+#include "platform/Localization.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/StyledButton.h"
+#include "ui/ToolTipView.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr QSize kMinimumSize(385, 616);
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, palette::Gray2Color.resolve());
+    line->setPalette(colours);
+    auto* halfOpacity = new QGraphicsOpacityEffect(line);
+    halfOpacity->setOpacity(0.5);
+    line->setGraphicsEffect(halfOpacity);
+    return line;
+}
+
+void addTrailing(QHBoxLayout* row, QWidget* widget) {
+    row->addWidget(widget);
+    row->addSpacing(int(metrics::mediumPadding));
+}
+
+}  // namespace
+
+WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::HelpAction help,
+                               QWidget* parent)
+    : QWidget(parent),
+      m_web(web),
+      m_browserId(QString::fromStdString(id)),
+      m_helpAction(std::move(help)) {
+    setMinimumSize(kMinimumSize);
+
+    m_page = new QWidget(this);
+    auto* column = new QVBoxLayout(m_page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(divider(m_page));
+    column->addWidget(new WebView(&web, web.webView(), m_page), 1);
+
+    m_leftRow = new PageCommandRow;
+    auto* right = new QWidget;
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(0, 0, 0, 0);
+    rightRow->setSpacing(0);
+    m_rightRow = new PageCommandRow(right);
+    rightRow->addWidget(m_rightRow);
+
+    m_reload = titleBarImageButton("Redo", right);
+    ToolTipView::attach(*m_reload, QString::fromStdString(platform::localized("Library.Redo")));
+    // Shown and active whatever the page says about reloading.
+    connect(m_reload, &StyledButton::clicked, this, [this] { m_web.reload(); });
+    addTrailing(rightRow, m_reload);
+
+    m_help = titleBarImageButton("QuestionCircle", right);
+    connect(m_help, &StyledButton::clicked, this, &WebBrowserView::askHelp);
+    addTrailing(rightRow, m_help);
+
+    m_bar = new TitleBar(QString(), m_leftRow, right, Qt::AlignLeft, std::nullopt, {}, this);
+
+    m_indicator = new QProgressBar(this);
+    m_indicator->setRange(0, 0);
+    m_indicator->setTextVisible(false);
+    m_indicator->setFixedSize(16, 16);
+    m_indicator->setVisible(web.isLoading());
+    connect(&web, &BrowserViewModel::isLoadingChanged, m_indicator, &QWidget::setVisible);
+
+    m_leftRow->setCommands(web.leftCommands(), web);
+    m_rightRow->setCommands(web.rightCommands(), web);
+    connect(&web, &BrowserViewModel::leftCommandsChanged, this, [this] {
+        m_leftRow->setCommands(m_web.leftCommands(), m_web);
+        place();
+    });
+    connect(&web, &BrowserViewModel::rightCommandsChanged, this, [this] {
+        m_rightRow->setCommands(m_web.rightCommands(), m_web);
+        place();
+    });
+    connect(&web, &BrowserViewModel::isShowTitleBarChanged, this, &WebBrowserView::place);
+    place();
+}
+
+const std::vector<StyledButton*>& WebBrowserView::leftButtons() const {
+    return m_leftRow->buttons();
+}
+
+const std::vector<StyledButton*>& WebBrowserView::rightButtons() const {
+    return m_rightRow->buttons();
+}
+
+void WebBrowserView::askHelp() {
+    if (m_helpAction)
+        m_helpAction(pageHelpDocument(m_web.url()));
+}
+
+QSize WebBrowserView::sizeHint() const {
+    return kMinimumSize;
+}
+
+bool WebBrowserView::event(QEvent* event) {
+    // The title bar's content changed its size: it keeps to the trailing corner at its new size.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+void WebBrowserView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void WebBrowserView::place() {
+    // The window's own frame lies outside this view, so a shown title bar lies over the page.
+    const int top = m_web.isShowTitleBar() ? 0 : int(metrics::titleBarHeight);
+    m_page->setGeometry(0, top, width(), std::max(0, height() - top));
+    const QSize bar = m_bar->sizeHint();
+    m_bar->setGeometry(width() - bar.width(), 0, bar.width(), bar.height());
+    m_indicator->move(int(metrics::cornerOverlayInset), int(metrics::largePadding));
+    m_bar->raise();
+    m_indicator->raise();
+}
+
+}  // namespace orvane

@@ -1,0 +1,127 @@
+// The "designTools" namespace (also reached as "globals"): pages arrange the shapes selected in
+// PowerPoint without the design tools window.
+#include <string>
+
+#include "bridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "host/DesignCommandRecords.h"
+#include "host/PowerPoint.h"
+
+namespace orvane {
+
+namespace {
+
+const PowerPoint& powerPoint() {
+    return PowerPoint::shared();
+}
+
+// The answer says only that the request was handled: the operations report nothing, so a script
+// that stopped early or failed is answered alike.
+void answerHandled(const BridgeCall& call) {
+    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+}
+
+// A handler that needs its params record: params that are absent or do not read as the record
+// get no answer and run nothing.
+template <class Config>
+MethodHandler withConfig(void (*work)(const Config&)) {
+    return [work](const BridgeCall& call) {
+        const auto config = jsonSerializeObject<Config>(call.params);
+        if (!config) {
+            return;
+        }
+        work(*config);
+        answerHandled(call);
+    };
+}
+
+// A handler that never looks at its params.
+MethodHandler withoutConfig(void (*work)()) {
+    return [work](const BridgeCall& call) {
+        work();
+        answerHandled(call);
+    };
+}
+
+void align(const AlignmentConfig& config) {
+    powerPoint().align(config.alignmentCmd, config.relativeTo);
+}
+
+void distribute(const DistributeConfig& config) {
+    powerPoint().distribute(config.distributeCmd, config.relativeTo);
+}
+
+void dockShape(const DockShapeConfig& config) {
+    powerPoint().dockShape(config.dockShapeOrientation);
+}
+
+void setMargins(const ShapeMarginsConfig& config) {
+    powerPoint().setMargins(config);
+}
+
+// Pages never lock aspect ratios: every shape they resize or exchange is left unlocked.
+void resize(const ResizeConfig& config) {
+    powerPoint().resize(config.resizeShapeMode, false);
+}
+
+void exchange(const ExchangeConfig& config) {
+    powerPoint().exchange(config.exchangeKind, false);
+}
+
+void flip(const FlipConfig& config) {
+    powerPoint().flip(config.msoFlipCmd);
+}
+
+void rotate(const RotateConfig& config) {
+    powerPoint().rotate(config.rotation);
+}
+
+void zOrder(const ZOrderConfig& config) {
+    powerPoint().zOrder(config.zOrderMode);
+}
+
+void shapeAutoSize(const ShapeAutoSizeConfig& config) {
+    powerPoint().shapeAutoSize(config);
+}
+
+void group() {
+    powerPoint().group();
+}
+
+void ungroup() {
+    powerPoint().ungroup();
+}
+
+void showOrHideShapes() {
+    powerPoint().showOrHideShapes();
+}
+
+void clearText() {
+    powerPoint().clearText();
+}
+
+}  // namespace
+
+// Always PowerPoint, whichever host is chosen. Only rotate, flip and dockShape check that
+// PowerPoint is ready (their alerts run before the answer); the others are declined by the script
+// runner when it is not, and every handled request is answered the same.
+MethodTable designToolsMethods() {
+    return {
+        {"align", withConfig<AlignmentConfig>(align)},
+        {"distribute", withConfig<DistributeConfig>(distribute)},
+        {"dockShape", withConfig<DockShapeConfig>(dockShape)},
+        {"setMargins", withConfig<ShapeMarginsConfig>(setMargins)},
+        {"resize", withConfig<ResizeConfig>(resize)},
+        {"exchange", withConfig<ExchangeConfig>(exchange)},
+        {"flip", withConfig<FlipConfig>(flip)},
+        {"rotate", withConfig<RotateConfig>(rotate)},
+        {"group", withoutConfig(group)},
+        {"ungroup", withoutConfig(ungroup)},
+        {"zOrder", withConfig<ZOrderConfig>(zOrder)},
+        {"showOrHideShapes", withoutConfig(showOrHideShapes)},
+        {"shapeAutoSize", withConfig<ShapeAutoSizeConfig>(shapeAutoSize)},
+        {"clearText", withoutConfig(clearText)},
+    };
+}
+
+}  // namespace orvane
