@@ -114,7 +114,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         // Slide image tools: host export
         {"SlideRangeKind.AllSlides", "All Slides"},
         {"SlideRangeKind.SelectedSlides", "Selected Slides"},
-        {"SlideRangeKind.ArraySlides", "Slides by Number"},
+        {"SlideRangeKind.ArraySlides", "Slide Numbers"},
 
         // Slide image tools: slide range and export tools
 
