@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/AppleScriptBase.h"
 
@@ -36,6 +39,24 @@ public:
     // The picture as a new image on the current slide, or on the first slide of a new document.
     // A file that is not a readable picture sends no script. True when the image was made.
     bool insertPictureFromFile(const std::string& file) const override;
+
+    // The image tools' slide numbers, PDF export and presentation of pictures; the PDF pages
+    // become PNG files through PdfPageRenderer, as for every host.
+    std::optional<std::vector<std::int32_t>> getSlideIndices(
+        SlideRangeKind range, bool includeHiddenSlides, const std::vector<std::int64_t>& slideRange,
+        bool sorted) const override;
+    // The path is returned even when the export failed; nothing removes the file.
+    std::string exportTemporaryPdf() const override;
+    // True when the PDF was written.
+    bool exportPdf(const std::string& path) const override;
+    std::optional<PageImages> convertPdfToImages(const std::string& pdfPath,
+                                                 const std::string& folder,
+                                                 const std::optional<std::vector<int>>& pages,
+                                                 const std::string& filePrefix,
+                                                 double scale) const override;
+    // True when the presentation was written at the path.
+    bool createPresentationFromImages(const std::vector<std::string>& pictures,
+                                      const std::string& path) const override;
 
 private:
     Keynote();

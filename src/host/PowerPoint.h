@@ -39,6 +39,24 @@ public:
     // script ran to its end.
     bool openAsNewPresentation(const std::string& file) const override;
 
+    // The image tools' slide numbers, PDF export and presentation of pictures; the PDF pages
+    // become PNG files through PdfPageRenderer, as for every host.
+    std::optional<std::vector<std::int32_t>> getSlideIndices(
+        SlideRangeKind range, bool includeHiddenSlides, const std::vector<std::int64_t>& slideRange,
+        bool sorted) const override;
+    // The path is returned even when the export failed; nothing removes the file.
+    std::string exportTemporaryPdf() const override;
+    // True when the PDF was written.
+    bool exportPdf(const std::string& path) const override;
+    std::optional<PageImages> convertPdfToImages(const std::string& pdfPath,
+                                                 const std::string& folder,
+                                                 const std::optional<std::vector<int>>& pages,
+                                                 const std::string& filePrefix,
+                                                 double scale) const override;
+    // True when the presentation was written at the path.
+    bool createPresentationFromImages(const std::vector<std::string>& pictures,
+                                      const std::string& path) const override;
+
     // The release year of the installed version: "2021", "2019", "2016", the version text itself
     // for older or unreadable versions, "Unknown" when the script fails.
     std::string getVersionYear() const;

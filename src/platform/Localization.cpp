@@ -112,6 +112,9 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"DesignTools.DockBottom", "Dock Each Above the Previous"},
 
         // Slide image tools: host export
+        {"SlideRangeKind.AllSlides", "All Slides"},
+        {"SlideRangeKind.SelectedSlides", "Selected Slides"},
+        {"SlideRangeKind.ArraySlides", "Slide Numbers"},
 
         // Slide image tools: slide range and export tools
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/AppleScriptBase.h"
+
+namespace orvane {
+
+// Turns pages of a PDF that a host exported into PNG files, the same way for every host. Any
+// thread; calls on several threads take turns in the PDF library while they render a page, and
+// each holds one page's pixels at a time.
+class PdfPageRenderer {
+public:
+    // Renders each listed page (1-based) that the document has, in ascending page order, to
+    // "<folder>/<filePrefix><page>.png", replacing a file of that name. A page is `scale` pixels
+    // per point, each side truncated, on white where the page is transparent. Only pages whose
+    // file was written are in the answer; with no list, or a PDF that cannot be opened, it is
+    // empty. Pages whose pixel size is empty or too large to hold are skipped.
+    static AppleScriptBase::PageImages render(const std::string& pdfPath, const std::string& folder,
+                                              const std::optional<std::vector<int>>& pages,
+                                              const std::string& filePrefix, double scale);
+};
+
+}  // namespace orvane
