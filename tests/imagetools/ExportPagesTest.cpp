@@ -66,6 +66,17 @@ TEST_F(ExportPagesTest, TheImagesPageShowsAndWritesTheWidthAndTheBox) {
     page.show();
 
     EXPECT_EQ(page.size(), QSize(386, 364));
+    // The range heading keeps its room above and below once shown.
+    const QLabel* heading = nullptr;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->text() == "Slides") {
+            heading = label;
+        }
+    }
+    ASSERT_NE(heading, nullptr);
+    const int headingTop = heading->mapTo(&page, QPoint(0, 0)).y();
+    EXPECT_GE(headingTop, page.widthField()->geometry().bottom() + 26);
+    EXPECT_GE(page.rangeSelector()->geometry().top(), headingTop + heading->height() + 16);
     EXPECT_THAT(labelTexts(page), Contains("Image Width (Pixels)"));
     EXPECT_THAT(labelTexts(page), Contains("Slides"));
     EXPECT_EQ(page.widthField()->stepperField().editor().text(), "1,920");
