@@ -117,6 +117,27 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"SlideRangeKind.ArraySlides", "Slide Numbers"},
 
         // Slide image tools: slide range and export tools
+        {"SlideRangeSelector.Header", "Slides"},
+        {"SlideRangeKind.AllSlides", "All Slides"},
+        {"SlideRangeKind.SelectedSlides", "Selected Slides"},
+        {"SlideRangeKind.ArraySlides", "Slide Numbers"},
+        {"SlideRangeSelector.SlideRangeArrayStringWatermark", "For example 1,3,5-8"},
+        {"SlideRangeSelector.IncludingHiddenSlides", "Include hidden slides"},
+        {"ExportImages.ImageWidthHeader", "Image Width (Pixels)"},
+        {"ExportOpenFolder", "Show in folder when done"},
+        {"Export", "Export"},
+        {"Global.SelectADirectory", "Choose a Folder"},
+        {"Global.SaveAsTo", "Save As"},
+        {"Global.PowerPoint.PresentationMissing", "Open a presentation first."},
+        {"Global.PowerPoint.SlideMissing", "None of the chosen slides is in the presentation."},
+        {"JoinImages.ExportPPTToPDF", "Exporting the slides…"},
+        {"JoinImages.ExportPDFToImage", "Making the images…"},
+        {"ExportImages.Failed",
+         "The slides could not be saved as images. Check that the folder can be written to and "
+         "try again."},
+        {"ExportImagePresentation.Failed",
+         "The image presentation could not be saved. Check that the place can be written to and "
+         "try again."},
 
         // Slide image tools: join settings, layout and watermarks
         {"WatermarkSettingKind.None", "None"},
