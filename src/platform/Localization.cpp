@@ -118,9 +118,6 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
 
         // Slide image tools: slide range and export tools
         {"SlideRangeSelector.Header", "Slides"},
-        {"SlideRangeKind.AllSlides", "All Slides"},
-        {"SlideRangeKind.SelectedSlides", "Selected Slides"},
-        {"SlideRangeKind.ArraySlides", "Slide Numbers"},
         {"SlideRangeSelector.SlideRangeArrayStringWatermark", "For example 1,3,5-8"},
         {"SlideRangeSelector.IncludingHiddenSlides", "Include hidden slides"},
         {"ExportImages.ImageWidthHeader", "Image Width (Pixels)"},
