@@ -75,6 +75,12 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         // Slide image tools: host export
 
         // Slide image tools: slide range and export tools
+        {"SlideRangeSelector.Header", "Slides"},
+        {"SlideRangeKind.AllSlides", "All Slides"},
+        {"SlideRangeKind.SelectedSlides", "Selected Slides"},
+        {"SlideRangeKind.ArraySlides", "Slide Numbers"},
+        {"SlideRangeSelector.SlideRangeArrayStringWatermark", "For example 1,3,5-8"},
+        {"SlideRangeSelector.IncludingHiddenSlides", "Include hidden slides"},
 
         // Slide image tools: join settings, layout and watermarks
         {"WatermarkSettingKind.None", "None"},

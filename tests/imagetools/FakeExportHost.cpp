@@ -1,0 +1,146 @@
+#include "imagetools/FakeExportHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <QImage>
+#include <QUuid>
+
+#include "platform/StandardPaths.h"
+
+namespace orvane::test {
+
+namespace {
+
+std::string yesNo(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+FakeExportHost::FakeExportHost(ApplicationKind kind)
+    : AppleScriptBase(kind, std::string(hostApplicationName(kind))) {}
+
+void FakeExportHost::record(std::string operation, std::vector<std::string> arguments) const {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back({std::move(operation), std::move(arguments)});
+}
+
+std::vector<FakeExportHost::Call> FakeExportHost::calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+std::vector<std::string> FakeExportHost::operations() const {
+    std::vector<std::string> names;
+    for (const auto& call : calls()) {
+        names.push_back(call.operation);
+    }
+    return names;
+}
+
+std::vector<std::string> FakeExportHost::lastPictures() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastPictures;
+}
+
+bool FakeExportHost::hasOpenPresentation() const {
+    record("hasOpenPresentation", {});
+    return openPresentation;
+}
+
+std::optional<QSizeF> FakeExportHost::getSlideSize() const {
+    record("getSlideSize", {});
+    return slideSize;
+}
+
+std::optional<std::vector<std::int32_t>> FakeExportHost::getSlideIndices(
+    SlideRangeKind range, bool includeHiddenSlides, const std::vector<std::int64_t>& slideRange,
+    bool sorted) const {
+    record("getSlideIndices", {std::string(rawValue(range)), yesNo(includeHiddenSlides),
+                               joined(slideRange), yesNo(sorted)});
+    return slideIndices;
+}
+
+std::string FakeExportHost::exportTemporaryPdf() const {
+    const auto path =
+        (platform::temporaryDirectory() /
+         (QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".pdf"))
+            .string();
+    record("exportTemporaryPdf", {path});
+    exportPdfUnrecorded(path);
+    return path;
+}
+
+bool FakeExportHost::exportPdf(const std::string& path) const {
+    record("exportPdf", {path});
+    return exportPdfUnrecorded(path);
+}
+
+bool FakeExportHost::exportPdfUnrecorded(const std::string& path) const {
+    if (!writesPdf) {
+        return false;
+    }
+    std::ofstream(path) << "%PDF-1.4 stand-in\n";
+    // Like the real hosts, the answer says nothing about whether the file was written.
+    return false;
+}
+
+std::optional<AppleScriptBase::PageImages> FakeExportHost::convertPdfToImages(
+    const std::string& pdfPath, const std::string& folder,
+    const std::optional<std::vector<int>>& pages, const std::string& filePrefix,
+    double scale) const {
+    record("convertPdfToImages",
+           {pdfPath, folder, pages ? joined(*pages) : "none", filePrefix, number(scale)});
+    PageImages map;
+    if (!rendersPages || !std::filesystem::exists(pdfPath) || !pages) {
+        return map;
+    }
+    std::vector<int> sorted = *pages;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const int page : sorted) {
+        const auto path =
+            (std::filesystem::path(folder) / (filePrefix + std::to_string(page) + ".png")).string();
+        if (std::find(unwrittenPages.begin(), unwrittenPages.end(), page) == unwrittenPages.end()) {
+            QImage image(int(std::trunc(pageSize.width() * scale)),
+                         int(std::trunc(pageSize.height() * scale)), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            image.save(QString::fromStdString(path), "PNG");
+        }
+        map.emplace_back(page, path);
+    }
+    return map;
+}
+
+bool FakeExportHost::createPresentationFromImages(const std::vector<std::string>& pictures,
+                                                  const std::string& path) const {
+    std::string list;
+    for (const auto& picture : pictures) {
+        list += (list.empty() ? "" : "|") + picture;
+    }
+    record("createPresentationFromImages", {list, path});
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastPictures = pictures;
+    }
+    if (writesPresentation) {
+        std::ofstream file(path, std::ios::trunc);
+        for (const auto& picture : pictures) {
+            file << picture << '\n';
+        }
+    }
+    return presentationAnswer;
+}
+
+}  // namespace orvane::test
