@@ -121,7 +121,7 @@ public:
     BoundSlider& opacity() const { return *m_opacity; }
     BoundSlider& rotation() const { return *m_rotation; }
     BoundSlider& margin() const { return *m_margin; }
-    BoundSlider& size() const { return *m_size; }
+    BoundSlider& sizeSlider() const { return *m_size; }
     void sync();
 
 private:
