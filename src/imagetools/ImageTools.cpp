@@ -1,7 +1,12 @@
 #include "imagetools/ImageTools.h"
 
 #include "app/AppDelegate.h"
+#include "app/BaseToolView.h"
 #include "client/Client.h"
+#include "imagetools/ExportImagePresentationView.h"
+#include "imagetools/ExportImagePresentationViewModel.h"
+#include "imagetools/ExportImagesView.h"
+#include "imagetools/ExportImagesViewModel.h"
 #include "imagetools/JoinImagesView.h"
 #include "imagetools/JoinImagesViewModel.h"
 
@@ -9,14 +14,28 @@ namespace orvane {
 
 namespace {
 
+TitleBar::HelpAction helpAction(AppDelegate& delegate) {
+    return [&client = delegate.client()](const DocumentModel& document) {
+        client.openDocument("/document", document);
+    };
+}
+
+// The tool frame around a page; the view model lives as long as the frame, which the shell keeps
+// for the life of the application.
+template <class Model, class Page>
+QWidget* exportToolRoot(AppDelegate& delegate) {
+    auto* model = new Model();
+    auto* frame =
+        new BaseToolView(*model, new Page(*model, &delegate.rootViewModel()), helpAction(delegate));
+    model->setParent(frame);
+    return frame;
+}
+
 // The join tool's window: a new view model, which starts loading the preview and enters the tool
-// registry, and the page showing it, which keeps it.
+// registry, and the page showing it (the page is its own tool frame), which keeps it.
 QWidget* joinImagesRoot(AppDelegate& delegate) {
     auto* model = new JoinImagesViewModel;
-    auto* page = new JoinImagesView(*model, &delegate.rootViewModel(),
-                                    [&client = delegate.client()](const DocumentModel& document) {
-                                        client.openDocument("/document", document);
-                                    });
+    auto* page = new JoinImagesView(*model, &delegate.rootViewModel(), helpAction(delegate));
     model->setParent(page);
     return page;
 }
@@ -24,6 +43,13 @@ QWidget* joinImagesRoot(AppDelegate& delegate) {
 }  // namespace
 
 void installImageTools(AppDelegate& delegate) {
+    delegate.setToolRootBuilder(ToolKind::exportImages, [](AppDelegate& shell, ToolKind) {
+        return exportToolRoot<ExportImagesViewModel, ExportImagesView>(shell);
+    });
+    delegate.setToolRootBuilder(ToolKind::exportImagePresentation, [](AppDelegate& shell,
+                                                                      ToolKind) {
+        return exportToolRoot<ExportImagePresentationViewModel, ExportImagePresentationView>(shell);
+    });
     delegate.setToolRootBuilder(ToolKind::joinImages,
                                 [](AppDelegate& shell, ToolKind) { return joinImagesRoot(shell); });
 }

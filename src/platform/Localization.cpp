@@ -81,6 +81,21 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"SlideRangeKind.ArraySlides", "Slide Numbers"},
         {"SlideRangeSelector.SlideRangeArrayStringWatermark", "For example 1,3,5-8"},
         {"SlideRangeSelector.IncludingHiddenSlides", "Include hidden slides"},
+        {"ExportImages.ImageWidthHeader", "Image Width (Pixels)"},
+        {"ExportOpenFolder", "Show in folder when done"},
+        {"Export", "Export"},
+        {"Global.SelectADirectory", "Choose a Folder"},
+        {"Global.SaveAsTo", "Save As"},
+        {"Global.PowerPoint.PresentationMissing", "Open a presentation first."},
+        {"Global.PowerPoint.SlideMissing", "None of the chosen slides is in the presentation."},
+        {"JoinImages.ExportPPTToPDF", "Exporting the slides…"},
+        {"JoinImages.ExportPDFToImage", "Making the images…"},
+        {"ExportImages.Failed",
+         "The slides could not be saved as images. Check that the folder can be written to and "
+         "try again."},
+        {"ExportImagePresentation.Failed",
+         "The image presentation could not be saved. Check that the place can be written to and "
+         "try again."},
 
         // Slide image tools: join settings, layout and watermarks
         {"WatermarkSettingKind.None", "None"},
@@ -94,8 +109,6 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
 
         // Slide image tools: join view model and pages
         {"loading", "Loading…"},
-        {"JoinImages.ExportPPTToPDF", "Exporting the presentation as PDF…"},
-        {"JoinImages.ExportPDFToImage", "Rendering the slides as images…"},
         {"JoinImages.CreateJoinImages", "Joining the slides into one image…"},
         {"JoinImages.CheckEnvironment", "Checking the presentation…"},
         {"JoinImages.ErrorMaxsize",
@@ -104,10 +117,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.WriteFailed", "The joined image could not be written."},
         {"JoinImages.ExportFailed",
          "The slides could not be turned into images, so nothing was written."},
-        {"Global.PowerPoint.PresentationMissing", "Open a presentation first."},
         {"Global.PowerPoint.SlideSizeGetFail", "The slide size of the presentation cannot be read."},
-        {"Global.PowerPoint.SlideMissing", "The presentation has no slides to join."},
-        {"Global.SaveAsTo", "Save As"},
         {"JoinImages.IncludeHeaderPage", "First slide as header"},
         {"JoinImages.IncludeFooterPage", "Last slide as footer"},
         {"JoinImages.FillWithBlankPage", "Fill empty cells with white"},
@@ -129,8 +139,6 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.WatermarkSize", "Size"},
         {"JoinImages.WatermarkImage", "Watermark pictures"},
         {"JoinImages.WatermarkAddImage", "Add"},
-        {"ExportOpenFolder", "Show the file when done"},
-        {"Export", "Export"},
     };
     return texts;
 }
