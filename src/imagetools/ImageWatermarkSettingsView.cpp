@@ -24,7 +24,8 @@ namespace orvane {
 namespace {
 
 constexpr int kPopoverWidth = 284;
-constexpr int kPopoverHeight = 284;
+// Two rows of tiles; more scroll.
+constexpr int kPopoverHeight = 200;
 constexpr int kColumns = 3;
 
 // A tile's face: Gray1 at 0.2 with a 1-pixel Gray2 line inside its edge.
@@ -129,6 +130,8 @@ ImagePickerPopoverView::ImagePickerPopoverView(JoinImagesViewModel& viewModel, Q
     m_scroll->setWidgetResizable(false);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setFixedWidth(kPopoverWidth);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     connect(&viewModel, &BaseToolViewModel::lastUpdateTimeChanged, this, [this] { sync(); });
     connect(&viewModel, &JoinImagesViewModel::currentSettingsChanged, this, [this] { sync(); });
     sync();
@@ -170,6 +173,7 @@ void ImagePickerPopoverView::sync() {
     m_addTile = nullptr;
     auto* pictures = m_viewModel.currentSettings().imageSettings();
     auto* content = new QWidget;
+    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!pictures->images()) {

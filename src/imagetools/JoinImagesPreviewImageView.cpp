@@ -36,6 +36,7 @@ JoinImagesPreviewImageView::JoinImagesPreviewImageView(QWidget* parent)
       m_imageLabel(new QLabel),
       m_caption(new QLabel(this)) {
     setFixedWidth(columnWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

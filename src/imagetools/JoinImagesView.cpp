@@ -260,7 +260,8 @@ QWidget* JoinImagesView::buildContent(QWidget& content, const HomeViewModel* roo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(settings, 0, Qt::AlignVCenter);
-    row->addWidget(padded(m_preview, QMargins(0, 8, 0, 28)), 0, Qt::AlignVCenter);
+    // The preview takes the page's whole height.
+    row->addWidget(padded(m_preview, QMargins(0, 8, 0, 28)));
 
     auto* page = new QVBoxLayout(&content);
     page->setContentsMargins(20, 12, 20, 0);

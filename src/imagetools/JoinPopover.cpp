@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "ui/Metrics.h"
@@ -45,19 +46,35 @@ void JoinPopover::open() {
     raise();
 }
 
-void JoinPopover::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0.5, arrowHeight + 0.5, width() - 1.0, height() - arrowHeight - 1.0);
+namespace {
+
+// The panel with its arrow, inset by `inset` on every side.
+QPainterPath outline(QSize size, double inset) {
+    const QRectF body(inset, JoinPopover::arrowHeight + inset, size.width() - 2 * inset,
+                      size.height() - JoinPopover::arrowHeight - 2 * inset);
     QPainterPath path;
     path.addRoundedRect(body, metrics::largeCornerRadius, metrics::largeCornerRadius);
     QPainterPath arrow;
-    const double middle = width() / 2.0;
-    arrow.moveTo(middle - kArrowHalfWidth, arrowHeight + 1.0);
-    arrow.lineTo(middle, 0.5);
-    arrow.lineTo(middle + kArrowHalfWidth, arrowHeight + 1.0);
+    const double middle = size.width() / 2.0;
+    arrow.moveTo(middle - kArrowHalfWidth, JoinPopover::arrowHeight + inset + 1.0);
+    arrow.lineTo(middle, inset);
+    arrow.lineTo(middle + kArrowHalfWidth, JoinPopover::arrowHeight + inset + 1.0);
     arrow.closeSubpath();
-    path = path.united(arrow);
+    return path.united(arrow);
+}
+
+}  // namespace
+
+void JoinPopover::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Where no compositor blends the translucent corners, the window is cut to its shape.
+    setMask(QRegion(outline(size(), 0).toFillPolygon().toPolygon()));
+}
+
+void JoinPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = outline(size(), 0.5);
     painter.setPen(QPen(palette::Gray2Color.resolve(), 1));
     painter.setBrush(palette::BackgroundColor.resolve());
     painter.drawPath(path);
