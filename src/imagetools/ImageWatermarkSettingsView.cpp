@@ -75,7 +75,7 @@ ImagePickerItemView::ImagePickerItemView(WatermarkImageItem item, bool isChecked
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(0);
-    m_check = boundToggle(static_cast<int>(ToggleStyle::metroCheckBox), QString(),
+    m_check = boundToggle(ToggleStyle::metroCheckBox, QString(),
                           std::move(checkClick), controls);
     m_check->setFixedSize(20, 20);
     m_check->setChecked(isChecked);

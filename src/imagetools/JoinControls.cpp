@@ -74,9 +74,9 @@ QLabel* localizedLabel(const char* key, QWidget* parent) {
     return label;
 }
 
-StyledToggle* boundToggle(int style, const QString& text, std::function<void()> clicked,
+StyledToggle* boundToggle(ToggleStyle style, const QString& text, std::function<void()> clicked,
                           QWidget* parent) {
-    auto* toggle = new StyledToggle(static_cast<ToggleStyle>(style), text, parent);
+    auto* toggle = new StyledToggle(style, text, parent);
     toggle->setCheckable(true);
     QObject::connect(toggle, &QAbstractButton::clicked, toggle,
                      [clicked = std::move(clicked)] { clicked(); });

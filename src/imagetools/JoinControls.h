@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "ui/StepperFieldModel.h"
+#include "ui/StyledToggle.h"
 
 class QLabel;
 
@@ -14,7 +15,6 @@ namespace orvane {
 class SliderWithStepperField;
 class StepperField;
 class StyledButton;
-class StyledToggle;
 
 // Small pieces shared by the join tool's pages: controls bound to a value through a reader and a
 // writer. A control shows the value its reader gives whenever it is synchronised, and every edit
@@ -67,7 +67,7 @@ QString localizedText(const char* key);
 
 // A check box (or radio button) whose clicks go through `clicked` and whose state is set by sync
 // alone.
-StyledToggle* boundToggle(int style, const QString& text, std::function<void()> clicked,
+StyledToggle* boundToggle(ToggleStyle style, const QString& text, std::function<void()> clicked,
                           QWidget* parent = nullptr);
 
 // The 7 by 4 chevron of a popover button: up while open.

@@ -46,7 +46,7 @@ JoinImagesCoverSettingView::JoinImagesCoverSettingView(JoinImagesViewModel& view
     const auto ui = [&viewModel] { return viewModel.currentSettings().uiSettings(); };
     const auto box = [&](const char* key, auto write) {
         StyledToggle* toggle = boundToggle(
-            static_cast<int>(ToggleStyle::metroCheckBox), localizedText(key),
+            ToggleStyle::metroCheckBox, localizedText(key),
             [&viewModel, write, ui] {
                 write(*ui());
                 viewModel.settingsWritten();
@@ -243,7 +243,7 @@ QWidget* JoinImagesView::buildContent(QWidget& content, const HomeViewModel* roo
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 20, 0, 28);
     m_openFinder = boundToggle(
-        static_cast<int>(ToggleStyle::metroCheckBox), localizedText("ExportOpenFolder"),
+        ToggleStyle::metroCheckBox, localizedText("ExportOpenFolder"),
         [this] { m_viewModel.setIsOpenFinderAfterDone(!m_viewModel.isOpenFinderAfterDone()); });
     bottom->addWidget(m_openFinder);
     bottom->addStretch(1);

@@ -189,15 +189,7 @@ struct JoinImagesViewModel::Job {
 
 JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
     : BaseToolViewModel(ToolKind::joinImages, parent),
-      m_host(options.host ? std::move(options.host)
-                          : HostPicker([]() -> const AppleScriptBase& {
-                                return currentHostObject();
-                            })),
-      m_ensureHostReady(options.ensureHostReady
-                            ? std::move(options.ensureHostReady)
-                            : ReadinessCheck([] {
-                                  return HostReadiness::ensureHostReady(currentApplicationKind());
-                              })),
+      m_host(options.host ? std::move(options.host) : currentHost()),
       m_currentSettings(new JoinImagesSettings(this)),
       m_previewImagesFolderPath(options.previewImagesFolderPath.empty()
                                     ? platform::temporaryDirectory().string()
@@ -268,7 +260,7 @@ void JoinImagesViewModel::check() {
 }
 
 bool JoinImagesViewModel::hostReady() const {
-    return m_ensureHostReady();
+    return HostReadiness::ensureHostReady(currentApplicationKind());
 }
 
 void JoinImagesViewModel::touch() {

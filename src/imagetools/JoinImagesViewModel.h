@@ -11,6 +11,7 @@
 #include "app/BaseToolViewModel.h"
 #include "host/AppleScriptBase.h"
 #include "host/SlideRangeKind.h"
+#include "imagetools/HostPicker.h"
 #include "imagetools/JoinImagesSettings.h"
 #include "imagetools/WatermarkImageItem.h"
 #include "imagetools/WatermarkSettingKind.h"
@@ -36,16 +37,12 @@ class JoinImagesViewModel : public BaseToolViewModel {
                    NOTIFY includeHiddenSlidesChanged)
 
 public:
-    // Picks the host object for one host call; asked anew before each call, on the calling
-    // thread. By default the object of the current host kind.
-    using HostPicker = std::function<const AppleScriptBase&()>;
-    // Whether the chosen host is ready, showing the user what to do when it is not. GUI thread.
-    // By default the shell's readiness check for the current host kind.
-    using ReadinessCheck = std::function<bool()>;
+    // Picks the host object anew before each host call, on the calling thread. By default the
+    // object of the current host kind.
+    using HostPicker = orvane::HostPicker;
 
     struct Options {
         HostPicker host;
-        ReadinessCheck ensureHostReady;
         // Where page images are rendered; empty: the process's temporary directory.
         std::string previewImagesFolderPath;
     };
@@ -126,13 +123,14 @@ private:
     struct Job;
 
     void touch();
+    // The shell's readiness check for the current host kind; shows the user what to do when the
+    // host is not ready. GUI thread.
     bool hostReady() const;
     void startReload();
     void startExport(QSizeF slideSize, std::string path);
     std::pair<bool, std::optional<QSizeF>> checkEnvironment();
 
     HostPicker m_host;
-    ReadinessCheck m_ensureHostReady;
     JoinImagesSettings* m_currentSettings;
     bool m_isExportButtonEnabled = true;
     bool m_isOpenFinderAfterDone = true;

@@ -33,7 +33,7 @@ JoinImagesWaterwarkSelectorView::JoinImagesWaterwarkSelectorView(JoinImagesViewM
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_radio = boundToggle(
-        static_cast<int>(ToggleStyle::metroRadio),
+        ToggleStyle::metroRadio,
         QString::fromStdString(platform::localized(localizationKey(kind))),
         [this] { m_viewModel.selectWatermarkKind(m_kind); }, this);
     m_radio->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
