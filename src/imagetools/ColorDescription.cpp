@@ -1,10 +1,10 @@
 #include "imagetools/ColorDescription.h"
 
+#include <locale.h>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <optional>
 #include <vector>
 
@@ -87,8 +87,7 @@ QColor gamma22White(double white, double alpha) {
 // Device CMYK has no profile here; the plain conversion is what the device form means.
 QColor deviceCmyk(double cyan, double magenta, double yellow, double black, double alpha) {
     const auto clamp = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
-    return QColor::fromCmykF(clamp(cyan), clamp(magenta), clamp(yellow), clamp(black),
-                             clamp(alpha))
+    return QColor::fromCmykF(clamp(cyan), clamp(magenta), clamp(yellow), clamp(black), clamp(alpha))
         .toRgb();
 }
 
@@ -145,8 +144,8 @@ QColor colorFromDescription(std::string_view text) {
     std::optional<QColor> color;
     if (startsWith(text, "Display P3 colorspace")) {
         if (const auto v = lastNumbers(all, 4)) {
-            color = fromSpace(QColorSpace(QColorSpace::DisplayP3), (*v)[0], (*v)[1], (*v)[2],
-                              (*v)[3]);
+            color =
+                fromSpace(QColorSpace(QColorSpace::DisplayP3), (*v)[0], (*v)[1], (*v)[2], (*v)[3]);
         }
     } else if (startsWith(text, "NSCalibratedWhiteColorSpace")) {
         if (const auto v = lastNumbers(all, 2)) {

@@ -18,9 +18,9 @@ int truncatedInt(double value) {
     if (!std::isfinite(value)) {
         return 0;
     }
-    return static_cast<int>(
-        std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int>::min()),
-                   static_cast<double>(std::numeric_limits<int>::max())));
+    return static_cast<int>(std::clamp(std::trunc(value),
+                                       static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -179,15 +179,14 @@ void JoinImagesSettings::calculateSize() {
     m_imageHeight = aspect * width;
     // Before the first page list there are no columns: cells have no size rather than an
     // endless one.
-    m_itemWidth = m_validHorizontalCount > 0
-                      ? (width + 2 * inner) / m_validHorizontalCount - 2 * inner
-                      : 0;
+    m_itemWidth =
+        m_validHorizontalCount > 0 ? (width + 2 * inner) / m_validHorizontalCount - 2 * inner : 0;
     m_itemHeight = aspect * m_itemWidth;
     const double header = m_hasHeader ? m_imageHeight + 2 * inner : 0;
     const double footer = m_hasFooter ? m_imageHeight + 2 * inner : 0;
     setTargetWidth(truncatedInt(width + 2 * inner + 2 * outer));
-    setTargetHeight(truncatedInt(header + 2 * outer +
-                                 m_verticalCount * (m_itemHeight + 2 * inner) + footer));
+    setTargetHeight(
+        truncatedInt(header + 2 * outer + m_verticalCount * (m_itemHeight + 2 * inner) + footer));
 }
 
 bool JoinImagesSettings::isSizeValid() const {
@@ -232,9 +231,9 @@ QImage JoinImagesSettings::composeImage(const JoinLayout& layout, const QStringL
     const double scale = thumbnail ? previewImageWidth / layout.targetWidth : 1.0;
     // Multiplying before dividing keeps a thumbnail exactly 308 wide.
     const double canvasWidth = thumbnail ? previewImageWidth : layout.targetWidth;
-    const double canvasHeight =
-        thumbnail ? layout.targetHeight * previewImageWidth / layout.targetWidth
-                  : layout.targetHeight;
+    const double canvasHeight = thumbnail
+                                    ? layout.targetHeight * previewImageWidth / layout.targetWidth
+                                    : layout.targetHeight;
     QImage canvas = makeCanvas(layout.background, canvasWidth + 1e-7, canvasHeight + 1e-7);
     if (canvas.isNull()) {
         return {};

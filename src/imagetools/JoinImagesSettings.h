@@ -58,13 +58,13 @@ class JoinImagesSettings : public QObject {
     Q_PROPERTY(orvane::JoinImagesWatermarkSettingsWithNone* noneSettings READ noneSettings CONSTANT)
     Q_PROPERTY(orvane::JoinImagesWatermarkSettingsWithPattern* patternSettings READ patternSettings
                    CONSTANT)
-    Q_PROPERTY(orvane::JoinImagesWatermarkSettingsWithImage* imageSettings READ imageSettings
-                   CONSTANT)
+    Q_PROPERTY(
+        orvane::JoinImagesWatermarkSettingsWithImage* imageSettings READ imageSettings CONSTANT)
     Q_PROPERTY(orvane::JoinImagesWatermarkSettingsBase* selectedWatermarkSetting READ
                    selectedWatermarkSetting WRITE chooseWatermarkSetting NOTIFY
                        selectedWatermarkSettingUpdated)
-    Q_PROPERTY(QImage previewImage READ previewImage WRITE setPreviewImage NOTIFY
-                   previewImageChanged)
+    Q_PROPERTY(
+        QImage previewImage READ previewImage WRITE setPreviewImage NOTIFY previewImageChanged)
     Q_PROPERTY(double thumbImageHeight READ thumbImageHeight WRITE setThumbImageHeight NOTIFY
                    thumbImageHeightChanged)
     Q_PROPERTY(double thumbImageWidth READ thumbImageWidth WRITE setThumbImageWidth NOTIFY
@@ -109,7 +109,8 @@ public:
     // The change dispatcher; names reported while it runs are dropped.
     void onPropertyChanged(const QString& name);
 
-    // Keeps the slide aspect of the current host (or of the given one); unchanged without an answer.
+    // Keeps the slide aspect of the current host (or of the given one); unchanged without an
+    // answer.
     void readSlideAspect();
     void readSlideAspect(const AppleScriptBase& host);
 

@@ -4,8 +4,7 @@
 
 namespace orvane {
 
-JoinImagesUiSettings::JoinImagesUiSettings(const std::optional<UiSettings>& record,
-                                           QObject* parent)
+JoinImagesUiSettings::JoinImagesUiSettings(const std::optional<UiSettings>& record, QObject* parent)
     : QObject(parent) {
     apply(record);
 }
@@ -15,9 +14,8 @@ void JoinImagesUiSettings::apply(const std::optional<UiSettings>& record) {
     setIncludeFooter(record ? record->includeFooter : true);
     setFillWithBlank(record ? record->fillWithBlank : true);
     setImageWidth(record ? static_cast<int>(record->imageWidth) : 1200);
-    setHorizontalCount(record && record->horizontalCount > 1
-                           ? static_cast<int>(record->horizontalCount)
-                           : 1);
+    setHorizontalCount(
+        record && record->horizontalCount > 1 ? static_cast<int>(record->horizontalCount) : 1);
     setOuterMarginValue(record ? static_cast<int>(record->outerMarginValue) : 3);
     setInnerMarginValue(record ? static_cast<int>(record->innerMarginValue) : 3);
     setBackground(loadColor(kBackgroundColorKey));
@@ -57,8 +55,7 @@ void JoinImagesUiSettings::setHorizontalCountMinimum(int value) {
 }
 
 void JoinImagesUiSettings::setHorizontalCountValid(int value) {
-    assign(this, m_horizontalCountValid, value,
-           &JoinImagesUiSettings::horizontalCountValidChanged);
+    assign(this, m_horizontalCountValid, value, &JoinImagesUiSettings::horizontalCountValidChanged);
 }
 
 void JoinImagesUiSettings::setVerticalCount(int value) {

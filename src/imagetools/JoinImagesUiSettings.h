@@ -29,8 +29,8 @@ class JoinImagesUiSettings : public QObject {
                    setHorizontalCountMinimum NOTIFY horizontalCountMinimumChanged)
     Q_PROPERTY(int horizontalCountValid READ horizontalCountValid WRITE setHorizontalCountValid
                    NOTIFY horizontalCountValidChanged)
-    Q_PROPERTY(int verticalCount READ verticalCount WRITE setVerticalCount NOTIFY
-                   verticalCountChanged)
+    Q_PROPERTY(
+        int verticalCount READ verticalCount WRITE setVerticalCount NOTIFY verticalCountChanged)
     Q_PROPERTY(int itemsCount READ itemsCount WRITE setItemsCount NOTIFY itemsCountChanged)
     Q_PROPERTY(int spinValue READ spinValue WRITE setSpinValue NOTIFY spinValueChanged)
     Q_PROPERTY(int imageWidthMaximum READ imageWidthMaximum CONSTANT)
@@ -46,12 +46,12 @@ class JoinImagesUiSettings : public QObject {
     Q_PROPERTY(int imageWidth READ imageWidth WRITE setImageWidth NOTIFY imageWidthChanged)
     Q_PROPERTY(int horizontalCount READ horizontalCount WRITE setHorizontalCount NOTIFY
                    horizontalCountChanged)
-    Q_PROPERTY(bool includeHeader READ includeHeader WRITE setIncludeHeader NOTIFY
-                   includeHeaderChanged)
-    Q_PROPERTY(bool includeFooter READ includeFooter WRITE setIncludeFooter NOTIFY
-                   includeFooterChanged)
-    Q_PROPERTY(bool fillWithBlank READ fillWithBlank WRITE setFillWithBlank NOTIFY
-                   fillWithBlankChanged)
+    Q_PROPERTY(
+        bool includeHeader READ includeHeader WRITE setIncludeHeader NOTIFY includeHeaderChanged)
+    Q_PROPERTY(
+        bool includeFooter READ includeFooter WRITE setIncludeFooter NOTIFY includeFooterChanged)
+    Q_PROPERTY(
+        bool fillWithBlank READ fillWithBlank WRITE setFillWithBlank NOTIFY fillWithBlankChanged)
     Q_PROPERTY(int outerMarginValue READ outerMarginValue WRITE setOuterMarginValue NOTIFY
                    outerMarginValueChanged)
     Q_PROPERTY(int innerMarginValue READ innerMarginValue WRITE setInnerMarginValue NOTIFY

@@ -58,7 +58,8 @@ void JoinImagesWatermarkSettingsWithImage::setImageRowCount(int value) {
 
 // The reported setters report even an unchanged value: every write recomposes the preview.
 
-void JoinImagesWatermarkSettingsWithImage::setSelectedImage(std::optional<WatermarkImageItem> value) {
+void JoinImagesWatermarkSettingsWithImage::setSelectedImage(
+    std::optional<WatermarkImageItem> value) {
     if (m_selectedImage != value) {
         m_selectedImage = std::move(value);
         emit selectedImageChanged();

@@ -38,8 +38,8 @@ class JoinImagesWatermarkSettingsWithImage : public JoinImagesWatermarkSettingsB
     Q_PROPERTY(int sizeMaximum READ sizeMaximum CONSTANT)
     Q_PROPERTY(int sizeMinimum READ sizeMinimum CONSTANT)
     Q_PROPERTY(QString sizStringFormat READ sizStringFormat CONSTANT)
-    Q_PROPERTY(int imageRowCount READ imageRowCount WRITE setImageRowCount NOTIFY
-                   imageRowCountChanged)
+    Q_PROPERTY(
+        int imageRowCount READ imageRowCount WRITE setImageRowCount NOTIFY imageRowCountChanged)
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
     Q_PROPERTY(double rotation READ rotation WRITE setRotation NOTIFY rotationChanged)
     Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY marginChanged)

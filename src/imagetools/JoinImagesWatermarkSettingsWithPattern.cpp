@@ -159,8 +159,8 @@ QImage JoinImagesWatermarkSettingsWithPattern::watermarkImage(const JoinImagesSe
         return {};
     }
     image.fill(Qt::transparent);
-    return drawText(m_watermarkText, m_selectFont, m_fontSize, m_fontColor, m_borderColor, pad,
-                    pad, m_borderWidth, std::move(image));
+    return drawText(m_watermarkText, m_selectFont, m_fontSize, m_fontColor, m_borderColor, pad, pad,
+                    m_borderWidth, std::move(image));
 }
 
 }  // namespace orvane

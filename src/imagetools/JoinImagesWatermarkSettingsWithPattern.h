@@ -14,8 +14,8 @@ namespace orvane {
 // "selectFont" (also after `selectFontIndex` picks an entry of `fonts`); `fonts` reports nothing.
 class JoinImagesWatermarkSettingsWithPattern : public JoinImagesWatermarkSettingsWithImage {
     Q_OBJECT
-    Q_PROPERTY(QString watermarkText READ watermarkText WRITE setWatermarkText NOTIFY
-                   watermarkTextChanged)
+    Q_PROPERTY(
+        QString watermarkText READ watermarkText WRITE setWatermarkText NOTIFY watermarkTextChanged)
     Q_PROPERTY(QString fontColorKey READ fontColorKey CONSTANT)
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor NOTIFY fontColorChanged)
     Q_PROPERTY(QString borderColorKey READ borderColorKey CONSTANT)

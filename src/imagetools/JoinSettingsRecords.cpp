@@ -148,8 +148,8 @@ std::optional<Record> readRecord(const std::string& key) {
     if (!data) {
         return std::nullopt;
     }
-    return json::decode<Record>(std::string_view(data->constData(),
-                                                 static_cast<std::size_t>(data->size())));
+    return json::decode<Record>(
+        std::string_view(data->constData(), static_cast<std::size_t>(data->size())));
 }
 
 template void writeRecord(const std::string&, const UiSettings&);

@@ -19,10 +19,10 @@ namespace orvane {
 // A watermark ready to be tiled: the unrotated picture and the panel's tiling values.
 struct WatermarkTiles {
     QImage picture;
-    double opacity = 50;   // percent
-    double rotation = 0;   // degrees, counter-clockwise
-    double margin = 0;     // percent of the tile added around it
-    int size = 100;        // width limit of one tile at full size
+    double opacity = 50;  // percent
+    double rotation = 0;  // degrees, counter-clockwise
+    double margin = 0;    // percent of the tile added around it
+    int size = 100;       // width limit of one tile at full size
 };
 
 // The colour in sRGB components; an invalid colour becomes opaque black.

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "JoinTestSupport.h"
+#include "JoinViewModelFixture.h"
 #include "imagetools/ImageWatermarkSettingsView.h"
 #include "imagetools/JoinControls.h"
 #include "imagetools/JoinImagesPreviewImageView.h"

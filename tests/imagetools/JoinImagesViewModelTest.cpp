@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "JoinTestSupport.h"
+#include "JoinViewModelFixture.h"
 #include "app/ToolRegistry.h"
 #include "host/ApplicationKind.h"
 #include "imagetools/JoinSettingsRecords.h"

@@ -1,47 +1,81 @@
 #pragma once
 
-#include <memory>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QColor>
-#include <QSize>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
-#include "FakeJoinHost.h"
-#include "imagetools/JoinImagesViewModel.h"
 #include "support/TestPlatform.h"
 
 namespace orvane::test {
 
-// Writes a PNG of one colour.
-void writePng(const QString& path, QSize size, const QColor& color);
+// A fresh platform and a configuration folder of its own for each test, so that the watermark
+// picture folder starts empty.
+class JoinToolTest : public ::testing::Test {
+protected:
+    JoinToolTest() {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+            m_oldConfig = old;
+        }
+        ::setenv("XDG_CONFIG_HOME", m_config.path().toUtf8().constData(), 1);
+    }
+    ~JoinToolTest() override {
+        if (m_oldConfig) {
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
 
-// A join view model over a fake host that renders real page images into a private folder, with
-// PowerPoint chosen, current and installed.
-class JoinFixture {
-public:
-    JoinFixture();
-    ~JoinFixture();
+    QString watermarksFolder() const { return m_config.path() + "/orvane/Watermarks"; }
 
-    // Makes the view model (which starts its first load) and waits for that load to end.
-    JoinImagesViewModel& make(bool waitForLoad = true);
-    // Waits until the view model reports the end of a job; false when none ended in time.
-    bool waitForJob();
-    // The localised texts the busy and prompt states showed, in order.
-    QStringList promptTexts() const { return m_prompts; }
-    void clearPromptTexts() { m_prompts.clear(); }
-    QString folder() const { return m_folder.path(); }
+    // A file of one colour, or of two halves (left, right) when `right` is given.
+    QString writeImage(const QString& path, int width, int height, const QColor& left,
+                       std::optional<QColor> right = std::nullopt) const {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(left);
+        if (right) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = width / 2; x < width; ++x) {
+                    image.setPixelColor(x, y, *right);
+                }
+            }
+        }
+        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        return path;
+    }
+
+    QString scratch(const QString& name) const { return m_scratch.filePath(name); }
 
     TestPlatform platform;
-    FakeJoinHost host;
-    std::unique_ptr<JoinImagesViewModel> viewModel;
 
 private:
-    QTemporaryDir m_folder;
-    QStringList m_prompts;
-    int m_finished = 0;
-    int m_waited = 0;
+    QTemporaryDir m_config;
+    QTemporaryDir m_scratch;
+    std::optional<std::string> m_oldConfig;
 };
+
+// Colours compared channel by channel with a tolerance for smoothing and blending.
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected,
+                                       int tolerance = 3) {
+    const bool same = std::abs(actual.red() - expected.red()) <= tolerance &&
+                      std::abs(actual.green() - expected.green()) <= tolerance &&
+                      std::abs(actual.blue() - expected.blue()) <= tolerance &&
+                      std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+    if (same) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "found " << actual.name(QColor::HexArgb).toStdString() << ", expected "
+           << expected.name(QColor::HexArgb).toStdString();
+}
 
 }  // namespace orvane::test

@@ -1,4 +1,4 @@
-#include "JoinTestSupport.h"
+#include "JoinViewModelFixture.h"
 
 #include <QDir>
 #include <QImage>

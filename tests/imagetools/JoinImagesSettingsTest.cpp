@@ -1,0 +1,432 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include "JoinTestSupport.h"
+#include "host/AppleScriptBase.h"
+#include "imagetools/JoinImagesSettings.h"
+#include "platform/Localization.h"
+
+namespace orvane {
+namespace {
+
+using test::near;
+
+// A host that answers only the slide size.
+class SlideSizeHost final : public AppleScriptBase {
+public:
+    explicit SlideSizeHost(std::optional<QSizeF> size)
+        : AppleScriptBase(ApplicationKind::powerPoint, "Fake"), m_size(size) {}
+    std::string getName() const override { return {}; }
+    std::string getVersion() const override { return {}; }
+    std::string getType() const override { return {}; }
+    void autoLayout(QWindow*, double, bool) const override {}
+    QRectF getWindowRect() const override { return {}; }
+    void setWindowRect(double, double, double, double) const override {}
+    bool hasOpenPresentation() const override { return true; }
+    std::optional<QSizeF> getSlideSize() const override { return m_size; }
+    bool openAsNewPresentation(const std::string&) const override { return false; }
+
+private:
+    std::optional<QSizeF> m_size;
+};
+
+QStringList pages(int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) {
+        list << QString("/pages/%1.png").arg(i + 1);
+    }
+    return list;
+}
+
+using JoinSettingsStart = test::JoinToolTest;
+
+class JoinLayoutTest : public test::JoinToolTest {
+protected:
+    // Sets the appearance without running the dispatcher, then lays out the pages.
+    void layOut(int count, bool header, bool footer, int columns, int width = 1200, int inner = 3,
+                int outer = 3, double aspect = 0.5625) {
+        JoinImagesUiSettings& ui = *settings.uiSettings();
+        ui.setPropertyChanged({});
+        ui.setIncludeHeader(header);
+        ui.setIncludeFooter(footer);
+        ui.setHorizontalCount(columns);
+        ui.setImageWidth(width);
+        ui.setInnerMarginValue(inner);
+        ui.setOuterMarginValue(outer);
+        ui.setPropertyChanged([this](const QString& name) {
+            reported.push_back(name);
+            settings.onPropertyChanged(name);
+        });
+        settings.setHeightDivideWidth(aspect);
+        settings.setItems(pages(count));
+        settings.calculateSize();
+    }
+
+    JoinImagesSettings settings;
+    std::vector<QString> reported;
+};
+
+TEST_F(JoinLayoutTest, LayoutArithmetic) {
+    struct Case {
+        const char* name;
+        int pages;
+        bool header, footer;
+        int columns;
+        bool hasHeader, hasFooter;
+        int itemsCount, validColumns, rows, columnsAfter, columnsMaximum;
+        double itemWidth, itemHeight;
+        int targetWidth, targetHeight;
+        int width = 1200, inner = 3, outer = 3;
+    };
+    // Width 1200, margins 3, aspect 0.5625 (a 16:9 slide): a header or footer is 675 high.
+    const std::vector<Case> cases{
+        {"five grid pages in three columns", 7, true, true, 3, true, true, 5, 3, 2, 3, 5, 396,
+         222.75, 1212, 1825},
+        {"one page becomes the header", 1, true, true, 1, true, false, 0, 1, 0, 1, 1, 1200, 675,
+         1212, 687},
+        {"two pages are header and footer", 2, true, true, 1, true, true, 0, 1, 0, 1, 1, 1200, 675,
+         1212, 2 * (675 + 6) + 6},
+        {"columns lowered after a header", 4, true, false, 4, true, false, 3, 3, 1, 3, 3, 396,
+         222.75, 1212, 915},
+        {"columns kept without header or footer", 3, false, false, 4, false, false, 3, 3, 1, 4, 3,
+         396, 222.75, 1212, 234},
+        {"no pages", 0, true, true, 2, false, false, 0, 1, 0, 2, 1, 1200, 675, 1212, 6},
+        {"zero columns become one", 2, false, false, 0, false, false, 2, 1, 2, 1, 2, 1200, 675,
+         1212, 6 + 2 * 681},
+        {"outer margin only", 7, true, true, 3, true, true, 5, 3, 2, 3, 5, 300, 168.75, 920, 1370,
+         900, 0, 10},
+        {"inner margin only", 4, false, false, 2, false, false, 4, 2, 2, 2, 4, 490, 275.625, 1020,
+         591, 1000, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOut(c.pages, c.header, c.footer, c.columns, c.width, c.inner, c.outer);
+        const JoinImagesUiSettings& ui = *settings.uiSettings();
+        EXPECT_EQ(settings.hasHeader(), c.hasHeader);
+        EXPECT_EQ(settings.hasFooter(), c.hasFooter);
+        EXPECT_EQ(settings.itemsCount(), c.itemsCount);
+        EXPECT_EQ(settings.validHorizontalCount(), c.validColumns);
+        EXPECT_EQ(settings.verticalCount(), c.rows);
+        EXPECT_EQ(ui.horizontalCount(), c.columnsAfter);
+        EXPECT_EQ(ui.horizontalCountMaximum(), c.columnsMaximum);
+        EXPECT_EQ(ui.horizontalCountValid(), c.validColumns);
+        EXPECT_EQ(ui.itemsCount(), c.itemsCount);
+        EXPECT_EQ(ui.verticalCount(), c.rows);
+        EXPECT_DOUBLE_EQ(settings.imageHeight(), 0.5625 * c.width);
+        EXPECT_DOUBLE_EQ(settings.itemWidth(), c.itemWidth);
+        EXPECT_DOUBLE_EQ(settings.itemHeight(), c.itemHeight);
+        EXPECT_EQ(settings.targetWidth(), c.targetWidth);
+        EXPECT_EQ(settings.targetHeight(), c.targetHeight);
+        EXPECT_EQ(settings.items(), pages(c.pages));
+    }
+}
+
+TEST_F(JoinLayoutTest, LoweredColumnCountIsAnnouncedOnce) {
+    layOut(4, false, false, 4);
+    reported.clear();
+    settings.uiSettings()->setIncludeHeader(true);
+    // The header's own report, and the lowering it caused, which the running dispatcher drops.
+    EXPECT_EQ(reported, (std::vector<QString>{"includeHeader", "horizontalCount"}));
+    EXPECT_EQ(settings.uiSettings()->horizontalCount(), 3);
+    EXPECT_EQ(settings.validHorizontalCount(), 3);
+    EXPECT_FALSE(settings.isCalculating());
+}
+
+TEST_F(JoinLayoutTest, AbsentPageListOnlyClearsHeaderAndFooter) {
+    layOut(7, true, true, 3);
+    settings.setItems(std::nullopt);
+    EXPECT_FALSE(settings.hasHeader());
+    EXPECT_FALSE(settings.hasFooter());
+    EXPECT_EQ(settings.itemsCount(), 5);
+    EXPECT_EQ(settings.verticalCount(), 2);
+    EXPECT_EQ(settings.items(), std::nullopt);
+}
+
+TEST_F(JoinLayoutTest, SizeBeforeAnyPageListHasNoEndlessCells) {
+    settings.uiSettings()->setImageWidth(1000);
+    EXPECT_EQ(settings.itemWidth(), 0);
+    EXPECT_EQ(settings.targetWidth(), 1000 + 12);
+    EXPECT_EQ(settings.targetHeight(), 6);
+}
+
+TEST_F(JoinLayoutTest, SizeLimitIs65534PixelsASide) {
+    const struct {
+        int width;
+        double aspect;
+        bool valid;
+    } cases[] = {
+        {65534, 1.0 / 65534, true},
+        {65535, 1.0 / 65535, false},
+        {2, 32767, true},     // 65534 high
+        {2, 32767.5, false},  // 65535 high
+    };
+    for (const auto& c : cases) {
+        layOut(1, true, false, 1, c.width, 0, 0, c.aspect);
+        EXPECT_EQ(settings.isSizeValid(), c.valid)
+            << settings.targetWidth() << " by " << settings.targetHeight();
+    }
+}
+
+TEST_F(JoinLayoutTest, SlideAspectComesFromTheHost) {
+    settings.readSlideAspect(SlideSizeHost(QSizeF(960, 540)));
+    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+    settings.readSlideAspect(SlideSizeHost(std::nullopt));
+    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+    settings.readSlideAspect(SlideSizeHost(QSizeF(0, 540)));
+    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+}
+
+TEST_F(JoinLayoutTest, DispatcherRecomputesWhatEachNameNeeds) {
+    struct Case {
+        const char* name;
+        bool splits;    // setItems ran
+        bool measures;  // calculateSize ran
+    };
+    const std::vector<Case> cases{
+        {"horizontalCount", true, true},
+        {"includeHeader", true, true},
+        {"includeFooter", true, true},
+        {"fillWithBlank", true, false},
+        {"imageWidth", false, true},
+        {"outerMarginValue", false, true},
+        {"innerMarginValue", false, true},
+        {"includeWatermark", false, true},
+        {"background", false, false},
+        {"opacity", false, false},
+        {"selectedWatermarkSetting", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOut(3, false, false, 1);
+        // Change the appearance behind the dispatcher's back, then name a property.
+        JoinImagesUiSettings& ui = *settings.uiSettings();
+        ui.setPropertyChanged({});
+        ui.setIncludeHeader(true);
+        ui.setImageWidth(600);
+        settings.onPropertyChanged(c.name);
+        EXPECT_EQ(settings.hasHeader(), c.splits);
+        EXPECT_EQ(settings.targetWidth(), c.measures ? 612 : 1212);
+    }
+}
+
+TEST_F(JoinLayoutTest, EveryNameRecomposesThePreviewOnceFilesAreKnown) {
+    layOut(3, false, false, 1, 400);
+    QSignalSpy previews(&settings, &JoinImagesSettings::previewImageChanged);
+    settings.onPropertyChanged("background");
+    EXPECT_EQ(previews.count(), 0);
+
+    settings.setPreviewImageFiles(pages(3));
+    for (const char* name : {"background", "opacity", "horizontalCount"}) {
+        settings.onPropertyChanged(name);
+    }
+    EXPECT_EQ(previews.count(), 3);
+    EXPECT_EQ(settings.previewImage().width(), 308);
+    EXPECT_EQ(settings.previewImage().height(), (6 + 3 * 231) * 308 / 412);
+
+    previews.clear();
+    settings.patternSettings()->setOpacity(20);
+    settings.imageSettings()->setRotation(10);
+    EXPECT_EQ(previews.count(), 2);
+}
+
+TEST_F(JoinSettingsStart, LoadsTheStoredWatermarksAndSelectsNone) {
+    ImagesWatermarkSettingsWithPattern text = ImagesWatermarkSettingsWithPattern::defaults();
+    text.opacity = 12;
+    writeRecord(platform::localized("WatermarkSettingKind.Pattern"), text);
+    ImagesWatermarkSettings picture = ImagesWatermarkSettings::defaults();
+    picture.size = 42;
+    writeRecord(platform::localized("WatermarkSettingKind.Image"), picture);
+
+    JoinImagesSettings settings;
+    EXPECT_EQ(settings.patternSettings()->opacity(), 12);
+    EXPECT_EQ(settings.imageSettings()->size(), 42);
+    EXPECT_EQ(settings.imageSettings()->images(), std::vector<WatermarkImageItem>{});
+    EXPECT_EQ(settings.selectedWatermarkSetting(), settings.noneSettings());
+    EXPECT_FALSE(settings.includeWatermark());
+    EXPECT_EQ(settings.uiSettings()->imageWidth(), 1200);
+    EXPECT_TRUE(settings.previewImage().isNull());
+    EXPECT_EQ(settings.items(), QStringList());
+}
+
+TEST_F(JoinLayoutTest, ChoosingAWatermarkKindSetsIncludeWatermark) {
+    EXPECT_EQ(settings.selectedWatermarkSetting(), settings.noneSettings());
+    EXPECT_EQ(settings.watermarkSettings(),
+              (QList<JoinImagesWatermarkSettingsBase*>{
+                  settings.noneSettings(), settings.patternSettings(), settings.imageSettings()}));
+    EXPECT_EQ(settings.watermarkSettingOfStoredKind(), settings.patternSettings());
+    for (auto* setting : settings.watermarkSettings()) {
+        settings.chooseWatermarkSetting(setting);
+        EXPECT_EQ(settings.includeWatermark(), setting->kind() != WatermarkSettingKind::none);
+        EXPECT_EQ(settings.uiSettings()->selectedWatermarkKind(), setting->kind());
+        EXPECT_EQ(settings.watermarkSettingOfStoredKind(), setting);
+    }
+}
+
+TEST_F(JoinLayoutTest, ReplacedAppearanceSettingsReachTheDispatcher) {
+    layOut(4, false, false, 1);
+    auto* replacement = new JoinImagesUiSettings(UiSettings::make(
+        true, false, true, 1200, 2, 3, 3, WatermarkSettingKind::image, false, false));
+    settings.setUiSettings(replacement);
+    EXPECT_EQ(settings.uiSettings(), replacement);
+    EXPECT_EQ(replacement->parent(), &settings);
+    replacement->setHorizontalCount(2);
+    EXPECT_TRUE(settings.hasHeader());
+    EXPECT_EQ(settings.validHorizontalCount(), 2);
+}
+
+// Width 40, margins 2 inside and 3 outside, aspect 0.5, two columns, five pages with header and
+// footer: cells 18 by 9, a 50 by 80 image.
+class ComposeTest : public JoinLayoutTest {
+protected:
+    void SetUp() override {
+        files = {writeImage(scratch("1.png"), 16, 8, kHeader),
+                 writeImage(scratch("2.png"), 8, 4, kA), writeImage(scratch("3.png"), 8, 4, kB),
+                 writeImage(scratch("4.png"), 8, 4, kC),
+                 writeImage(scratch("5.png"), 16, 8, kFooter)};
+        layOut(0, true, true, 2, 40, 2, 3, 0.5);
+        settings.uiSettings()->setPropertyChanged({});
+        settings.uiSettings()->setBackground(kBackground);
+        settings.setItems(files);
+        settings.calculateSize();
+        ASSERT_EQ(settings.targetWidth(), 50);
+        ASSERT_EQ(settings.targetHeight(), 80);
+    }
+
+    const QColor kBackground{10, 20, 30};
+    const QColor kHeader{Qt::red};
+    const QColor kA{Qt::green};
+    const QColor kB{Qt::blue};
+    const QColor kC{Qt::yellow};
+    const QColor kFooter{Qt::magenta};
+    QStringList files;
+};
+
+TEST_F(ComposeTest, FullSizeImagePlacesEveryPage) {
+    const QImage image = settings.composeImage(files, false);
+    ASSERT_EQ(image.size(), QSize(50, 80));
+    const struct {
+        int x, y;
+        QColor color;
+    } expected[] = {
+        {1, 1, kBackground},  {6, 6, kHeader},       {44, 24, kHeader},     {25, 27, kBackground},
+        {6, 30, kA},          {22, 37, kA},          {25, 33, kBackground}, {28, 30, kB},
+        {44, 37, kB},         {6, 43, kC},           {30, 46, Qt::white},   {44, 50, Qt::white},
+        {6, 56, kFooter},     {44, 74, kFooter},     {25, 53, kBackground}, {25, 77, kBackground},
+        {2, 40, kBackground}, {47, 40, kBackground},
+    };
+    for (const auto& e : expected) {
+        EXPECT_TRUE(near(image.pixelColor(e.x, e.y), e.color)) << e.x << "," << e.y;
+    }
+
+    settings.uiSettings()->setFillWithBlank(false);
+    EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(30, 46), kBackground));
+}
+
+TEST_F(ComposeTest, ThumbnailIs308Wide) {
+    const QImage thumbnail = settings.composeImage(files, true);
+    EXPECT_EQ(thumbnail.size(), QSize(308, 80 * 308 / 50));
+    EXPECT_TRUE(near(thumbnail.pixelColor(154, 92), kHeader));
+    EXPECT_TRUE(near(thumbnail.pixelColor(3, 3), kBackground));
+}
+
+TEST_F(ComposeTest, UnreadablePagesAndShortListsLeaveTheBackground) {
+    QStringList broken = files;
+    broken[1] = scratch("missing.png");
+    broken.removeLast();
+    const QImage image = settings.composeImage(broken, false);
+    EXPECT_TRUE(near(image.pixelColor(6, 30), kBackground));
+    EXPECT_TRUE(near(image.pixelColor(28, 30), kB));
+    EXPECT_TRUE(near(image.pixelColor(6, 56), kBackground));
+
+    const QImage empty = settings.composeImage({}, false);
+    EXPECT_EQ(empty.size(), QSize(50, 80));
+    EXPECT_TRUE(near(empty.pixelColor(6, 6), kBackground));
+}
+
+TEST_F(ComposeTest, NoLayoutNoImage) {
+    JoinImagesSettings fresh;
+    EXPECT_TRUE(fresh.composeImage(files, true).isNull());
+}
+
+TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
+    const QString mark = writeImage(watermarksFolder() + "/mark.png", 10, 10, Qt::cyan);
+    settings.imageSettings()->load();
+    settings.imageSettings()->setOpacity(100);
+    ASSERT_EQ(settings.imageSettings()->selectedImage(), WatermarkImageItem{mark});
+
+    settings.chooseWatermarkSetting(settings.imageSettings());
+    const QImage marked = settings.composeImage(files, false);
+    for (const QPoint at : {QPoint(1, 1), QPoint(6, 6), QPoint(30, 46), QPoint(48, 78)}) {
+        EXPECT_TRUE(near(marked.pixelColor(at), Qt::cyan)) << at.x() << "," << at.y();
+    }
+    // The snapshot composes the same picture away from the live settings.
+    const JoinLayout layout = settings.snapshot();
+    settings.imageSettings()->setOpacity(0);
+    EXPECT_EQ(JoinImagesSettings::composeImage(layout, files, false), marked);
+
+    // The setting draws the same tiles itself.
+    settings.imageSettings()->setOpacity(100);
+    QImage drawn = makeCanvas(kBackground, 50, 80);
+    {
+        QPainter painter(&drawn);
+        settings.imageSettings()->draw(painter, settings, 1);
+    }
+    EXPECT_TRUE(near(drawn.pixelColor(48, 78), Qt::cyan));
+    QImage nothing = makeCanvas(kBackground, 50, 80);
+    {
+        QPainter painter(&nothing);
+        settings.noneSettings()->draw(painter, settings, 1);
+    }
+    EXPECT_TRUE(near(nothing.pixelColor(1, 1), kBackground));
+
+    settings.chooseWatermarkSetting(settings.noneSettings());
+    EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
+
+    // A selected picture that is gone draws nothing.
+    settings.chooseWatermarkSetting(settings.imageSettings());
+    settings.imageSettings()->setOpacity(100);
+    QFile::remove(mark);
+    EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
+}
+
+TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {
+    JoinImagesWatermarkSettingsWithPattern& text = *settings.patternSettings();
+    text.setWatermarkText("");
+    const QImage empty = text.watermarkImage(settings, 1);
+    EXPECT_EQ(empty.size(), QSize(4, 4));
+    EXPECT_EQ(empty.pixelColor(1, 1).alpha(), 0);
+
+    text.setWatermarkText("HH");
+    const QColor orange(200, 100, 0);
+    text.setFontColor(orange);
+    text.setBorderWidth(0);
+    text.setFontSize(20);
+    const QSizeF measured = textSize(text.selectFont(), "HH", 20, 0);
+    const QImage image = text.watermarkImage(settings, 1);
+    EXPECT_EQ(image.width(), static_cast<int>(std::ceil(measured.width() + 4)));
+    for (int x = 0; x < image.width(); ++x) {
+        EXPECT_EQ(image.pixelColor(x, 0).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(x, image.height() - 1).alpha(), 0);
+    }
+
+    // Drawn through the composition, the text shows at full opacity.
+    text.setOpacity(100);
+    text.setSize(1000);
+    settings.chooseWatermarkSetting(&text);
+    const QImage composed = settings.composeImage(files, false);
+    int red = 0;
+    for (int y = 0; y < composed.height(); ++y) {
+        for (int x = 0; x < composed.width(); ++x) {
+            red += near(composed.pixelColor(x, y), orange, 2) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,301 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QRegularExpression>
+
+#include "JoinTestSupport.h"
+#include "imagetools/ColorDescription.h"
+#include "imagetools/JoinImagesWatermarkSettingsWithPattern.h"
+#include "imagetools/WatermarkFiles.h"
+#include "platform/Localization.h"
+
+namespace orvane {
+namespace {
+
+using WatermarkSettings = test::JoinToolTest;
+
+std::string pictureKey() {
+    return platform::localized("WatermarkSettingKind.Image");
+}
+
+std::string textKey() {
+    return platform::localized("WatermarkSettingKind.Pattern");
+}
+
+TEST_F(WatermarkSettings, FirstStartTakesEachKindsDefaults) {
+    JoinImagesWatermarkSettingsWithImage picture;
+    EXPECT_EQ(picture.kind(), WatermarkSettingKind::image);
+    EXPECT_EQ(picture.settingKey().toStdString(), pictureKey());
+    EXPECT_EQ(picture.watermarksFolder(), watermarksFolder());
+    EXPECT_EQ(picture.images(), std::nullopt);
+    picture.load();
+    EXPECT_EQ(picture.images(), std::vector<WatermarkImageItem>{});
+    EXPECT_TRUE(QDir(watermarksFolder()).exists());
+    EXPECT_EQ(picture.selectedImage(), std::nullopt);
+    EXPECT_EQ(picture.opacity(), 50);
+    EXPECT_EQ(picture.rotation(), 0);
+    EXPECT_EQ(picture.margin(), 0);
+    EXPECT_EQ(picture.size(), 100);
+    EXPECT_EQ(picture.imageRowCount(), 1);
+    EXPECT_EQ(picture.marginMinimum(), -50);
+    EXPECT_EQ(picture.sizeMaximum(), 1000);
+
+    JoinImagesWatermarkSettingsWithPattern text;
+    EXPECT_EQ(text.kind(), WatermarkSettingKind::pattern);
+    EXPECT_EQ(text.fontSize(), 40);
+    text.load();
+    EXPECT_EQ(text.watermarkText().toStdString(),
+              platform::localized("JoinImages.DefaultWatermark"));
+    EXPECT_EQ(text.fontColor(), QColor(Qt::black));
+    EXPECT_EQ(text.borderColor(), QColor(Qt::black));
+    EXPECT_EQ(text.borderWidth(), 1);
+    EXPECT_EQ(text.fontSize(), 14);
+    EXPECT_EQ(text.opacity(), 50);
+    EXPECT_EQ(text.size(), 1000);
+    EXPECT_EQ(text.fonts(), QFontDatabase::families());
+    EXPECT_EQ(text.selectFont(), text.fonts().value(0));
+    // The text kind never lists the picture folder.
+    EXPECT_EQ(text.images(), std::nullopt);
+}
+
+TEST_F(WatermarkSettings, PictureRecordRestoresValuesAndFallsBackToTheFirstPicture) {
+    const QString a = writeImage(watermarksFolder() + "/a.png", 4, 4, Qt::red);
+    ImagesWatermarkSettings record = ImagesWatermarkSettings::defaults();
+    record.selectedImage = (watermarksFolder() + "/deleted.png").toStdString();
+    record.opacity = 30;
+    record.rotation = 45;
+    record.margin = 20;
+    record.size = 250;
+    writeRecord(pictureKey(), record);
+
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    EXPECT_EQ(picture.opacity(), 30);
+    EXPECT_EQ(picture.rotation(), 45);
+    EXPECT_EQ(picture.margin(), 20);
+    EXPECT_EQ(picture.size(), 250);
+    ASSERT_TRUE(picture.selectedImage());
+    EXPECT_EQ(picture.selectedImage()->filePath, a);
+
+    const QString b = writeImage(watermarksFolder() + "/b.png", 4, 4, Qt::blue);
+    record.selectedImage = b.toStdString();
+    writeRecord(pictureKey(), record);
+    picture.load();
+    EXPECT_EQ(picture.selectedImage(), WatermarkImageItem{b});
+    EXPECT_EQ(picture.images()->size(), 2u);
+}
+
+TEST_F(WatermarkSettings, LoadReportsNothingAndWritesReportEveryTime) {
+    JoinImagesWatermarkSettingsWithPattern text;
+    std::vector<QString> reported;
+    text.setPropertyChanged([&](const QString& name) { reported.push_back(name); });
+    text.load();
+    EXPECT_EQ(reported, (std::vector<QString>{"fontColor", "borderColor", "watermarkText",
+                                              "opacity", "rotation", "margin", "fontSize",
+                                              "borderWidth", "size", "selectFont"}));
+
+    reported.clear();
+    text.setOpacity(text.opacity());
+    text.setSelectedImage(std::nullopt);
+    text.setImages(std::vector<WatermarkImageItem>{});
+    text.setImageRowCount(4);
+    text.setFonts({"A", "B", "C", "D", "E", "F"});
+    text.setSelectFontIndex(5);
+    EXPECT_EQ(reported, (std::vector<QString>{"opacity", "selectedImage", "selectFont"}));
+    EXPECT_EQ(text.selectFont(), "F");
+    EXPECT_EQ(text.selectFontIndex(), 5);
+}
+
+TEST_F(WatermarkSettings, TextRecordRestoresItsValuesAndAnInstalledFont) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    storeColor(kFontColorKey, Qt::red);
+    storeColor(kBorderColorKey, Qt::blue);
+    ImagesWatermarkSettingsWithPattern record = ImagesWatermarkSettingsWithPattern::defaults();
+    record.watermarkText = "Draft";
+    record.opacity = 30;
+    record.margin = 20;
+    record.fontSize = 22;
+    record.borderWidth = 3;
+    record.selectFont = families.last().toStdString();
+    writeRecord(textKey(), record);
+
+    JoinImagesWatermarkSettingsWithPattern text;
+    text.load();
+    EXPECT_EQ(text.watermarkText(), "Draft");
+    EXPECT_EQ(text.opacity(), 30);
+    EXPECT_EQ(text.margin(), 20);
+    EXPECT_EQ(text.fontSize(), 22);
+    EXPECT_EQ(text.borderWidth(), 3);
+    EXPECT_EQ(text.selectFont(), families.last());
+    EXPECT_EQ(text.fontColor(), QColor(Qt::red));
+    EXPECT_EQ(text.borderColor(), QColor(Qt::blue));
+
+    record.selectFont = "No Such Family 123";
+    writeRecord(textKey(), record);
+    text.load();
+    EXPECT_EQ(text.selectFont(), families.first());
+}
+
+TEST_F(WatermarkSettings, SavesStoreColoursAndRecordsWithFreshIds) {
+    JoinImagesWatermarkSettingsWithPattern text;
+    text.load();
+    text.setFontColor(Qt::red);
+    text.setBorderColor(Qt::green);
+    text.setWatermarkText("Ours");
+    text.setSelectFont("Some Font");
+    text.setSize(300);
+    text.save();
+    EXPECT_EQ(platform.settings.string(kFontColorKey), "sRGB IEC61966-2.1 colorspace 1 0 0 1");
+    EXPECT_EQ(platform.settings.string(kBorderColorKey), "sRGB IEC61966-2.1 colorspace 0 1 0 1");
+    const QByteArray first = *platform.settings.data(textKey());
+    const QRegularExpression stored(
+        R"(^\{"id":"[0-9A-F-]{36}","watermarkText":"Ours","borderWidth":1,"selectFont":"Some )"
+        R"(Font","fontSize":14,"opacity":50\.0,"rotation":0\.0,"margin":0\.0,"size":300\}$)");
+    EXPECT_TRUE(stored.match(QString::fromUtf8(first)).hasMatch()) << first.toStdString();
+    text.save();
+    const QByteArray second = *platform.settings.data(textKey());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.mid(44), second.mid(44));
+
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    picture.save();
+    const auto record = readRecord<ImagesWatermarkSettings>(pictureKey());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->selectedImage, std::nullopt);
+    EXPECT_FALSE(platform.settings.data(pictureKey())->contains("selectedImage"));
+}
+
+TEST_F(WatermarkSettings, ImageRowCountFollowsThePictureCount) {
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.updateImageRowCount();
+    EXPECT_EQ(picture.imageRowCount(), 1);
+    for (const auto& [count, rows] :
+         std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {3, 2}, {6, 3}}) {
+        picture.setImages(std::vector<WatermarkImageItem>(count, WatermarkImageItem{"/x"}));
+        picture.updateImageRowCount();
+        EXPECT_EQ(picture.imageRowCount(), rows) << count;
+    }
+}
+
+TEST_F(WatermarkSettings, AddImagesCopiesAcceptableFilesAndCountsTheRest) {
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    const QString first = writeImage(scratch("first.png"), 8, 4, Qt::red);
+    QFile big(scratch("big.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(600 * 1024, 'x'));
+    big.close();
+    const QString second = writeImage(scratch("second.JPG"), 8, 4, Qt::blue);
+    QFile broken(scratch("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    platform.dialogs.answerOpenPanel({first.toStdString(), scratch("big.png").toStdString(),
+                                      second.toStdString(), scratch("broken.png").toStdString()});
+
+    picture.addImages();
+
+    ASSERT_EQ(platform.dialogs.openPanels().size(), 1u);
+    const auto& panel = platform.dialogs.openPanels().front();
+    EXPECT_EQ(panel.message, platform::localized("Global.ChoiceFile"));
+    EXPECT_EQ(panel.fileTypes, (std::vector<std::string>{"png", "jpg", "jpeg"}));
+    EXPECT_TRUE(panel.allowsMultipleSelection);
+    EXPECT_FALSE(panel.canChooseDirectories);
+
+    ASSERT_TRUE(picture.images());
+    ASSERT_EQ(picture.images()->size(), 2u);
+    const QRegularExpression copyName(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(png|JPG)$");
+    for (const auto& item : *picture.images()) {
+        EXPECT_EQ(QFileInfo(item.filePath).absolutePath(), watermarksFolder());
+        EXPECT_TRUE(copyName.match(QFileInfo(item.filePath).fileName()).hasMatch())
+            << item.filePath.toStdString();
+        EXPECT_TRUE(QFile::exists(item.filePath));
+    }
+    EXPECT_TRUE(picture.images()->at(1).filePath.endsWith(".JPG"));
+    EXPECT_EQ(picture.selectedImage(), picture.images()->front());
+    EXPECT_EQ(picture.imageRowCount(), 1);
+    const auto stored = readRecord<ImagesWatermarkSettings>(pictureKey());
+    ASSERT_TRUE(stored && stored->selectedImage);
+    EXPECT_EQ(QString::fromStdString(*stored->selectedImage), picture.images()->front().filePath);
+
+    const auto alerts = platform.dialogs.shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, platform::localized("Global.Error.Title"));
+    EXPECT_NE(alerts[0].message.find("2 file(s)"), std::string::npos) << alerts[0].message;
+    EXPECT_NE(alerts[0].message.find("512KB"), std::string::npos);
+}
+
+TEST_F(WatermarkSettings, AddImagesStopsAtTwentyOnePictures) {
+    for (int i = 0; i < 20; ++i) {
+        writeImage(watermarksFolder() + QString("/p%1.png").arg(i), 2, 2, Qt::red);
+    }
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 5; ++i) {
+        chosen.push_back(
+            writeImage(scratch(QString("c%1.png").arg(i)), 2, 2, Qt::blue).toStdString());
+    }
+    platform.dialogs.answerOpenPanel(chosen);
+    picture.addImages();
+    EXPECT_EQ(picture.images()->size(), 25u);
+    EXPECT_EQ(picture.imageRowCount(), 9);
+
+    platform.dialogs.answerOpenPanel(chosen);
+    picture.addImages();
+    EXPECT_EQ(picture.images()->size(), 25u);
+    EXPECT_TRUE(platform.dialogs.shownAlerts().empty());
+
+    platform.dialogs.cancelOpenPanel();
+    picture.addImages();
+    EXPECT_EQ(picture.images()->size(), 25u);
+}
+
+TEST_F(WatermarkSettings, AcceptableFilesHaveAPlainExtension) {
+    EXPECT_TRUE(JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(
+        writeImage(scratch("ok.jpeg"), 1, 1, Qt::red)));
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(scratch("odd.p g"), "PNG"));
+    EXPECT_FALSE(JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(scratch("odd.p g")));
+    ASSERT_TRUE(image.save(scratch("noextension"), "PNG"));
+    EXPECT_FALSE(
+        JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(scratch("noextension")));
+}
+
+TEST_F(WatermarkSettings, DeleteRemovesOnlyFilesInsideTheFolder) {
+    const QString a = writeImage(watermarksFolder() + "/a.png", 2, 2, Qt::red);
+    const QString outside = writeImage(scratch("keep.png"), 2, 2, Qt::red);
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    ASSERT_EQ(picture.selectedImage(), WatermarkImageItem{a});
+
+    testing::internal::CaptureStdout();
+    picture.deleteImage(WatermarkImageItem{a});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(picture.images(), std::vector<WatermarkImageItem>{});
+    // The selection is left naming the deleted file; drawing then finds no picture.
+    EXPECT_EQ(picture.selectedImage(), WatermarkImageItem{a});
+    EXPECT_TRUE(platform.settings.data(pictureKey()));
+
+    testing::internal::CaptureStdout();
+    picture.deleteImage(
+        WatermarkImageItem{watermarksFolder() + "/../../" + QFileInfo(outside).absoluteFilePath()});
+    picture.deleteImage(WatermarkImageItem{outside});
+    picture.deleteImage(WatermarkImageItem{a});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to remove file.\nFailed to remove file.\nFailed to remove file.\n");
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
+}  // namespace
+}  // namespace orvane
