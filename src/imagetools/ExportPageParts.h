@@ -19,13 +19,17 @@ inline QString text(std::string_view key) {
     return QString::fromStdString(platform::localized(key));
 }
 
-// A section heading in the label font, one line, inside the given padding.
-inline QLabel* header(std::string_view key, QMargins padding, QWidget* parent) {
-    auto* label = new QLabel(text(key), parent);
+// A section heading in the label font, one line, inside the given padding. The padding is the
+// margin of a box around the label: a label's own margins do not survive its first showing.
+inline QWidget* header(std::string_view key, QMargins padding, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(padding);
+    auto* label = new QLabel(text(key), box);
     label->setFont(fonts::labelFont());
     label->setWordWrap(false);
-    label->setContentsMargins(padding);
-    return label;
+    layout->addWidget(label);
+    return box;
 }
 
 struct Footer {
