@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -63,6 +64,30 @@ TEST_F(JoinImagesPagesTest, ShowsTheLoadedSettingsAndThePreview) {
     EXPECT_EQ(view.preview().width(), 324);
     EXPECT_EQ(view.preview().caption().text().toStdString(), platform::localized("JoinImages.Preview"));
     EXPECT_EQ(view.preview().scrollArea().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(JoinImagesPreviewImageViewTest, ShowsATallPreviewAtItsWidthAndScrollsItUnderTheCaption) {
+    JoinImagesPreviewImageView preview;
+    preview.resize(324, 500);
+    preview.show();
+    EXPECT_EQ(preview.imageLabel().height(), 0);
+    EXPECT_TRUE(preview.caption().isVisible());
+
+    QImage tall(308, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    preview.setImage(tall);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(preview.imageLabel().size(), QSize(308, 2000));
+    QScrollBar* bar = preview.scrollArea().verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // The caption stays 4 in from the top and trailing edges.
+    EXPECT_EQ(preview.caption().geometry().top(), 4);
+    EXPECT_EQ(preview.caption().geometry().right(), preview.width() - 5);
+
+    preview.setImage(QImage());
+    EXPECT_EQ(preview.imageLabel().height(), 0);
 }
 
 TEST_F(JoinImagesPagesTest, AppearanceLabelsShareTheWidthOfTheWidest) {
