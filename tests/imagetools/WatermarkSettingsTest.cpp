@@ -203,7 +203,7 @@ TEST_F(WatermarkSettings, AddImagesCopiesAcceptableFilesAndCountsTheRest) {
     picture.addImages();
 
     ASSERT_EQ(platform.dialogs.openPanels().size(), 1u);
-    const auto& panel = platform.dialogs.openPanels().front();
+    const auto panel = platform.dialogs.openPanels().front();
     EXPECT_EQ(panel.message, platform::localized("Global.ChoiceFile"));
     EXPECT_EQ(panel.fileTypes, (std::vector<std::string>{"png", "jpg", "jpeg"}));
     EXPECT_TRUE(panel.allowsMultipleSelection);
