@@ -134,6 +134,10 @@ struct FailedLoad {
     std::size_t calls;                   // host calls of the load
 };
 
+void PrintTo(const FailedLoad& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailedLoadTest : public JoinImagesViewModelTest,
                        public ::testing::WithParamInterface<FailedLoad> {};
 
@@ -326,6 +330,10 @@ struct FailedExport {
     const char* alert;
     bool settingsSaved;
 };
+
+void PrintTo(const FailedExport& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailedExportTest : public JoinImagesViewModelTest,
                          public ::testing::WithParamInterface<FailedExport> {};
