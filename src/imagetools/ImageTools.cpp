@@ -7,6 +7,8 @@
 #include "imagetools/ExportImagePresentationViewModel.h"
 #include "imagetools/ExportImagesView.h"
 #include "imagetools/ExportImagesViewModel.h"
+#include "imagetools/JoinImagesView.h"
+#include "imagetools/JoinImagesViewModel.h"
 
 namespace orvane {
 
@@ -29,6 +31,15 @@ QWidget* exportToolRoot(AppDelegate& delegate) {
     return frame;
 }
 
+// The join tool's window: a new view model, which starts loading the preview and enters the tool
+// registry, and the page showing it (the page is its own tool frame), which keeps it.
+QWidget* joinImagesRoot(AppDelegate& delegate) {
+    auto* model = new JoinImagesViewModel;
+    auto* page = new JoinImagesView(*model, &delegate.rootViewModel(), helpAction(delegate));
+    model->setParent(page);
+    return page;
+}
+
 }  // namespace
 
 void installImageTools(AppDelegate& delegate) {
@@ -39,6 +50,8 @@ void installImageTools(AppDelegate& delegate) {
                                                                       ToolKind) {
         return exportToolRoot<ExportImagePresentationViewModel, ExportImagePresentationView>(shell);
     });
+    delegate.setToolRootBuilder(ToolKind::joinImages,
+                                [](AppDelegate& shell, ToolKind) { return joinImagesRoot(shell); });
 }
 
 }  // namespace orvane

@@ -147,6 +147,37 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Global.ChoiceFile", "Choose Pictures"},
 
         // Slide image tools: join view model and pages
+        {"loading", "Loading…"},
+        {"JoinImages.CreateJoinImages", "Joining the slides into one image…"},
+        {"JoinImages.CheckEnvironment", "Checking the presentation…"},
+        {"JoinImages.ErrorMaxsize",
+         "The joined image would be larger than 65534 pixels on a side. Choose a smaller width, "
+         "more columns or fewer slides."},
+        {"JoinImages.WriteFailed", "The joined image could not be written."},
+        {"JoinImages.ExportFailed",
+         "The slides could not be turned into images, so nothing was written."},
+        {"Global.PowerPoint.SlideSizeGetFail", "The slide size of the presentation cannot be read."},
+        {"JoinImages.IncludeHeaderPage", "Header"},
+        {"JoinImages.IncludeFooterPage", "Footer"},
+        {"JoinImages.FillWithBlankPage", "White empty cells"},
+        {"JoinImages.ImageWidthHeader", "Width"},
+        {"JoinImages.HorizontalCountHeader", "Columns"},
+        {"JoinImages.OuterMarginHeader", "Outer margin"},
+        {"JoinImages.InnerMarginHeader", "Inner margin"},
+        {"JoinImages.Background", "Background"},
+        {"JoinImages.Preview", "Preview"},
+        {"JoinImages.WatermarkKind", "Watermark"},
+        {"JoinImages.WatermarkContent", "Text"},
+        {"JoinImages.WatermarkFont", "Font"},
+        {"JoinImages.WatermarkFontSize", "Size"},
+        {"JoinImages.WatermarkFontColor", "Fill"},
+        {"JoinImages.WatermarkBorderColor", "Border"},
+        {"JoinImages.WatermarkOpacity", "Opacity"},
+        {"JoinImages.WatermarkRotation", "Rotation"},
+        {"JoinImages.WatermarkMargin", "Spacing"},
+        {"JoinImages.WatermarkSize", "Size"},
+        {"JoinImages.WatermarkImage", "Watermark pictures"},
+        {"JoinImages.WatermarkAddImage", "Add"},
     };
     return texts;
 }

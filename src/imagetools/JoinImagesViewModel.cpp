@@ -1,0 +1,412 @@
+#include "imagetools/JoinImagesViewModel.h"
+
+#include <iostream>
+#include <utility>
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSaveFile>
+
+#include "app/ToolRegistry.h"
+#include "host/HostReadiness.h"
+#include "imagetools/ColorDescription.h"
+#include "imagetools/JoinSettingsRecords.h"
+#include "imagetools/WatermarkDrawing.h"
+#include "platform/Dialogs.h"
+#include "platform/Dispatch.h"
+#include "platform/Localization.h"
+#include "platform/Services.h"
+#include "platform/StandardPaths.h"
+
+namespace orvane {
+
+namespace {
+
+void showError(std::string_view messageKey) {
+    platform::dialogs().showAlert(platform::localized("Global.Error.Title"),
+                                  platform::localized(messageKey));
+}
+
+// Writes the bytes whole or not at all; a failure is printed and answered false.
+bool writeAtomically(const std::string& path, const QByteArray& bytes) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::cout << file.errorString().toStdString() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// What a background job needs, copied on the GUI thread when it starts, so that the job never
+// reads the view model itself. Its results go back through onMain(), which drops them when the
+// view model is gone.
+struct JoinImagesViewModel::Job {
+    QPointer<JoinImagesViewModel> model;
+    HostPicker host;
+    std::string folder;
+    SlideRangeKind rangeMode = SlideRangeKind::allSlides;
+    bool includeHiddenSlides = false;
+    std::vector<std::int64_t> slideRange;
+
+    explicit Job(JoinImagesViewModel& owner)
+        : model(&owner),
+          host(owner.m_host),
+          folder(owner.m_previewImagesFolderPath),
+          rangeMode(owner.m_selectedRangeMode),
+          includeHiddenSlides(owner.m_includeHiddenSlides),
+          slideRange(owner.m_slideRange) {}
+
+    void onMain(std::function<void(JoinImagesViewModel&)> work) const {
+        platform::runOnMain([model = model, work = std::move(work)] {
+            if (model) {
+                work(*model);
+            }
+        });
+    }
+
+    // The message is shared with the prompt: a failed check's prompt keeps its text.
+    void end() const {
+        onMain([](JoinImagesViewModel& m) {
+            if (m.isShowPrompt()) {
+                m.setIsBusy(false);
+            } else {
+                m.setBusy(false, "");
+            }
+            emit m.jobFinished();
+        });
+    }
+
+    // The host's slide numbers of a kind; an empty answer counts as none.
+    std::optional<std::vector<std::int32_t>> slideIndexes(SlideRangeKind kind, bool alert) const {
+        auto answer = host().getSlideIndices(kind, includeHiddenSlides, slideRange, true);
+        if (answer && !answer->empty()) {
+            return answer;
+        }
+        if (alert) {
+            showError("Global.PowerPoint.SlideMissing");
+        }
+        return std::nullopt;
+    }
+
+    // An open presentation and its slide size; the failure is shown and stays as the prompt.
+    std::optional<QSizeF> checkEnvironment() const {
+        onMain([](JoinImagesViewModel& m) { m.setPrompt(true, "JoinImages.CheckEnvironment"); });
+        const auto fail = [this](const char* key) {
+            showError(key);
+            onMain([key](JoinImagesViewModel& m) { m.setPrompt(true, key); });
+            return std::optional<QSizeF>();
+        };
+        if (!host().hasOpenPresentation()) {
+            return fail("Global.PowerPoint.PresentationMissing");
+        }
+        const std::optional<QSizeF> size = host().getSlideSize();
+        // A size without area cannot be scaled to.
+        if (!size || !(size->width() > 0) || !(size->height() > 0)) {
+            return fail("Global.PowerPoint.SlideSizeGetFail");
+        }
+        onMain([aspect = size->height() / size->width()](JoinImagesViewModel& m) {
+            m.setPrompt(false, "");
+            m.currentSettings().setHeightDivideWidth(aspect);
+        });
+        return size;
+    }
+
+    void loadPreview() const {
+        const std::optional<QSizeF> size = checkEnvironment();
+        if (!size) {
+            return end();
+        }
+        const auto all = slideIndexes(SlideRangeKind::allSlides, true);
+        if (!all) {
+            return end();
+        }
+        onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
+        const std::string pdf = host().exportTemporaryPdf();
+        const double scale = previewImageWidth / size->width();
+        onMain([width = size->width() * scale, height = size->height() * scale](
+                   JoinImagesViewModel& m) {
+            m.currentSettings().setThumbImageWidth(width);
+            m.currentSettings().setThumbImageHeight(height);
+            m.setBusy(true, "JoinImages.ExportPDFToImage");
+        });
+        const auto pages =
+            host().convertPdfToImages(pdf, folder, std::vector<int>(all->begin(), all->end()), "",
+                                      scale);
+        if (!pages) {
+            return end();
+        }
+        onMain([pages](JoinImagesViewModel& m) { m.m_allSlidesWithPath = pages; });
+        const auto range = slideIndexes(rangeMode, false);
+        if (!range) {
+            return end();
+        }
+        onMain([range, job = *this](JoinImagesViewModel& m) {
+            m.setSlideRange(std::vector<std::int64_t>(range->begin(), range->end()));
+            job.end();
+        });
+    }
+
+    void exportImage(QSizeF slideSize, std::string path, JoinLayout layout) const {
+        onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
+        const std::string pdf = host().exportTemporaryPdf();
+        const double scale = double(layout.imageWidth) / slideSize.width();
+        onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPDFToImage"); });
+        const auto pages = host().convertPdfToImages(
+            pdf, folder, std::vector<int>(slideRange.begin(), slideRange.end()), "preview", scale);
+        if (!pages) {
+            showError("JoinImages.ExportFailed");
+            return end();
+        }
+        onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.CreateJoinImages"); });
+        QStringList files;
+        for (const auto& [page, file] : *pages) {
+            files << QString::fromStdString(file);
+        }
+        // No page image means the host's export failed: an image of margins alone is no result.
+        const char* failure = "JoinImages.ExportFailed";
+        if (!files.isEmpty()) {
+            failure = "JoinImages.WriteFailed";
+            const QImage image = JoinImagesSettings::composeImage(layout, files, false);
+            if (const auto bytes = image.isNull() ? std::nullopt : jpegData(image)) {
+                if (writeAtomically(path, *bytes)) {
+                    failure = nullptr;
+                }
+            }
+        }
+        onMain([path, failure, job = *this](JoinImagesViewModel& m) {
+            m.saveSettings();
+            if (failure) {
+                showError(failure);
+            } else if (m.isOpenFinderAfterDone()) {
+                platform::workspace().revealFile(path);
+            }
+            job.end();
+        });
+    }
+};
+
+JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
+    : BaseToolViewModel(ToolKind::joinImages, parent),
+      m_host(options.host ? std::move(options.host) : currentHost()),
+      m_currentSettings(new JoinImagesSettings(this)),
+      m_previewImagesFolderPath(options.previewImagesFolderPath.empty()
+                                    ? platform::temporaryDirectory().string()
+                                    : std::move(options.previewImagesFolderPath)) {
+    loadSettings();
+    JoinImagesWatermarkSettingsBase* stored = m_currentSettings->watermarkSettingOfStoredKind();
+    m_currentSettings->setSelectedWatermarkSetting(stored ? stored
+                                                          : m_currentSettings->noneSettings());
+    m_currentSettings->selectedWatermarkSettingChanged();
+    m_currentSettings->readSlideAspect(m_host());
+    if (hostReady()) {
+        startReload();
+    }
+    toolRegistry().enter(*this);
+}
+
+JoinImagesViewModel::~JoinImagesViewModel() = default;
+
+void JoinImagesViewModel::settingsWritten() {
+    emit currentSettingsChanged();
+}
+
+void JoinImagesViewModel::setIsExportButtonEnabled(bool value) {
+    m_isExportButtonEnabled = value;
+    emit isExportButtonEnabledChanged(value);
+}
+
+void JoinImagesViewModel::setIsOpenFinderAfterDone(bool value) {
+    m_isOpenFinderAfterDone = value;
+    emit isOpenFinderAfterDoneChanged(value);
+}
+
+void JoinImagesViewModel::setSelectedRangeMode(SlideRangeKind value) {
+    m_selectedRangeMode = value;
+    emit selectedRangeModeChanged();
+}
+
+void JoinImagesViewModel::setIncludeHiddenSlides(bool value) {
+    m_includeHiddenSlides = value;
+    emit includeHiddenSlidesChanged(value);
+    if (m_isLoadSuccess && hostReady()) {
+        startReload();
+    }
+}
+
+void JoinImagesViewModel::setSlideRange(std::vector<std::int64_t> value) {
+    m_slideRange = std::move(value);
+    emit slideRangeChanged();
+    if (m_isLoadSuccess) {
+        refreshPreview();
+    }
+}
+
+void JoinImagesViewModel::refresh() {
+    if (m_isFirstLoad) {
+        m_isFirstLoad = false;
+        return;
+    }
+    if (hostReady()) {
+        startReload();
+    }
+}
+
+void JoinImagesViewModel::check() {
+    if (hostReady()) {
+        startReload();
+    }
+}
+
+bool JoinImagesViewModel::hostReady() const {
+    return HostReadiness::ensureHostReady(currentApplicationKind());
+}
+
+void JoinImagesViewModel::touch() {
+    setLastUpdateTime(QDateTime::currentDateTime());
+}
+
+void JoinImagesViewModel::startReload() {
+    // The readiness check that the background queue would repeat is left to the callers, which
+    // have just made it here on the GUI thread, where its alerts belong.
+    Job job(*this);
+    job.onMain([](JoinImagesViewModel& m) { m.setBusy(true, "loading"); });
+    platform::runInBackground([job = std::move(job)] { job.loadPreview(); });
+}
+
+std::pair<bool, std::optional<QSizeF>> JoinImagesViewModel::checkEnvironment() {
+    const std::optional<QSizeF> size = Job(*this).checkEnvironment();
+    return {size.has_value(), size};
+}
+
+void JoinImagesViewModel::exportImage() {
+    if (!hostReady()) {
+        return;
+    }
+    const auto [ready, size] = checkEnvironment();
+    if (!ready) {
+        return;
+    }
+    if (!m_currentSettings->isSizeValid()) {
+        showError("JoinImages.ErrorMaxsize");
+        return;
+    }
+    platform::SavePanelRequest request;
+    request.title = platform::localized("Global.SaveAsTo");
+    request.fileTypes = {"jpg"};
+    const platform::SavePanelAnswer answer = platform::dialogs().runSavePanel(request);
+    if (answer.cancelled || !answer.path || answer.path->empty()) {
+        return;
+    }
+    startExport(*size, *answer.path);
+}
+
+void JoinImagesViewModel::startExport(QSizeF slideSize, std::string path) {
+    Job job(*this);
+    // The composition works on the settings as they are now, whatever the page changes meanwhile.
+    platform::runInBackground(
+        [job = std::move(job), slideSize, path = std::move(path),
+         layout = m_currentSettings->snapshot()] { job.exportImage(slideSize, path, layout); });
+}
+
+void JoinImagesViewModel::refreshPreview() {
+    if (!hostReady()) {
+        return;
+    }
+    QStringList files;
+    if (m_allSlidesWithPath) {
+        for (const std::int64_t slide : m_slideRange) {
+            for (const auto& [page, file] : *m_allSlidesWithPath) {
+                if (page == slide) {
+                    files << QString::fromStdString(file);
+                    break;
+                }
+            }
+        }
+    }
+    JoinImagesSettings& settings = *m_currentSettings;
+    settings.setItems(files);
+    settings.calculateSize();
+    settings.setPreviewImageFiles(files);
+    settings.setPreviewImage(settings.composeImage(files, true));
+    emit currentSettingsChanged();
+}
+
+void JoinImagesViewModel::loadSettings() {
+    m_isLoadSuccess = false;
+    const std::optional<UiSettings> record = readRecord<UiSettings>(joinImagesSettingKey);
+    // The settings object wires the new appearance settings to its own dispatcher.
+    m_currentSettings->setUiSettings(new JoinImagesUiSettings(record));
+    if (record) {
+        setIncludeHiddenSlides(record->includeHiddenSlides);
+        setIsOpenFinderAfterDone(record->isOpenFinderAfterDone);
+    }
+    m_isLoadSuccess = true;
+}
+
+void JoinImagesViewModel::saveSettings() {
+    const JoinImagesUiSettings& ui = *m_currentSettings->uiSettings();
+    const UiSettings record = UiSettings::make(
+        ui.includeHeader(), ui.includeFooter(), ui.fillWithBlank(), ui.imageWidth(),
+        ui.horizontalCount(), ui.outerMarginValue(), ui.innerMarginValue(),
+        ui.selectedWatermarkKind(), m_includeHiddenSlides, m_isOpenFinderAfterDone);
+    storeColor(kBackgroundColorKey, ui.background());
+    writeRecord(joinImagesSettingKey, record);
+    m_currentSettings->patternSettings()->save();
+    m_currentSettings->imageSettings()->save();
+}
+
+bool JoinImagesViewModel::isWatermarkKindSelected(WatermarkSettingKind kind) const {
+    const auto selected = m_currentSettings->uiSettings()->selectedWatermarkKind();
+    return selected && *selected == kind;
+}
+
+void JoinImagesViewModel::selectWatermarkKind(WatermarkSettingKind kind) {
+    const bool wasSelected = isWatermarkKindSelected(kind);
+    m_currentSettings->uiSettings()->setSelectedWatermarkKind(kind);
+    if (!wasSelected) {
+        for (JoinImagesWatermarkSettingsBase* setting : m_currentSettings->watermarkSettings()) {
+            if (setting->kind() == kind) {
+                m_currentSettings->setSelectedWatermarkSetting(setting);
+                m_currentSettings->selectedWatermarkSettingChanged();
+                break;
+            }
+        }
+    }
+    touch();
+}
+
+bool JoinImagesViewModel::isImageChecked(const WatermarkImageItem& item) const {
+    const auto& selected = m_currentSettings->imageSettings()->selectedImage();
+    return selected && selected->filePath == item.filePath;
+}
+
+void JoinImagesViewModel::checkImage(const WatermarkImageItem& item) {
+    m_currentSettings->imageSettings()->setSelectedImage(item);
+    touch();
+}
+
+void JoinImagesViewModel::clickImage(const WatermarkImageItem& item) {
+    JoinImagesWatermarkSettingsWithImage& pictures = *m_currentSettings->imageSettings();
+    if (isImageChecked(item)) {
+        pictures.setSelectedImage(std::nullopt);
+    } else {
+        pictures.setSelectedImage(item);
+    }
+    touch();
+}
+
+void JoinImagesViewModel::deleteImage(const WatermarkImageItem& item) {
+    JoinImagesWatermarkSettingsWithImage& pictures = *m_currentSettings->imageSettings();
+    pictures.deleteImage(item);
+    pictures.updateImageRowCount();
+    touch();
+}
+
+void JoinImagesViewModel::addImages() {
+    m_currentSettings->imageSettings()->addImages();
+    touch();
+}
+
+}  // namespace orvane

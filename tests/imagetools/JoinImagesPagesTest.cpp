@@ -1,0 +1,313 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "JoinViewModelFixture.h"
+#include "imagetools/ImageWatermarkSettingsView.h"
+#include "imagetools/JoinControls.h"
+#include "imagetools/JoinImagesPreviewImageView.h"
+#include "imagetools/JoinImagesView.h"
+#include "imagetools/JoinImagesWatermarkKindsView.h"
+#include "imagetools/JoinPopover.h"
+#include "imagetools/PatternWatermarkSettingsView.h"
+#include "imagetools/SlideRangeSelector.h"
+#include "platform/Localization.h"
+#include "ui/CustomColorPicker.h"
+#include "ui/FocusableTextField.h"
+#include "ui/SharedWidth.h"
+#include "ui/SliderWithStepperField.h"
+#include "ui/StepperField.h"
+#include "ui/StyledButton.h"
+#include "ui/StyledToggle.h"
+
+namespace orvane::test {
+namespace {
+
+class JoinImagesPagesTest : public ::testing::Test {
+protected:
+    JoinImagesView& page() {
+        if (!m_page) {
+            f.make();
+            m_page = std::make_unique<JoinImagesView>(*f.viewModel, nullptr, nullptr);
+            m_page->show();
+        }
+        return *m_page;
+    }
+    JoinImagesViewModel& model() { return *f.viewModel; }
+    JoinImagesUiSettings& ui() { return *model().currentSettings().uiSettings(); }
+
+    JoinFixture f;
+    std::unique_ptr<JoinImagesView> m_page;
+    QTemporaryDir out;
+
+    void TearDown() override { m_page.reset(); }
+};
+
+TEST_F(JoinImagesPagesTest, ShowsTheLoadedSettingsAndThePreview) {
+    JoinImagesView& view = page();
+
+    EXPECT_EQ(view.size(), QSize(718, 582));
+    EXPECT_TRUE(view.coverSettings().includeHeader().isChecked());
+    EXPECT_EQ(view.appearance().imageWidth().model().value(), 1200);
+    EXPECT_EQ(view.appearance().outerMargin().model().value(), 3);
+    EXPECT_TRUE(view.openFinderAfterDone().isChecked());
+    EXPECT_TRUE(view.exportButton().isEnabled());
+    EXPECT_TRUE(view.watermarkKinds().selector(WatermarkSettingKind::pattern).radioButton().isChecked());
+    EXPECT_EQ(view.preview().image().width(), 308);
+    EXPECT_EQ(view.preview().imageLabel().width(), 308);
+    EXPECT_EQ(view.preview().width(), 324);
+    EXPECT_EQ(view.preview().caption().text().toStdString(), platform::localized("JoinImages.Preview"));
+    EXPECT_EQ(view.preview().scrollArea().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(JoinImagesPreviewImageViewTest, ShowsATallPreviewAtItsWidthAndScrollsItUnderTheCaption) {
+    JoinImagesPreviewImageView preview;
+    preview.resize(324, 500);
+    preview.show();
+    EXPECT_EQ(preview.imageLabel().height(), 0);
+    EXPECT_TRUE(preview.caption().isVisible());
+
+    QImage tall(308, 2000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    preview.setImage(tall);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(preview.imageLabel().size(), QSize(308, 2000));
+    QScrollBar* bar = preview.scrollArea().verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // The caption stays 4 in from the top and trailing edges.
+    EXPECT_EQ(preview.caption().geometry().top(), 4);
+    EXPECT_EQ(preview.caption().geometry().right(), preview.width() - 5);
+
+    preview.setImage(QImage());
+    EXPECT_EQ(preview.imageLabel().height(), 0);
+}
+
+TEST_F(JoinImagesPagesTest, AppearanceLabelsShareTheWidthOfTheWidest) {
+    JoinImagesView& view = page();
+    QCoreApplication::processEvents();
+
+    const auto& labels = view.appearance().labels();
+    ASSERT_EQ(labels.size(), 5u);
+    int widest = 0;
+    for (QWidget* label : labels) {
+        widest = std::max(widest, label->findChild<QLabel*>()->sizeHint().width());
+    }
+    EXPECT_GE(view.appearance().labelWidth().width(), widest);
+    for (QWidget* label : labels) {
+        EXPECT_EQ(label->width(), labels.front()->width());
+    }
+}
+
+TEST_F(JoinImagesPagesTest, UncheckingTheHeaderWritesItAndRedraws) {
+    JoinImagesView& view = page();
+    QSignalSpy written(&model(), &JoinImagesViewModel::currentSettingsChanged);
+    QSignalSpy recomposed(&model().currentSettings(), &JoinImagesSettings::previewImageChanged);
+
+    QTest::mouseClick(&view.coverSettings().includeHeader(), Qt::LeftButton);
+
+    EXPECT_FALSE(ui().includeHeader());
+    EXPECT_FALSE(view.coverSettings().includeHeader().isChecked());
+    EXPECT_GE(written.count(), 1);
+    // The layout no longer splits off a header, and the preview was composed again.
+    EXPECT_FALSE(model().currentSettings().hasHeader());
+    EXPECT_GE(recomposed.count(), 1);
+    EXPECT_EQ(view.preview().image(), model().currentSettings().previewImage());
+}
+
+TEST_F(JoinImagesPagesTest, MovingTheWidthSliderWritesEachWidth) {
+    JoinImagesView& view = page();
+    QSlider& slider = view.appearance().imageWidth().control().slider();
+
+    slider.setValue(slider.maximum());
+    EXPECT_EQ(ui().imageWidth(), 5000);
+    EXPECT_EQ(model().currentSettings().targetWidth(), 5012);
+    slider.setValue(slider.minimum());
+    EXPECT_EQ(ui().imageWidth(), 350);
+    EXPECT_EQ(view.appearance().imageWidth().model().value(), 350);
+}
+
+TEST_F(JoinImagesPagesTest, TheColumnsRowTakesNewBoundsAfterTheSlidesChange) {
+    f.host.slides[SlideRangeKind::allSlides] = {1, 2, 3, 4, 5, 6};
+    JoinImagesView& view = page();
+    EXPECT_EQ(view.appearance().horizontalCount().model().bounds().upper, 4);
+
+    model().setSlideRange({1, 2, 3});
+    EXPECT_EQ(view.appearance().horizontalCount().model().bounds().upper, 1);
+    EXPECT_EQ(view.appearance().horizontalCount().model().bounds().lower, 1);
+}
+
+TEST_F(JoinImagesPagesTest, AnInvalidRangeDisablesExportUntilItIsValidAgain) {
+    JoinImagesView& view = page();
+    QTest::mouseClick(view.slideRangeSelector().kindButton(SlideRangeKind::arraySlides),
+                      Qt::LeftButton);
+    FocusableTextField& field = *view.slideRangeSelector().rangeField();
+
+    QTest::keyClicks(&field, "1,");
+    EXPECT_FALSE(model().isExportButtonEnabled());
+    EXPECT_FALSE(view.exportButton().isEnabled());
+    EXPECT_TRUE(view.exportButton().buttonStyle().disabled);
+
+    QTest::keyClicks(&field, "3");
+    EXPECT_TRUE(view.exportButton().isEnabled());
+    EXPECT_EQ(model().slideRange(), (std::vector<std::int64_t>{1, 3}));
+}
+
+TEST_F(JoinImagesPagesTest, TheExportButtonRunsTheExport) {
+    JoinImagesView& view = page();
+    const QString path = out.filePath("page.jpg");
+    f.platform.dialogs.answerSavePanel(path.toStdString());
+
+    QTest::mouseClick(&view.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(JoinImagesPagesTest, RadioButtonsChooseTheKindAndOnlyItsChevronOpensItsPanel) {
+    JoinImagesView& view = page();
+    JoinImagesWatermarkKindsView& kinds = view.watermarkKinds();
+    auto& pattern = kinds.selector(WatermarkSettingKind::pattern);
+    auto& image = kinds.selector(WatermarkSettingKind::image);
+    EXPECT_EQ(kinds.selector(WatermarkSettingKind::none).chevronButton(), nullptr);
+
+    QTest::mouseClick(&image.radioButton(), Qt::LeftButton);
+    EXPECT_TRUE(image.radioButton().isChecked());
+    EXPECT_FALSE(pattern.radioButton().isChecked());
+    EXPECT_EQ(model().currentSettings().selectedWatermarkSetting(),
+              model().currentSettings().imageSettings());
+
+    // The chevron of a kind that is not selected does nothing.
+    QTest::mouseClick(pattern.chevronButton(), Qt::LeftButton);
+    EXPECT_FALSE(pattern.isPresented());
+
+    image.toggleSettingsPopover();
+    EXPECT_TRUE(image.isPresented());
+    ASSERT_NE(image.popover(), nullptr);
+    EXPECT_TRUE(image.popover()->isVisible());
+    auto* panel = qobject_cast<ImageWatermarkSettingsView*>(image.popover()->content());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->size(), QSize(324, 212));
+
+    image.toggleSettingsPopover();
+    EXPECT_FALSE(image.isPresented());
+    EXPECT_FALSE(image.popover()->isVisible());
+}
+
+TEST_F(JoinImagesPagesTest, TheTextPanelWritesEveryEditToTheTextWatermark) {
+    page();
+    model().selectWatermarkKind(WatermarkSettingKind::pattern);
+    PatternWatermarkSettingsView panel(model(), 70);
+    panel.show();
+    auto* pattern = model().currentSettings().patternSettings();
+
+    panel.contentField().setFocus();
+    QTest::keyClicks(&panel.contentField(), "ab");
+    EXPECT_EQ(pattern->watermarkText().right(2), "ab");
+
+    panel.fontSize().model().setValue(2);
+    EXPECT_EQ(pattern->fontSize(), 8);
+    panel.borderWidth().model().setValue(500);
+    EXPECT_EQ(pattern->borderWidth(), 96);
+    panel.margin().model().setValue(-80);
+    EXPECT_EQ(pattern->margin(), -50);
+    panel.fontColor().setSelectColor(Qt::red);
+    EXPECT_EQ(pattern->fontColor(), QColor(Qt::red));
+    if (pattern->fonts().size() > 1) {
+        panel.fontMenu().setCurrentIndex(1);
+        emit panel.fontMenu().activated(1);
+        EXPECT_EQ(pattern->selectFont(), pattern->fonts().at(1));
+    }
+    EXPECT_EQ(panel.fontMenu().count(), pattern->fonts().size());
+}
+
+class PickerPageTest : public JoinImagesPagesTest {
+protected:
+    void SetUp() override {
+        JoinImagesWatermarkSettingsWithImage probe;
+        QDir(probe.watermarksFolder()).removeRecursively();
+    }
+    void addPictures(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = out.filePath(QString("p%1.png").arg(i));
+            writePng(path, QSize(20 + i, 20), Qt::blue);
+            paths.push_back(path.toStdString());
+        }
+        f.platform.dialogs.answerOpenPanel(paths);
+        model().addImages();
+    }
+};
+
+TEST_F(PickerPageTest, TheGridHoldsThePicturesThreeToARowAndTheAddTileAfterThem) {
+    page();
+    ImagePickerPopoverView popover(model());
+    ASSERT_NE(popover.grid(), nullptr);
+    EXPECT_EQ(popover.grid()->rows(), 1);
+    EXPECT_TRUE(popover.itemTiles().isEmpty());
+    ASSERT_NE(popover.addTile(), nullptr);
+
+    addPictures(3);
+    ASSERT_NE(popover.grid(), nullptr);
+    EXPECT_EQ(popover.grid()->rows(), 2);
+    EXPECT_EQ(popover.itemTiles().size(), 3);
+
+    addPictures(1);
+    EXPECT_EQ(popover.itemTiles().size(), 4);
+    EXPECT_EQ(popover.grid()->rows(), 2);
+}
+
+TEST_F(PickerPageTest, TilesSelectToggleAndDeleteTheirPicture) {
+    page();
+    addPictures(2);
+    ImagePickerPopoverView popover(model());
+    popover.show();
+    const auto images = *model().currentSettings().imageSettings()->images();
+
+    auto tileOf = [&](const WatermarkImageItem& item) -> ImagePickerItemView* {
+        for (auto* tile : popover.itemTiles()) {
+            if (tile->isVisible() && tile->item() == item) {
+                return tile;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(tileOf(images[1]), nullptr);
+    QTest::mouseClick(&tileOf(images[1])->checkBox(), Qt::LeftButton);
+    EXPECT_TRUE(model().isImageChecked(images[1]));
+    EXPECT_TRUE(tileOf(images[1])->checkBox().isChecked());
+    EXPECT_FALSE(tileOf(images[0])->checkBox().isChecked());
+
+    QTest::mouseClick(&tileOf(images[1])->imageButton(), Qt::LeftButton);
+    EXPECT_FALSE(model().currentSettings().imageSettings()->selectedImage().has_value());
+
+    QTest::mouseClick(&tileOf(images[0])->deleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(images[0].filePath));
+    EXPECT_EQ(tileOf(images[0]), nullptr);
+    EXPECT_NE(tileOf(images[1]), nullptr);
+}
+
+TEST_F(PickerPageTest, TheHeaderOpensAndClosesThePicturesPopover) {
+    page();
+    ImageWatermarkSettingsView panel(model());
+    panel.show();
+    ImagePickerView& picker = panel.picker();
+    EXPECT_FALSE(picker.shouldShowDropdown());
+
+    QTest::mouseClick(&picker.header(), Qt::LeftButton);
+    EXPECT_TRUE(picker.shouldShowDropdown());
+    ASSERT_NE(picker.popoverView(), nullptr);
+    EXPECT_TRUE(picker.popover()->isVisible());
+
+    picker.popover()->close();
+    EXPECT_FALSE(picker.shouldShowDropdown());
+}
+
+}  // namespace
+}  // namespace orvane::test
