@@ -37,23 +37,9 @@ std::string scriptOf(const std::function<void()>& operation) {
 
 // The opening of rotate and flip with the first prefix the test platform draws.
 std::vector<std::string> rotateOrFlipOpening() {
-    return {
-        "tell application \"Microsoft PowerPoint\"",
-        "  set oimgte_selection to selection of active window",
-        "set oimgte_selection_type to selection type of oimgte_selection",
-        "if oimgte_selection_type is selection type none or oimgte_selection_type is selection "
-        "type slides then",
-        "return",
-        "end if",
-        "set selected_shapes to shape range of oimgte_selection",
-        "  if selected_shapes is equal to missing value then",
-        "  return",
-        "end if",
-        "  set selected_shapes_count to (count of shapes of selected_shapes)",
-        "if not (selected_shapes_count > 0) then",
-        "return",
-        "end if",
-    };
+    std::vector<std::string> lines{"tell application \"Microsoft PowerPoint\""};
+    test::append(lines, test::designSelectionHead("> 0"));
+    return lines;
 }
 
 std::string rotateScript(const std::string& degrees) {

@@ -13,27 +13,6 @@ using test::PowerPointPlatform;
 
 const std::string kTell = "tell application \"Microsoft PowerPoint\"";
 
-// The selection head with the first prefix the test platform draws: only the first line of each
-// block is indented.
-std::vector<std::string> head(const std::string& condition) {
-    return {
-        "  set oimgte_selection to selection of active window",
-        "set oimgte_selection_type to selection type of oimgte_selection",
-        "if oimgte_selection_type is selection type none or oimgte_selection_type is selection "
-        "type slides then",
-        "return",
-        "end if",
-        "set selected_shapes to shape range of oimgte_selection",
-        "  if selected_shapes is equal to missing value then",
-        "  return",
-        "end if",
-        "  set selected_shapes_count to (count of shapes of selected_shapes)",
-        "if not (selected_shapes_count " + condition + ") then",
-        "return",
-        "end if",
-    };
-}
-
 std::string lines(std::vector<std::string> before, const std::vector<std::string>& selection,
                   const std::vector<std::string>& after) {
     test::append(before, selection);
@@ -60,7 +39,7 @@ TEST(PowerPointDesign, RotateAddsTheDegreesToEveryShapeAsADecimalInteger) {
         EXPECT_EQ(
             scriptsOf([degrees] { PowerPoint::shared().rotate(degrees); }),
             std::vector<std::string>{lines(
-                {kTell}, head("> 0"),
+                {kTell}, test::designSelectionHead("> 0"),
                 {
                     "  repeat with i from 1 to selected_shapes_count",
                     "    set item_shape to shape i of selected_shapes",
@@ -79,7 +58,7 @@ TEST(PowerPointDesign, FlipTurnsTheWholeRangeInOneCommand) {
     };
     for (const auto& [mode, command] : cases) {
         EXPECT_EQ(scriptsOf([mode] { PowerPoint::shared().flip(mode); }),
-                  std::vector<std::string>{lines({kTell}, head("> 0"), {command, "end tell"})})
+                  std::vector<std::string>{lines({kTell}, test::designSelectionHead("> 0"), {command, "end tell"})})
             << command;
     }
 }
@@ -116,7 +95,7 @@ TEST(PowerPointDesign, RotateAndFlipSendNothingWhenPowerPointIsNotReady) {
 
 // The exchange script for a mode's name and the lock flag.
 std::string exchangeScript(const std::string& mode, bool lock) {
-    return lines({kTell, "  set lockAspectRatio to " + lockText(lock)}, head(" = 2"),
+    return lines({kTell, "  set lockAspectRatio to " + lockText(lock)}, test::designSelectionHead(" = 2"),
                  {
                      "",
                      "  set first_shape to first shape of selected_shapes",
@@ -186,7 +165,7 @@ std::string matchSizeScript(bool lock, const std::vector<std::string>& edit) {
     };
     test::append(after, edit);
     test::append(after, {"  end repeat", "end tell"});
-    return lines({kTell}, head(" > 1"), after);
+    return lines({kTell}, test::designSelectionHead(" > 1"), after);
 }
 
 TEST(PowerPointDesign, MatchSizeGivesEveryShapeButTheLastItsMeasure) {
@@ -264,7 +243,7 @@ std::string stretchScript(bool lock, const std::vector<std::string>& edit) {
     };
     test::append(after, edit);
     test::append(after, {"  end repeat", "end tell"});
-    return lines(kAreaHandlers, head(" > 1"), after);
+    return lines(kAreaHandlers, test::designSelectionHead(" > 1"), after);
 }
 
 TEST(PowerPointDesign, StretchMovesOneEdgeOfEveryShapeToTheEnclosingRectangle) {

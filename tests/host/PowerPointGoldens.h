@@ -182,6 +182,27 @@ inline std::vector<std::string> activeSlideLines(const std::string& w, const std
     };
 }
 
+// The design tools' selection head and count guard with the first prefix the test platform draws:
+// only the first line of each block is indented.
+inline std::vector<std::string> designSelectionHead(const std::string& condition) {
+    return {
+        "  set oimgte_selection to selection of active window",
+        "set oimgte_selection_type to selection type of oimgte_selection",
+        "if oimgte_selection_type is selection type none or oimgte_selection_type is selection "
+        "type slides then",
+        "return",
+        "end if",
+        "set selected_shapes to shape range of oimgte_selection",
+        "  if selected_shapes is equal to missing value then",
+        "  return",
+        "end if",
+        "  set selected_shapes_count to (count of shapes of selected_shapes)",
+        "if not (selected_shapes_count " + condition + ") then",
+        "return",
+        "end if",
+    };
+}
+
 // Lines joined by line feeds; blocks given as one text stand as they are.
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string text;
