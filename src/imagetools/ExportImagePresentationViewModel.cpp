@@ -75,18 +75,11 @@ void ExportImagePresentationViewModel::runExport() {
 
             std::error_code error;
             std::filesystem::create_directories(pictures, error);
-            std::vector<std::filesystem::path> files;
-            std::vector<exportjob::FileStamp> before;
-            for (const int page : pages) {
-                files.push_back(std::filesystem::path(pictures) / (std::to_string(page) + ".png"));
-                before.push_back(exportjob::stamp(files.back()));
-            }
-            const auto map = host().convertPdfToImages(pdf, pictures, pages, "", pictureScale);
+            const auto map = exportjob::renderAllPages(host(), pdf, pictures, pages, pictureScale);
 
             // A presentation of missing pictures would replace whatever the user saved there
             // before with less than was asked for: it is built only from a complete set.
-            if (!exportjob::stamp(pdf).exists ||
-                !exportjob::allPagesWritten(map, pages, files, before)) {
+            if (!exportjob::stamp(pdf).exists || !map) {
                 return false;
             }
             std::vector<std::string> made;

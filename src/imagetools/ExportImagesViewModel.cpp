@@ -83,16 +83,9 @@ void ExportImagesViewModel::runExport() {
             busy("JoinImages.ExportPPTToPDF");
             const std::string pdf = host().exportTemporaryPdf();
             busy("JoinImages.ExportPDFToImage");
-
-            std::vector<std::filesystem::path> files;
-            std::vector<exportjob::FileStamp> before;
-            for (const int page : pages) {
-                files.push_back(std::filesystem::path(folder) / (std::to_string(page) + ".png"));
-                before.push_back(exportjob::stamp(files.back()));
-            }
-            const auto map = host().convertPdfToImages(pdf, folder, pages, "", scale);
-            return !pdf.empty() && exportjob::stamp(pdf).exists &&
-                   exportjob::allPagesWritten(map, pages, files, before);
+            const bool rendered =
+                exportjob::renderAllPages(host(), pdf, folder, pages, scale).has_value();
+            return !pdf.empty() && exportjob::stamp(pdf).exists && rendered;
         },
         {folder, ResultDisplay::openFolder, "ExportImages.Failed"});
 }
