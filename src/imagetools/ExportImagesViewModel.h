@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "imagetools/SlideRangeToolViewModel.h"
 #include "platform/Json.h"
