@@ -46,4 +46,22 @@ bool allPagesWritten(const std::optional<AppleScriptBase::PageImages>& map,
     return true;
 }
 
+std::optional<AppleScriptBase::PageImages> renderAllPages(const AppleScriptBase& host,
+                                                          const std::string& pdf,
+                                                          const std::string& folder,
+                                                          const std::vector<int>& pages,
+                                                          double scale) {
+    std::vector<std::filesystem::path> files;
+    std::vector<FileStamp> before;
+    for (const int page : pages) {
+        files.push_back(std::filesystem::path(folder) / (std::to_string(page) + ".png"));
+        before.push_back(stamp(files.back()));
+    }
+    auto map = host.convertPdfToImages(pdf, folder, pages, "", scale);
+    if (!allPagesWritten(map, pages, files, before)) {
+        return std::nullopt;
+    }
+    return map;
+}
+
 }  // namespace orvane::exportjob

@@ -33,6 +33,14 @@ bool allPagesWritten(const std::optional<AppleScriptBase::PageImages>& map,
                      const std::vector<std::filesystem::path>& expected,
                      const std::vector<FileStamp>& before);
 
+// Has the host render the pages of the PDF into the folder as "<page>.png" at the scale: the page
+// map, when the map lists every page and each page's file was written by this rendering.
+std::optional<AppleScriptBase::PageImages> renderAllPages(const AppleScriptBase& host,
+                                                          const std::string& pdf,
+                                                          const std::string& folder,
+                                                          const std::vector<int>& pages,
+                                                          double scale);
+
 }  // namespace exportjob
 
 }  // namespace orvane

@@ -1,16 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
+#include "imagetools/SlideRangeBinding.h"
+#include "imagetools/SlideRangeSelector.h"
+#include "imagetools/SlideRangeSelectorModel.h"
 #include "platform/Localization.h"
 #include "ui/ButtonStyle.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+
+namespace orvane {
+class HomeViewModel;
+}
 
 // The pieces both export pages are made of. GUI thread only.
 namespace orvane::exportpage {
@@ -69,6 +78,50 @@ Footer footer(Model& model, QWidget* parent) {
     QObject::connect(&model, &Model::isExportButtonEnabledChanged, button, enable);
     QObject::connect(button, &StyledButton::clicked, &model, [&model] { model.runExport(); });
     parts.row->addWidget(button, 0, Qt::AlignVCenter);
+    return parts;
+}
+
+// The widgets of a page that its accessors hand out.
+struct Page {
+    SlideRangeSelector* range = nullptr;
+    StyledToggle* openAfterDone = nullptr;
+    StyledButton* exportButton = nullptr;
+};
+
+// Lays out an export page of a fixed size: inside the page margin, the sections `above` adds (if
+// any), the "Slides" heading (`rangeHeaderTop` above it, more room below) with the range selector
+// of the model's values and host, and the footer at the bottom. With a root view model, "selected
+// slides" is offered while PowerPoint is its chosen host; without one, while it is the current
+// host. The view model must outlive the page.
+template <class Model>
+Page layOut(QWidget& page, QSize size, Model& model, const HomeViewModel* root, int rangeHeaderTop,
+            const std::function<void(QVBoxLayout& column)>& above = {}) {
+    page.setFixedSize(size);
+    const int padding = int(metrics::smallPadding);
+    auto* column = new QVBoxLayout(&page);
+    const int margin = int(metrics::extraLargePadding);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(0);
+    if (above) {
+        above(*column);
+    }
+
+    column->addWidget(header("SlideRangeSelector.Header",
+                             {padding, rangeHeaderTop, padding, padding + 16}, &page));
+    auto* rangeModel =
+        new SlideRangeSelectorModel(SlideRangeBinding::of(model), model.host(), &page);
+    Page parts;
+    parts.range = new SlideRangeSelector(*rangeModel, &page);
+    if (root) {
+        parts.range->followRootViewModel(*root);
+    }
+    column->addWidget(parts.range);
+    column->addStretch(1);
+
+    const auto bottom = footer(model, &page);
+    parts.openAfterDone = bottom.openAfterDone;
+    parts.exportButton = bottom.exportButton;
+    column->addLayout(bottom.row);
     return parts;
 }
 

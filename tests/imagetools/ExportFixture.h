@@ -1,13 +1,18 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 #include <QSignalSpy>
@@ -21,6 +26,24 @@
 #include "support/TestPlatform.h"
 
 namespace orvane::test {
+
+// A case of an Export action that stops before any job is queued. Each case gets a fresh platform,
+// ready for PowerPoint, that `arrange` may spoil.
+struct StopCase {
+    const char* name;
+    std::function<void(TestPlatform&, FakeExportHost&)> arrange;
+    // The host operations asked for, in order.
+    std::vector<std::string> operations;
+    // The alerts shown by the tool itself.
+    std::vector<ScriptedDialogs::ShownAlert> shown;
+    // The alerts of the host readiness check.
+    std::size_t readinessAlerts;
+    // The panels of the tool's own kind shown; the other kind is never shown.
+    std::size_t panels;
+};
+
+// The kind of panel a tool asks the user with.
+enum class PanelKind { open, save };
 
 // A ready PowerPoint (chosen, current and installed) answered by a fake host, a folder for the
 // output, and the busy states a tool view model went through.
@@ -44,8 +67,99 @@ protected:
         }
     }
 
+    // A fresh platform (made by the test, so that it is the one in use) with PowerPoint chosen,
+    // current and installed.
+    void readyPowerPoint(TestPlatform& fresh) {
+        useHost(ApplicationKind::powerPoint);
+        fresh.chooseHost("powerPoint");
+        fresh.installPowerPoint();
+    }
+
     HostPicker picker(const FakeExportHost& fake) const {
         return [&fake]() -> const AppleScriptBase& { return fake; };
+    }
+
+    // A view model that asks the fake, its busy states recorded.
+    template <class Model>
+    std::unique_ptr<Model> makeModel(const FakeExportHost& fake) {
+        auto model = std::make_unique<Model>(picker(fake));
+        recordBusy(*model);
+        return model;
+    }
+
+    // Runs the Export action, whose panel answer the test has set, and waits for the job: its
+    // outcome, or none when no job ended.
+    template <class Model>
+    static std::optional<bool> runToEnd(Model& model) {
+        QSignalSpy finished(&model, &Model::exportFinished);
+        model.runExport();
+        if (!finished.wait(20000) || finished.isEmpty()) {
+            return std::nullopt;
+        }
+        return finished.first().first().toBool();
+    }
+
+    // The argument at `index` of the first call of the operation, from the recorded calls.
+    static std::string argument(const FakeExportHost& fake, const std::string& operation,
+                                std::size_t index) {
+        for (const auto& call : fake.calls()) {
+            if (call.operation == operation) {
+                return call.arguments.at(index);
+            }
+        }
+        return {};
+    }
+
+    // Runs each case's Export action (after `prepare`, if any) on a fresh model and checks that it
+    // stopped as the case says: no job, no busy state, nothing stored.
+    template <class Model>
+    void expectStopsBeforeTheJob(const std::vector<StopCase>& cases, PanelKind panel,
+                                 const std::function<void(Model&)>& prepare = {}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TestPlatform fresh;
+            readyPowerPoint(fresh);
+            FakeExportHost fake;
+            Model model(picker(fake));
+            c.arrange(fresh, fake);
+            QSignalSpy finished(&model, &Model::exportFinished);
+            if (prepare) {
+                prepare(model);
+            }
+
+            model.runExport();
+            QCoreApplication::processEvents();
+
+            const std::size_t open = fresh.dialogs.openPanels().size();
+            const std::size_t save = fresh.dialogs.savePanels().size();
+            EXPECT_EQ(fake.operations(), c.operations);
+            EXPECT_EQ(fresh.dialogs.shownAlerts(), c.shown);
+            EXPECT_EQ(fresh.dialogs.alerts().size(), c.readinessAlerts);
+            EXPECT_EQ(panel == PanelKind::open ? open : save, c.panels);
+            EXPECT_EQ(panel == PanelKind::open ? save : open, 0u);
+            EXPECT_FALSE(model.isExporting());
+            EXPECT_FALSE(model.isBusy());
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_FALSE(fresh.settings.data(Model::userDefaultsKey));
+        }
+    }
+
+    // Saves the model's settings twice: both stored records, which must decode. Each save gives
+    // the record a fresh id in UUID form.
+    template <class Model>
+    std::pair<json::Json, json::Json> saveTwice(const Model& model) {
+        model.saveSettings();
+        const auto first = stored(Model::userDefaultsKey);
+        model.saveSettings();
+        const auto second = stored(Model::userDefaultsKey);
+        EXPECT_TRUE(first && second);
+        if (!first || !second) {
+            return {};
+        }
+        const std::string id = first->at("id").template get<std::string>();
+        EXPECT_TRUE(isUuid(id)) << id;
+        EXPECT_NE(second->at("id").template get<std::string>(), id);
+        return {*first, *second};
     }
 
     void recordBusy(BaseToolViewModel& model) {

@@ -18,7 +18,9 @@ namespace {
 using test::ExportFixture;
 using test::FakeExportHost;
 using test::kBusyTexts;
+using test::PanelKind;
 using test::ScriptedDialogs;
+using test::StopCase;
 using Call = FakeExportHost::Call;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -31,28 +33,15 @@ const ScriptedDialogs::ShownAlert kFailed{
 class ExportImagePresentationTest : public ExportFixture {
 protected:
     std::unique_ptr<ExportImagePresentationViewModel> makeModel(const FakeExportHost& fake) {
-        auto model = std::make_unique<ExportImagePresentationViewModel>(picker(fake));
-        recordBusy(*model);
-        return model;
+        return ExportFixture::makeModel<ExportImagePresentationViewModel>(fake);
     }
 
     // Runs the Export action with the save panel answered and waits for the job.
     bool exportTo(ExportImagePresentationViewModel& model, const std::string& target) {
         platform.dialogs.answerSavePanel(target);
-        QSignalSpy finished(&model, &ExportImagePresentationViewModel::exportFinished);
-        model.runExport();
-        EXPECT_TRUE(finished.wait(20000));
-        return !finished.isEmpty() && finished.first().first().toBool();
-    }
-
-    static std::string argument(const FakeExportHost& fake, const std::string& operation,
-                                std::size_t index) {
-        for (const auto& call : fake.calls()) {
-            if (call.operation == operation) {
-                return call.arguments.at(index);
-            }
-        }
-        return {};
+        const auto succeeded = runToEnd(model);
+        EXPECT_TRUE(succeeded);
+        return succeeded.value_or(false);
     }
 };
 
@@ -138,9 +127,7 @@ TEST_F(ExportImagePresentationTest, TheHostsAnswerDoesNotDecideSuccessTheFileDoe
                           Case{"an old file replaced", true, true, true, true}}) {
         SCOPED_TRACE(c.name);
         test::TestPlatform fresh;
-        useHost(ApplicationKind::powerPoint);
-        fresh.chooseHost("powerPoint");
-        fresh.installPowerPoint();
+        readyPowerPoint(fresh);
         QTemporaryDir folder;
         const std::string target = folder.path().toStdString() + "/Deck.pptx";
         if (c.oldFileThere) {
@@ -152,12 +139,11 @@ TEST_F(ExportImagePresentationTest, TheHostsAnswerDoesNotDecideSuccessTheFileDoe
         ExportImagePresentationViewModel model(picker(fake));
         model.setIsOpenFinderAfterDone(true);
         fresh.dialogs.answerSavePanel(target);
-        QSignalSpy finished(&model, &ExportImagePresentationViewModel::exportFinished);
 
-        model.runExport();
+        const auto succeeded = runToEnd(model);
 
-        ASSERT_TRUE(finished.wait(20000));
-        EXPECT_EQ(finished.first().first().toBool(), c.succeeded);
+        ASSERT_TRUE(succeeded);
+        EXPECT_EQ(*succeeded, c.succeeded);
         EXPECT_EQ(fresh.dialogs.shownAlerts().size(), c.succeeded ? 0u : 1u);
         EXPECT_EQ(fresh.workspace.revealed().size(), c.succeeded ? 1u : 0u);
         EXPECT_FALSE(model.isBusy());
@@ -177,9 +163,7 @@ TEST_F(ExportImagePresentationTest, MissingPicturesBuildNoPresentationAndAreRepo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestPlatform fresh;
-        useHost(ApplicationKind::powerPoint);
-        fresh.chooseHost("powerPoint");
-        fresh.installPowerPoint();
+        readyPowerPoint(fresh);
         QTemporaryDir folder;
         const std::string target = folder.path().toStdString() + "/Deck.pptx";
         writeOldFile(target, "earlier deck");
@@ -187,12 +171,11 @@ TEST_F(ExportImagePresentationTest, MissingPicturesBuildNoPresentationAndAreRepo
         c.arrange(fake);
         ExportImagePresentationViewModel model(picker(fake));
         fresh.dialogs.answerSavePanel(target);
-        QSignalSpy finished(&model, &ExportImagePresentationViewModel::exportFinished);
 
-        model.runExport();
+        const auto succeeded = runToEnd(model);
 
-        ASSERT_TRUE(finished.wait(20000));
-        EXPECT_FALSE(finished.first().first().toBool());
+        ASSERT_TRUE(succeeded);
+        EXPECT_FALSE(*succeeded);
         EXPECT_THAT(fake.operations(), ElementsAre("hasOpenPresentation", "getSlideIndices",
                                                    "exportPdf", "convertPdfToImages"));
         EXPECT_EQ(fresh.dialogs.shownAlerts(), (std::vector<ScriptedDialogs::ShownAlert>{kFailed}));
@@ -203,17 +186,9 @@ TEST_F(ExportImagePresentationTest, MissingPicturesBuildNoPresentationAndAreRepo
 }
 
 TEST_F(ExportImagePresentationTest, TheFlowStopsBeforeTheJobWithTheRightMessage) {
-    struct Case {
-        const char* name;
-        std::function<void(test::TestPlatform&, FakeExportHost&)> arrange;
-        std::vector<std::string> operations;
-        std::vector<ScriptedDialogs::ShownAlert> shown;
-        std::size_t panels;
-        std::size_t readinessAlerts = 0;
-    };
     const std::string title = "Something went wrong";
     const std::string missing = "None of the chosen slides is in the presentation.";
-    const std::vector<Case> cases{
+    const std::vector<StopCase> cases{
         {"no host chosen",
          [](test::TestPlatform& p, FakeExportHost&) {
              setCurrentApplicationKind(ApplicationKind::none);
@@ -221,8 +196,8 @@ TEST_F(ExportImagePresentationTest, TheFlowStopsBeforeTheJobWithTheRightMessage)
          },
          {},
          {},
-         0,
-         1},
+         1,
+         0},
         {"Keynote chosen but not installed",
          [](test::TestPlatform& p, FakeExportHost&) {
              setCurrentApplicationKind(ApplicationKind::keynote);
@@ -230,12 +205,13 @@ TEST_F(ExportImagePresentationTest, TheFlowStopsBeforeTheJobWithTheRightMessage)
          },
          {},
          {},
-         0,
-         1},
+         1,
+         0},
         {"no open presentation",
          [](test::TestPlatform&, FakeExportHost& fake) { fake.openPresentation = false; },
          {"hasOpenPresentation"},
          {{title, "Open a presentation first."}},
+         0,
          0},
         {"no slides found",
          [](test::TestPlatform&, FakeExportHost& fake) {
@@ -243,45 +219,28 @@ TEST_F(ExportImagePresentationTest, TheFlowStopsBeforeTheJobWithTheRightMessage)
          },
          {"hasOpenPresentation", "getSlideIndices"},
          {{title, missing}},
+         0,
          0},
         {"the query fails",
          [](test::TestPlatform&, FakeExportHost& fake) { fake.slideIndices.reset(); },
          {"hasOpenPresentation", "getSlideIndices"},
          {{title, missing}},
+         0,
          0},
         {"the save panel is cancelled",
          [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.cancelSavePanel(); },
          {"hasOpenPresentation", "getSlideIndices"},
          {},
+         0,
          1},
         {"the save panel gives an empty path",
          [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.answerSavePanel(""); },
          {"hasOpenPresentation", "getSlideIndices"},
          {},
+         0,
          1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestPlatform fresh;
-        useHost(ApplicationKind::powerPoint);
-        fresh.chooseHost("powerPoint");
-        fresh.installPowerPoint();
-        FakeExportHost fake;
-        ExportImagePresentationViewModel model(picker(fake));
-        c.arrange(fresh, fake);
-        QSignalSpy finished(&model, &ExportImagePresentationViewModel::exportFinished);
-
-        model.runExport();
-        QCoreApplication::processEvents();
-
-        EXPECT_EQ(fake.operations(), c.operations);
-        EXPECT_EQ(fresh.dialogs.shownAlerts(), c.shown);
-        EXPECT_EQ(fresh.dialogs.savePanels().size(), c.panels);
-        EXPECT_EQ(fresh.dialogs.alerts().size(), c.readinessAlerts);
-        EXPECT_TRUE(finished.isEmpty());
-        EXPECT_FALSE(model.isExporting());
-        EXPECT_FALSE(fresh.settings.data(ExportImagePresentationViewModel::userDefaultsKey));
-    }
+    expectStopsBeforeTheJob<ExportImagePresentationViewModel>(cases, PanelKind::save);
 }
 
 // ---- Settings ----
@@ -321,16 +280,9 @@ TEST_F(ExportImagePresentationTest, SavingWritesBothKeysWithAFreshId) {
     ExportImagePresentationViewModel model(picker(host));
     model.setIsOpenFinderAfterDone(true);
 
-    model.saveSettings();
-    const auto first = stored(ExportImagePresentationViewModel::userDefaultsKey);
-    model.saveSettings();
-    const auto second = stored(ExportImagePresentationViewModel::userDefaultsKey);
+    const auto [first, second] = saveTwice(model);
 
-    ASSERT_TRUE(first && second);
-    const std::string id = first->at("id").get<std::string>();
-    EXPECT_TRUE(isUuid(id)) << id;
-    EXPECT_NE(second->at("id").get<std::string>(), id);
-    EXPECT_EQ(*first, (json::Json{{"id", id}, {"isOpenFinderAfterDone", true}}));
+    EXPECT_EQ(first, (json::Json{{"id", first.value("id", "")}, {"isOpenFinderAfterDone", true}}));
     EXPECT_FALSE(platform.settings.data(ExportImagePresentationViewModel::userDefaultsKey)
                      ->contains("imageWidth"));
 }

@@ -18,7 +18,9 @@ namespace {
 using test::ExportFixture;
 using test::FakeExportHost;
 using test::kBusyTexts;
+using test::PanelKind;
 using test::ScriptedDialogs;
+using test::StopCase;
 using Call = FakeExportHost::Call;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -26,28 +28,15 @@ using ::testing::IsEmpty;
 class ExportImagesTest : public ExportFixture {
 protected:
     std::unique_ptr<ExportImagesViewModel> makeModel() {
-        auto model = std::make_unique<ExportImagesViewModel>(picker(host));
-        recordBusy(*model);
-        return model;
+        return ExportFixture::makeModel<ExportImagesViewModel>(host);
     }
 
     // Runs the Export action with the folder panel answered and waits for the job.
     bool exportInto(ExportImagesViewModel& model, const std::string& folder) {
         platform.dialogs.answerOpenPanel({folder});
-        QSignalSpy finished(&model, &ExportImagesViewModel::exportFinished);
-        model.runExport();
-        EXPECT_TRUE(finished.wait(20000));
-        return !finished.isEmpty() && finished.first().first().toBool();
-    }
-
-    // The PDF the host was asked to export, from the recorded calls.
-    std::string exportedPdf() const {
-        for (const auto& call : host.calls()) {
-            if (call.operation == "exportTemporaryPdf") {
-                return call.arguments.at(0);
-            }
-        }
-        return {};
+        const auto succeeded = runToEnd(model);
+        EXPECT_TRUE(succeeded);
+        return succeeded.value_or(false);
     }
 };
 
@@ -58,7 +47,7 @@ TEST_F(ExportImagesTest, ExportWritesOnePngPerSlideAtTheChosenWidth) {
 
     EXPECT_TRUE(exportInto(*model, folder));
 
-    const std::string pdf = exportedPdf();
+    const std::string pdf = argument(host, "exportTemporaryPdf", 0);
     EXPECT_EQ(std::filesystem::path(pdf).parent_path(), platform::temporaryDirectory());
     EXPECT_EQ(host.calls(), (std::vector<Call>{
                                 {"hasOpenPresentation", {}},
@@ -98,11 +87,8 @@ TEST_F(ExportImagesTest, TheScaleIsTheWidthOverTheSlideWidth) {
         ExportImagesViewModel model(picker(fake));
         model.setImageWidth(c.width);
         platform.dialogs.answerOpenPanel({output.path().toStdString()});
-        QSignalSpy finished(&model, &ExportImagesViewModel::exportFinished);
 
-        model.runExport();
-
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(runToEnd(model));
         EXPECT_EQ(fake.calls().back().arguments.at(4), c.scale);
     }
 }
@@ -143,16 +129,6 @@ TEST_F(ExportImagesTest, AnotherExportReplacesFilesOfTheSameSlidesAndLeavesTheRe
     EXPECT_EQ(imageSize(path("2.png")), QSize(1920, 1080));
     EXPECT_EQ(std::filesystem::file_size(path("5.png")), 5u);
 }
-
-// Each case gets a fresh platform, ready for PowerPoint, that `arrange` may spoil.
-struct StopCase {
-    const char* name;
-    std::function<void(test::TestPlatform&, FakeExportHost&)> arrange;
-    std::vector<std::string> operations;
-    std::vector<ScriptedDialogs::ShownAlert> shown;
-    std::size_t readinessAlerts;
-    std::size_t panels;
-};
 
 TEST_F(ExportImagesTest, TheFlowStopsBeforeTheJobWithTheRightMessage) {
     const std::string title = "Something went wrong";
@@ -212,30 +188,8 @@ TEST_F(ExportImagesTest, TheFlowStopsBeforeTheJobWithTheRightMessage) {
          0,
          1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestPlatform fresh;
-        useHost(ApplicationKind::powerPoint);
-        fresh.chooseHost("powerPoint");
-        fresh.installPowerPoint();
-        FakeExportHost fake;
-        ExportImagesViewModel model(picker(fake));
-        c.arrange(fresh, fake);
-        QSignalSpy finished(&model, &ExportImagesViewModel::exportFinished);
-
-        model.setImageWidth(800);
-        model.runExport();
-        QCoreApplication::processEvents();
-
-        EXPECT_EQ(fake.operations(), c.operations);
-        EXPECT_EQ(fresh.dialogs.shownAlerts(), c.shown);
-        EXPECT_EQ(fresh.dialogs.alerts().size(), c.readinessAlerts);
-        EXPECT_EQ(fresh.dialogs.openPanels().size(), c.panels);
-        EXPECT_FALSE(model.isExporting());
-        EXPECT_FALSE(model.isBusy());
-        EXPECT_TRUE(finished.isEmpty());
-        EXPECT_FALSE(fresh.settings.data(ExportImagesViewModel::userDefaultsKey));
-    }
+    expectStopsBeforeTheJob<ExportImagesViewModel>(
+        cases, PanelKind::open, [](ExportImagesViewModel& model) { model.setImageWidth(800); });
 }
 
 TEST_F(ExportImagesTest, AFailedExportIsReportedAndNotShown) {
@@ -251,21 +205,18 @@ TEST_F(ExportImagesTest, AFailedExportIsReportedAndNotShown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestPlatform fresh;
-        useHost(ApplicationKind::powerPoint);
-        fresh.chooseHost("powerPoint");
-        fresh.installPowerPoint();
+        readyPowerPoint(fresh);
         QTemporaryDir folder;
         FakeExportHost fake;
         c.arrange(fake);
         ExportImagesViewModel model(picker(fake));
         model.setIsOpenFinderAfterDone(true);
         fresh.dialogs.answerOpenPanel({folder.path().toStdString()});
-        QSignalSpy finished(&model, &ExportImagesViewModel::exportFinished);
 
-        model.runExport();
+        const auto succeeded = runToEnd(model);
 
-        ASSERT_TRUE(finished.wait(20000));
-        EXPECT_FALSE(finished.first().first().toBool());
+        ASSERT_TRUE(succeeded);
+        EXPECT_FALSE(*succeeded);
         EXPECT_EQ(fresh.dialogs.shownAlerts(),
                   (std::vector<ScriptedDialogs::ShownAlert>{
                       {"Something went wrong",
@@ -351,20 +302,14 @@ TEST_F(ExportImagesTest, SavingWritesTheThreeKeysWithAFreshId) {
     model.setImageWidth(1280);
     model.setIsOpenFinderAfterDone(true);
 
-    model.saveSettings();
-    const auto first = stored(ExportImagesViewModel::userDefaultsKey);
-    model.saveSettings();
-    const auto second = stored(ExportImagesViewModel::userDefaultsKey);
+    const auto [first, second] = saveTwice(model);
 
-    ASSERT_TRUE(first && second);
-    const std::string id = first->at("id").get<std::string>();
-    EXPECT_TRUE(isUuid(id)) << id;
-    EXPECT_NE(second->at("id").get<std::string>(), id);
     EXPECT_EQ(
         platform.settings.data(ExportImagesViewModel::userDefaultsKey)->toStdString().find(' '),
         std::string::npos);
-    json::Json expected{{"id", id}, {"imageWidth", 1280}, {"isOpenFinderAfterDone", true}};
-    EXPECT_EQ(*first, expected);
+    json::Json expected{
+        {"id", first.value("id", "")}, {"imageWidth", 1280}, {"isOpenFinderAfterDone", true}};
+    EXPECT_EQ(first, expected);
 }
 
 TEST_F(ExportImagesTest, SettingsAreSavedOnlyByAJobPastThePanel) {
