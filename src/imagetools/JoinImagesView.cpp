@@ -233,7 +233,7 @@ QWidget* JoinImagesView::buildContent(QWidget& content, const HomeViewModel* roo
     heading->setContentsMargins(4, 24, 4, 4);
     column->addWidget(heading);
     m_selectorModel = new SlideRangeSelectorModel(SlideRangeBinding::of(m_viewModel),
-                                                  m_viewModel.hostPicker(), this);
+                                                  m_viewModel.host(), this);
     m_selector = new SlideRangeSelector(*m_selectorModel);
     if (root) {
         m_selector->followRootViewModel(*root);

@@ -22,11 +22,6 @@ namespace orvane {
 
 namespace {
 
-void showError(std::string_view messageKey) {
-    platform::dialogs().showAlert(platform::localized("Global.Error.Title"),
-                                  platform::localized(messageKey));
-}
-
 // Writes the bytes whole or not at all; a failure is printed and answered false.
 bool writeAtomically(const std::string& path, const QByteArray& bytes) {
     QSaveFile file(QString::fromStdString(path));
@@ -52,11 +47,11 @@ struct JoinImagesViewModel::Job {
 
     explicit Job(JoinImagesViewModel& owner)
         : model(&owner),
-          host(owner.m_host),
+          host(owner.host()),
           folder(owner.m_previewImagesFolderPath),
-          rangeMode(owner.m_selectedRangeMode),
-          includeHiddenSlides(owner.m_includeHiddenSlides),
-          slideRange(owner.m_slideRange) {}
+          rangeMode(owner.selectedRangeMode()),
+          includeHiddenSlides(owner.includeHiddenSlides()),
+          slideRange(owner.slideRange()) {}
 
     void onMain(std::function<void(JoinImagesViewModel&)> work) const {
         platform::runOnMain([model = model, work = std::move(work)] {
@@ -188,18 +183,31 @@ struct JoinImagesViewModel::Job {
 };
 
 JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
-    : BaseToolViewModel(ToolKind::joinImages, parent),
-      m_host(options.host ? std::move(options.host) : currentHost()),
+    : SlideRangeToolViewModel(ToolKind::joinImages,
+                              options.host ? std::move(options.host) : currentHost(), parent,
+                              Announcing::everyAssignment),
       m_currentSettings(new JoinImagesSettings(this)),
       m_previewImagesFolderPath(options.previewImagesFolderPath.empty()
                                     ? platform::temporaryDirectory().string()
                                     : std::move(options.previewImagesFolderPath)) {
+    setIsOpenFinderAfterDone(true);
+    setIncludeHiddenSlides(false);
+    connect(this, &SlideRangeToolViewModel::includeHiddenSlidesChanged, this, [this] {
+        if (m_isLoadSuccess && hostReady()) {
+            startReload();
+        }
+    });
+    connect(this, &SlideRangeToolViewModel::slideRangeChanged, this, [this] {
+        if (m_isLoadSuccess) {
+            refreshPreview();
+        }
+    });
     loadSettings();
     JoinImagesWatermarkSettingsBase* stored = m_currentSettings->watermarkSettingOfStoredKind();
     m_currentSettings->setSelectedWatermarkSetting(stored ? stored
                                                           : m_currentSettings->noneSettings());
     m_currentSettings->selectedWatermarkSettingChanged();
-    m_currentSettings->readSlideAspect(m_host());
+    m_currentSettings->readSlideAspect(host()());
     if (hostReady()) {
         startReload();
     }
@@ -210,37 +218,6 @@ JoinImagesViewModel::~JoinImagesViewModel() = default;
 
 void JoinImagesViewModel::settingsWritten() {
     emit currentSettingsChanged();
-}
-
-void JoinImagesViewModel::setIsExportButtonEnabled(bool value) {
-    m_isExportButtonEnabled = value;
-    emit isExportButtonEnabledChanged(value);
-}
-
-void JoinImagesViewModel::setIsOpenFinderAfterDone(bool value) {
-    m_isOpenFinderAfterDone = value;
-    emit isOpenFinderAfterDoneChanged(value);
-}
-
-void JoinImagesViewModel::setSelectedRangeMode(SlideRangeKind value) {
-    m_selectedRangeMode = value;
-    emit selectedRangeModeChanged();
-}
-
-void JoinImagesViewModel::setIncludeHiddenSlides(bool value) {
-    m_includeHiddenSlides = value;
-    emit includeHiddenSlidesChanged(value);
-    if (m_isLoadSuccess && hostReady()) {
-        startReload();
-    }
-}
-
-void JoinImagesViewModel::setSlideRange(std::vector<std::int64_t> value) {
-    m_slideRange = std::move(value);
-    emit slideRangeChanged();
-    if (m_isLoadSuccess) {
-        refreshPreview();
-    }
 }
 
 void JoinImagesViewModel::refresh() {
@@ -316,7 +293,7 @@ void JoinImagesViewModel::refreshPreview() {
     }
     QStringList files;
     if (m_allSlidesWithPath) {
-        for (const std::int64_t slide : m_slideRange) {
+        for (const std::int64_t slide : slideRange()) {
             for (const auto& [page, file] : *m_allSlidesWithPath) {
                 if (page == slide) {
                     files << QString::fromStdString(file);
@@ -345,12 +322,12 @@ void JoinImagesViewModel::loadSettings() {
     m_isLoadSuccess = true;
 }
 
-void JoinImagesViewModel::saveSettings() {
+void JoinImagesViewModel::saveSettings() const {
     const JoinImagesUiSettings& ui = *m_currentSettings->uiSettings();
     const UiSettings record = UiSettings::make(
         ui.includeHeader(), ui.includeFooter(), ui.fillWithBlank(), ui.imageWidth(),
         ui.horizontalCount(), ui.outerMarginValue(), ui.innerMarginValue(),
-        ui.selectedWatermarkKind(), m_includeHiddenSlides, m_isOpenFinderAfterDone);
+        ui.selectedWatermarkKind(), includeHiddenSlides(), isOpenFinderAfterDone());
     storeColor(kBackgroundColorKey, ui.background());
     writeRecord(joinImagesSettingKey, record);
     m_currentSettings->patternSettings()->save();

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include <QSizeF>
 
-#include "app/BaseToolViewModel.h"
 #include "host/AppleScriptBase.h"
-#include "host/SlideRangeKind.h"
-#include "imagetools/HostPicker.h"
 #include "imagetools/JoinImagesSettings.h"
+#include "imagetools/SlideRangeToolViewModel.h"
 #include "imagetools/WatermarkImageItem.h"
 #include "imagetools/WatermarkSettingKind.h"
 
@@ -27,21 +23,12 @@ namespace orvane {
 // settings, happens on the GUI thread (the full-size composition works on a snapshot of the
 // settings taken there). Jobs are not ordered among each other: whichever ends last sets the busy
 // state. Made by the join window and kept as long as it.
-class JoinImagesViewModel : public BaseToolViewModel {
+class JoinImagesViewModel : public SlideRangeToolViewModel {
     Q_OBJECT
-    Q_PROPERTY(bool isExportButtonEnabled READ isExportButtonEnabled WRITE
-                   setIsExportButtonEnabled NOTIFY isExportButtonEnabledChanged)
-    Q_PROPERTY(bool isOpenFinderAfterDone READ isOpenFinderAfterDone WRITE
-                   setIsOpenFinderAfterDone NOTIFY isOpenFinderAfterDoneChanged)
-    Q_PROPERTY(bool includeHiddenSlides READ includeHiddenSlides WRITE setIncludeHiddenSlides
-                   NOTIFY includeHiddenSlidesChanged)
 
 public:
-    // Picks the host object anew before each host call, on the calling thread. By default the
-    // object of the current host kind.
-    using HostPicker = orvane::HostPicker;
-
     struct Options {
+        // Empty: the object of the current host kind.
         HostPicker host;
         // Where page images are rendered; empty: the process's temporary directory.
         std::string previewImagesFolderPath;
@@ -50,30 +37,19 @@ public:
     // The user-defaults key of the stored appearance record.
     static constexpr const char* joinImagesSettingKey = "joinImagesSettingKey";
 
-    // Loads the stored settings, selects the stored watermark kind, reads the slide aspect, starts
-    // the first preview load when the host is ready, and enters the tool registry.
+    // Opens the result when done and leaves hidden slides out unless the stored settings say
+    // otherwise. Loads the stored settings, selects the stored watermark kind, reads the slide
+    // aspect, starts the first preview load when the host is ready, and enters the tool registry.
+    // Every assignment of the slide range values announces itself; once the settings are loaded,
+    // one of includeHiddenSlides reloads the preview (when the host is ready) and one of
+    // slideRange recomposes it.
     explicit JoinImagesViewModel(Options options = {}, QObject* parent = nullptr);
     ~JoinImagesViewModel() override;
 
     JoinImagesSettings& currentSettings() const { return *m_currentSettings; }
-    // The host the tool talks to, for the page's slide range selector.
-    const HostPicker& hostPicker() const { return m_host; }
     // A page's write through one of the settings objects ends here: the unchanged settings object
     // is assigned back, which announces a change of the view model.
     void settingsWritten();
-
-    bool isExportButtonEnabled() const { return m_isExportButtonEnabled; }
-    void setIsExportButtonEnabled(bool value);
-    bool isOpenFinderAfterDone() const { return m_isOpenFinderAfterDone; }
-    void setIsOpenFinderAfterDone(bool value);
-    SlideRangeKind selectedRangeMode() const { return m_selectedRangeMode; }
-    void setSelectedRangeMode(SlideRangeKind value);
-    bool includeHiddenSlides() const { return m_includeHiddenSlides; }
-    // Stores the flag, then reloads the preview once settings are loaded and the host is ready.
-    void setIncludeHiddenSlides(bool value);
-    const std::vector<std::int64_t>& slideRange() const { return m_slideRange; }
-    // Stores the numbers, then recomposes the preview once settings are loaded.
-    void setSlideRange(std::vector<std::int64_t> value);
 
     bool isLoadSuccess() const { return m_isLoadSuccess; }
     const std::optional<AppleScriptBase::PageImages>& allSlidesWithPath() const {
@@ -92,7 +68,7 @@ public:
     // Recomposes the preview from slideRange and the rendered page images.
     void refreshPreview();
     void loadSettings();
-    void saveSettings();
+    void saveSettings() const override;
 
     // The watermark kind selector.
     bool isWatermarkKindSelected(WatermarkSettingKind kind) const;
@@ -111,11 +87,6 @@ public:
 
 signals:
     void currentSettingsChanged();
-    void isExportButtonEnabledChanged(bool value);
-    void isOpenFinderAfterDoneChanged(bool value);
-    void selectedRangeModeChanged();
-    void includeHiddenSlidesChanged(bool value);
-    void slideRangeChanged();
     // A preview load or an export job has ended, whatever its outcome.
     void jobFinished();
 
@@ -130,13 +101,7 @@ private:
     void startExport(QSizeF slideSize, std::string path);
     std::pair<bool, std::optional<QSizeF>> checkEnvironment();
 
-    HostPicker m_host;
     JoinImagesSettings* m_currentSettings;
-    bool m_isExportButtonEnabled = true;
-    bool m_isOpenFinderAfterDone = true;
-    SlideRangeKind m_selectedRangeMode = SlideRangeKind::allSlides;
-    bool m_includeHiddenSlides = false;
-    std::vector<std::int64_t> m_slideRange;
     bool m_isLoadSuccess = false;
     std::optional<AppleScriptBase::PageImages> m_allSlidesWithPath;
     std::string m_previewImagesFolderPath;

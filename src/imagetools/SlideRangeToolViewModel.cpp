@@ -8,47 +8,38 @@
 
 namespace orvane {
 
-SlideRangeToolViewModel::SlideRangeToolViewModel(ToolKind kind, HostPicker host, QObject* parent)
-    : BaseToolViewModel(kind, parent), m_host(std::move(host)) {}
+SlideRangeToolViewModel::SlideRangeToolViewModel(ToolKind kind, HostPicker host, QObject* parent,
+                                                 Announcing announcing)
+    : BaseToolViewModel(kind, parent), m_host(std::move(host)), m_announcing(announcing) {}
 
-void SlideRangeToolViewModel::setSelectedRangeMode(SlideRangeKind value) {
-    if (m_selectedRangeMode == value) {
+template <class Value, class Argument>
+void SlideRangeToolViewModel::assign(Value& field, Value value,
+                                     void (SlideRangeToolViewModel::*changed)(Argument)) {
+    if (field == value && m_announcing == Announcing::changesOnly) {
         return;
     }
-    m_selectedRangeMode = value;
-    emit selectedRangeModeChanged(value);
+    field = std::move(value);
+    emit(this->*changed)(field);
+}
+
+void SlideRangeToolViewModel::setSelectedRangeMode(SlideRangeKind value) {
+    assign(m_selectedRangeMode, value, &SlideRangeToolViewModel::selectedRangeModeChanged);
 }
 
 void SlideRangeToolViewModel::setSlideRange(std::vector<std::int64_t> value) {
-    if (m_slideRange == value) {
-        return;
-    }
-    m_slideRange = std::move(value);
-    emit slideRangeChanged(m_slideRange);
+    assign(m_slideRange, std::move(value), &SlideRangeToolViewModel::slideRangeChanged);
 }
 
 void SlideRangeToolViewModel::setIncludeHiddenSlides(bool value) {
-    if (m_includeHiddenSlides == value) {
-        return;
-    }
-    m_includeHiddenSlides = value;
-    emit includeHiddenSlidesChanged(value);
+    assign(m_includeHiddenSlides, value, &SlideRangeToolViewModel::includeHiddenSlidesChanged);
 }
 
 void SlideRangeToolViewModel::setIsOpenFinderAfterDone(bool value) {
-    if (m_isOpenFinderAfterDone == value) {
-        return;
-    }
-    m_isOpenFinderAfterDone = value;
-    emit isOpenFinderAfterDoneChanged(value);
+    assign(m_isOpenFinderAfterDone, value, &SlideRangeToolViewModel::isOpenFinderAfterDoneChanged);
 }
 
 void SlideRangeToolViewModel::setIsExportButtonEnabled(bool value) {
-    if (m_isExportButtonEnabled == value) {
-        return;
-    }
-    m_isExportButtonEnabled = value;
-    emit isExportButtonEnabledChanged(value);
+    assign(m_isExportButtonEnabled, value, &SlideRangeToolViewModel::isExportButtonEnabledChanged);
 }
 
 void SlideRangeToolViewModel::showError(std::string_view messageKey) {

@@ -71,7 +71,16 @@ signals:
     void exportFinished(bool succeeded);
 
 protected:
-    SlideRangeToolViewModel(ToolKind kind, HostPicker host, QObject* parent);
+    // Which assignments of the five values above emit their change signal.
+    enum class Announcing {
+        changesOnly,
+        // Also an assignment of the value already held: for a tool whose reactions to an
+        // assignment must run again on the same value.
+        everyAssignment,
+    };
+
+    SlideRangeToolViewModel(ToolKind kind, HostPicker host, QObject* parent,
+                            Announcing announcing = Announcing::changesOnly);
 
     // How a finished job's result is shown when isOpenFinderAfterDone is on.
     enum class ResultDisplay {
@@ -126,9 +135,13 @@ protected:
     }
 
 private:
+    template <class Value, class Argument>
+    void assign(Value& field, Value value,
+                void (SlideRangeToolViewModel::*changed)(Argument));
     void finishJob(bool succeeded, const JobEnd& end);
 
     HostPicker m_host;
+    Announcing m_announcing;
     SlideRangeKind m_selectedRangeMode = SlideRangeKind::allSlides;
     std::vector<std::int64_t> m_slideRange;
     bool m_includeHiddenSlides = true;

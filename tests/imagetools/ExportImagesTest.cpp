@@ -327,6 +327,21 @@ TEST_F(ExportImagesTest, SettingsAreSavedOnlyByAJobPastThePanel) {
     EXPECT_EQ(saved->at("isOpenFinderAfterDone"), false);
 }
 
+TEST_F(ExportImagesTest, OnlyAChangedRangeValueIsAnnounced) {
+    const auto model = makeModel();
+    QSignalSpy ranges(model.get(), &ExportImagesViewModel::slideRangeChanged);
+    QSignalSpy hidden(model.get(), &ExportImagesViewModel::includeHiddenSlidesChanged);
+
+    model->setSlideRange({});
+    model->setIncludeHiddenSlides(true);
+    EXPECT_EQ(ranges.count() + hidden.count(), 0);
+
+    model->setSlideRange({2});
+    model->setIncludeHiddenSlides(false);
+    EXPECT_EQ(ranges.count(), 1);
+    EXPECT_EQ(hidden.count(), 1);
+}
+
 TEST_F(ExportImagesTest, EachNewModelEntersTheToolRegistry) {
     ExportImagesViewModel first(picker(host));
     EXPECT_EQ(toolRegistry().find("ExportImagesViewModel"), &first);

@@ -216,6 +216,20 @@ TEST_F(JoinImagesViewModelTest, IncludingHiddenSlidesReloadsWithThem) {
     EXPECT_EQ(f.host.calls().at(2), "getSlideIndices allSlides hidden [1,2,3] sorted");
 }
 
+TEST_F(JoinImagesViewModelTest, AssigningTheSameRangeValuesAgainReactsAgain) {
+    JoinImagesViewModel& model = f.make();
+    QSignalSpy recomposed(&model, &JoinImagesViewModel::currentSettingsChanged);
+    f.host.clearCalls();
+
+    model.setSlideRange(model.slideRange());
+    EXPECT_EQ(recomposed.count(), 1);
+
+    model.setIncludeHiddenSlides(false);
+    ASSERT_TRUE(f.waitForJob());
+    const auto calls = f.host.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "exportTemporaryPdf"), 1);
+}
+
 TEST_F(JoinImagesViewModelTest, RestoresStoredSettingsWithoutAnExtraLoad) {
     UiSettings stored = UiSettings::make(false, true, false, 800, 4, 2, 1,
                                          WatermarkSettingKind::image, true, false);
