@@ -18,6 +18,9 @@ function(orvane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvane_testsupport ${ARG_LIBS})
   orvane_warnings(${name})
+  # Test code gains nothing from optimisation and compiles twice as fast without it; line tables
+  # are kept for backtraces.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0 -g1>)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
