@@ -25,41 +25,26 @@ QString text(const char* key) {
     return QString::fromStdString(platform::localized(key));
 }
 
-void addTrailing(QHBoxLayout* row, QWidget* widget) {
-    row->addWidget(widget);
-    row->addSpacing(int(metrics::mediumPadding));
-}
-
 }  // namespace
 
 LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     m_leftRow = new PageCommandRow;
 
-    auto* right = new QWidget;
-    auto* rightRow = new QHBoxLayout(right);
-    rightRow->setContentsMargins(0, 0, 0, 0);
-    rightRow->setSpacing(0);
-    m_rightRow = new PageCommandRow(right);
-    rightRow->addWidget(m_rightRow);
-
-    m_tools = new StyledToggle(ToggleStyle::metroFlat, QString(), right);
+    m_tools = new StyledToggle(ToggleStyle::metroFlat, QString());
     m_tools->setImageLabel("Tools", {16, 16}, &palette::IconColor);
     m_tools->setFixedSize(24, 24);
     ToolTipView::attach(*m_tools, text("Sidebar.Tools"));
-    addTrailing(rightRow, m_tools);
     connect(m_tools, &StyledToggle::toggled, this, &LibraryTitlebarView::showMenu);
 
-    m_reload = titleBarImageButton("Redo", right);
-    ToolTipView::attach(*m_reload, text("Library.Redo"));
+    const PageTitleButtons right = makePageTitleButtons({m_tools});
+    m_rightRow = right.commands;
+    m_reload = right.reload;
     connect(m_reload, &StyledButton::clicked, this, [this] { m_model.browserManager()->reload(); });
-    addTrailing(rightRow, m_reload);
-
-    m_help = titleBarImageButton("QuestionCircle", right);
+    m_help = right.help;
     connect(m_help, &StyledButton::clicked, this, &LibraryTitlebarView::askHelp);
-    addTrailing(rightRow, m_help);
 
-    m_bar = new TitleBar(QString(), m_leftRow, right, Qt::AlignLeft, std::nullopt, {}, this);
+    m_bar = new TitleBar(QString(), m_leftRow, right.widget, Qt::AlignLeft, std::nullopt, {}, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);

@@ -6,6 +6,7 @@
 #include "bridge/BrowserViewModel.h"
 #include "bridge/Native.h"
 #include "bridge/PageRef.h"
+#include "platform/Localization.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/SVGPath.h"
@@ -20,6 +21,31 @@ StyledButton* titleBarImageButton(const QString& image, QWidget* parent) {
     button->setImageLabel(image, {16, 16}, &palette::IconColor);
     button->setFixedSize(24, 24);
     return button;
+}
+
+void addTrailing(QHBoxLayout* row, QWidget* widget) {
+    row->addWidget(widget);
+    row->addSpacing(int(metrics::mediumPadding));
+}
+
+PageTitleButtons makePageTitleButtons(const std::vector<QWidget*>& before) {
+    PageTitleButtons buttons;
+    buttons.widget = new QWidget;
+    auto* row = new QHBoxLayout(buttons.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    buttons.commands = new PageCommandRow(buttons.widget);
+    row->addWidget(buttons.commands);
+    for (QWidget* widget : before) {
+        addTrailing(row, widget);
+    }
+    buttons.reload = titleBarImageButton("Redo", buttons.widget);
+    ToolTipView::attach(*buttons.reload,
+                        QString::fromStdString(platform::localized("Library.Redo")));
+    addTrailing(row, buttons.reload);
+    buttons.help = titleBarImageButton("QuestionCircle", buttons.widget);
+    addTrailing(row, buttons.help);
+    return buttons;
 }
 
 PageCommandRow::PageCommandRow(QWidget* parent) : QWidget(parent) {
@@ -50,8 +76,7 @@ void PageCommandRow::setCommands(const std::vector<BrowserWindowCommandConfig>& 
             if (target)
                 target->native().evaluateJavaScriptOnMain(PageRef(&target->page()), method, "");
         });
-        m_row->addWidget(button);
-        m_row->addSpacing(int(metrics::mediumPadding));
+        addTrailing(m_row, button);
         m_buttons.push_back(button);
     }
     updateGeometry();

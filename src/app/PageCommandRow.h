@@ -17,6 +17,21 @@ class StyledButton;
 // A 24-point chromeless title-bar button showing a 16-point image tinted with the icon colour.
 StyledButton* titleBarImageButton(const QString& image, QWidget* parent = nullptr);
 
+// Adds a title-bar button to a row, followed by the 8-point trailing padding.
+void addTrailing(QHBoxLayout* row, QWidget* widget);
+
+class PageCommandRow;
+
+// The trailing cluster of a page's title bar: the page's right commands, then the given
+// buttons, then reload (tooltip "Library.Redo") and help. The caller connects the clicks.
+struct PageTitleButtons {
+    QWidget* widget = nullptr;
+    PageCommandRow* commands = nullptr;
+    StyledButton* reload = nullptr;
+    StyledButton* help = nullptr;
+};
+PageTitleButtons makePageTitleButtons(const std::vector<QWidget*>& before = {});
+
 // The title-bar buttons of the commands a page registered, in the given order, each followed by
 // the 8-point trailing padding. A button shows the command's icon path (an empty button when there
 // is none) and its tooltip; a click calls the command's page function ("console.log" when it

@@ -35,11 +35,6 @@ QWidget* divider(QWidget* parent) {
     return line;
 }
 
-void addTrailing(QHBoxLayout* row, QWidget* widget) {
-    row->addWidget(widget);
-    row->addSpacing(int(metrics::mediumPadding));
-}
-
 }  // namespace
 
 WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::HelpAction help,
@@ -58,24 +53,15 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
     column->addWidget(new WebView(&web, web.webView(), m_page), 1);
 
     m_leftRow = new PageCommandRow;
-    auto* right = new QWidget;
-    auto* rightRow = new QHBoxLayout(right);
-    rightRow->setContentsMargins(0, 0, 0, 0);
-    rightRow->setSpacing(0);
-    m_rightRow = new PageCommandRow(right);
-    rightRow->addWidget(m_rightRow);
-
-    m_reload = titleBarImageButton("Redo", right);
-    ToolTipView::attach(*m_reload, QString::fromStdString(platform::localized("Library.Redo")));
+    const PageTitleButtons right = makePageTitleButtons();
+    m_rightRow = right.commands;
+    m_reload = right.reload;
     // Shown and active whatever the page says about reloading.
     connect(m_reload, &StyledButton::clicked, this, [this] { m_web.reload(); });
-    addTrailing(rightRow, m_reload);
-
-    m_help = titleBarImageButton("QuestionCircle", right);
+    m_help = right.help;
     connect(m_help, &StyledButton::clicked, this, &WebBrowserView::askHelp);
-    addTrailing(rightRow, m_help);
 
-    m_bar = new TitleBar(QString(), m_leftRow, right, Qt::AlignLeft, std::nullopt, {}, this);
+    m_bar = new TitleBar(QString(), m_leftRow, right.widget, Qt::AlignLeft, std::nullopt, {}, this);
 
     m_indicator = new QProgressBar(this);
     m_indicator->setRange(0, 0);

@@ -80,7 +80,7 @@ DesignToolsView::DesignToolsView(DesignToolsViewModel& viewModel, HomeViewModel&
     m_rotation = rowOf(root, rotation, rotation->row());
     auto* dock = new DockViewModel;
     m_dock = rowOf(root, dock, dock->row());
-    m_placeholder = rowOf(root, new DockViewModel, DockViewModel::placeholderRow());
+    m_placeholder = new DesignToolsRowView(root, DockViewModel::placeholderRow());
     // Only keeps the space of a row: nothing drawn, no click taken.
     auto* hidden = new QGraphicsOpacityEffect(m_placeholder);
     hidden->setOpacity(0);

@@ -76,8 +76,8 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
     if (!std::filesystem::is_regular_file(pdfPath, error)) {
         return images;
     }
-    // The PDF library is one process-wide engine: it is used by one job at a time, and the
-    // document is closed before the lock is let go. Turning pixels into files needs no lock.
+    // The PDF library is one process-wide engine: one job at a time reads, renders and finally
+    // closes its document under the lock. Turning pixels into files needs no lock.
     static std::mutex pdfLibrary;
     std::unique_lock lock(pdfLibrary);
     QPdfDocument document;

@@ -205,8 +205,11 @@ private:
 
     // The picture script for a file and its pixel size.
     bool insertPicture(const std::string& path) const;
-    // The opening of the arrangement scripts, with a count guard when one is given.
-    static std::string selectedShapesOpening(std::optional<std::string_view> countCondition);
+    // The opening of the arrangement scripts, with a count guard when one is given. The design
+    // tools' own scripts have always been sent with the first line of each block and the
+    // missing-value test indented by `indent`.
+    static std::string selectedShapesOpening(std::optional<std::string_view> countCondition,
+                                             std::string_view indent = "");
     // The text-frame loop of the selected shapes around the lines `body` gives for the frame
     // variable.
     void runTextFrameLoop(

@@ -100,14 +100,16 @@ std::string withOrWithout(bool relativeToSlide) {
 
 }  // namespace
 
-std::string PowerPoint::selectedShapesOpening(std::optional<std::string_view> countCondition) {
+std::string PowerPoint::selectedShapesOpening(std::optional<std::string_view> countCondition,
+                                              std::string_view indent) {
+    const std::string in(indent);
     ScriptLines lines;
-    lines << selectionShapeRangeScript("selected_shapes")
-          << "if selected_shapes is equal to missing value then"
-          << "return"
+    lines << in + selectionShapeRangeScript("selected_shapes")
+          << in + "if selected_shapes is equal to missing value then" << in + "return"
           << "end if";
     if (countCondition) {
-        lines << shapeCountGuardScript("selected_shapes", "selected_shapes_count", *countCondition);
+        lines << in + shapeCountGuardScript("selected_shapes", "selected_shapes_count",
+                                            *countCondition);
     }
     return lines.text();
 }

@@ -17,18 +17,6 @@ namespace {
 // Match size and stretch always name PowerPoint itself.
 constexpr const char* kFixedTellLine = "tell application \"Microsoft PowerPoint\"";
 
-// The selected shapes in "selected_shapes" and their number in "selected_shapes_count"; the
-// script returns unless the count meets the condition. Both blocks only have their first line
-// indented.
-void selectionHead(ScriptLines& lines, std::string_view countCondition) {
-    lines << "  " + PowerPoint::selectionShapeRangeScript("selected_shapes")
-          << "  if selected_shapes is equal to missing value then"
-          << "  return"
-          << "end if"
-          << "  " + PowerPoint::shapeCountGuardScript("selected_shapes", "selected_shapes_count",
-                                                      countCondition);
-}
-
 // The statement that gives a shape its new width or height; nothing for the kinds that are no
 // size. Each begins with four blanks of its own; the second line of `size` stands unindented.
 std::optional<std::string> sameSizeEdit(PowerPointResizeMode kind) {
@@ -115,7 +103,7 @@ void PowerPoint::rotate(std::int64_t degrees) const {
     }
     ScriptLines script;
     script << tellLine();
-    selectionHead(script, "> 0");
+    script << selectedShapesOpening("> 0", "  ");
     script << "  repeat with i from 1 to selected_shapes_count"
            << "    set item_shape to shape i of selected_shapes"
            << "    set rotation of item_shape to ((rotation of item_shape) + " +
@@ -131,7 +119,7 @@ void PowerPoint::flip(FlipMode mode) const {
     }
     ScriptLines script;
     script << tellLine();
-    selectionHead(script, "> 0");
+    script << selectedShapesOpening("> 0", "  ");
     script << "  flip selected_shapes direction " + std::string(rawValue(mode)) << "end tell";
     run(script);
 }
@@ -141,7 +129,7 @@ void PowerPoint::exchange(ExchangeMode mode, bool lockAspectRatio) const {
     const std::string modeLiteral = platform::appleScriptString(rawValue(mode));
     ScriptLines script;
     script << tellLine() << "  set lockAspectRatio to " + trueOrFalse(lockAspectRatio);
-    selectionHead(script, " = 2");
+    script << selectedShapesOpening(" = 2", "  ");
     // Every value is read before any is written, so each shape takes the other's old ones; the
     // lock is switched off so that a width or height lands as given.
     script << ""
@@ -191,7 +179,7 @@ void PowerPoint::resizeSameSize(PowerPointResizeMode kind, bool lockAspectRatio)
     }
     ScriptLines script;
     script << kFixedTellLine;
-    selectionHead(script, " > 1");
+    script << selectedShapesOpening(" > 1", "  ");
     script << "  set target_shape to last shape of selected_shapes"
            << "  set target_height to height of target_shape"
            << "  set target_width to width of target_shape"
@@ -214,7 +202,7 @@ void PowerPoint::resizeSameEdge(PowerPointResizeMode kind, bool lockAspectRatio)
     ScriptLines script;
     enclosingAreaHandlers(script);
     script << "" << kFixedTellLine;
-    selectionHead(script, " > 1");
+    script << selectedShapesOpening(" > 1", "  ");
     script << "  set shape_areas to {}"
            << "  repeat with i from 1 to selected_shapes_count"
            << "    set item_shape to shape i of selected_shapes"

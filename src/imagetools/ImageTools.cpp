@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/BaseToolView.h"
-#include "client/Client.h"
 #include "imagetools/ExportImagePresentationView.h"
 #include "imagetools/ExportImagePresentationViewModel.h"
 #include "imagetools/ExportImagesView.h"
@@ -14,19 +13,13 @@ namespace orvane {
 
 namespace {
 
-TitleBar::HelpAction helpAction(AppDelegate& delegate) {
-    return [&client = delegate.client()](const DocumentModel& document) {
-        client.openDocument("/document", document);
-    };
-}
-
 // The tool frame around a page; the view model lives as long as the frame, which the shell keeps
 // for the life of the application.
 template <class Model, class Page>
 QWidget* exportToolRoot(AppDelegate& delegate) {
     auto* model = new Model();
     auto* frame =
-        new BaseToolView(*model, new Page(*model, &delegate.rootViewModel()), helpAction(delegate));
+        new BaseToolView(*model, new Page(*model, &delegate.rootViewModel()), delegate.helpAction());
     model->setParent(frame);
     return frame;
 }
@@ -35,7 +28,7 @@ QWidget* exportToolRoot(AppDelegate& delegate) {
 // registry, and the page showing it (the page is its own tool frame), which keeps it.
 QWidget* joinImagesRoot(AppDelegate& delegate) {
     auto* model = new JoinImagesViewModel;
-    auto* page = new JoinImagesView(*model, &delegate.rootViewModel(), helpAction(delegate));
+    auto* page = new JoinImagesView(*model, &delegate.rootViewModel(), delegate.helpAction());
     model->setParent(page);
     return page;
 }
