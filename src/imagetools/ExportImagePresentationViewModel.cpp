@@ -5,9 +5,9 @@
 
 #include "app/ToolRegistry.h"
 #include "host/SlideExportScripts.h"
-#include "imagetools/ExportJobFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -39,7 +39,7 @@ void ExportImagePresentationViewModel::loadSettings() {
 }
 
 void ExportImagePresentationViewModel::saveSettings() const {
-    storeRecord(userDefaultsKey, UserSettings{exportjob::newUuidText(), isOpenFinderAfterDone()});
+    storeRecord(userDefaultsKey, UserSettings{platform::newUuidText(), isOpenFinderAfterDone()});
 }
 
 void ExportImagePresentationViewModel::runExport() {

@@ -1,9 +1,9 @@
 #include "imagetools/ExportImagesViewModel.h"
 
 #include "app/ToolRegistry.h"
-#include "imagetools/ExportJobFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -47,7 +47,7 @@ void ExportImagesViewModel::loadSettings() {
 
 void ExportImagesViewModel::saveSettings() const {
     storeRecord(userDefaultsKey,
-                UserSettings{exportjob::newUuidText(), m_imageWidth, isOpenFinderAfterDone()});
+                UserSettings{platform::newUuidText(), m_imageWidth, isOpenFinderAfterDone()});
 }
 
 void ExportImagesViewModel::runExport() {

@@ -1,11 +1,11 @@
-#include "imagetools/ExportJobFiles.h"
+#include "platform/Uuid.h"
 
 #include <QUuid>
 
-namespace orvane::exportjob {
+namespace orvane::platform {
 
 std::string newUuidText() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-}  // namespace orvane::exportjob
+}  // namespace orvane::platform
