@@ -196,8 +196,8 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
             ++ignored;
             continue;
         }
-        const QString name = QString::fromStdString(platform::newUuidText()) +
-                             QLatin1Char('.') + QFileInfo(source).suffix();
+        const QString name = QString::fromStdString(platform::newUuidText()) + QLatin1Char('.') +
+                             QFileInfo(source).suffix();
         const QString destination = m_watermarksFolder + QLatin1Char('/') + name;
         watermarkfiles::copyFile(source, destination);
         auto items = m_images.value_or(std::vector<WatermarkImageItem>{});

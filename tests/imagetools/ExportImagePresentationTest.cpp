@@ -120,10 +120,10 @@ TEST_F(ExportImagePresentationTest, SucceedsOnlyWhenThePresentationWasWritten) {
         bool oldFileThere;
         bool succeeded;
     };
-    for (const Case& c : {Case{"written", true, false, true},
-                          Case{"not written", false, false, false},
-                          Case{"an old file left as it was", false, true, false},
-                          Case{"an old file replaced", true, true, true}}) {
+    for (const Case& c :
+         {Case{"written", true, false, true}, Case{"not written", false, false, false},
+          Case{"an old file left as it was", false, true, false},
+          Case{"an old file replaced", true, true, true}}) {
         SCOPED_TRACE(c.name);
         test::TestPlatform fresh;
         readyPowerPoint(fresh);
