@@ -1,9 +1,8 @@
 #include "client/TrackManager.h"
 
-#include <QUuid>
-
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -12,7 +11,7 @@ TrackManager TrackManager::create(const std::optional<std::filesystem::path>& st
     auto& settings = platform::settings();
     const auto stored = settings.string("clientId");
     if (!stored || stored->empty() || *stored == " ") {
-        track.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        track.clientId = platform::newUuidText();
         settings.setString("clientId", track.clientId);
     } else {
         track.clientId = *stored;

@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QUuid>
-
 #include "host/AppleScript.h"
 #include "host/ScriptLines.h"
 #include "platform/ScriptText.h"
 #include "platform/StandardPaths.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -170,7 +169,7 @@ bool SlideExportScripts::runWritingScript(const std::string& script, const std::
 }
 
 std::string SlideExportScripts::temporaryPdfPath() {
-    const auto name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const auto name = platform::newUuidText();
     return (platform::temporaryDirectory() / (name + ".pdf")).string();
 }
 

@@ -1,12 +1,13 @@
 #include "imagetools/ExportImagePresentationViewModel.h"
 
+#include <filesystem>
 #include <system_error>
 
 #include "app/ToolRegistry.h"
-#include "imagetools/ExportJobFiles.h"
+#include "host/SlideExportScripts.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
-#include "platform/StandardPaths.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -38,7 +39,7 @@ void ExportImagePresentationViewModel::loadSettings() {
 }
 
 void ExportImagePresentationViewModel::saveSettings() const {
-    storeRecord(userDefaultsKey, UserSettings{exportjob::newUuidText(), isOpenFinderAfterDone()});
+    storeRecord(userDefaultsKey, UserSettings{platform::newUuidText(), isOpenFinderAfterDone()});
 }
 
 void ExportImagePresentationViewModel::runExport() {
@@ -59,37 +60,33 @@ void ExportImagePresentationViewModel::runExport() {
     }
 
     // Copied here so that the job never reads the view model.
-    const std::string name = exportjob::newUuidText();
-    const auto temporary = platform::temporaryDirectory();
-    const std::string pdf = (temporary / (name + ".pdf")).string();
-    // This job's own folder for the slide pictures. Other image tools render pictures of the same
-    // names into the temporary directory at the same time; a folder per job keeps their pictures
-    // out of this presentation.
-    const std::string pictures = (temporary / name).string();
+    const std::string pdf = SlideExportScripts::temporaryPdfPath();
+    // This job's own folder for the slide pictures, named after its PDF. Other image tools render
+    // pictures of the same names into the temporary directory at the same time; a folder per job
+    // keeps their pictures out of this presentation.
+    const std::string pictures = std::filesystem::path(pdf).replace_extension().string();
     const std::string target = *answer.path;
     startJob(
         [host = host(), pdf, pictures, pages = *pages, target](const BusyStage& busy) {
             busy("JoinImages.ExportPPTToPDF");
-            host().exportPdf(pdf);
+            const bool pdfWritten = host().exportPdf(pdf);
             busy("JoinImages.ExportPDFToImage");
 
             std::error_code error;
             std::filesystem::create_directories(pictures, error);
-            const auto map = exportjob::renderAllPages(host(), pdf, pictures, pages, pictureScale);
+            // The renderer lists only the pages whose picture it wrote.
+            const auto map = host().convertPdfToImages(pdf, pictures, pages, "", pictureScale);
 
             // A presentation of missing pictures would replace whatever the user saved there
             // before with less than was asked for: it is built only from a complete set.
-            if (!exportjob::stamp(pdf).exists || !map) {
+            if (!pdfWritten || !map || map->size() != pages.size()) {
                 return false;
             }
             std::vector<std::string> made;
             for (const auto& [page, path] : *map) {
                 made.push_back(path);
             }
-            const auto earlier = exportjob::stamp(target);
-            // The host's answer does not say whether the file was saved; the file does.
-            host().createPresentationFromImages(made, target);
-            return exportjob::writtenSince(target, earlier);
+            return host().createPresentationFromImages(made, target);
         },
         {target, ResultDisplay::revealFile, "ExportImagePresentation.Failed"});
 }

@@ -1,9 +1,9 @@
 #include "imagetools/ExportImagesViewModel.h"
 
 #include "app/ToolRegistry.h"
-#include "imagetools/ExportJobFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -47,7 +47,7 @@ void ExportImagesViewModel::loadSettings() {
 
 void ExportImagesViewModel::saveSettings() const {
     storeRecord(userDefaultsKey,
-                UserSettings{exportjob::newUuidText(), m_imageWidth, isOpenFinderAfterDone()});
+                UserSettings{platform::newUuidText(), m_imageWidth, isOpenFinderAfterDone()});
 }
 
 void ExportImagesViewModel::runExport() {
@@ -83,9 +83,10 @@ void ExportImagesViewModel::runExport() {
             busy("JoinImages.ExportPPTToPDF");
             const std::string pdf = host().exportTemporaryPdf();
             busy("JoinImages.ExportPDFToImage");
-            const bool rendered =
-                exportjob::renderAllPages(host(), pdf, folder, pages, scale).has_value();
-            return !pdf.empty() && exportjob::stamp(pdf).exists && rendered;
+            // The PDF has a new name, so a PDF that was not written leaves nothing to render; the
+            // renderer lists only the pages whose image it wrote.
+            const auto map = host().convertPdfToImages(pdf, folder, pages, "", scale);
+            return !pdf.empty() && map && map->size() == pages.size();
         },
         {folder, ResultDisplay::openFolder, "ExportImages.Failed"});
 }

@@ -10,7 +10,7 @@
 #include "imagetools/SlideRangeBinding.h"
 #include "imagetools/SlideRangeSelector.h"
 #include "imagetools/SlideRangeSelectorModel.h"
-#include "platform/Localization.h"
+#include "platform/LocalizedText.h"
 #include "ui/ButtonStyle.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
@@ -24,17 +24,13 @@ class HomeViewModel;
 // The pieces both export pages are made of. GUI thread only.
 namespace orvane::exportpage {
 
-inline QString text(std::string_view key) {
-    return QString::fromStdString(platform::localized(key));
-}
-
 // A section heading in the label font, one line, inside the given padding. The padding is the
 // margin of a box around the label: a label's own margins do not survive its first showing.
 inline QWidget* header(std::string_view key, QMargins padding, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(padding);
-    auto* label = new QLabel(text(key), box);
+    auto* label = new QLabel(platform::localizedText(key), box);
     label->setFont(fonts::labelFont());
     label->setWordWrap(false);
     layout->addWidget(label);
@@ -54,8 +50,8 @@ Footer footer(Model& model, QWidget* parent) {
     Footer parts;
     parts.row = new QHBoxLayout();
     parts.row->setContentsMargins(0, 0, 0, 0);
-    parts.openAfterDone =
-        new StyledToggle(ToggleStyle::metroCheckBox, text("ExportOpenFolder"), parent);
+    parts.openAfterDone = new StyledToggle(ToggleStyle::metroCheckBox,
+                                           platform::localizedText("ExportOpenFolder"), parent);
     parts.openAfterDone->setCheckable(true);
     parts.openAfterDone->setChecked(model.isOpenFinderAfterDone());
     QObject::connect(parts.openAfterDone, &StyledToggle::toggled, &model,
@@ -68,7 +64,7 @@ Footer footer(Model& model, QWidget* parent) {
     auto* button =
         new StyledButton(ButtonStyle::dialogPrimary(!model.isExportButtonEnabled()), parent);
     parts.exportButton = button;
-    button->setText(text("Export"));
+    button->setText(platform::localizedText("Export"));
     button->setFixedSize(int(metrics::dialogButtonWidth), int(metrics::dialogButtonHeight));
     const auto enable = [button](bool enabled) {
         button->setEnabled(enabled);

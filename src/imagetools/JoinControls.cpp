@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "platform/Localization.h"
+#include "platform/LocalizedText.h"
 #include "ui/Palette.h"
 #include "ui/SliderWithStepperField.h"
 #include "ui/StepperField.h"
@@ -65,7 +65,7 @@ void BoundStepper::sync() {
 }
 
 QString localizedText(const char* key) {
-    return QString::fromStdString(platform::localized(key));
+    return platform::localizedText(key);
 }
 
 QLabel* localizedLabel(const char* key, QWidget* parent) {

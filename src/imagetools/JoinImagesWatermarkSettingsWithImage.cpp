@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include "imagetools/JoinImagesSettings.h"
 #include "imagetools/WatermarkFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -196,8 +196,8 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
             ++ignored;
             continue;
         }
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                             QLatin1Char('.') + QFileInfo(source).suffix();
+        const QString name = QString::fromStdString(platform::newUuidText()) + QLatin1Char('.') +
+                             QFileInfo(source).suffix();
         const QString destination = m_watermarksFolder + QLatin1Char('/') + name;
         watermarkfiles::copyFile(source, destination);
         auto items = m_images.value_or(std::vector<WatermarkImageItem>{});

@@ -1,14 +1,13 @@
 #include "imagetools/JoinSettingsRecords.h"
 
-#include <QUuid>
-
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
 std::string newRecordId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    return platform::newUuidText();
 }
 
 UiSettings UiSettings::make(bool includeHeader, bool includeFooter, bool fillWithBlank,

@@ -5,7 +5,7 @@
 
 #include "app/HomeViewModel.h"
 #include "imagetools/SlideRangeSelectorModel.h"
-#include "platform/Localization.h"
+#include "platform/LocalizedText.h"
 #include "ui/FocusableTextField.h"
 #include "ui/Metrics.h"
 #include "ui/MetroTextFieldStyle.h"
@@ -15,10 +15,6 @@
 namespace orvane {
 
 namespace {
-
-QString text(std::string_view key) {
-    return QString::fromStdString(platform::localized(key));
-}
 
 constexpr int kRangeFieldHeight = 28;
 
@@ -33,7 +29,7 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     auto* kinds = new QHBoxLayout();
     kinds->setSpacing(int(metrics::largePadding));
     for (const SlideRangeKind kind : allCases<SlideRangeKind>()) {
-        const QString label = text(localizationKey(kind));
+        const QString label = platform::localizedText(localizationKey(kind));
         auto* button = new StyledToggle(ToggleStyle::metroRadio, label, this);
         button->setCheckable(true);
         ToolTipView::attach(*button, label);
@@ -52,7 +48,8 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     m_rangeField = new FocusableTextField(this);
     MetroTextFieldStyle::apply(*m_rangeField);
     m_rangeField->setFixedHeight(kRangeFieldHeight);
-    m_rangeField->setPlaceholderText(text("SlideRangeSelector.SlideRangeArrayStringWatermark"));
+    m_rangeField->setPlaceholderText(
+        platform::localizedText("SlideRangeSelector.SlideRangeArrayStringWatermark"));
     m_rangeField->setStringValue(model.slideRangeArrayString());
     m_rangeField->setAutoFocus(model.isSearchFocused());
     m_rangeField->setShouldFocus(model.isSearchFocused());
@@ -64,8 +61,9 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     });
     column->addWidget(m_rangeField);
 
-    m_includeHidden = new StyledToggle(ToggleStyle::metroCheckBox,
-                                       text("SlideRangeSelector.IncludingHiddenSlides"), this);
+    m_includeHidden =
+        new StyledToggle(ToggleStyle::metroCheckBox,
+                         platform::localizedText("SlideRangeSelector.IncludingHiddenSlides"), this);
     m_includeHidden->setCheckable(true);
     connect(m_includeHidden, &StyledToggle::clicked, this,
             [this](bool checked) { m_model.binding().setIncludeHiddenSlides(checked); });

@@ -113,18 +113,17 @@ TEST_F(ExportImagePresentationTest, EveryJobRendersIntoAFolderOfItsOwn) {
     EXPECT_EQ(std::filesystem::path(first).parent_path(), platform::temporaryDirectory());
 }
 
-TEST_F(ExportImagePresentationTest, TheHostsAnswerDoesNotDecideSuccessTheFileDoes) {
+TEST_F(ExportImagePresentationTest, SucceedsOnlyWhenThePresentationWasWritten) {
     struct Case {
         const char* name;
         bool writes;
-        bool answers;
         bool oldFileThere;
         bool succeeded;
     };
-    for (const Case& c : {Case{"written, answered false", true, false, false, true},
-                          Case{"not written, answered true", false, true, false, false},
-                          Case{"an old file left as it was", false, true, true, false},
-                          Case{"an old file replaced", true, true, true, true}}) {
+    for (const Case& c :
+         {Case{"written", true, false, true}, Case{"not written", false, false, false},
+          Case{"an old file left as it was", false, true, false},
+          Case{"an old file replaced", true, true, true}}) {
         SCOPED_TRACE(c.name);
         test::TestPlatform fresh;
         readyPowerPoint(fresh);
@@ -135,7 +134,6 @@ TEST_F(ExportImagePresentationTest, TheHostsAnswerDoesNotDecideSuccessTheFileDoe
         }
         FakeExportHost fake;
         fake.writesPresentation = c.writes;
-        fake.presentationAnswer = c.answers;
         ExportImagePresentationViewModel model(picker(fake));
         model.setIsOpenFinderAfterDone(true);
         fresh.dialogs.answerSavePanel(target);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <QImage>
-#include <QUuid>
 
-#include "platform/StandardPaths.h"
+#include "host/SlideExportScripts.h"
 
 namespace orvane::test {
 
@@ -72,10 +73,7 @@ std::optional<std::vector<std::int32_t>> FakeExportHost::getSlideIndices(
 }
 
 std::string FakeExportHost::exportTemporaryPdf() const {
-    const auto path =
-        (platform::temporaryDirectory() /
-         (QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".pdf"))
-            .string();
+    const auto path = SlideExportScripts::temporaryPdfPath();
     record("exportTemporaryPdf", {path});
     exportPdfUnrecorded(path);
     return path;
@@ -91,8 +89,8 @@ bool FakeExportHost::exportPdfUnrecorded(const std::string& path) const {
         return false;
     }
     std::ofstream(path) << "%PDF-1.4 stand-in\n";
-    // Like the real hosts, the answer says nothing about whether the file was written.
-    return false;
+    // Like the real hosts, true only when the file was written.
+    return true;
 }
 
 std::optional<AppleScriptBase::PageImages> FakeExportHost::convertPdfToImages(
@@ -111,13 +109,16 @@ std::optional<AppleScriptBase::PageImages> FakeExportHost::convertPdfToImages(
     for (const int page : sorted) {
         const auto path =
             (std::filesystem::path(folder) / (filePrefix + std::to_string(page) + ".png")).string();
-        if (std::find(unwrittenPages.begin(), unwrittenPages.end(), page) == unwrittenPages.end()) {
-            QImage image(int(std::trunc(pageSize.width() * scale)),
-                         int(std::trunc(pageSize.height() * scale)), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            image.save(QString::fromStdString(path), "PNG");
+        // Like the real renderer, the map lists only the pages whose image was written.
+        if (std::find(unwrittenPages.begin(), unwrittenPages.end(), page) != unwrittenPages.end()) {
+            continue;
         }
-        map.emplace_back(page, path);
+        QImage image(int(std::trunc(pageSize.width() * scale)),
+                     int(std::trunc(pageSize.height() * scale)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (image.save(QString::fromStdString(path), "PNG")) {
+            map.emplace_back(page, path);
+        }
     }
     return map;
 }
@@ -133,13 +134,19 @@ bool FakeExportHost::createPresentationFromImages(const std::vector<std::string>
         std::lock_guard lock(m_mutex);
         m_lastPictures = pictures;
     }
-    if (writesPresentation) {
+    if (!writesPresentation) {
+        return false;
+    }
+    {
         std::ofstream file(path, std::ios::trunc);
         for (const auto& picture : pictures) {
             file << picture << '\n';
         }
     }
-    return presentationAnswer;
+    // Like the real hosts, true only when the file was written with content.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
 }
 
 }  // namespace orvane::test

@@ -14,7 +14,8 @@ namespace orvane::test {
 
 // A host that runs no script: it answers the image tools' queries from what the test set, writes
 // real files where the real hosts would (a PDF stand-in, PNG images of the page size times the
-// scale, a presentation stand-in listing its pictures) and records every call. Calls may come
+// scale, a presentation stand-in listing its pictures), answers as the real hosts do (true, or a
+// page in the map, only for a file it wrote) and records every call. Calls may come
 // from any thread.
 class FakeExportHost final : public AppleScriptBase {
 public:
@@ -35,10 +36,9 @@ public:
     QSizeF pageSize{960, 540};
     bool writesPdf = true;
     bool rendersPages = true;
-    // Pages the renderer enters in its map without writing a file.
+    // Pages whose image the renderer fails to write (and so leaves out of its map).
     std::vector<int> unwrittenPages;
     bool writesPresentation = true;
-    bool presentationAnswer = true;
 
     std::vector<Call> calls() const;
     std::vector<std::string> operations() const;
