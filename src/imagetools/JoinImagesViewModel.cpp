@@ -62,8 +62,11 @@ struct JoinImagesViewModel::Job {
     }
 
     // The message is shared with the prompt: a failed check's prompt keeps its text.
-    void end() const {
-        onMain([](JoinImagesViewModel& m) {
+    void end(bool exportEnded = false) const {
+        onMain([exportEnded](JoinImagesViewModel& m) {
+            if (exportEnded) {
+                m.m_exportRunning = false;
+            }
             if (m.isShowPrompt()) {
                 m.setIsBusy(false);
             } else {
@@ -152,7 +155,7 @@ struct JoinImagesViewModel::Job {
             pdf, folder, std::vector<int>(slideRange.begin(), slideRange.end()), "preview", scale);
         if (!pages) {
             showError("JoinImages.ExportFailed");
-            return end();
+            return end(true);
         }
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.CreateJoinImages"); });
         QStringList files;
@@ -177,7 +180,7 @@ struct JoinImagesViewModel::Job {
             } else if (m.isOpenFinderAfterDone()) {
                 platform::workspace().revealFile(path);
             }
-            job.end();
+            job.end(true);
         });
     }
 };
@@ -258,7 +261,7 @@ std::pair<bool, std::optional<QSizeF>> JoinImagesViewModel::checkEnvironment() {
 }
 
 void JoinImagesViewModel::exportImage() {
-    if (!hostReady()) {
+    if (m_exportRunning || !hostReady()) {
         return;
     }
     const auto [ready, size] = checkEnvironment();
@@ -280,6 +283,7 @@ void JoinImagesViewModel::exportImage() {
 }
 
 void JoinImagesViewModel::startExport(QSizeF slideSize, std::string path) {
+    m_exportRunning = true;
     Job job(*this);
     // The composition works on the settings as they are now, whatever the page changes meanwhile.
     platform::runInBackground(
