@@ -117,10 +117,6 @@ void JoinImagesSettings::onPropertyChanged(const QString& name) {
     m_isCalculating = false;
 }
 
-void JoinImagesSettings::readSlideAspect() {
-    readSlideAspect(currentHostObject());
-}
-
 void JoinImagesSettings::readSlideAspect(const AppleScriptBase& host) {
     const auto size = host.getSlideSize();
     // A slide without width has no aspect; keeping the old one avoids an endless page height.

@@ -109,9 +109,7 @@ public:
     // The change dispatcher; names reported while it runs are dropped.
     void onPropertyChanged(const QString& name);
 
-    // Keeps the slide aspect of the current host (or of the given one); unchanged without an
-    // answer.
-    void readSlideAspect();
+    // Keeps the slide aspect of the given host; unchanged without an answer.
     void readSlideAspect(const AppleScriptBase& host);
 
     // Takes the page image list: splits off header and footer, fixes columns and rows.

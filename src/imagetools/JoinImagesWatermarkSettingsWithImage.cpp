@@ -259,13 +259,4 @@ std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTil
     return WatermarkTiles{std::move(picture), m_opacity, m_rotation, m_margin, m_size};
 }
 
-void JoinImagesWatermarkSettingsWithImage::draw(QPainter& painter,
-                                                const JoinImagesSettings& settings,
-                                                double scale) const {
-    if (const auto tiles = watermarkTiles(settings)) {
-        drawWatermarkTiles(painter, *tiles, settings.targetWidth() * scale,
-                           settings.targetHeight() * scale, scale);
-    }
-}
-
 }  // namespace orvane

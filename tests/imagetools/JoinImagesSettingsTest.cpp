@@ -369,20 +369,18 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
     settings.imageSettings()->setOpacity(0);
     EXPECT_EQ(JoinImagesSettings::composeImage(layout, files, false), marked);
 
-    // The setting draws the same tiles itself.
+    // The setting's tiles, drawn on their own, cover the canvas the same way.
     settings.imageSettings()->setOpacity(100);
+    const auto tiles = settings.imageSettings()->watermarkTiles(settings);
+    ASSERT_TRUE(tiles);
     QImage drawn = makeCanvas(kBackground, 50, 80);
     {
         QPainter painter(&drawn);
-        settings.imageSettings()->draw(painter, settings, 1);
+        drawWatermarkTiles(painter, *tiles, settings.targetWidth(), settings.targetHeight(), 1);
     }
     EXPECT_TRUE(near(drawn.pixelColor(48, 78), Qt::cyan));
-    QImage nothing = makeCanvas(kBackground, 50, 80);
-    {
-        QPainter painter(&nothing);
-        settings.noneSettings()->draw(painter, settings, 1);
-    }
-    EXPECT_TRUE(near(nothing.pixelColor(1, 1), kBackground));
+    // No watermark has no tiles to draw.
+    EXPECT_FALSE(settings.noneSettings()->watermarkTiles(settings));
 
     settings.chooseWatermarkSetting(settings.noneSettings());
     EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
