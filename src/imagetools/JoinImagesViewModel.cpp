@@ -135,7 +135,11 @@ struct JoinImagesViewModel::Job {
         if (!pages) {
             return end();
         }
-        onMain([pages](JoinImagesViewModel& m) { m.m_allSlidesWithPath = pages; });
+        onMain([pages](JoinImagesViewModel& m) {
+            // The page files were just rendered anew under the same names.
+            m.currentSettings().dropCachedImages();
+            m.m_allSlidesWithPath = pages;
+        });
         const auto range = slideIndexes(rangeMode, false);
         if (!range) {
             return end();

@@ -19,9 +19,8 @@ class JoinImagesSettings;
 // The live settings of one watermark kind: its kind, the user-defaults key of its stored record
 // (the localised kind name), and a `propertyChanged` callback that reports each assigned property
 // by name, also when the value did not change. Setters emit their Qt change signal only when the
-// value differs. Made and owned by JoinImagesSettings for the life of the tool; GUI thread, except
-// that watermarkTiles() may run on a composing thread as long as nothing writes the
-// settings meanwhile (JoinImagesSettings::snapshot() avoids that).
+// value differs. Made and owned by JoinImagesSettings for the life of the tool; GUI thread; a
+// composition on another thread works on JoinImagesSettings::snapshot().
 //
 // Here load() and save() do nothing and there is no watermark picture.
 class JoinImagesWatermarkSettingsBase : public QObject {

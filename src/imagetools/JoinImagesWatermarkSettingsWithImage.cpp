@@ -242,12 +242,12 @@ void JoinImagesWatermarkSettingsWithImage::updateImageRowCount() {
     setImageRowCount(m_images ? static_cast<int>(m_images->size()) / 3 + 1 : 1);
 }
 
-QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings&,
+QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings& settings,
                                                             double) const {
     if (!m_selectedImage) {
         return {};
     }
-    return QImage(m_selectedImage->filePath);
+    return settings.cachedImage(m_selectedImage->filePath);
 }
 
 std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTiles(

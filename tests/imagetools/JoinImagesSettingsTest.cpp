@@ -392,6 +392,27 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
     EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
 }
 
+TEST_F(ComposeTest, DecodedImagesAreKeptUntilTheFileChangesOrTheCacheIsDropped) {
+    const QString path = files[1];
+    const QImage first = settings.cachedImage(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(settings.cachedImage(path).cacheKey(), first.cacheKey());
+
+    // A file written anew (here with another size) is read again.
+    writeImage(path, 12, 6, kB);
+    const QImage rewritten = settings.cachedImage(path);
+    EXPECT_EQ(rewritten.size(), QSize(12, 6));
+    EXPECT_EQ(settings.cachedImage(path).cacheKey(), rewritten.cacheKey());
+
+    settings.dropCachedImages();
+    const QImage reread = settings.cachedImage(path);
+    EXPECT_NE(reread.cacheKey(), rewritten.cacheKey());
+    EXPECT_EQ(reread.size(), QSize(12, 6));
+
+    QFile::remove(path);
+    EXPECT_TRUE(settings.cachedImage(path).isNull());
+}
+
 TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {
     JoinImagesWatermarkSettingsWithPattern& text = *settings.patternSettings();
     text.setWatermarkText("");
