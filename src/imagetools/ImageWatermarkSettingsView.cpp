@@ -132,8 +132,15 @@ ImagePickerPopoverView::ImagePickerPopoverView(JoinImagesViewModel& viewModel, Q
     m_scroll->setFixedWidth(kPopoverWidth);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
-    connect(&viewModel, &BaseToolViewModel::lastUpdateTimeChanged, this, [this] { sync(); });
-    connect(&viewModel, &JoinImagesViewModel::currentSettingsChanged, this, [this] { sync(); });
+    // Only the picture list, its row count and the selection shape the grid; every other edit on
+    // the page leaves it (and the pictures it read from disk) alone.
+    JoinImagesWatermarkSettingsWithImage* pictures = viewModel.currentSettings().imageSettings();
+    connect(pictures, &JoinImagesWatermarkSettingsWithImage::imagesChanged, this,
+            [this] { sync(); });
+    connect(pictures, &JoinImagesWatermarkSettingsWithImage::selectedImageChanged, this,
+            [this] { sync(); });
+    connect(pictures, &JoinImagesWatermarkSettingsWithImage::imageRowCountChanged, this,
+            [this] { sync(); });
     sync();
 }
 
@@ -151,7 +158,14 @@ QWidget* ImagePickerPopoverView::cell(int row, int column) {
         JoinImagesViewModel* model = &m_viewModel;
         return new ImagePickerItemView(
             item, model->isImageChecked(item), [model, item] { model->clickImage(item); },
-            [model, item] { model->checkImage(item); },
+            [this, model, item] {
+                // Checking the checked picture changes nothing, but its box has just unticked.
+                const bool wasChecked = model->isImageChecked(item);
+                model->checkImage(item);
+                if (wasChecked) {
+                    sync();
+                }
+            },
             [model, item] { model->deleteImage(item); });
     }
     if (index == images.size()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QFileInfo>
 #include <QPainter>
 
 #include "host/AppleScriptBase.h"
@@ -117,10 +118,6 @@ void JoinImagesSettings::onPropertyChanged(const QString& name) {
     m_isCalculating = false;
 }
 
-void JoinImagesSettings::readSlideAspect() {
-    readSlideAspect(currentHostObject());
-}
-
 void JoinImagesSettings::readSlideAspect(const AppleScriptBase& host) {
     const auto size = host.getSlideSize();
     // A slide without width has no aspect; keeping the old one avoids an endless page height.
@@ -220,11 +217,36 @@ JoinLayout JoinImagesSettings::snapshot() const {
 }
 
 QImage JoinImagesSettings::composeImage(const QStringList& items, bool thumbnail) const {
-    return composeImage(snapshot(), items, thumbnail);
+    // The preview is recomposed on every edit: its pages are decoded once, not each time.
+    return compose(snapshot(), items, thumbnail,
+                   [this](const QString& path) { return cachedImage(path); });
 }
 
 QImage JoinImagesSettings::composeImage(const JoinLayout& layout, const QStringList& items,
                                         bool thumbnail) {
+    return compose(layout, items, thumbnail, [](const QString& path) { return QImage(path); });
+}
+
+QImage JoinImagesSettings::cachedImage(const QString& path) const {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        m_imageCache.remove(path);
+        return {};
+    }
+    const QDateTime modified = info.lastModified();
+    const auto found = m_imageCache.constFind(path);
+    if (found != m_imageCache.constEnd() && found->modified == modified &&
+        found->size == info.size()) {
+        return found->image;
+    }
+    QImage image(path);
+    m_imageCache.insert(path, CachedImage{modified, info.size(), image});
+    return image;
+}
+
+QImage JoinImagesSettings::compose(const JoinLayout& layout, const QStringList& items,
+                                   bool thumbnail,
+                                   const std::function<QImage(const QString&)>& read) {
     if (layout.targetWidth <= 0 || layout.targetHeight <= 0) {
         return {};
     }
@@ -253,11 +275,11 @@ QImage JoinImagesSettings::composeImage(const JoinLayout& layout, const QStringL
         return QRectF(left, canvasHeight - bottom - height, width, height);
     };
     // A page that cannot be read, or is missing from a short list, leaves the background showing.
-    const auto drawPage = [&painter, &items](int index, const QRectF& target) {
+    const auto drawPage = [&painter, &items, &read](int index, const QRectF& target) {
         if (index < 0 || index >= items.size()) {
             return;
         }
-        const QImage page(items.at(index));
+        const QImage page = read(items.at(index));
         if (!page.isNull()) {
             painter.drawImage(target, page);
         }

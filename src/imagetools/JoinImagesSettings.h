@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QColor>
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -109,9 +112,7 @@ public:
     // The change dispatcher; names reported while it runs are dropped.
     void onPropertyChanged(const QString& name);
 
-    // Keeps the slide aspect of the current host (or of the given one); unchanged without an
-    // answer.
-    void readSlideAspect();
+    // Keeps the slide aspect of the given host; unchanged without an answer.
     void readSlideAspect(const AppleScriptBase& host);
 
     // Takes the page image list: splits off header and footer, fixes columns and rows.
@@ -128,6 +129,12 @@ public:
     JoinLayout snapshot() const;
     // Composes from a snapshot; any thread.
     static QImage composeImage(const JoinLayout& layout, const QStringList& items, bool thumbnail);
+
+    // The decoded image of a file, kept between compositions while the file keeps its size and
+    // modification time; a null image when it cannot be read. GUI thread.
+    QImage cachedImage(const QString& path) const;
+    // Forgets every decoded image, for when the page images are rendered anew.
+    void dropCachedImages() { m_imageCache.clear(); }
 
     const std::optional<QStringList>& previewImageFiles() const { return m_previewImageFiles; }
     void setPreviewImageFiles(std::optional<QStringList> files) {
@@ -167,8 +174,18 @@ signals:
     void targetWidthChanged(int value);
 
 private:
+    struct CachedImage {
+        QDateTime modified;
+        qint64 size = 0;
+        QImage image;
+    };
+
+    static QImage compose(const JoinLayout& layout, const QStringList& items, bool thumbnail,
+                          const std::function<QImage(const QString&)>& read);
     void setTargetHeight(int value);
     void setTargetWidth(int value);
+
+    mutable QHash<QString, CachedImage> m_imageCache;
 
     JoinImagesUiSettings* m_uiSettings = nullptr;
     bool m_hasHeader = false;

@@ -208,11 +208,14 @@ JoinImagesView::JoinImagesView(JoinImagesViewModel& viewModel, const HomeViewMod
             [this] { sync(); });
     connect(&viewModel, &JoinImagesViewModel::isOpenFinderAfterDoneChanged, this,
             [this] { sync(); });
-    connect(&viewModel.currentSettings(), &JoinImagesSettings::previewImageChanged, this,
-            [this] { sync(); });
+    // Every recomposition announces its image; the controls need no sync for it (the edit that
+    // caused it announces itself).
+    connect(&viewModel.currentSettings(), &JoinImagesSettings::previewImageChanged, m_preview,
+            [this](const QImage& image) { m_preview->setImage(image); });
     connect(&viewModel.currentSettings(), &JoinImagesSettings::uiSettingsChanged, this,
             [this] { sync(); });
     sync();
+    m_preview->setImage(viewModel.currentSettings().previewImage());
 }
 
 QWidget* JoinImagesView::buildContent(QWidget& content, const HomeViewModel* root) {
@@ -277,7 +280,6 @@ void JoinImagesView::sync() {
     const bool enabled = m_viewModel.isExportButtonEnabled();
     m_export->setEnabled(enabled);
     m_export->setButtonStyle(ButtonStyle::dialogPrimary(!enabled));
-    m_preview->setImage(m_viewModel.currentSettings().previewImage());
 }
 
 }  // namespace orvane

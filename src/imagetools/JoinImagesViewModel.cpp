@@ -62,8 +62,11 @@ struct JoinImagesViewModel::Job {
     }
 
     // The message is shared with the prompt: a failed check's prompt keeps its text.
-    void end() const {
-        onMain([](JoinImagesViewModel& m) {
+    void end(bool exportEnded = false) const {
+        onMain([exportEnded](JoinImagesViewModel& m) {
+            if (exportEnded) {
+                m.m_exportRunning = false;
+            }
             if (m.isShowPrompt()) {
                 m.setIsBusy(false);
             } else {
@@ -132,7 +135,11 @@ struct JoinImagesViewModel::Job {
         if (!pages) {
             return end();
         }
-        onMain([pages](JoinImagesViewModel& m) { m.m_allSlidesWithPath = pages; });
+        onMain([pages](JoinImagesViewModel& m) {
+            // The page files were just rendered anew under the same names.
+            m.currentSettings().dropCachedImages();
+            m.m_allSlidesWithPath = pages;
+        });
         const auto range = slideIndexes(rangeMode, false);
         if (!range) {
             return end();
@@ -152,7 +159,7 @@ struct JoinImagesViewModel::Job {
             pdf, folder, std::vector<int>(slideRange.begin(), slideRange.end()), "preview", scale);
         if (!pages) {
             showError("JoinImages.ExportFailed");
-            return end();
+            return end(true);
         }
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.CreateJoinImages"); });
         QStringList files;
@@ -177,7 +184,7 @@ struct JoinImagesViewModel::Job {
             } else if (m.isOpenFinderAfterDone()) {
                 platform::workspace().revealFile(path);
             }
-            job.end();
+            job.end(true);
         });
     }
 };
@@ -258,7 +265,7 @@ std::pair<bool, std::optional<QSizeF>> JoinImagesViewModel::checkEnvironment() {
 }
 
 void JoinImagesViewModel::exportImage() {
-    if (!hostReady()) {
+    if (m_exportRunning || !hostReady()) {
         return;
     }
     const auto [ready, size] = checkEnvironment();
@@ -280,6 +287,7 @@ void JoinImagesViewModel::exportImage() {
 }
 
 void JoinImagesViewModel::startExport(QSizeF slideSize, std::string path) {
+    m_exportRunning = true;
     Job job(*this);
     // The composition works on the settings as they are now, whatever the page changes meanwhile.
     platform::runInBackground(

@@ -63,8 +63,11 @@ public:
     void refresh() override;
     // The frame's check button: reload.
     void check() override;
-    // The Export button: checks, asks where to save, then exports in the background.
+    // The Export button: checks, asks where to save, then exports in the background. A press
+    // while an export runs is ignored: two jobs would write the same page files.
     void exportImage();
+    // Whether an export job runs, from its start until its end on the GUI thread.
+    bool isExportRunning() const { return m_exportRunning; }
     // Recomposes the preview from slideRange and the rendered page images.
     void refreshPreview();
     void loadSettings();
@@ -106,6 +109,7 @@ private:
     std::optional<AppleScriptBase::PageImages> m_allSlidesWithPath;
     std::string m_previewImagesFolderPath;
     bool m_isFirstLoad = true;
+    bool m_exportRunning = false;
 };
 
 }  // namespace orvane

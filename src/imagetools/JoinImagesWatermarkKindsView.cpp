@@ -134,8 +134,6 @@ JoinImagesWatermarkKindsView::JoinImagesWatermarkKindsView(JoinImagesViewModel& 
         m_selectors.push_back(selector);
         row->addWidget(selector);
     }
-    connect(&viewModel, &BaseToolViewModel::lastUpdateTimeChanged, this, [this] { sync(); });
-    connect(&viewModel, &JoinImagesViewModel::currentSettingsChanged, this, [this] { sync(); });
 }
 
 JoinImagesWaterwarkSelectorView& JoinImagesWatermarkKindsView::selector(

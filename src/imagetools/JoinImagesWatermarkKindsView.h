@@ -56,7 +56,7 @@ private:
     QPointer<JoinPopover> m_popover;
 };
 
-// The watermark row of the join page: its heading and one selector per kind.
+// The watermark row of the join page: its heading and one selector per kind. The page syncs it.
 class JoinImagesWatermarkKindsView : public QWidget {
     Q_OBJECT
 

@@ -20,7 +20,6 @@ void JoinImagesWatermarkSettingsBase::load() {}
 
 void JoinImagesWatermarkSettingsBase::save() const {}
 
-void JoinImagesWatermarkSettingsBase::draw(QPainter&, const JoinImagesSettings&, double) const {}
 
 QImage JoinImagesWatermarkSettingsBase::watermarkImage(const JoinImagesSettings&, double) const {
     return {};

@@ -19,11 +19,10 @@ class JoinImagesSettings;
 // The live settings of one watermark kind: its kind, the user-defaults key of its stored record
 // (the localised kind name), and a `propertyChanged` callback that reports each assigned property
 // by name, also when the value did not change. Setters emit their Qt change signal only when the
-// value differs. Made and owned by JoinImagesSettings for the life of the tool; GUI thread, except
-// that draw() and watermarkTiles() may run on a composing thread as long as nothing writes the
-// settings meanwhile (JoinImagesSettings::snapshot() avoids that).
+// value differs. Made and owned by JoinImagesSettings for the life of the tool; GUI thread; a
+// composition on another thread works on JoinImagesSettings::snapshot().
 //
-// Here load(), save() and draw() do nothing and there is no watermark picture.
+// Here load() and save() do nothing and there is no watermark picture.
 class JoinImagesWatermarkSettingsBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(orvane::WatermarkSettingKind kind READ kind CONSTANT)
@@ -45,12 +44,10 @@ public:
     virtual void load();
     // Stores this kind's record (reads the live values).
     virtual void save() const;
-    // Tiles the watermark over the whole composition on `painter`, whose device is the canvas of
-    // `settings`' layout at `scale`.
-    virtual void draw(QPainter& painter, const JoinImagesSettings& settings, double scale) const;
     // The unrotated watermark picture; a null image when there is none. `scale` is not used.
     virtual QImage watermarkImage(const JoinImagesSettings& settings, double scale) const;
-    // What draw() needs, taken from the live values; none when nothing would be drawn.
+    // What drawWatermarkTiles() needs, taken from the live values; none when nothing would be
+    // drawn.
     virtual std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const;
 
 private:

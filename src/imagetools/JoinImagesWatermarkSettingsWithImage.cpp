@@ -242,12 +242,12 @@ void JoinImagesWatermarkSettingsWithImage::updateImageRowCount() {
     setImageRowCount(m_images ? static_cast<int>(m_images->size()) / 3 + 1 : 1);
 }
 
-QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings&,
+QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings& settings,
                                                             double) const {
     if (!m_selectedImage) {
         return {};
     }
-    return QImage(m_selectedImage->filePath);
+    return settings.cachedImage(m_selectedImage->filePath);
 }
 
 std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTiles(
@@ -257,15 +257,6 @@ std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTil
         return std::nullopt;
     }
     return WatermarkTiles{std::move(picture), m_opacity, m_rotation, m_margin, m_size};
-}
-
-void JoinImagesWatermarkSettingsWithImage::draw(QPainter& painter,
-                                                const JoinImagesSettings& settings,
-                                                double scale) const {
-    if (const auto tiles = watermarkTiles(settings)) {
-        drawWatermarkTiles(painter, *tiles, settings.targetWidth() * scale,
-                           settings.targetHeight() * scale, scale);
-    }
 }
 
 }  // namespace orvane

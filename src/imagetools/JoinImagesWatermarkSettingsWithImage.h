@@ -108,7 +108,6 @@ public:
 
     void load() override;
     void save() const override;
-    void draw(QPainter& painter, const JoinImagesSettings& settings, double scale) const override;
     QImage watermarkImage(const JoinImagesSettings& settings, double scale) const override;
     std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const override;
 

@@ -12,7 +12,6 @@
 // values; any thread may build, encode or decode them.
 namespace orvane {
 
-inline constexpr const char* kJoinImagesSettingKey = "joinImagesSettingKey";
 inline constexpr const char* kBackgroundColorKey = "JoinImagesUiSettings.background";
 inline constexpr const char* kFontColorKey = "JoinImagesWatermarkSettingsWithPattern.fontColor";
 inline constexpr const char* kBorderColorKey = "JoinImagesWatermarkSettingsWithPattern.borderColor";

@@ -263,6 +263,33 @@ TEST_F(PickerPageTest, TheGridHoldsThePicturesThreeToARowAndTheAddTileAfterThem)
     EXPECT_EQ(popover.grid()->rows(), 2);
 }
 
+TEST_F(PickerPageTest, OnlyPictureAndSelectionChangesRebuildTheGrid) {
+    page();
+    addPictures(2);
+    ImagePickerPopoverView popover(model());
+    JoinImagesWatermarkSettingsWithImage& pictures = *model().currentSettings().imageSettings();
+    const auto images = *pictures.images();
+    GridStack* grid = popover.grid();
+    ASSERT_NE(grid, nullptr);
+
+    // What a slider tick elsewhere on the page sends.
+    pictures.setOpacity(0.3);
+    ui().setImageWidth(ui().imageWidth() + 10);
+    model().settingsWritten();
+    model().setLastUpdateTime(QDateTime::currentDateTime().addSecs(5));
+    EXPECT_EQ(popover.grid(), grid);
+
+    // The old grid is deleted later, so a new one cannot take its address.
+    model().checkImage(images[1]);
+    ASSERT_NE(popover.grid(), grid);
+    grid = popover.grid();
+    int checked = 0;
+    for (auto* tile : popover.itemTiles()) {
+        checked += tile->checkBox().isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 TEST_F(PickerPageTest, TilesSelectToggleAndDeleteTheirPicture) {
     page();
     addPictures(2);

@@ -369,20 +369,18 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
     settings.imageSettings()->setOpacity(0);
     EXPECT_EQ(JoinImagesSettings::composeImage(layout, files, false), marked);
 
-    // The setting draws the same tiles itself.
+    // The setting's tiles, drawn on their own, cover the canvas the same way.
     settings.imageSettings()->setOpacity(100);
+    const auto tiles = settings.imageSettings()->watermarkTiles(settings);
+    ASSERT_TRUE(tiles);
     QImage drawn = makeCanvas(kBackground, 50, 80);
     {
         QPainter painter(&drawn);
-        settings.imageSettings()->draw(painter, settings, 1);
+        drawWatermarkTiles(painter, *tiles, settings.targetWidth(), settings.targetHeight(), 1);
     }
     EXPECT_TRUE(near(drawn.pixelColor(48, 78), Qt::cyan));
-    QImage nothing = makeCanvas(kBackground, 50, 80);
-    {
-        QPainter painter(&nothing);
-        settings.noneSettings()->draw(painter, settings, 1);
-    }
-    EXPECT_TRUE(near(nothing.pixelColor(1, 1), kBackground));
+    // No watermark has no tiles to draw.
+    EXPECT_FALSE(settings.noneSettings()->watermarkTiles(settings));
 
     settings.chooseWatermarkSetting(settings.noneSettings());
     EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
@@ -392,6 +390,27 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
     settings.imageSettings()->setOpacity(100);
     QFile::remove(mark);
     EXPECT_TRUE(near(settings.composeImage(files, false).pixelColor(1, 1), kBackground));
+}
+
+TEST_F(ComposeTest, DecodedImagesAreKeptUntilTheFileChangesOrTheCacheIsDropped) {
+    const QString path = files[1];
+    const QImage first = settings.cachedImage(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(settings.cachedImage(path).cacheKey(), first.cacheKey());
+
+    // A file written anew (here with another size) is read again.
+    writeImage(path, 12, 6, kB);
+    const QImage rewritten = settings.cachedImage(path);
+    EXPECT_EQ(rewritten.size(), QSize(12, 6));
+    EXPECT_EQ(settings.cachedImage(path).cacheKey(), rewritten.cacheKey());
+
+    settings.dropCachedImages();
+    const QImage reread = settings.cachedImage(path);
+    EXPECT_NE(reread.cacheKey(), rewritten.cacheKey());
+    EXPECT_EQ(reread.size(), QSize(12, 6));
+
+    QFile::remove(path);
+    EXPECT_TRUE(settings.cachedImage(path).isNull());
 }
 
 TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {

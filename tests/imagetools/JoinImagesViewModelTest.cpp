@@ -291,6 +291,34 @@ TEST_F(JoinImagesViewModelTest, ExportWritesTheJoinedJpegAtFullWidthAndKeepsTheS
     EXPECT_TRUE(f.platform.settings.string("JoinImagesUiSettings.background"));
 }
 
+TEST_F(JoinImagesViewModelTest, AnExportPressWhileAnExportRunsIsIgnored) {
+    JoinImagesViewModel& model = f.make();
+    f.host.clearCalls();
+    const QString first = out.filePath("first.jpg");
+    const QString second = out.filePath("second.jpg");
+    f.platform.dialogs.answerSavePanel(first.toStdString());
+    f.platform.dialogs.answerSavePanel(second.toStdString());
+
+    // The job's end is queued to the GUI thread, so it is still running at the second press.
+    model.exportImage();
+    EXPECT_TRUE(model.isExportRunning());
+    model.exportImage();
+    ASSERT_TRUE(f.waitForJob());
+
+    EXPECT_FALSE(model.isExportRunning());
+    EXPECT_EQ(f.platform.dialogs.savePanels().size(), 1u);
+    const auto calls = f.host.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "exportTemporaryPdf"), 1);
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+
+    // Once it has ended, the next press exports again.
+    model.exportImage();
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_FALSE(model.isExportRunning());
+}
+
 TEST_F(JoinImagesViewModelTest, ExportJoinsTheChosenSlidesInAscendingOrder) {
     JoinImagesViewModel& model = f.make();
     model.setSlideRange({3, 1});
