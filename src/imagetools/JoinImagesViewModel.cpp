@@ -65,7 +65,7 @@ struct JoinImagesViewModel::Job {
     void end(bool exportEnded = false) const {
         onMain([exportEnded](JoinImagesViewModel& m) {
             if (exportEnded) {
-                m.m_exportRunning = false;
+                m.setExporting(false);
             }
             if (m.isShowPrompt()) {
                 m.setIsBusy(false);
@@ -265,7 +265,7 @@ std::pair<bool, std::optional<QSizeF>> JoinImagesViewModel::checkEnvironment() {
 }
 
 void JoinImagesViewModel::exportImage() {
-    if (m_exportRunning || !hostReady()) {
+    if (isExporting() || !hostReady()) {
         return;
     }
     const auto [ready, size] = checkEnvironment();
@@ -287,7 +287,7 @@ void JoinImagesViewModel::exportImage() {
 }
 
 void JoinImagesViewModel::startExport(QSizeF slideSize, std::string path) {
-    m_exportRunning = true;
+    setExporting(true);
     Job job(*this);
     // The composition works on the settings as they are now, whatever the page changes meanwhile.
     platform::runInBackground(

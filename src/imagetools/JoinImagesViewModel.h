@@ -66,8 +66,6 @@ public:
     // The Export button: checks, asks where to save, then exports in the background. A press
     // while an export runs is ignored: two jobs would write the same page files.
     void exportImage();
-    // Whether an export job runs, from its start until its end on the GUI thread.
-    bool isExportRunning() const { return m_exportRunning; }
     // Recomposes the preview from slideRange and the rendered page images.
     void refreshPreview();
     void loadSettings();
@@ -109,7 +107,6 @@ private:
     std::optional<AppleScriptBase::PageImages> m_allSlidesWithPath;
     std::string m_previewImagesFolderPath;
     bool m_isFirstLoad = true;
-    bool m_exportRunning = false;
 };
 
 }  // namespace orvane

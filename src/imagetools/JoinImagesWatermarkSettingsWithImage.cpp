@@ -137,7 +137,7 @@ void JoinImagesWatermarkSettingsWithImage::reloadImages(const std::optional<QStr
 
 ImagesWatermarkSettings JoinImagesWatermarkSettingsWithImage::currentRecord() const {
     ImagesWatermarkSettings record;
-    record.id = newRecordId();
+    record.id = platform::newUuidText();
     if (m_selectedImage) {
         record.selectedImage = m_selectedImage->filePath.toStdString();
     }

@@ -9,6 +9,7 @@
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinImagesSettings.h"
 #include "platform/Localization.h"
+#include "platform/Uuid.h"
 
 namespace orvane {
 
@@ -121,7 +122,7 @@ void JoinImagesWatermarkSettingsWithPattern::apply(
 ImagesWatermarkSettingsWithPattern
 JoinImagesWatermarkSettingsWithPattern::currentRecordWithPattern() const {
     ImagesWatermarkSettingsWithPattern record;
-    record.id = newRecordId();
+    record.id = platform::newUuidText();
     record.watermarkText = m_watermarkText.toStdString();
     record.borderWidth = m_borderWidth;
     record.selectFont = m_selectFont.toStdString();

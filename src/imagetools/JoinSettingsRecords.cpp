@@ -6,17 +6,13 @@
 
 namespace orvane {
 
-std::string newRecordId() {
-    return platform::newUuidText();
-}
-
 UiSettings UiSettings::make(bool includeHeader, bool includeFooter, bool fillWithBlank,
                             std::int64_t imageWidth, std::int64_t horizontalCount,
                             std::int64_t outerMarginValue, std::int64_t innerMarginValue,
                             std::optional<WatermarkSettingKind> selectedWatermarkKind,
                             bool includeHiddenSlides, bool isOpenFinderAfterDone) {
     UiSettings record;
-    record.id = newRecordId();
+    record.id = platform::newUuidText();
     record.includeHeader = includeHeader;
     record.includeFooter = includeFooter;
     record.fillWithBlank = fillWithBlank;
@@ -65,7 +61,7 @@ json::OrderedJson UiSettings::toJson() const {
 
 ImagesWatermarkSettings ImagesWatermarkSettings::defaults() {
     ImagesWatermarkSettings record;
-    record.id = newRecordId();
+    record.id = platform::newUuidText();
     return record;
 }
 
@@ -94,7 +90,7 @@ json::OrderedJson ImagesWatermarkSettings::toJson() const {
 
 ImagesWatermarkSettingsWithPattern ImagesWatermarkSettingsWithPattern::defaults() {
     ImagesWatermarkSettingsWithPattern record;
-    record.id = newRecordId();
+    record.id = platform::newUuidText();
     record.watermarkText = platform::localized("JoinImages.DefaultWatermark");
     return record;
 }

@@ -16,9 +16,6 @@ inline constexpr const char* kBackgroundColorKey = "JoinImagesUiSettings.backgro
 inline constexpr const char* kFontColorKey = "JoinImagesWatermarkSettingsWithPattern.fontColor";
 inline constexpr const char* kBorderColorKey = "JoinImagesWatermarkSettingsWithPattern.borderColor";
 
-// A fresh UUID in upper-case 8-4-4-4-12 form, new for every record written.
-std::string newRecordId();
-
 // The join tool's layout and options.
 struct UiSettings {
     std::string id;

@@ -71,6 +71,8 @@ signals:
     void exportFinished(bool succeeded);
 
 protected:
+    // For a tool that runs its jobs without startJob.
+    void setExporting(bool exporting) { m_exporting = exporting; }
     // Which assignments of the five values above emit their change signal.
     enum class Announcing {
         changesOnly,

@@ -301,11 +301,11 @@ TEST_F(JoinImagesViewModelTest, AnExportPressWhileAnExportRunsIsIgnored) {
 
     // The job's end is queued to the GUI thread, so it is still running at the second press.
     model.exportImage();
-    EXPECT_TRUE(model.isExportRunning());
+    EXPECT_TRUE(model.isExporting());
     model.exportImage();
     ASSERT_TRUE(f.waitForJob());
 
-    EXPECT_FALSE(model.isExportRunning());
+    EXPECT_FALSE(model.isExporting());
     EXPECT_EQ(f.platform.dialogs.savePanels().size(), 1u);
     const auto calls = f.host.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "exportTemporaryPdf"), 1);
@@ -316,7 +316,7 @@ TEST_F(JoinImagesViewModelTest, AnExportPressWhileAnExportRunsIsIgnored) {
     model.exportImage();
     ASSERT_TRUE(f.waitForJob());
     EXPECT_TRUE(QFile::exists(second));
-    EXPECT_FALSE(model.isExportRunning());
+    EXPECT_FALSE(model.isExporting());
 }
 
 TEST_F(JoinImagesViewModelTest, ExportJoinsTheChosenSlidesInAscendingOrder) {
