@@ -220,6 +220,27 @@ inline void append(std::vector<std::string>& lines, const std::vector<std::strin
     lines.insert(lines.end(), block.begin(), block.end());
 }
 
+// The script that deletes the slide with the index.
+inline std::string deleteSlideScript(int index) {
+    return joined({
+        "tell application \"Microsoft PowerPoint\"",
+        "set o_presentation to presentation of active window",
+        "set o_slides to slides of o_presentation",
+        "set slide_count to count of o_slides",
+        "if slide_count > 0 then",
+        "repeat with c_slide in o_slides",
+        "set slide_index to slide index of c_slide",
+        "if slide_index = " + std::to_string(index) + " then",
+        "delete c_slide",
+        "return",
+        "end if",
+        "end repeat",
+        "end if",
+        "end tell",
+    });
+}
+
+
 // Makes a kind the process-wide current host while it lives.
 class ScopedCurrentKind {
 public:

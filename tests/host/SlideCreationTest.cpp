@@ -111,23 +111,7 @@ TEST(SlideCreation, DeleteSlideByIndex) {
     {
         PowerPointPlatform platform;
         PowerPoint::shared().deleteSlide({std::nullopt, 5});
-        EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{joined({
-                                                   kTell,
-                                                   "set o_presentation to presentation of active "
-                                                   "window",
-                                                   "set o_slides to slides of o_presentation",
-                                                   "set slide_count to count of o_slides",
-                                                   "if slide_count > 0 then",
-                                                   "repeat with c_slide in o_slides",
-                                                   "set slide_index to slide index of c_slide",
-                                                   "if slide_index = 5 then",
-                                                   "delete c_slide",
-                                                   "return",
-                                                   "end if",
-                                                   "end repeat",
-                                                   "end if",
-                                                   "end tell",
-                                               })});
+        EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{test::deleteSlideScript(5)});
     }
     PowerPointPlatform platform;
     PowerPoint::shared().deleteSlide({7, std::nullopt});
