@@ -13,11 +13,13 @@ namespace orvane {
 // each holds one page's pixels at a time.
 class PdfPageRenderer {
 public:
-    // Renders each listed page (1-based) that the document has, in ascending page order, to
+    // Renders each listed page (1-based) that the document has to
     // "<folder>/<filePrefix><page>.png", replacing a file of that name. A page is `scale` pixels
-    // per point, each side truncated, on white where the page is transparent. Only pages whose
-    // file was written are in the answer; with no list, or a PDF that cannot be opened, it is
-    // empty. Pages whose pixel size is empty or too large to hold are skipped.
+    // per point, each side truncated (a page a thousandth of a point short of a whole pixel count
+    // reaches it: producers round page sizes), on white where the page is transparent. Only pages
+    // whose file was written are in the answer, in ascending page order; with no list, or a PDF
+    // that cannot be opened, it is empty. Pages whose pixel size is empty or too large to hold are
+    // skipped.
     static AppleScriptBase::PageImages render(const std::string& pdfPath, const std::string& folder,
                                               const std::optional<std::vector<int>>& pages,
                                               const std::string& filePrefix, double scale);
