@@ -1,9 +1,12 @@
+#include <string_view>
+
 #include <QApplication>
 
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "bridge/WebEngineSetup.h"
 #include "designtools/DesignTools.h"
+#include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -12,11 +15,18 @@
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running they
-// are handed to it instead, and this launch ends.
+// are handed to it instead, and this launch ends. Started by the application itself to render PDF
+// pages, the program does only that, without a window or a display.
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == orvane::PdfRenderWorkers::serveArgument) {
+        return orvane::PdfRenderWorkers::serve();
+    }
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
+    orvane::PdfPageRenderer::setWorkers(
+        orvane::PdfRenderWorkers::Options{QApplication::applicationFilePath().toStdString(),
+                                          {orvane::PdfRenderWorkers::serveArgument}});
     const QStringList urls = QApplication::arguments().mid(1);
 
     orvane::SingleInstance instance;

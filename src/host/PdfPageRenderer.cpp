@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "host/PdfPageFiles.h"
@@ -10,6 +11,14 @@
 namespace orvane {
 
 namespace {
+
+std::mutex g_workersLock;
+std::optional<PdfRenderWorkers::Options> g_workers;
+
+std::optional<PdfRenderWorkers::Options> workers() {
+    std::lock_guard lock(g_workersLock);
+    return g_workers;
+}
 
 std::vector<int> renderHere(const PdfPageJob& job, const std::vector<int>& pages) {
     std::vector<int> written;
@@ -39,17 +48,24 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
         std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     }
-    // A host that wrote no PDF, or a scale that gives no pixels, gives no page.
+    // A host that wrote no PDF, or a scale that gives no pixels, needs no worker.
     std::error_code error;
     if (wanted.empty() || !std::filesystem::is_regular_file(pdfPath, error) ||
         !(std::isfinite(scale) && scale > 0)) {
         return images;
     }
     const PdfPageJob job{pdfPath, folder, filePrefix, scale};
-    for (const int page : renderHere(job, wanted)) {
+    const auto options = workers();
+    for (const int page :
+         options ? PdfRenderWorkers::render(*options, job, wanted) : renderHere(job, wanted)) {
         images.emplace_back(page, job.pagePath(page));
     }
     return images;
+}
+
+void PdfPageRenderer::setWorkers(std::optional<PdfRenderWorkers::Options> workers) {
+    std::lock_guard lock(g_workersLock);
+    g_workers = std::move(workers);
 }
 
 }  // namespace orvane

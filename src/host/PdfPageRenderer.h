@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "host/AppleScriptBase.h"
+#include "host/PdfRenderWorkers.h"
 
 namespace orvane {
 
 // Turns pages of a PDF that a host exported into PNG files, the same way for every host. Any
-// thread; calls on several threads take turns in the PDF library while they render a page, and
-// each holds one page's pixels at a time.
+// thread. Until worker processes are set, pages are rendered in this process, where calls on
+// several threads take turns in the PDF library; once they are set, in those (the application
+// sets them at start).
 class PdfPageRenderer {
 public:
     // Renders each listed page (1-based) that the document has to
@@ -23,6 +25,10 @@ public:
     static AppleScriptBase::PageImages render(const std::string& pdfPath, const std::string& folder,
                                               const std::optional<std::vector<int>>& pages,
                                               const std::string& filePrefix, double scale);
+
+    // From now on renders in worker processes with these options, or in this process with none.
+    // Any thread; calls already running finish as they started.
+    static void setWorkers(std::optional<PdfRenderWorkers::Options> workers);
 };
 
 }  // namespace orvane
