@@ -9,7 +9,6 @@
 // ORVANE_EXPORT_BENCH_PROCESSES=N renders in N worker processes (0: in this process), and
 // ORVANE_EXPORT_BENCH_WORKER=PROGRAM starts PROGRAM as the worker (the application's own
 // executable, to include its start-up cost) in place of this program.
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -22,17 +21,9 @@
 #include <QString>
 
 #include "host/PdfPageRenderer.h"
+#include "platform/WholeNumber.h"
 
 namespace {
-
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 int fail(const std::string& message) {
     std::cerr << "orvane-export-bench: " << message << '\n';
@@ -50,7 +41,7 @@ int main(int argc, char* argv[]) {
         return fail("usage: orvane-export-bench PDF WIDTH OUTDIR");
     }
     const std::string pdf = argv[1];
-    const auto width = wholeNumber(argv[2]);
+    const auto width = orvane::platform::wholeNumber<int>(argv[2]);
     const std::string folder = argv[3];
     if (!width || *width < 1) {
         return fail("WIDTH must be a whole number of pixels");
@@ -76,7 +67,7 @@ int main(int argc, char* argv[]) {
         workers.program = program;
     }
     if (const char* processes = std::getenv("ORVANE_EXPORT_BENCH_PROCESSES")) {
-        const auto count = wholeNumber(processes);
+        const auto count = orvane::platform::wholeNumber<int>(processes);
         if (!count || *count < 0) {
             return fail("ORVANE_EXPORT_BENCH_PROCESSES must be a whole number");
         }

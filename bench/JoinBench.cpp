@@ -6,7 +6,6 @@
 // first page image's. Exit 0 on success, 1 with a message on the standard error otherwise;
 // nothing on the standard output, so that it can be timed next to
 // `vips arrayjoin "PAGE.png..." OUT.jpg[Q=100] --across 1`.
-#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "imagetools/JoinImagesSettings.h"
 #include "imagetools/WatermarkDrawing.h"
 #include "platform/Services.h"
+#include "platform/WholeNumber.h"
 
 namespace {
 
@@ -34,11 +34,8 @@ int main(int argc, char* argv[]) {
     if (argc < 4) {
         return fail("usage: orvane-join-bench WIDTH OUT.jpg PAGE.png...");
     }
-    const std::string_view widthText = argv[1];
-    int width = 0;
-    const auto [end, error] =
-        std::from_chars(widthText.data(), widthText.data() + widthText.size(), width);
-    if (error != std::errc() || end != widthText.data() + widthText.size() || width < 1) {
+    const auto width = orvane::platform::wholeNumber<int>(argv[1]);
+    if (!width || *width < 1) {
         return fail("WIDTH must be a whole number of pixels");
     }
     const std::string output = argv[2];
@@ -61,7 +58,7 @@ int main(int argc, char* argv[]) {
     orvane::JoinImagesSettings settings;
     orvane::JoinImagesUiSettings& ui = *settings.uiSettings();
     ui.setPropertyChanged({});
-    ui.setImageWidth(width);
+    ui.setImageWidth(*width);
     settings.chooseWatermarkSetting(settings.patternSettings());
     settings.setHeightDivideWidth(double(first.height()) / first.width());
     settings.setItems(pages);

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "host/PdfPageFiles.h"
+#include "platform/WholeNumber.h"
 
 extern char** environ;
 
@@ -63,15 +65,6 @@ private:
     std::string m_data;
     std::size_t m_maxLine;
 };
-
-std::optional<int> pageNumber(std::string_view text) {
-    int page = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return page;
-}
 
 bool writeAll(int fd, std::string_view text, int flags) {
     while (!text.empty()) {
@@ -152,6 +145,17 @@ std::deque<int> finish(Worker& worker) {
     return std::exchange(worker.given, {});
 }
 
+// "<page> ok" or "<page> failed": the page, and whether its file was written.
+std::optional<std::pair<int, bool>> answer(std::string_view line) {
+    const auto blank = line.find(' ');
+    const auto page = platform::wholeNumber<int>(line.substr(0, blank));
+    const auto word = line.substr(std::min(blank, line.size()));
+    if (!page || (word != kWritten && word != kFailed)) {
+        return std::nullopt;
+    }
+    return std::pair(*page, word == kWritten);
+}
+
 // Reads what the worker has sent; false when it has ended or broke the protocol.
 bool receive(Worker& worker, std::vector<int>& written) {
     char buffer[512];
@@ -163,27 +167,26 @@ bool receive(Worker& worker, std::vector<int>& written) {
         return false;
     }
     worker.answers.append(buffer, static_cast<std::size_t>(count));
-    while (auto line = worker.answers.take()) {
-        const bool ok = line->ends_with(kWritten);
-        const bool failed = line->ends_with(kFailed);
-        const auto page =
-            pageNumber(std::string_view(*line).substr(0, line->size() - (ok       ? kWritten.size()
-                                                                         : failed ? kFailed.size()
-                                                                                  : 0)));
+    while (const auto line = worker.answers.take()) {
         // Only an answer about the page the worker is on counts.
-        if (!(ok || failed) || !page || worker.given.empty() || *page != worker.given.front()) {
+        const auto parsed = answer(*line);
+        if (!parsed || worker.given.empty() || parsed->first != worker.given.front()) {
             return false;
         }
         worker.given.pop_front();
         worker.since = Clock::now();
-        if (ok) {
-            written.push_back(*page);
+        if (parsed->second) {
+            written.push_back(parsed->first);
         }
     }
     return !worker.answers.overlong();
 }
 
 }  // namespace
+
+int PdfRenderWorkers::defaultProcesses() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
 std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJob& job,
                                           const std::vector<int>& pages) {
@@ -324,7 +327,7 @@ int PdfRenderWorkers::serve(const std::function<void(int page)>& beforePage) {
     input.setMaxLine(kMaxPageLine);
     PdfPageFiles files(*job);
     while (const auto line = nextLine()) {
-        const auto page = pageNumber(*line);
+        const auto page = platform::wholeNumber<int>(*line);
         if (!page) {
             return 2;
         }

@@ -22,12 +22,15 @@ class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
 
+    static int defaultProcesses();
+
     struct Options {
         // The program and its arguments (serveArgument among them).
         std::string program;
         std::vector<std::string> arguments;
-        // Processes started for a job, fewer when it has fewer pages.
-        int processes = 4;
+        // Processes started for a job, fewer when it has fewer pages: one per core, at most four
+        // (each holds a PDF library and a page's pixels).
+        int processes = defaultProcesses();
         // A worker that answers nothing for this long about a page it was given is ended.
         std::chrono::milliseconds pageTimeLimit = std::chrono::minutes(2);
     };
