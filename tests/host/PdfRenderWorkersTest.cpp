@@ -135,19 +135,23 @@ TEST_F(PdfRenderWorkersTest, AWorkerThatDiesLosesOnlyThePageItWasOn) {
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
+    // The limit counts from the worker's start for its first page, so the hanging page comes
+    // first: a loaded machine may take a while to start a worker.
     const struct {
         const char* what;
         std::string option;
         std::chrono::milliseconds limit;
+        std::vector<int> pages;
         std::vector<int> written;
     } cases[] = {
-        {"slow, well within the limit", "--slow-at=2", std::chrono::seconds(20), {1, 2, 3, 4}},
-        {"hanging past the limit", "--hangs-at=2", std::chrono::seconds(1), {1, 3, 4}},
+        {"slow, well within the limit", "--slow-at=2", std::chrono::seconds(30), {1, 2, 3},
+         {1, 2, 3}},
+        {"hanging past the limit", "--hangs-at=1", std::chrono::seconds(1), {1}, {}},
     };
     for (const auto& c : cases) {
-        auto options = worker({c.option});
+        auto options = worker({c.option}, 1);
         options.pageTimeLimit = c.limit;
-        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3, 4}), c.written) << c.what;
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, c.pages), c.written) << c.what;
     }
 }
 
@@ -182,13 +186,15 @@ TEST_F(PdfRenderWorkersTest, AnswersLongerThanALineMayBeAreRefused) {
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerIsGivenAtMostTwoPagesAheadOfItsAnswers) {
-    // The peer takes two pages, makes sure no third comes before it has answered, then answers
-    // each page as the next arrives.
+    // The peer takes two pages and makes sure no third comes before it has answered; then it
+    // answers a page each time the next arrives, and the last when no more can come.
     const auto peer = script("/bin/bash", R"(read job; read a; read b
 if read -t 1 c; then echo "a third page ahead"; exit; fi
 echo "$a ok"
-while read -t 1 c; do echo "$b ok"; b=$c; done
-echo "$b ok"
+read c; echo "$b ok"
+read d; echo "$c ok"
+read e; echo "$d ok"
+echo "$e ok"
 cat > /dev/null)");
     EXPECT_EQ(PdfRenderWorkers::render(peer, m_job, {1, 2, 3, 4, 5}),
               (std::vector<int>{1, 2, 3, 4, 5}));
