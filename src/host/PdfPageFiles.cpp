@@ -3,10 +3,13 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <QImage>
 #include <QPdfDocument>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include "host/PagePng.h"
@@ -33,9 +36,9 @@ double truncatedSide(double points, double scale) {
     return std::trunc((points + kPageSizeNoisePoints) * scale);
 }
 
-}  // namespace
-
-std::optional<QSize> PdfPageFiles::pixelSize(QSizeF points, double scale) {
+// The pixel size of a page of `points` at `scale`, each side truncated toward zero; none when it
+// is empty or too large.
+std::optional<QSize> pixelSize(QSizeF points, double scale) {
     const double width = truncatedSide(points.width(), scale);
     const double height = truncatedSide(points.height(), scale);
     // Written so that NaN fails too.
@@ -45,6 +48,8 @@ std::optional<QSize> PdfPageFiles::pixelSize(QSizeF points, double scale) {
     }
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
+
+}  // namespace
 
 PdfPageFiles::PdfPageFiles(PdfPageJob job) : m_job(std::move(job)) {
     // The usual failure is a host that wrote no PDF; the library is not asked then, as it keeps

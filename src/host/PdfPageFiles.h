@@ -1,10 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-
-#include <QSize>
-#include <QSizeF>
 
 #include "host/PdfPageJob.h"
 
@@ -31,10 +27,6 @@ public:
     // path for that page, replacing a file of that name. False when the document has no such
     // page, its pixel size is empty or too large to hold, or the file could not be written.
     bool write(int page);
-
-    // The pixel size of a page of `points` at `scale`, each side truncated toward zero; none when
-    // it is empty or too large.
-    static std::optional<QSize> pixelSize(QSizeF points, double scale);
 
 private:
     PdfPageJob m_job;
