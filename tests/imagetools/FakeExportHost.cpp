@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include <QImage>
+#include <QImageReader>
 
 #include "host/SlideExportScripts.h"
 
@@ -19,11 +20,12 @@ std::string yesNo(bool value) {
     return value ? "true" : "false";
 }
 
-// Ten significant digits: enough to tell scales apart, short enough to write in a test.
+// Ten significant digits: enough to tell scales apart, short enough to write in a test. Written
+// with a point whatever the process's locale.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace
