@@ -242,21 +242,25 @@ void JoinImagesWatermarkSettingsWithImage::updateImageRowCount() {
     setImageRowCount(m_images ? static_cast<int>(m_images->size()) / 3 + 1 : 1);
 }
 
-QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings& settings,
-                                                            double) const {
+std::optional<WatermarkPicture> JoinImagesWatermarkSettingsWithImage::watermarkPicture(
+    const JoinImagesSettings& settings) const {
     if (!m_selectedImage) {
-        return {};
+        return std::nullopt;
     }
-    return settings.cachedImage(m_selectedImage->filePath);
+    QImage image = settings.cachedImage(m_selectedImage->filePath);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    return WatermarkPicture::ofImage(std::move(image));
 }
 
 std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTiles(
     const JoinImagesSettings& settings) const {
-    QImage picture = watermarkImage(settings, 1);
-    if (picture.isNull()) {
+    std::optional<WatermarkPicture> picture = watermarkPicture(settings);
+    if (!picture) {
         return std::nullopt;
     }
-    return WatermarkTiles{std::move(picture), m_opacity, m_rotation, m_margin, m_size};
+    return WatermarkTiles{std::move(*picture), m_opacity, m_rotation, m_margin, m_size};
 }
 
 }  // namespace orvane

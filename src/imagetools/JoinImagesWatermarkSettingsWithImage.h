@@ -108,7 +108,9 @@ public:
 
     void load() override;
     void save() const override;
-    QImage watermarkImage(const JoinImagesSettings& settings, double scale) const override;
+    // The selected picture's file, when it can be read.
+    std::optional<WatermarkPicture> watermarkPicture(
+        const JoinImagesSettings& settings) const override;
     std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const override;
 
 signals:
