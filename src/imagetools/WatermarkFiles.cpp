@@ -76,16 +76,7 @@ void removeFile(const QString& path) {
 }
 
 bool isInsideFolder(const QString& folder, const QString& path) {
-    const fs::path base = toPath(folder).lexically_normal();
-    const fs::path target = toPath(path).lexically_normal();
-    if (base.empty() || !target.is_absolute() || !base.is_absolute()) {
-        return false;
-    }
-    const fs::path relative = target.lexically_relative(base);
-    if (relative.empty() || relative == ".") {
-        return false;
-    }
-    return *relative.begin() != "..";
+    return platform::isInsideFolder(toPath(folder), toPath(path));
 }
 
 }  // namespace orvane::watermarkfiles

@@ -56,6 +56,11 @@ std::vector<std::string> FakeExportHost::lastPictures() const {
     return m_lastPictures;
 }
 
+std::vector<QSize> FakeExportHost::lastPictureSizes() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastPictureSizes;
+}
+
 bool FakeExportHost::hasOpenPresentation() const {
     record("hasOpenPresentation", {});
     return openPresentation;
@@ -132,9 +137,14 @@ bool FakeExportHost::createPresentationFromImages(const std::vector<std::string>
         list += (list.empty() ? "" : "|") + picture;
     }
     record("createPresentationFromImages", {list, path});
+    std::vector<QSize> sizes;
+    for (const auto& picture : pictures) {
+        sizes.push_back(QImageReader(QString::fromStdString(picture)).size());
+    }
     {
         std::lock_guard lock(m_mutex);
         m_lastPictures = pictures;
+        m_lastPictureSizes = std::move(sizes);
     }
     if (!writesPresentation) {
         return false;

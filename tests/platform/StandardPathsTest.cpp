@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +70,90 @@ TEST(StandardPaths, LoosePermissionsOnOurOwnFolderAreTightened) {
     struct stat info {};
     ASSERT_EQ(::stat(wanted.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+void touch(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+TEST(StandardPaths, RemovesOnlyWhatLiesInsideTheTemporaryFolder) {
+    namespace fs = std::filesystem;
+    CacheHome cache;
+    const fs::path temporary = paths::temporaryDirectory();
+    QTemporaryDir elsewhere;
+    const fs::path outside = fs::path(elsewhere.path().toStdString()) / "keep.pdf";
+    touch(outside);
+    touch(temporary / "a.pdf");
+    touch(temporary / "job" / "1.png");
+    fs::create_directory_symlink(elsewhere.path().toStdString(), temporary / "link");
+
+    paths::removeTemporaryPath(temporary / "a.pdf");
+    paths::removeTemporaryPath(temporary / "job");
+    // A link goes, what it leads to stays.
+    paths::removeTemporaryPath(temporary / "link");
+    EXPECT_FALSE(fs::exists(temporary / "a.pdf"));
+    EXPECT_FALSE(fs::exists(temporary / "job"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary / "link")));
+    EXPECT_TRUE(fs::exists(outside));
+
+    // Anything else stays.
+    paths::removeTemporaryPath(outside);
+    paths::removeTemporaryPath(temporary / ".." / "tmp" / ".." / ".." / "orvane");
+    paths::removeTemporaryPath(temporary);
+    paths::removeTemporaryPath("relative.pdf");
+    paths::removeTemporaryPath(temporary / "missing.pdf");
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::is_directory(temporary));
+}
+
+TEST(StandardPaths, LeftoversOfEarlierRunsAreRemovedButTheKeptPaths) {
+    namespace fs = std::filesystem;
+    CacheHome cache;
+    const fs::path temporary = paths::temporaryDirectory();
+    QTemporaryDir elsewhere;
+    const fs::path outside = fs::path(elsewhere.path().toStdString()) / "keep.pdf";
+    touch(outside);
+    touch(temporary / "3F2504E0-4F89-11D3-9A0C-0305E82C3301.pdf");
+    touch(temporary / "preview-a1b2c3" / "1.png");
+    touch(temporary / ".hidden");
+    touch(temporary / "orvane" / "instance");
+    touch(temporary / "orvane" / "other");
+    fs::create_directory_symlink(elsewhere.path().toStdString(), temporary / "link");
+
+    paths::removeTemporaryLeftovers({temporary / "orvane" / "instance"});
+
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::recursive_directory_iterator(temporary)) {
+        left.push_back(fs::relative(entry.path(), temporary));
+    }
+    EXPECT_EQ(left, (std::vector<fs::path>{"orvane", "orvane/instance"}));
+    EXPECT_TRUE(fs::exists(outside));
+
+    paths::removeTemporaryLeftovers();
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_TRUE(fs::is_directory(temporary));
+}
+
+TEST(StandardPaths, InsideFolderJudgesResolvedPaths) {
+    const struct {
+        const char* folder;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/c/tmp", "/c/tmp/a.pdf", true},
+        {"/c/tmp/", "/c/tmp/job/1.png", true},
+        {"/c/tmp", "/c/tmp", false},
+        {"/c/tmp", "/c/tmp/.", false},
+        {"/c/tmp", "/c/tmp/../settings.json", false},
+        {"/c/tmp", "/c/tmp/job/../../x", false},
+        {"/c/tmp", "/c/tmpOther/a.pdf", false},
+        {"/c/tmp", "a.pdf", false},
+        {"c/tmp", "c/tmp/a.pdf", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths::isInsideFolder(c.folder, c.path), c.inside) << c.folder << " " << c.path;
+    }
 }
 
 }  // namespace
