@@ -58,12 +58,14 @@ std::optional<QStringList> listFiles(const QString& path) {
     return result;
 }
 
-void copyFile(const QString& source, const QString& destination) {
+bool copyFile(const QString& source, const QString& destination) {
     std::error_code error;
     if (!fs::copy_file(toPath(source), toPath(destination), fs::copy_options::none, error) ||
         error) {
         printLine("Failed to copy file.");
+        return false;
     }
+    return true;
 }
 
 void removeFile(const QString& path) {

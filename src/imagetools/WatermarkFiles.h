@@ -20,8 +20,9 @@ bool createDirectory(const QString& path);
 // (hidden entries included, links not followed); none when the folder cannot be enumerated.
 std::optional<QStringList> listFiles(const QString& path);
 
-// Copies a file; an existing destination is never replaced. Prints "Failed to copy file.".
-void copyFile(const QString& source, const QString& destination);
+// Copies a file; an existing destination is never replaced. False, with "Failed to copy file."
+// printed, when nothing was copied.
+bool copyFile(const QString& source, const QString& destination);
 
 // Deletes a file, or a folder with its contents. Prints "Failed to remove file.".
 void removeFile(const QString& path);

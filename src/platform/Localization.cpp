@@ -144,6 +144,8 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.IgnoreAddImage",
          "{0} file(s) were not added. A watermark picture must be a PNG or JPEG image of at most "
          "{1}."},
+        {"JoinImages.CopyImageFailed",
+         "{0} picture(s) could not be copied into the watermark folder and were not added."},
         {"Global.ChoiceFile", "Choose Pictures"},
 
         // Slide image tools: join view model and pages

@@ -61,13 +61,13 @@ TEST(WatermarkFiles, CopyNeverReplacesAnExistingFile) {
     writeFile(root.filePath("source"), "new");
     writeFile(root.filePath("taken"), "old");
     testing::internal::CaptureStdout();
-    files::copyFile(root.filePath("source"), root.filePath("copy"));
+    EXPECT_TRUE(files::copyFile(root.filePath("source"), root.filePath("copy")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(readFile(root.filePath("copy")), "new");
 
     testing::internal::CaptureStdout();
-    files::copyFile(root.filePath("source"), root.filePath("taken"));
-    files::copyFile(root.filePath("missing"), root.filePath("other"));
+    EXPECT_FALSE(files::copyFile(root.filePath("source"), root.filePath("taken")));
+    EXPECT_FALSE(files::copyFile(root.filePath("missing"), root.filePath("other")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Failed to copy file.\nFailed to copy file.\n");
     EXPECT_EQ(readFile(root.filePath("taken")), "old");
