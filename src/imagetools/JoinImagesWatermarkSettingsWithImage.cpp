@@ -14,6 +14,7 @@
 #include "imagetools/WatermarkFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "platform/Uuid.h"
 
 namespace orvane {
@@ -234,7 +235,7 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
 }
 
 void JoinImagesWatermarkSettingsWithImage::deleteImage(const WatermarkImageItem& item) {
-    if (watermarkfiles::isInsideFolder(m_watermarksFolder, item.filePath)) {
+    if (platform::isInsideFolder(m_watermarksFolder.toStdString(), item.filePath.toStdString())) {
         watermarkfiles::removeFile(item.filePath);
     } else {
         // Only the folder's own pictures are ever deleted.

@@ -77,8 +77,4 @@ void removeFile(const QString& path) {
     }
 }
 
-bool isInsideFolder(const QString& folder, const QString& path) {
-    return platform::isInsideFolder(toPath(folder), toPath(path));
-}
-
 }  // namespace orvane::watermarkfiles

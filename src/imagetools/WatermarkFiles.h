@@ -27,8 +27,4 @@ bool copyFile(const QString& source, const QString& destination);
 // Deletes a file, or a folder with its contents. Prints "Failed to remove file.".
 void removeFile(const QString& path);
 
-// Whether the path names something strictly inside the folder, judged on the texts alone after
-// resolving "." and ".." (so "folder/../x" is outside).
-bool isInsideFolder(const QString& folder, const QString& path);
-
 }  // namespace orvane::watermarkfiles

@@ -91,24 +91,5 @@ TEST(WatermarkFiles, RemoveDeletesFilesAndFoldersAndReportsMissingOnes) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to remove file.\n");
 }
 
-TEST(WatermarkFiles, InsideFolderJudgesResolvedPaths) {
-    const struct {
-        const char* folder;
-        const char* path;
-        bool inside;
-    } cases[] = {
-        {"/c/Watermarks", "/c/Watermarks/a.png", true},
-        {"/c/Watermarks/", "/c/Watermarks/sub/b.png", true},
-        {"/c/Watermarks", "/c/Watermarks", false},
-        {"/c/Watermarks", "/c/Watermarks/../settings.json", false},
-        {"/c/Watermarks", "/c/Watermarks/sub/../../x", false},
-        {"/c/Watermarks", "/c/WatermarksOther/a.png", false},
-        {"/c/Watermarks", "a.png", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(files::isInsideFolder(c.folder, c.path), c.inside) << c.folder << " " << c.path;
-    }
-}
-
 }  // namespace
 }  // namespace orvane

@@ -77,16 +77,27 @@ void touch(const std::filesystem::path& path) {
     std::ofstream(path) << "x";
 }
 
-TEST(StandardPaths, RemovesOnlyWhatLiesInsideTheTemporaryFolder) {
-    namespace fs = std::filesystem;
+// A private temporary folder of the test's own, a file elsewhere, and a link in the folder to
+// where that file lies.
+class TemporaryFolderTest : public ::testing::Test {
+protected:
+    TemporaryFolderTest() {
+        touch(outside);
+        std::filesystem::create_directory_symlink(elsewhere.path().toStdString(),
+                                                  temporary / "link");
+    }
+
     CacheHome cache;
-    const fs::path temporary = paths::temporaryDirectory();
+    const std::filesystem::path temporary = paths::temporaryDirectory();
     QTemporaryDir elsewhere;
-    const fs::path outside = fs::path(elsewhere.path().toStdString()) / "keep.pdf";
-    touch(outside);
+    const std::filesystem::path outside =
+        std::filesystem::path(elsewhere.path().toStdString()) / "keep.pdf";
+};
+
+TEST_F(TemporaryFolderTest, RemovesOnlyWhatLiesInsideTheTemporaryFolder) {
+    namespace fs = std::filesystem;
     touch(temporary / "a.pdf");
     touch(temporary / "job" / "1.png");
-    fs::create_directory_symlink(elsewhere.path().toStdString(), temporary / "link");
 
     paths::removeTemporaryPath(temporary / "a.pdf");
     paths::removeTemporaryPath(temporary / "job");
@@ -107,22 +118,17 @@ TEST(StandardPaths, RemovesOnlyWhatLiesInsideTheTemporaryFolder) {
     EXPECT_TRUE(fs::is_directory(temporary));
 }
 
-TEST(StandardPaths, LeftoversOfEarlierRunsAreRemovedButTheKeptPaths) {
+TEST_F(TemporaryFolderTest, LeftoversOfEarlierRunsAreRemovedButTheKeptPaths) {
     namespace fs = std::filesystem;
-    CacheHome cache;
-    const fs::path temporary = paths::temporaryDirectory();
-    QTemporaryDir elsewhere;
-    const fs::path outside = fs::path(elsewhere.path().toStdString()) / "keep.pdf";
-    touch(outside);
     touch(temporary / "3F2504E0-4F89-11D3-9A0C-0305E82C3301.pdf");
     touch(temporary / "preview-a1b2c3" / "1.png");
     touch(temporary / ".hidden");
     touch(temporary / "orvane" / "instance");
     touch(temporary / "orvane" / "other");
-    fs::create_directory_symlink(elsewhere.path().toStdString(), temporary / "link");
 
     paths::removeTemporaryLeftovers({temporary / "orvane" / "instance"});
 
+    // The link went; what it led to stays.
     std::vector<fs::path> left;
     for (const auto& entry : fs::recursive_directory_iterator(temporary)) {
         left.push_back(fs::relative(entry.path(), temporary));
@@ -141,6 +147,13 @@ TEST(StandardPaths, InsideFolderJudgesResolvedPaths) {
         const char* path;
         bool inside;
     } cases[] = {
+        {"/c/Watermarks", "/c/Watermarks/a.png", true},
+        {"/c/Watermarks/", "/c/Watermarks/sub/b.png", true},
+        {"/c/Watermarks", "/c/Watermarks", false},
+        {"/c/Watermarks", "/c/Watermarks/../settings.json", false},
+        {"/c/Watermarks", "/c/Watermarks/sub/../../x", false},
+        {"/c/Watermarks", "/c/WatermarksOther/a.png", false},
+        {"/c/Watermarks", "a.png", false},
         {"/c/tmp", "/c/tmp/a.pdf", true},
         {"/c/tmp/", "/c/tmp/job/1.png", true},
         {"/c/tmp", "/c/tmp", false},

@@ -509,24 +509,28 @@ bool StandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit
                                       [&] { return m_state->requests.size() >= count; });
 }
 
+namespace {
+
+// A page of the stand-in: its title, its style rules and its body.
+std::string htmlPage(std::string_view title, std::string_view style, std::string_view body) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page.append("<title>").append(title).append("</title>\n<style>\n").append(style);
+    page.append("</style>\n</head>\n<body>\n").append(body).append("</body>\n</html>\n");
+    return page;
+}
+
+}  // namespace
+
 std::string libraryPageHtml() {
-    return R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>Orvane library</title>
-<style>
-  body { font-family: sans-serif; margin: 2em; color: #222; }
+    return htmlPage("Orvane library", R"(  body { font-family: sans-serif; margin: 2em; color: #222; }
   h1 { font-size: 1.6em; }
   .items { display: flex; gap: 1em; flex-wrap: wrap; }
   .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
   h2 { font-size: 1.2em; }
   #answer { margin-bottom: 1.5em; font-family: monospace; white-space: pre-wrap;
             word-break: break-all; }
-</style>
-</head>
-<body>
-<h1>Orvane library</h1>
+)",
+                    R"(<h1>Orvane library</h1>
 <p>This page comes from the local stand-in content service.</p>
 <h2>Bridge answers</h2>
 <div id="answer">Waiting for the application…</div>
@@ -567,24 +571,14 @@ std::string libraryPageHtml() {
   if (document.readyState === 'complete') { ask(); } else { window.addEventListener('load', ask); }
 })();
 </script>
-</body>
-</html>
-)";
+)");
 }
 
 std::string helpPageHtml() {
-    return R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>Orvane help</title>
-<style>
-  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
+    return htmlPage("Orvane help", R"(  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
   h1 { font-size: 1.6em; }
-</style>
-</head>
-<body>
-<h1>Orvane help</h1>
+)",
+                    R"(<h1>Orvane help</h1>
 <p>This page comes from the local stand-in content service, which answers every help button with
 it. The maker's service opens the help document of the window or page the button belongs to.</p>
 <ul>
@@ -594,9 +588,7 @@ it. The maker's service opens the help document of the window or page the button
   presentation, and join slides into one long JPEG image.</li>
   <li>The <strong>design tools</strong> align, size and arrange the selected shapes.</li>
 </ul>
-</body>
-</html>
-)";
+)");
 }
 
 }  // namespace orvane::test
