@@ -198,8 +198,7 @@ bool JoinImagesSettings::hasPagesBelowOnePixel() const {
     const auto belowOnePixel = [](double width, double height) {
         return !(width >= 1) || !(height >= 1);
     };
-    if ((m_hasHeader || m_hasFooter) &&
-        belowOnePixel(m_uiSettings->imageWidth(), m_imageHeight)) {
+    if ((m_hasHeader || m_hasFooter) && belowOnePixel(m_uiSettings->imageWidth(), m_imageHeight)) {
         return true;
     }
     return m_itemsCount > 0 && belowOnePixel(m_itemWidth, m_itemHeight);

@@ -184,10 +184,10 @@ struct JoinImagesViewModel::Job {
         std::vector<int> toRender = previewSlides;
         std::sort(toRender.begin(), toRender.end());
         toRender.erase(std::unique(toRender.begin(), toRender.end()), toRender.end());
-        const auto pages =
-            pageFolder ? host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
-                                                   toRender, "preview", scale)
-                       : std::nullopt;
+        const auto pages = pageFolder
+                               ? host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
+                                                           toRender, "preview", scale)
+                               : std::nullopt;
         platform::removeTemporaryPath(pdf);
         if (!pages) {
             pageFolder.reset();
@@ -197,8 +197,9 @@ struct JoinImagesViewModel::Job {
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.CreateJoinImages"); });
         QStringList files;
         for (const int slide : previewSlides) {
-            const auto found = std::find_if(pages->begin(), pages->end(),
-                                            [slide](const auto& page) { return page.first == slide; });
+            const auto found =
+                std::find_if(pages->begin(), pages->end(),
+                             [slide](const auto& page) { return page.first == slide; });
             if (found == pages->end()) {
                 break;
             }

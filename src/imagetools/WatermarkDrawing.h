@@ -36,8 +36,8 @@ struct WatermarkPicture {
     // The text in its font with `pad` of free space on every side: filled, and outlined
     // `borderWidth` percent of the font size wide.
     static WatermarkPicture ofText(const QString& text, const QString& fontName, int fontSize,
-                                  const QColor& fill, const QColor& stroke, int borderWidth,
-                                  double pad);
+                                   const QColor& fill, const QColor& stroke, int borderWidth,
+                                   double pad);
 
     // Paints it into the rectangle from (0, 0) to `size` of the painter's coordinates.
     void paint(QPainter& painter) const;

@@ -141,14 +141,14 @@ void removeAllBut(const std::filesystem::path& folder,
         const bool kept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
             return path.lexically_normal() == entry.lexically_normal();
         });
-        const bool leadsToKept =
-            std::any_of(keep.begin(), keep.end(),
-                        [&entry](const auto& path) { return isInsideFolder(entry, path); });
+        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
+            return isInsideFolder(entry, path);
+        });
         if (kept) {
             continue;
         }
-        if (leadsToKept && std::filesystem::is_directory(
-                               std::filesystem::symlink_status(entry, error))) {
+        if (leadsToKept &&
+            std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
             removeAllBut(entry, keep);
             continue;
         }

@@ -40,11 +40,10 @@ bool DesktopWorkspace::revealFile(const std::string& path) {
     QDBusMessage showItems = QDBusMessage::createMethodCall(
         kFileManagerService, kFileManagerPath, kFileManagerInterface, QStringLiteral("ShowItems"));
     // The items as URIs, and no start-up notification id.
-    showItems << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(
-                     QUrl::FullyEncoded)}
-              << QString();
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus.asyncCall(showItems, kShowItemsTimeoutMs));
+    showItems
+        << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+        << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(showItems, kShowItemsTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [folder](QDBusPendingCallWatcher* call) {
                          if (call->isError()) {

@@ -71,8 +71,8 @@ TEST_F(ContentRequests, HelpDocument_TheStandInOpensAHelpPageOfItsOwn) {
     client->openDocument("/document", help("macOS/Unknown"));
     test::drain();
 
-    const std::string page = standIn.origin() +
-                             "/help?id=ExportImagesViewModel&lang=en-US&source=macOS/Unknown";
+    const std::string page =
+        standIn.origin() + "/help?id=ExportImagesViewModel&lang=en-US&source=macOS/Unknown";
     EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{page});
     HttpRequest request;
     request.method = "GET";

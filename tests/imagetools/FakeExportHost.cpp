@@ -1,8 +1,8 @@
 #include "imagetools/FakeExportHost.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>

@@ -410,8 +410,8 @@ TEST_F(JoinLayoutTest, ComposingNeverDrawsAPageWithoutArea) {
             }
         }
         EXPECT_TRUE(near(image.pixelColor(image.width() / 2, int(90 * s)), Qt::red));
-        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() - int(90 * s)),
-                         Qt::blue));
+        EXPECT_TRUE(
+            near(image.pixelColor(image.width() / 2, image.height() - int(90 * s)), Qt::blue));
     }
 }
 

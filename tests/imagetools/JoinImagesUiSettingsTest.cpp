@@ -75,14 +75,14 @@ TEST(JoinImagesUiSettings, StoredNumbersAreBroughtInsideTheControlsBounds) {
         {"the largest", most, most, most, most, 5000, 5000, 10, 10},
         {"the smallest", least, least, least, least, 350, 1, 0, 0},
         // Would wrap to -1 and 0 as 32-bit numbers.
-        {"beyond 32 bits", 0xFFFFFFFFLL, 0x100000000LL, 0xFFFFFFFFLL, 0x100000000LL, 5000,
-         5000, 10, 10},
+        {"beyond 32 bits", 0xFFFFFFFFLL, 0x100000000LL, 0xFFFFFFFFLL, 0x100000000LL, 5000, 5000, 10,
+         10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const JoinImagesUiSettings settings(UiSettings::make(
-            true, true, true, c.width, c.columns, c.outer, c.inner, WatermarkSettingKind::none,
-            false, false));
+        const JoinImagesUiSettings settings(
+            UiSettings::make(true, true, true, c.width, c.columns, c.outer, c.inner,
+                             WatermarkSettingKind::none, false, false));
         EXPECT_EQ(settings.imageWidth(), c.shownWidth);
         EXPECT_EQ(settings.horizontalCount(), c.shownColumns);
         EXPECT_EQ(settings.outerMarginValue(), c.shownOuter);

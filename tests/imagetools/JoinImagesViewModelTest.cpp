@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <regex>
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "JoinViewModelFixture.h"
 #include "app/ToolRegistry.h"

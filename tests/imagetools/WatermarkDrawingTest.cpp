@@ -275,13 +275,14 @@ TEST(WatermarkDrawing, AFamilyThatIsNotInstalledFallsBackToTheBoldSystemFont) {
 TEST(WatermarkDrawing, TextTilesAreSpacedByTheMeasuredTextNotByWholePixels) {
     ASSERT_TRUE(QFontDatabase::families().contains(kFont)) << "install fonts-dejavu-core";
     // "I" is one upright bar: its run in each cell marks where the cell lies.
-    const WatermarkPicture bar = WatermarkPicture::ofText("I", kFont, 40, Qt::black, Qt::black, 0, 3);
+    const WatermarkPicture bar =
+        WatermarkPicture::ofText("I", kFont, 40, Qt::black, Qt::black, 0, 3);
     const double cell = bar.size.width();
     // The test means something only when whole pixels would make the cell noticeably larger.
     ASSERT_GT(std::ceil(cell) - cell, 0.1) << cell;
     const int cells = 40;
-    const QImage canvas =
-        tiled({bar, 100, 0, 0, 1000}, int(std::ceil(cells * cell)), int(std::ceil(bar.size.height())));
+    const QImage canvas = tiled({bar, 100, 0, 0, 1000}, int(std::ceil(cells * cell)),
+                                int(std::ceil(bar.size.height())));
     const std::vector<double> middles = runMiddles(canvas, int(bar.size.height() / 2));
     ASSERT_EQ(middles.size(), std::size_t(cells));
     for (int k = 1; k < cells; ++k) {

@@ -306,7 +306,8 @@ struct StandIn::State {
             const std::string page =
                 origin() + "/help" + (request.hasQuery ? "?" + request.rawQuery : "");
             return Reply::envelope(
-                "", 0, "ok", nlohmann::ordered_json::array({{{"type", "gotoUrl"}, {"data", page}}}));
+                "", 0, "ok",
+                nlohmann::ordered_json::array({{{"type", "gotoUrl"}, {"data", page}}}));
         }
         if (path == "/v7/user/logout") {
             return Reply::envelope("");
@@ -522,7 +523,8 @@ std::string htmlPage(std::string_view title, std::string_view style, std::string
 }  // namespace
 
 std::string libraryPageHtml() {
-    return htmlPage("Orvane library", R"(  body { font-family: sans-serif; margin: 2em; color: #222; }
+    return htmlPage("Orvane library",
+                    R"(  body { font-family: sans-serif; margin: 2em; color: #222; }
   h1 { font-size: 1.6em; }
   .items { display: flex; gap: 1em; flex-wrap: wrap; }
   .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
@@ -575,10 +577,12 @@ std::string libraryPageHtml() {
 }
 
 std::string helpPageHtml() {
-    return htmlPage("Orvane help", R"(  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
+    return htmlPage(
+        "Orvane help",
+        R"(  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
   h1 { font-size: 1.6em; }
 )",
-                    R"(<h1>Orvane help</h1>
+        R"(<h1>Orvane help</h1>
 <p>This page comes from the local stand-in content service, which answers every help button with
 it. The maker's service opens the help document of the window or page the button belongs to.</p>
 <ul>
