@@ -141,12 +141,12 @@ void removeAllBut(const std::filesystem::path& folder,
         const bool kept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
             return path.lexically_normal() == entry.lexically_normal();
         });
-        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
-            return isInsideFolder(entry, path);
-        });
         if (kept) {
             continue;
         }
+        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
+            return isInsideFolder(entry, path);
+        });
         if (leadsToKept &&
             std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
             removeAllBut(entry, keep);
