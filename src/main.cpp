@@ -10,6 +10,7 @@
 #include "imagetools/ImageTools.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
 
@@ -41,7 +42,12 @@ int main(int argc, char* argv[]) {
     orvane::AppDelegate delegate;
     orvane::installDesignTools(delegate);
     orvane::installImageTools(delegate);
-    instance.listen();
+    if (instance.listen()) {
+        // The running instance: what the private temporary folder holds was left by earlier runs
+        // (the instance's own socket may live there when the system has no runtime folder).
+        orvane::platform::removeTemporaryLeftovers(
+            {orvane::SingleInstance::socketPath().toStdString()});
+    }
     QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
                      &orvane::AppDelegate::openUrls);
     delegate.applicationDidFinishLaunching();

@@ -1,10 +1,26 @@
 #include "platform/Workspace.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 namespace orvane::platform {
+
+namespace {
+
+// The freedesktop file manager interface that file managers offer on the session bus.
+constexpr const char* kFileManagerService = "org.freedesktop.FileManager1";
+constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
+constexpr const char* kFileManagerInterface = "org.freedesktop.FileManager1";
+// Long enough for a file manager that the bus has to start first.
+constexpr int kShowItemsTimeoutMs = 10000;
+
+}  // namespace
+
+DesktopWorkspace::DesktopWorkspace(std::optional<QDBusConnection> bus) : m_bus(std::move(bus)) {}
 
 bool DesktopWorkspace::openUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
@@ -15,9 +31,27 @@ bool DesktopWorkspace::openFile(const std::string& path) {
 }
 
 bool DesktopWorkspace::revealFile(const std::string& path) {
-    // No portable "select in file manager": open the folder that holds the file.
-    const QFileInfo info(QString::fromStdString(path));
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    const QFileInfo file(QString::fromStdString(path));
+    const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
+    const QDBusConnection bus = m_bus ? *m_bus : QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return QDesktopServices::openUrl(folder);
+    }
+    QDBusMessage showItems = QDBusMessage::createMethodCall(
+        kFileManagerService, kFileManagerPath, kFileManagerInterface, QStringLiteral("ShowItems"));
+    // The items as URIs, and no start-up notification id.
+    showItems
+        << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+        << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(showItems, kShowItemsTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [folder](QDBusPendingCallWatcher* call) {
+                         if (call->isError()) {
+                             QDesktopServices::openUrl(folder);
+                         }
+                         call->deleteLater();
+                     });
+    return true;
 }
 
 }  // namespace orvane::platform

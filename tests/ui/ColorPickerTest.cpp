@@ -57,11 +57,20 @@ TEST(CustomColorPicker, ASwatchThatIsGoneStopsReceiving) {
     panel.cp().close();
 }
 
-TEST(ColorPanel, IsOneModelessPanelWithoutButtons) {
+TEST(ColorPanel, IsOneModelessPanelWithoutButtonsOrAlpha) {
     ColorPanel& shared = ColorPanel::shared();
     EXPECT_EQ(&shared, &ColorPanel::shared());
     EXPECT_FALSE(shared.cp().isModal());
     EXPECT_TRUE(shared.cp().testOption(QColorDialog::NoButtons));
+    EXPECT_FALSE(shared.cp().testOption(QColorDialog::ShowAlphaChannel));
+
+    // Whatever the panel is given, what it hands on is opaque.
+    ColorPanel panel;
+    CustomColorPicker swatch(panel);
+    swatch.tap();
+    panel.cp().setCurrentColor(QColor(255, 0, 0, 128));
+    EXPECT_EQ(swatch.selectColor(), QColor(255, 0, 0));
+    panel.cp().close();
 }
 
 }  // namespace

@@ -232,12 +232,16 @@ std::vector<std::string> RecordedRequest::headerNames() const {
     return names;
 }
 
-Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message) {
+Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message,
+                      const nlohmann::ordered_json& actions) {
     nlohmann::ordered_json answer{{"body", body},
                                   {"code", code},
                                   {"message", std::move(message)},
                                   {"traces", ""},
                                   {"time", static_cast<std::int64_t>(std::time(nullptr))}};
+    if (!actions.is_null()) {
+        answer["actions"] = actions;
+    }
     return json(answer.dump());
 }
 
@@ -296,11 +300,23 @@ struct StandIn::State {
                                           {"action", action}};
             return Reply::envelope(nlohmann::ordered_json::array({button}));
         }
-        if (path == "/v7/document" || path == "/v7/user/logout") {
+        if (path == "/v7/document") {
+            // As the service answers a help lookup: an action that opens the document in the
+            // user's browser. The stand-in's document is a page of its own.
+            const std::string page =
+                origin() + "/help" + (request.hasQuery ? "?" + request.rawQuery : "");
+            return Reply::envelope(
+                "", 0, "ok",
+                nlohmann::ordered_json::array({{{"type", "gotoUrl"}, {"data", page}}}));
+        }
+        if (path == "/v7/user/logout") {
             return Reply::envelope("");
         }
         if (path == "/library" || path == "/") {
             return Reply::html(libraryPageHtml());
+        }
+        if (path == "/help") {
+            return Reply::html(helpPageHtml());
         }
         return std::nullopt;
     }
@@ -494,24 +510,29 @@ bool StandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit
                                       [&] { return m_state->requests.size() >= count; });
 }
 
+namespace {
+
+// A page of the stand-in: its title, its style rules and its body.
+std::string htmlPage(std::string_view title, std::string_view style, std::string_view body) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page.append("<title>").append(title).append("</title>\n<style>\n").append(style);
+    page.append("</style>\n</head>\n<body>\n").append(body).append("</body>\n</html>\n");
+    return page;
+}
+
+}  // namespace
+
 std::string libraryPageHtml() {
-    return R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>Orvane library</title>
-<style>
-  body { font-family: sans-serif; margin: 2em; color: #222; }
+    return htmlPage("Orvane library",
+                    R"(  body { font-family: sans-serif; margin: 2em; color: #222; }
   h1 { font-size: 1.6em; }
   .items { display: flex; gap: 1em; flex-wrap: wrap; }
   .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
   h2 { font-size: 1.2em; }
   #answer { margin-bottom: 1.5em; font-family: monospace; white-space: pre-wrap;
             word-break: break-all; }
-</style>
-</head>
-<body>
-<h1>Orvane library</h1>
+)",
+                    R"(<h1>Orvane library</h1>
 <p>This page comes from the local stand-in content service.</p>
 <h2>Bridge answers</h2>
 <div id="answer">Waiting for the application…</div>
@@ -552,9 +573,26 @@ std::string libraryPageHtml() {
   if (document.readyState === 'complete') { ask(); } else { window.addEventListener('load', ask); }
 })();
 </script>
-</body>
-</html>
-)";
+)");
+}
+
+std::string helpPageHtml() {
+    return htmlPage(
+        "Orvane help",
+        R"(  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
+  h1 { font-size: 1.6em; }
+)",
+        R"(<h1>Orvane help</h1>
+<p>This page comes from the local stand-in content service, which answers every help button with
+it. The maker's service opens the help document of the window or page the button belongs to.</p>
+<ul>
+  <li>The <strong>library</strong> window shows the content service's pages; the button at the
+  top left opens the tools.</li>
+  <li>The <strong>image tools</strong> export slides as PNG images, export an image-only
+  presentation, and join slides into one long JPEG image.</li>
+  <li>The <strong>design tools</strong> align, size and arrange the selected shapes.</li>
+</ul>
+)");
 }
 
 }  // namespace orvane::test

@@ -38,9 +38,11 @@ struct Reply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
 
-    // The service's envelope: {"body":…,"code":…,"message":…,"traces":"","time":now}.
+    // The service's envelope: {"body":…,"code":…,"message":…,"traces":"","time":now}, and
+    // "actions" after them when some are given.
     static Reply envelope(const nlohmann::ordered_json& body, std::int64_t code = 0,
-                          std::string message = "ok");
+                          std::string message = "ok",
+                          const nlohmann::ordered_json& actions = nullptr);
     static Reply json(std::string text, int status = 200);
     static Reply html(std::string text, int status = 200);
     static Reply redirect(std::string location, int status = 302);
@@ -61,8 +63,9 @@ struct FileReply {
 // A small stand-in for the content service on a loopback port: the service's paths under "/v7"
 // answer in its envelope ("/portal" names the stand-in itself, "/session" hands out a new session
 // id, "/device" an installation key, "/ribbon/library/buttons" one button that loads the demo
-// library page "/library", "/document" and "/user/logout" an empty success), scripted replies
-// replace them per path, and files can be served. Every request is recorded.
+// library page "/library", "/document" a help lookup whose "gotoUrl" action opens the stand-in's
+// own help page "/help" with the lookup's query, "/user/logout" an empty success), scripted
+// replies replace them per path, and files can be served. Every request is recorded.
 //
 // Starts in its constructor on a port the system picks and serves on threads of its own until
 // destroyed or stopped. Any thread may script it and read its record.
@@ -112,5 +115,7 @@ private:
 
 // The demo library page the stand-in serves under "/library".
 std::string libraryPageHtml();
+// The help page the stand-in serves under "/help".
+std::string helpPageHtml();
 
 }  // namespace orvane::test
