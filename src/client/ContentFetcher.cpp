@@ -29,7 +29,7 @@ constexpr std::string_view kPartialPrefix = ".orvane-partial-";
 // The URL as logs show it: a query or fragment may carry a signature.
 std::string loggedUrl(const std::string& url) {
     if (const auto parts = serviceurl::parse(url)) {
-        return parts->origin + parts->path;
+        return platform::payloadExcerpt(parts->origin + parts->path);
     }
     return "unknown";
 }

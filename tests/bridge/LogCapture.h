@@ -19,13 +19,13 @@ public:
     }
     ~LogCapture() { platform::shutdownLogging(); }
 
-    // Every line so far, without the time stamp; stops collecting.
+    // Every line so far, without the date and time; stops collecting.
     std::vector<std::string> lines() {
         platform::shutdownLogging();
         std::ifstream file(platform::logFilePath());
         std::vector<std::string> result;
         for (std::string line; std::getline(file, line);) {
-            const auto blank = line.find(' ');
+            const auto blank = line.find(' ', line.find(' ') + 1);
             result.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
         }
         return result;

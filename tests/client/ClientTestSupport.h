@@ -63,6 +63,7 @@ private:
 class LogCapture {
 public:
     LogCapture() {
+        platform::shutdownLogging();
         std::filesystem::remove(platform::logFilePath());
         platform::addFileLogTarget();
     }
