@@ -59,6 +59,7 @@ Client::Session::Session(Options options)
     : m_cache(options.withCache ? ResponseCache::create(cacheSettings(std::move(options.cache)))
                                 : nullptr),
       m_certificateAuthorities(std::move(options.certificateAuthorities)),
+      m_limits(options.limits),
       m_baseUrl(options.baseUrl ? *options.baseUrl : makeBaseUrl(std::nullopt)) {
     m_headers = {
         {"Accept", "application/json"},
@@ -209,6 +210,7 @@ std::optional<std::string> Client::Session::send(HttpMethod method, std::string_
     request.method = std::string(rawValue(method));
     request.url = url(uri);
     request.certificateAuthorities = m_certificateAuthorities;
+    request.limits = m_limits;
     if (data) {
         if (request.method == "GET" || request.method == "DELETE") {
             request.url = urlWithJson(uri, data);

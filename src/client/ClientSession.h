@@ -13,6 +13,7 @@
 
 #include "bridge/JsResponse.h"
 #include "client/Client.h"
+#include "client/HttpTransfer.h"
 #include "client/ResponseCache.h"
 #include "platform/Json.h"
 
@@ -37,6 +38,8 @@ public:
         ResponseCache::Settings cache = {};
         // Certificates to trust instead of the system's store (tests with their own authority).
         std::optional<std::filesystem::path> certificateAuthorities = std::nullopt;
+        // What each request may take.
+        TransferLimits limits = {};
     };
 
     // The process's session, made on first use with the default options.

@@ -205,6 +205,24 @@ TEST_F(ClientStart, CreateSession_AnswersOfTheService) {
     EXPECT_EQ(count("/v7/session"), 1U);
 }
 
+// The session request runs on the GUI thread after a successful discovery; a reply that never
+// ends holds it there only until the deadline, then start-up goes on as without an answer. (The
+// deadline is short for the test, yet long enough for the other requests on any machine.)
+TEST_F(ClientStart, NeverEndingSessionReply_HoldsTheGuiThreadOnlyUntilTheDeadline) {
+    auto options = test::sessionOptions(standIn.apiBase(), folder);
+    options.withCache = false;
+    options.limits.deadline = std::chrono::seconds(3);
+    session = std::make_unique<Client::Session>(options);
+    client = std::make_unique<Client>(*session);
+    client->setShell(&shell);
+    standIn.serveFile("/v7/session", test::trickleForEver());
+    client->start();
+    ASSERT_TRUE(waitFor([&] { return !shell.loads.empty(); }));
+    EXPECT_FALSE(shell.initialing);
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
+    EXPECT_TRUE(shell.exits.empty());
+}
+
 // The watchdog, ticked by hand: the final check comes with the tick after the budget.
 TEST(StartupWatchdog, FinalCheckRunsOnlyWhenStartUpHasNotFinished) {
     struct Case {
