@@ -519,5 +519,67 @@ TEST(ContentFetcher, ADeadlineFreesTheThreadsFromRepliesThatNeverEnd) {
     EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/good.pptx"}));
 }
 
+// A link inside the folder never leads a download outside it: a destination with a link among
+// its parts is refused like a path that leaves the folder, also when the link appears while the
+// file downloads.
+TEST(ContentFetcher, ALinkInsideTheFolderIsRefusedLikeTraversal) {
+    struct Case {
+        const char* name;
+        std::string path;  // of the URL
+        std::string link;  // made inside the folder, pointing at the outside folder
+        bool whileDownloading;
+    };
+    const std::vector<Case> cases{
+        {"a linked folder", "/files/a.pptx", "files", false},
+        {"a linked folder further down", "/files/a/b.pptx", "files/a", false},
+        {"a linked file", "/files/a.pptx", "files/a.pptx", false},
+        {"a folder linked while the file downloads", "/files/a.pptx", "files", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QTemporaryDir outside;
+        const std::filesystem::path root = folder.path().toStdString();
+        const std::filesystem::path elsewhere = outside.path().toStdString();
+        std::ofstream(elsewhere / "kept") << "kept";
+        const auto plant = [&] {
+            const auto link = root / c.link;
+            std::filesystem::create_directories(link.parent_path());
+            if (c.link.ends_with(".pptx")) {
+                std::filesystem::create_symlink(elsewhere / "kept", link);
+            } else {
+                std::filesystem::create_directory_symlink(elsewhere, link);
+            }
+        };
+        ContentFetcher::Options options;
+        options.folder = root;
+        ContentFetcher fetcher(options);
+        test::StandIn standIn;
+        standIn.serveFile(c.path, FileReply{"deck"});
+        if (c.whileDownloading) {
+            standIn.holdRequests(c.path);
+        } else {
+            plant();
+        }
+        Recorder recorder;
+        const auto returned =
+            fetcher.getContent(standIn.origin() + c.path, nullptr, recorder.completion());
+        if (c.whileDownloading) {
+            ASSERT_TRUE(standIn.waitForHeld(c.path, 1, std::chrono::milliseconds(kLimitMs)));
+            plant();
+            standIn.releaseHeld(c.path);
+        } else {
+            EXPECT_FALSE(returned);
+            EXPECT_TRUE(standIn.requests().empty());
+        }
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_FALSE(outcome.error.empty());
+        EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"kept"});
+        EXPECT_EQ(readFile(elsewhere / "kept"), "kept");
+    }
+}
+
 }  // namespace
 }  // namespace orvane
