@@ -19,6 +19,9 @@ constexpr const char* kBuiltInUrl = "https://api.orvane.app";
 constexpr const char* kLogFile = "Client+Session";
 constexpr const char* kLogFunction = "request(method:uri:data:expiry:of:completionHandler:)";
 
+// The base address of a BaseOverride in force on this thread.
+thread_local const std::string* t_baseOverride = nullptr;
+
 void setHeader(Client::Session::HeaderTable& table, std::string_view name, std::string value) {
     for (auto& [existing, current] : table) {
         if (existing == name) {
@@ -105,6 +108,19 @@ void Client::Session::setBaseUrl(std::string url) {
     m_baseUrl = std::move(url);
 }
 
+Client::Session::BaseOverride::BaseOverride(std::string baseUrl)
+    : m_baseUrl(std::move(baseUrl)), m_previous(t_baseOverride) {
+    t_baseOverride = &m_baseUrl;
+}
+
+Client::Session::BaseOverride::~BaseOverride() {
+    t_baseOverride = m_previous;
+}
+
+std::string Client::Session::requestBase() const {
+    return t_baseOverride ? *t_baseOverride : baseUrl();
+}
+
 std::int64_t Client::Session::timeOffset() const {
     std::lock_guard lock(m_mutex);
     return m_timeOffset;
@@ -164,9 +180,10 @@ Client::Session::HeaderTable Client::Session::requestHeaders() {
 }
 
 std::string Client::Session::url(std::string_view uri) const {
-    const auto base = serviceurl::parse(baseUrl());
+    const auto written = requestBase();
+    const auto base = serviceurl::parse(written);
     if (!base) {
-        return baseUrl();  // not reached: every base address is an absolute URL
+        return written;  // not reached: every base address is an absolute URL
     }
     return serviceurl::appendingPathComponent(*base, uri).text();
 }
