@@ -6,6 +6,7 @@
 #include "host/HostResultRecords.h"
 #include "host/ScriptAnswer.h"
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/TestPlatform.h"
 
 namespace orvane {
@@ -78,33 +79,11 @@ TEST(AppleScriptRunner, CompileComesBeforeEveryGuard) {
     EXPECT_TRUE(platform.scripts.executed().empty());
 }
 
-// The log file gets the lines written while it lives.
-class LogFile {
-public:
-    LogFile() {
-        platform::shutdownLogging();
-        std::filesystem::remove(platform::logFilePath());
-        platform::addFileLogTarget();
-    }
-    ~LogFile() { platform::shutdownLogging(); }
-
-    // The lines so far; ends the log.
-    std::vector<std::string> lines() {
-        platform::shutdownLogging();
-        std::ifstream file(platform::logFilePath());
-        std::vector<std::string> result;
-        for (std::string line; std::getline(file, line);) {
-            result.push_back(line);
-        }
-        return result;
-    }
-};
-
 TEST(AppleScriptRunner, ExecuteErrorLogsOneLineAndFails) {
     test::TestPlatform platform;
     platform.chooseHost("powerPoint");
     platform.installPowerPoint();
-    LogFile log;
+    test::LogCapture log;
 
     platform.scripts.answerError({{"NSAppleScriptErrorMessage", "Can’t get shape 1."},
                                   {"NSAppleScriptErrorNumber", "-1728"}});
@@ -116,8 +95,7 @@ TEST(AppleScriptRunner, ExecuteErrorLogsOneLineAndFails) {
     ASSERT_EQ(lines.size(), 1u);
     const std::string tail =
         "ERROR Extension+AppleScript.executeToNSAppleEventDescriptor(source:):";
-    // After "yyyy-MM-dd HH:mm:ss.SSS ".
-    EXPECT_EQ(lines[0].substr(24, tail.size()), tail);
+    EXPECT_EQ(lines[0].substr(0, tail.size()), tail);
     const std::string message =
         " - fail to run applescript: NSAppleScriptErrorMessage: Can’t get shape 1., "
         "NSAppleScriptErrorNumber: -1728";
@@ -127,7 +105,7 @@ TEST(AppleScriptRunner, ExecuteErrorLogsOneLineAndFails) {
 // A script's answer that does not decode may hold a whole presentation's text: its line shows an
 // excerpt and the answer's length.
 TEST(AppleScriptRunner, AnUndecodableAnswerIsLoggedAsAnExcerpt) {
-    LogFile log;
+    test::LogCapture log;
     const std::string answer = R"({"id": ")" + std::string(100'000, 's');
     EXPECT_FALSE(decodeAnswer<SlideResult>(answer));
 
