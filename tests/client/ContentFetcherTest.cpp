@@ -416,32 +416,35 @@ TEST(ContentFetcher, RefusedAddressesFailWithoutAFile) {
     const auto certificate =
         test::SelfSignedCertificate::make(certificateFolder.path().toStdString());
     ASSERT_TRUE(certificate);
-    test::StandIn https(test::StandIn::Options{.certificate = certificate->certificate,
-                                               .privateKey = certificate->privateKey});
-    test::StandIn plain;
-    plain.serveFile("/files/a.pptx", FileReply{"plain deck"});
-    https.setReply("/files/a.pptx", Reply::redirect(plain.origin() + "/files/a.pptx"));
     struct Case {
         const char* name;
-        std::string url;
+        bool throughHttps;  // else plain http to another machine
         std::string error;
     };
     const std::vector<Case> cases{
-        {"plain http to another machine", "http://192.0.2.1:9/files/a.pptx",
-         "plain http is only allowed to this machine"},
-        {"https redirected to plain http", https.origin() + "/files/a.pptx",
-         "a redirect from https to plain http is refused"},
+        {"plain http to another machine", false, "plain http is only allowed to this machine"},
+        {"https redirected to plain http", true, "a redirect from https to plain http is refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        test::StandIn https(test::StandIn::Options{.certificate = certificate->certificate,
+                                                   .privateKey = certificate->privateKey});
+        test::StandIn plain;
+        plain.serveFile("/files/a.pptx", FileReply{"plain deck"});
+        https.setReply("/files/a.pptx", Reply::redirect(plain.origin() + "/files/a.pptx"));
         QTemporaryDir folder;
         ContentFetcher::Options options;
         options.folder = folder.path().toStdString();
         options.download.certificateAuthorities = certificate->certificate;
         ContentFetcher fetcher(options);
         Recorder recorder;
-        fetcher.getContent(c.url, nullptr, recorder.completion());
+        fetcher.getContent(c.throughHttps ? https.origin() + "/files/a.pptx"
+                                          : std::string("http://192.0.2.1:9/files/a.pptx"),
+                           nullptr, recorder.completion());
         ASSERT_TRUE(recorder.waitForCompletions(1));
+        // The servers' threads end before the folder is read.
+        https.stop();
+        plain.stop();
         const auto outcome = recorder.outcomes()[0];
         EXPECT_FALSE(outcome.saved);
         EXPECT_EQ(outcome.error, c.error);

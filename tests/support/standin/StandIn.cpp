@@ -132,7 +132,8 @@ private:
     }
 
     bool process_and_close_socket(socket_t socket) override {
-        RecordingStream stream(socket, 5000);
+        // Long enough for a client that reads a flood slowly (under a sanitizer, on a busy machine).
+        RecordingStream stream(socket, 60000);
         for (int served = 0; served < kRequestsPerConnection; ++served) {
             if (!nextRequestArrives(socket)) {
                 break;
