@@ -43,14 +43,7 @@ bool isPrivateFolder(const std::filesystem::path& path) {
 }
 
 std::filesystem::path makePrivateFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    ::mkdir(path.c_str(), 0700);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
-        ::chmod(path.c_str(), 0700);
-    }
-    if (isPrivateFolder(path)) {
+    if (ensurePrivateFolder(path)) {
         return path;
     }
     // Someone else's folder or a link sits there: use a fresh folder of our own instead.
@@ -62,6 +55,17 @@ std::filesystem::path makePrivateFolder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool ensurePrivateFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    ::mkdir(path.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+        ::chmod(path.c_str(), 0700);
+    }
+    return isPrivateFolder(path);
+}
 
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {

@@ -16,6 +16,10 @@ std::filesystem::path cachesDirectory();
 // ~/Downloads).
 std::filesystem::path documentsDirectory();
 std::filesystem::path downloadsDirectory();
+// Makes the folder (and its parents) when missing and closes it to everyone but the user; false
+// when the place holds something else: a link, a file, or someone else's folder.
+bool ensurePrivateFolder(const std::filesystem::path& path);
+
 // A temporary folder private to the user: made on first use with mode 0700, owned by the user and
 // not a link; a folder at that place that fails these checks is never used.
 std::filesystem::path temporaryDirectory();

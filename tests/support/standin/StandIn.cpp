@@ -132,7 +132,8 @@ private:
     }
 
     bool process_and_close_socket(socket_t socket) override {
-        RecordingStream stream(socket, 5000);
+        // Long enough for a client that reads a flood slowly (under a sanitizer, on a busy machine).
+        RecordingStream stream(socket, 60000);
         for (int served = 0; served < kRequestsPerConnection; ++served) {
             if (!nextRequestArrives(socket)) {
                 break;
@@ -232,6 +233,14 @@ std::vector<std::string> RecordedRequest::headerNames() const {
     return names;
 }
 
+FileReply trickleForEver() {
+    return FileReply{.content = "ab",
+                     .withLength = false,
+                     .chunkSize = 1,
+                     .pause = std::chrono::milliseconds(50),
+                     .repeat = 0};
+}
+
 Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message,
                       const nlohmann::ordered_json& actions) {
     nlohmann::ordered_json answer{{"body", body},
@@ -271,6 +280,42 @@ struct StandIn::State {
     std::map<std::string, std::deque<Reply>> replies;
     std::map<std::string, FileReply> files;
     int sessions = 0;
+
+    // Requests held back per path.
+    struct Hold {
+        bool active = false;
+        std::size_t together = 0;
+        std::size_t waiting = 0;
+        std::uint64_t generation = 0;  // counts the releases
+        std::size_t groups = 0;
+    };
+    std::map<std::string, Hold> holds;
+    mutable std::condition_variable holdChanged;
+
+    // Waits while the request's path is held.
+    void waitIfHeld(const std::string& path) {
+        std::unique_lock lock(mutex);
+        const auto found = holds.find(path);
+        if (found == holds.end() || !found->second.active) {
+            return;
+        }
+        auto& hold = found->second;
+        const auto generation = hold.generation;
+        ++hold.waiting;
+        holdChanged.notify_all();
+        if (hold.together > 0 && hold.waiting >= hold.together) {
+            ++hold.groups;
+            hold.waiting = 0;
+            ++hold.generation;
+            holdChanged.notify_all();
+            return;
+        }
+        holdChanged.wait_for(lock, std::chrono::minutes(1),
+                             [&] { return stopping || hold.generation != generation; });
+        if (hold.generation == generation) {
+            --hold.waiting;  // gave up waiting: no longer counted
+        }
+    }
 
     std::string origin() const {
         return scheme + "://" + options.host + ":" + std::to_string(port);
@@ -323,6 +368,7 @@ struct StandIn::State {
 
     void serve(const httplib::Request& request, httplib::Response& response) {
         const auto record = recordOf(request, t_rawHead);
+        waitIfHeld(record.path);
         std::optional<Reply> reply;
         std::optional<FileReply> file;
         {
@@ -362,6 +408,8 @@ struct StandIn::State {
             return;
         }
         const auto content = std::make_shared<const std::string>(file.content);
+        const bool endless = file.repeat == 0 || content->empty();
+        const std::uint64_t total = endless ? 0 : content->size() * file.repeat;
         auto chunk = [this, content, file](std::size_t offset, std::size_t wanted,
                                            httplib::DataSink& sink) {
             if (stopping || (file.breakAfter && offset >= *file.breakAfter)) {
@@ -370,22 +418,25 @@ struct StandIn::State {
             if (file.pause.count() > 0) {
                 std::this_thread::sleep_for(file.pause);
             }
-            std::size_t count = std::min({wanted, file.chunkSize, content->size() - offset});
+            // The content from this offset of its repetition on.
+            const std::size_t start = content->empty() ? 0 : offset % content->size();
+            std::size_t count = std::min({wanted, file.chunkSize, content->size() - start});
             if (file.breakAfter) {
                 count = std::min(count, *file.breakAfter - offset);
             }
-            return sink.write(content->data() + offset, count);
+            return sink.write(content->data() + start, count);
         };
-        if (file.withLength) {
-            response.set_content_provider(content->size(), file.contentType, chunk);
+        if (file.withLength && !endless) {
+            response.set_content_provider(static_cast<std::size_t>(total), file.contentType, chunk);
         } else {
             response.set_chunked_content_provider(
-                file.contentType, [content, chunk](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset >= content->size()) {
+                file.contentType,
+                [endless, total, chunk](std::size_t offset, httplib::DataSink& sink) {
+                    if (!endless && offset >= total) {
                         sink.done();
                         return true;
                     }
-                    return chunk(offset, content->size() - offset, sink);
+                    return chunk(offset, endless ? SIZE_MAX : total - offset, sink);
                 });
         }
     }
@@ -455,7 +506,11 @@ std::string StandIn::apiBase() const {
 }
 
 void StandIn::stop() {
-    m_state->stopping = true;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->holdChanged.notify_all();
     if (m_state->server) {
         m_state->server->stop();
     }
@@ -482,6 +537,44 @@ void StandIn::clearReply(const std::string& path) {
     std::lock_guard lock(m_state->mutex);
     m_state->replies.erase(path);
     m_state->files.erase(path);
+}
+
+void StandIn::holdRequests(const std::string& path, std::size_t together) {
+    std::lock_guard lock(m_state->mutex);
+    auto& hold = m_state->holds[path];
+    hold.active = true;
+    hold.together = together;
+}
+
+void StandIn::releaseHeld(const std::string& path) {
+    {
+        std::lock_guard lock(m_state->mutex);
+        const auto found = m_state->holds.find(path);
+        if (found == m_state->holds.end()) {
+            return;
+        }
+        // The entry stays: the waiting requests look at it once more when they wake.
+        found->second.active = false;
+        found->second.waiting = 0;
+        ++found->second.generation;
+    }
+    m_state->holdChanged.notify_all();
+}
+
+bool StandIn::waitForHeld(const std::string& path, std::size_t count,
+                          std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->holdChanged.wait_for(lock, limit, [&] {
+        const auto found = m_state->holds.find(path);
+        return found != m_state->holds.end() && found->second.active &&
+               found->second.waiting >= count;
+    });
+}
+
+std::size_t StandIn::heldGroups(const std::string& path) const {
+    std::lock_guard lock(m_state->mutex);
+    const auto found = m_state->holds.find(path);
+    return found == m_state->holds.end() ? 0 : found->second.groups;
 }
 
 std::vector<RecordedRequest> StandIn::requests() const {

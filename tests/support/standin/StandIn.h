@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -49,7 +50,9 @@ struct Reply {
 };
 
 // A file to serve: with or without a length, in chunks with a pause between them, with an error
-// status, or cut off after some bytes.
+// status, or cut off after some bytes. The body is the content repeated `repeat` times, so a
+// large body (a flood) needs no memory; a repeat of 0 sends it for ever (without a length), which
+// with small chunks and a pause makes a reply that trickles and never ends.
 struct FileReply {
     std::string content;
     std::string contentType = "application/octet-stream";
@@ -58,7 +61,11 @@ struct FileReply {
     std::chrono::milliseconds pause{0};
     int status = 200;
     std::optional<std::size_t> breakAfter = std::nullopt;
+    std::uint64_t repeat = 1;
 };
+
+// A reply that never ends and never stalls: one byte every 50 ms, for ever.
+FileReply trickleForEver();
 
 // A small stand-in for the content service on a loopback port: the service's paths under "/v7"
 // answer in its envelope ("/portal" names the stand-in itself, "/session" hands out a new session
@@ -101,6 +108,18 @@ public:
     void serveFile(const std::string& path, FileReply file);
     // Back to the built-in answer.
     void clearReply(const std::string& path);
+
+    // Requests to the path (without query) wait unanswered until `together` of them wait, which
+    // are then answered at once, or until releaseHeld(); none waits longer than a minute.
+    // A `together` of 0 waits for releaseHeld() alone.
+    void holdRequests(const std::string& path, std::size_t together = 0);
+    // Answers the waiting requests of the path and holds no more.
+    void releaseHeld(const std::string& path);
+    // Waits until at least count requests to the path wait, at most the limit.
+    bool waitForHeld(const std::string& path, std::size_t count,
+                     std::chrono::milliseconds limit) const;
+    // How many times `together` requests to the path were answered at once.
+    std::size_t heldGroups(const std::string& path) const;
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
