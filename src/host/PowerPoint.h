@@ -67,7 +67,8 @@ public:
     void saveCopyAs(const std::string& fileName, SaveAsFormat fileFormat) const;
     // Applies the template at a POSIX path to the presentation of the active window.
     void applyTemplate(const std::string& filePath) const;
-    // Opens the presentation at the path, or makes a new one when there is none.
+    // Opens the presentation at the path, or makes a new one when no path is given. A path where
+    // nothing exists opens nothing (logged).
     void open(const std::optional<std::string>& filePath) const;
 
     // Script lines (no tell block) that leave the active presentation in `presentation`, making a

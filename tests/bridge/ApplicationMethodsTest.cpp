@@ -36,6 +36,7 @@ struct Row {
     std::size_t alerts = 0;
     std::size_t paramsLogLines = 0;  // lines of the params decoder
     bool powerPointInstalled = true;
+    std::vector<std::string> files = {};  // files the file probe knows
 };
 
 // A success answer with the body's JSON text.
@@ -121,6 +122,14 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
         scriptOf([] { PowerPoint::shared().getSelectionShapes(); });
     const std::string slidesScript = scriptOf([] { PowerPoint::shared().getSlides(); });
     const std::string shapesScript = scriptOf([] { PowerPoint::shared().getShapes(3); });
+    const std::string openScript = [] {
+        test::PowerPointPlatform platform;
+        platform.files.add("/Users/a/Deck.pptx");
+        PowerPoint::shared().open("/Users/a/Deck.pptx");
+        const auto scripts = platform.scripts.executed();
+        EXPECT_EQ(scripts.size(), 1u);
+        return scripts.empty() ? std::string() : scripts.front();
+    }();
     const std::string getShapeScript = scriptOf([&] { PowerPoint::shared().getShape(rectangle); });
     const std::string deleteShapeScript =
         scriptOf([&] { PowerPoint::shared().deleteShape(rectangle); });
@@ -415,19 +424,18 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
          R"({"filePath":"/Users/a/Deck.pptx","readOnly":true,"untitled":true,"withWindow":false})",
          ApplicationKind::powerPoint,
          {},
-         {script({
-             kTell,
-             "set oimgte_file to POSIX file \"/Users/a/Deck.pptx\"",
-             "set file_ref to open for access oimgte_file",
-             "open oimgte_file as alias",
-             "set oimgte_preses to presentations whose name is \"Deck.pptx\" or full name is "
-             "\"Deck.pptx\"",
-             "if oimgte_preses is missing value then",
-             "error \"fail to open file: Deck.pptx\"",
-             "end if",
-             "set source_pres to first item of oimgte_preses",
-             "end tell",
-         })},
+         {openScript},
+         kDone,
+         0,
+         0,
+         true,
+         {"/Users/a/Deck.pptx"}},
+        {"open a file that is not there: nothing runs",
+         "application.open",
+         R"({"filePath":"/Users/a/Gone.pptx"})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
          kDone},
         {"open without a path makes a new presentation",
          "application.open",
@@ -723,6 +731,9 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
             platform.installPowerPoint();
         }
         platform.installKeynote();
+        for (const auto& file : row.files) {
+            platform.files.add(file);
+        }
         for (const auto& answer : row.hostAnswers) {
             platform.scripts.answer(answer);
         }
