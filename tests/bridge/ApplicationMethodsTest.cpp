@@ -45,6 +45,8 @@ std::string ok(const std::string& body) {
 }
 const std::string kDone = ok(R"("")");
 const std::string kNull = ok("null");
+// The answer of an operation whose script failed or did not run: no "body" key at all.
+const std::string kNoBody = R"({"code":200,"message":"ok","traces":"","time":T})";
 
 const std::string kTell = "tell application \"Microsoft PowerPoint\"";
 
@@ -337,7 +339,7 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
          ApplicationKind::powerPoint,
          {},
          {},
-         ok(R"({"shapes":[],"childShapes":[]})"),
+         kNoBody,
          0,
          0,
          false},
@@ -770,6 +772,45 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
         EXPECT_EQ(static_cast<std::size_t>(paramsLines), row.paramsLogLines) << row.name;
     }
     setCurrentApplicationKind(ApplicationKind::powerPoint);
+}
+
+TEST(ApplicationMethods, ListsOfAFailedScriptAreAnsweredWithoutBody) {
+    struct Case {
+        const char* method;
+        std::optional<std::string> params;
+    };
+    const std::vector<Case> cases{
+        {"application.getSelectionSlide", std::nullopt},
+        {"application.getSelectionShapes", std::nullopt},
+        {"application.getSlides", std::nullopt},
+        {"application.getShapes", R"({"index":3})"},
+    };
+    for (const bool installed : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.method) + (installed ? " fails" : " not run"));
+            test::TestPlatform platform;
+            platform.chooseHost("powerPoint");
+            if (installed) {
+                platform.installPowerPoint();
+                platform.scripts.answerError({{"NSAppleScriptErrorNumber", "-1728"}});
+            }
+            Native native;
+            test::FakeJsPage page;
+            native.trustedOrigins().trust(page.url());
+            json::Json body{{"method", c.method}, {"callback", "cb"}};
+            if (c.params) {
+                body["params"] = *c.params;
+            }
+            const auto from = test::nowSeconds();
+            native.dispatch(&page, body, "libraries");
+            test::drainMainQueue();
+            bool inRange = false;
+            const auto answers =
+                test::withoutTimes(page.scripts, from, test::nowSeconds(), &inRange);
+            EXPECT_EQ(platform.scripts.executed().size(), installed ? 1u : 0u);
+            EXPECT_EQ(answers, std::vector<std::string>{"cb(" + kNoBody + ")"});
+        }
+    }
 }
 
 TEST(ApplicationMethods, ScreenRectIsThePrimaryScreenFrame) {
