@@ -50,7 +50,7 @@ std::optional<int> noHostAlert() {
                 localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 1});
 }
 
 std::optional<int> wrongHostAlert(const std::string& name) {
@@ -58,7 +58,7 @@ std::optional<int> wrongHostAlert(const std::string& name) {
                 localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 1});
 }
 
 std::string hostMissingMessage(const std::string& name) {
@@ -72,7 +72,7 @@ std::optional<int> hostMissingAlert(const std::string& name) {
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localizedFormat("Dialog.DownloadButton", {name}),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 2});
 }
 
 std::optional<int> saveLocallyReminder(bool& suppressed) {
@@ -81,7 +81,7 @@ std::optional<int> saveLocallyReminder(bool& suppressed) {
                 std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
                                          localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                localized("Dialog.DownloadWithoutReminding"), true},
+                localized("Dialog.DownloadWithoutReminding"), true, 2},
                &suppressed);
 }
 
@@ -93,7 +93,7 @@ std::optional<int> downloadedFileHostMissingAlert(const std::string& name, bool&
                                   localized("Dialog.SetInteractiveProgramButton"),
                                   localizedFormat("Dialog.DownloadButton", {name}),
                                   localized("Dialog.Cancel")},
-         localized("Dialog.DownloadWithoutReminding"), false},
+         localized("Dialog.DownloadWithoutReminding"), false, 3},
         &suppressed);
 }
 

@@ -44,7 +44,8 @@ const std::string kSettingsMessage = "Choose the presentation program you use in
 
 AlertRequest noHostAlert() {
     return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, "AppIcon",
-            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt};
+            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt,
+            1};
 }
 
 AlertRequest wrongHostAlert(const std::string& name) {
@@ -53,7 +54,8 @@ AlertRequest wrongHostAlert(const std::string& name) {
             "AppIcon",
             std::vector<std::string>{"Open Settings", "Cancel"},
             std::nullopt,
-            std::nullopt};
+            std::nullopt,
+            1};
 }
 
 std::string missingMessage(const std::string& name) {
@@ -67,7 +69,8 @@ AlertRequest hostMissingAlert(const std::string& name) {
             "AppIcon",
             std::vector<std::string>{"Open Settings", "Get " + name, "Cancel"},
             std::nullopt,
-            std::nullopt};
+            std::nullopt,
+            2};
 }
 
 AlertRequest reminderAlert() {
@@ -77,7 +80,8 @@ AlertRequest reminderAlert() {
             "AppIcon",
             std::vector<std::string>{"Save to This Computer", "Open Settings", "Cancel"},
             "Save without asking next time",
-            true};
+            true,
+            2};
 }
 
 AlertRequest downloadedMissingAlert(const std::string& name) {
@@ -87,7 +91,8 @@ AlertRequest downloadedMissingAlert(const std::string& name) {
         "AppIcon",
         std::vector<std::string>{"Save to This Computer", "Open Settings", "Get " + name, "Cancel"},
         "Save without asking next time",
-        false};
+        false,
+        3};
 }
 
 struct Expected {
