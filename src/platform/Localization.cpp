@@ -56,6 +56,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Dialog.DownloadWithoutReminding", "Save without asking next time"},
         {"Dialog.ChooseSaveWhere", "Choose Where to Save"},
         {"Dialog.Confirm", "Save"},
+        {"Dialog.SaveFailed", "The file could not be saved as %@."},
 
         // Interface components
 
