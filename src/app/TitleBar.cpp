@@ -2,10 +2,11 @@
 
 #include "bridge/WindowLevel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
-#include "client/RequestHeaders.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -36,24 +37,22 @@ StyledButton* barButton(const QString& image, QWidget* parent) {
 
 }  // namespace
 
-std::string documentLanguage(const QLocale& locale) {
-    if (locale.language() == QLocale::Chinese) {
-        const auto script = locale.script();
-        if (script == QLocale::AnyScript)
-            return "zh-Hans";
-        return "zh-" + QLocale::scriptToCode(script).toStdString();
+std::string documentLanguage(std::string_view localeName) {
+    const auto [language, script] = localeSubtags(localeName);
+    if (language == "zh") {
+        return "zh-" + (script.empty() ? std::string("Hans") : script);
     }
     return "en-US";
 }
 
-DocumentModel helpDocument(const std::string& helpId, const QLocale& locale) {
-    return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(locale)};
+DocumentModel helpDocument(const std::string& helpId, std::string_view localeName) {
+    return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(localeName)};
 }
 
-DocumentModel pageHelpDocument(const QUrl& pageUrl, const QLocale& locale) {
+DocumentModel pageHelpDocument(const QUrl& pageUrl, std::string_view localeName) {
     // The page's path is sent as it is: the renamed document is a tool's help id, not a path.
     return DocumentModel{pageUrl.isEmpty() ? std::string() : pageUrl.path().toStdString(),
-                         platformName(), documentLanguage(locale)};
+                         platformName(), documentLanguage(localeName)};
 }
 
 TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCommands,

@@ -1,9 +1,15 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFrame>
+#include <QImage>
 #include <QComboBox>
+#include <QAction>
 #include <QLabel>
-#include <QLocale>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,8 +27,13 @@
 #include "app/TitleBar.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolsMenuView.h"
+#include "ui/StyledToggle.h"
 #include "client/RequestHeaders.h"
+#include "support/Contrast.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/Palette.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane::test {
 namespace {
@@ -45,22 +56,40 @@ TEST(ToolFrameNames, TitleKeyAndHelpIdComeFromTheRawValue) {
     }
 }
 
-TEST(HelpLookup, DocumentLanguageFollowsTheLocale) {
-    const std::vector<std::pair<QLocale, std::string>> cases{
-        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "zh-Hant"},
-        {QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "zh-Hans"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), "en-US"},
-        {QLocale(QLocale::German, QLocale::Germany), "en-US"},
-        {QLocale::c(), "en-US"},
+TEST(HelpLookup, DocumentLanguageTable) {
+    // Only a script the name spells out counts: a region implies none.
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"zh_TW.UTF-8", "zh-Hans"},
+        {"zh_HK", "zh-Hans"},
+        {"zh-TW", "zh-Hans"},
+        {"zh_CN.UTF-8", "zh-Hans"},
+        {"zh", "zh-Hans"},
+        {"zh-Hant-TW", "zh-Hant"},
+        {"zh_Hant_HK.UTF-8", "zh-Hant"},
+        {"zh_Hans_SG", "zh-Hans"},
+        {"ZH_hant", "zh-Hant"},
+        {"en_GB.UTF-8", "en-US"},
+        {"de_DE.UTF-8", "en-US"},
+        {"sr_Cyrl_RS", "en-US"},
+        {"C", "en-US"},
+        {"POSIX", "en-US"},
+        {"", "en-US"},
     };
     for (const auto& [locale, language] : cases) {
-        SCOPED_TRACE(locale.name().toStdString());
-        EXPECT_EQ(documentLanguage(locale), language);
+        EXPECT_EQ(documentLanguage(locale), language) << locale;
     }
 }
 
+TEST(HelpLookup, AsksInTheLanguageOfTheUsersLocale) {
+    ScopedEnvironment all("LC_ALL", "zh_TW.UTF-8");
+    EXPECT_EQ(helpDocument("JoinImagesViewModel").lang, "zh-Hans");
+    EXPECT_EQ(pageHelpDocument(QUrl("https://library.test/a")).lang, "zh-Hans");
+    ScopedEnvironment traditional("LC_ALL", "zh_Hant_TW.UTF-8");
+    EXPECT_EQ(helpDocument("JoinImagesViewModel").lang, "zh-Hant");
+}
+
 TEST(HelpLookup, RewritesEveryOccurrenceOfTheRenamedDocumentExactly) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const char* english = "en_US.UTF-8";
     EXPECT_EQ(helpDocument("ExportImagepresentationExportImagepresentation", english).id,
               "ExportImagePresentationExportImagePresentation");
     EXPECT_EQ(helpDocument("exportImagepresentation", english).id, "exportImagepresentation");
