@@ -32,8 +32,7 @@ int main(int argc, char* argv[]) {
     orvane::installDesignTools(delegate);
     orvane::installImageTools(delegate);
     instance.listen();
-    QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
-                     &orvane::AppDelegate::openUrls);
+    delegate.acceptLaunches(instance);
     delegate.applicationDidFinishLaunching();
     delegate.openUrls(urls);
 

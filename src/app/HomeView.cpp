@@ -28,11 +28,12 @@ void tint(QWidget& widget, QPalette::ColorRole role, const ThemedColor& colour) 
 
 }  // namespace
 
-HomeView::HomeView(HomeViewModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+HomeView::HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions, QWidget* parent)
+    : QWidget(parent), m_model(model) {
     setMinimumSize(383, 560);
     auto* library = model.browserManager();
     m_page = new WebView(library, library->webView(), this);
-    m_titleBar = new LibraryTitlebarView(model, this);
+    m_titleBar = new LibraryTitlebarView(model, primaryActions, this);
     m_spinner = new QProgressBar(this);
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);

@@ -24,12 +24,18 @@ ScrollWindow::ScrollWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void ScrollWindow::setContent(QWidget* content) {
     if (m_content) {
+        disconnect(m_content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
         layout()->removeWidget(m_content);
         m_content->deleteLater();
     }
     m_content = content;
     if (content) {
         layout()->addWidget(content);
+        // A root that names itself names the window, and goes on doing so.
+        if (!content->windowTitle().isEmpty()) {
+            setWindowTitle(content->windowTitle());
+        }
+        connect(content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     }
 }
 

@@ -87,6 +87,13 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
     row->addSpacing(trailing);
 }
 
+void TitleBar::appendTrailing(QWidget* widget) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    widget->setParent(this);
+    row->addWidget(widget);
+    row->addSpacing(static_cast<int>(metrics::mediumPadding));
+}
+
 QString TitleBar::label() const {
     return m_label->text();
 }

@@ -36,7 +36,8 @@ DocumentModel pageHelpDocument(const QUrl& pageUrl,
 
 // The 40-point bar over a window's content: a label placed left or centred, the caller's left and
 // right command widgets, an optional help button and the pin button that keeps the window above
-// the others. Help lookups go to the given callback. GUI thread only.
+// the others, then any widgets appended after the pin. Help lookups go to the given callback. GUI
+// thread only.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -56,6 +57,8 @@ public:
     // Toggles the pin and puts this bar's window on the floating or the normal level.
     void togglePin();
     void askHelp();
+    // Adds a button after the pin (and after those appended before), with the same padding.
+    void appendTrailing(QWidget* widget);
 
 private:
     QLabel* m_label = nullptr;

@@ -81,6 +81,9 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
         place();
     });
     connect(&web, &BrowserViewModel::isShowTitleBarChanged, this, &WebBrowserView::place);
+    // The window is named after the page it shows.
+    setWindowTitle(web.title());
+    connect(&web, &BrowserViewModel::titleChanged, this, &QWidget::setWindowTitle);
     place();
 }
 

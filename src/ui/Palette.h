@@ -33,6 +33,9 @@ inline constexpr ThemedColor DisabledColor{IdealForegroundColor, 0.9};
 inline constexpr const ThemedColor& IconColor = Gray5Color;
 inline constexpr const ThemedColor& StrokeColor = Gray2Color;
 inline constexpr const ThemedColor& FillColor = Gray1Color;
+// The outline of a control that must stand out from the window (at least 3:1 in both
+// appearances): off switches and colour swatches.
+inline constexpr const ThemedColor& ControlBorderColor = Gray4Color;
 
 // The palette the standard widgets draw with in the appearance, so that they match ours.
 QPalette qtPalette(Appearance appearance);

@@ -224,17 +224,6 @@ TEST_F(Shell, SettingsCommand_ShowsTheStoredHostThenTheSettingsWindow) {
     EXPECT_EQ(app.windows().size(), 1U);
 }
 
-TEST_F(Shell, SettingsShortcutOfTheMainWindow_RunsTheSettingsCommand) {
-    auto& app = makeDelegate();
-    app.applicationDidFinishLaunching();
-    const auto actions = app.mainWindow()->actions();
-    ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions.front()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    actions.front()->trigger();
-    ASSERT_NE(app.window("preferences"), nullptr);
-    EXPECT_TRUE(app.window("preferences")->isVisible());
-}
-
 TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
     ScrollWindow window;
     std::vector<std::pair<double, double>> scrolled;

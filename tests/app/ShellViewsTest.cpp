@@ -321,7 +321,7 @@ TEST_F(HomeViews, ToolsMenuOpensNothingWhenNotReadyElseOpensAndRefreshes) {
 
     // No host chosen: the check tells the user and nothing opens.
     app.rootViewModel().setNoneSelected(true);
-    QTest::mouseClick(menu.entry(ToolKind::exportImages), Qt::LeftButton);
+    menu.entry(ToolKind::exportImages)->trigger();
     EXPECT_EQ(app.window("ExportImagesViewModel"), nullptr);
     EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
     EXPECT_TRUE(app.rootViewModel().isSidebarToolSelected());
@@ -329,19 +329,73 @@ TEST_F(HomeViews, ToolsMenuOpensNothingWhenNotReadyElseOpensAndRefreshes) {
     // The design tools need PowerPoint even with Keynote chosen.
     platform.installKeynote();
     app.rootViewModel().setKeynoteSelected(true);
-    QTest::mouseClick(menu.entry(ToolKind::designTools), Qt::LeftButton);
+    menu.entry(ToolKind::designTools)->trigger();
     EXPECT_EQ(app.window("DesignToolsViewModel"), nullptr);
 
-    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    menu.entry(ToolKind::joinImages)->trigger();
     auto* window = app.window("JoinImagesViewModel");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(app.rootViewModel().isSidebarToolSelected());
     ASSERT_NE(counted(ToolKind::joinImages), nullptr);
     EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 1);
     window->close();
-    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    menu.entry(ToolKind::joinImages)->trigger();
     EXPECT_EQ(app.window("JoinImagesViewModel"), window);
     EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 2);
+}
+
+TEST_F(HomeViews, ToolsMenu_ListsTheToolsWithIconsAndAnswersTheKeyboard) {
+    auto& app = makeDelegate();
+    for (const auto kind : allCases<ToolKind>())
+        app.setToolRootBuilder(kind, countingRoot);
+    platform.installKeynote();
+    app.rootViewModel().setKeynoteSelected(true);
+    LibraryTitlebarView bar(app.rootViewModel());
+    bar.show();
+    auto* menu = bar.toolsMenu();
+    const auto entries = menu->actions();
+    ASSERT_EQ(entries.size(), 4);
+    const std::vector<std::string> names{"Design Tools", "Export Slides as Images",
+                                         "Export an Image Presentation",
+                                         "Join Slides into One Image"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i]->text().toStdString(), names[std::size_t(i)]);
+        EXPECT_FALSE(entries[i]->icon().isNull()) << names[std::size_t(i)];
+    }
+
+    // Its edge is drawn in the outline colour, which stands out from a white page and from the
+    // window's colour in either appearance.
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        menu->resize(menu->sizeHint());
+        QImage image(menu->size(), QImage::Format_ARGB32);
+        menu->render(&image);
+        const QColor edge = image.pixelColor(0, menu->height() / 2);
+        EXPECT_EQ(edge, palette::ControlBorderColor.resolve(appearance));
+        EXPECT_GE(contrastRatio(edge, Qt::white), 3.0);
+        EXPECT_GE(contrastRatio(edge, palette::BackgroundColor.resolve(appearance)), 3.0);
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+
+    // The toggle opens the menu; Escape closes it and turns the toggle off.
+    QTest::mouseClick(bar.toolsToggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(app.rootViewModel().isSidebarToolSelected());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(bar.toolsToggle()->isChecked());
+    EXPECT_FALSE(app.rootViewModel().isSidebarToolSelected());
+
+    // Down to the third entry, up to the second, Return opens it.
+    QTest::mouseClick(bar.toolsToggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    for (const auto key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(menu, key);
+    EXPECT_EQ(menu->activeAction(), entries[1]);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_NE(app.window("ExportImagesViewModel"), nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(bar.toolsToggle()->isChecked());
 }
 
 }  // namespace
