@@ -1,5 +1,7 @@
 #include "app/HomeView.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -92,7 +94,8 @@ void HomeView::resizeEvent(QResizeEvent* event) {
 
 void HomeView::place() {
     m_page->setGeometry(rect());
-    m_titleBar->setGeometry(0, 0, width(), int(metrics::titleBarHeight));
+    m_titleBar->setGeometry(0, 0, std::max(0, width() - int(metrics::pageScrollBarClearance)),
+                            int(metrics::titleBarHeight));
     m_spinner->move(int(metrics::cornerOverlayInset), int(metrics::largePadding));
     m_loading->setGeometry(rect());
     m_titleBar->raise();

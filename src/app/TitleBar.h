@@ -36,8 +36,9 @@ DocumentModel pageHelpDocument(const QUrl& pageUrl,
 
 // The 40-point bar over a window's content: a label placed left or centred, the caller's left and
 // right command widgets, an optional help button and the pin button that keeps the window above
-// the others, then any widgets appended after the pin. Help lookups go to the given callback. GUI
-// thread only.
+// the others, then any widgets appended after the pin. The buttons lie on rounded patches of the
+// background colour, so that they can be seen over any page. Help lookups go to the given
+// callback. GUI thread only.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -60,8 +61,16 @@ public:
     // Adds a button after the pin (and after those appended before), with the same padding.
     void appendTrailing(QWidget* widget);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void followLeftCommands();
+
     QLabel* m_label = nullptr;
+    QWidget* m_leading = nullptr;
+    QWidget* m_leftCommands = nullptr;
+    QWidget* m_trailing = nullptr;
     std::optional<std::string> m_helpId;
     HelpAction m_help;
     StyledButton* m_helpButton = nullptr;

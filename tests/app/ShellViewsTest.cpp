@@ -257,6 +257,55 @@ TEST_F(HomeViews, LoadingLayerCoversTheLibraryWhileInitialing) {
     EXPECT_EQ(home.spinner()->pos(), QPoint(60, 12));
 }
 
+TEST_F(HomeViews, TitleBarIconsKeepTheirContrastOverAWhitePageInBothAppearances) {
+    auto& model = makeDelegate().rootViewModel();
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+        // A white page under the bar, whatever the appearance.
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette white = page.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        page.setPalette(white);
+        page.resize(420, 40);
+        auto* bar = new LibraryTitlebarView(model, {}, &page);
+        bar->setGeometry(0, 0, 420, 40);
+        page.show();
+        QImage image(page.size(), QImage::Format_ARGB32);
+        page.render(&image);
+
+        const std::vector<QWidget*> buttons{bar->toolsToggle(), bar->reloadButton(),
+                                            bar->helpButton(), bar->titleBar()->pinButton(),
+                                            bar->primaryMenuButton()};
+        for (QWidget* button : buttons) {
+            const QRect area(button->mapTo(&page, QPoint(0, 0)), button->size());
+            // What lies under the icon: the ground just outside the button.
+            const QColor ground = image.pixelColor(area.left() - 2, area.center().y());
+            // The icon: its pixel that differs most from that ground.
+            double best = 1;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+                }
+            }
+            EXPECT_GE(best, 3.0) << button->metaObject()->className();
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+TEST_F(HomeViews, TitleBarKeepsClearOfThePagesScrollBar) {
+    auto& model = makeDelegate().rootViewModel();
+    HomeView home(model);
+    home.resize(420, 680);
+    home.show();
+    // The web engine's scroll bar is 15 wide at the edge; 4 more keep the buttons off it.
+    EXPECT_EQ(home.titleBar()->geometry(), QRect(0, 0, 420 - 19, 40));
+    const QWidget* last = home.titleBar()->primaryMenuButton();
+    EXPECT_LE(last->mapTo(&home, QPoint(last->width(), 0)).x(), 420 - 19);
+}
+
 TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) {
     auto& model = makeDelegate().rootViewModel();
     LibraryTitlebarView bar(model);
@@ -269,6 +318,8 @@ TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) 
     model.addCommand(command("d", BrowserWindowCommandPosition::left, "fourth"));
     ASSERT_EQ(bar.leftButtons().size(), 3U);
     ASSERT_EQ(bar.rightButtons().size(), 1U);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(bar.leftButtons()[0]->isVisibleTo(&bar));
 
     for (auto* button : bar.leftButtons())
         QTest::mouseClick(button, Qt::LeftButton);
