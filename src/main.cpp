@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <QApplication>
 
 #include "app/AppDelegate.h"
@@ -5,15 +7,23 @@
 #include "bridge/WebEngineSetup.h"
 #include "designtools/DesignTools.h"
 #include "imagetools/ImageTools.h"
+#include "platform/GraphicalSession.h"
 #include "platform/Log.h"
+#include "platform/QtMessages.h"
 #include "platform/Services.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running they
-// are handed to it instead, and this launch ends.
+// are handed to it instead (a launch without any brings its main window back), and this launch
+// ends.
 int main(int argc, char* argv[]) {
+    if (!orvane::platform::hasGraphicalSession()) {
+        std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
+        return 1;
+    }
+    orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");

@@ -198,6 +198,11 @@ AppDelegate::~AppDelegate() {
     for (auto& [key, window] : m_windows) {
         delete window;
     }
+    // The browser windows' pages go with their windows, while the web engine's profile, which
+    // the Qt application object takes down, still exists.
+    for (auto* model : m_native.webBrowsers()) {
+        delete model;
+    }
 }
 
 void AppDelegate::exitAfterWritingLog(int status) {

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "app/SingleInstance.h"
 #include "app/TitleBar.h"
 #include "app/ToolRegistry.h"
+#include "platform/GraphicalSession.h"
 #include "platform/Localization.h"
 #include "ui/StyledButton.h"
 
@@ -217,6 +220,38 @@ TEST_F(Desktop, WindowTitles_NameTheSettingsTheToolsAndTheBrowserPages) {
     EXPECT_EQ(browser->windowTitle().toStdString(), "Your Account");
     pages["user"]->showTitle("Sign In");
     EXPECT_EQ(browser->windowTitle().toStdString(), "Sign In");
+}
+
+TEST_F(Desktop, ShellTeardown_TakesThePagesOfTheBrowserWindowsWithIt) {
+    // The bridge outlives the shell (it is the process's), but the pages of the windows must go
+    // before the Qt application object takes the web engine's profile down.
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    openBrowser("user", "https://service.test/account");
+    openBrowser("help", "https://service.test/help");
+    QPointer<BrowserViewModel> user = native.webBrowser("user");
+    QPointer<BrowserViewModel> help = native.webBrowser("help");
+    ASSERT_TRUE(user && help);
+    delegate.reset();
+    EXPECT_FALSE(user);
+    EXPECT_FALSE(help);
+    EXPECT_TRUE(native.webBrowsers().empty());
+}
+
+TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSessionAndExitsWithFailure) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ORVANE_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              std::string(platform::kNoGraphicalSessionMessage) + "\n");
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
 }  // namespace
