@@ -10,7 +10,9 @@
 namespace orvane::palette {
 
 inline constexpr ThemedColor AccentColor{0xFF2F6FEB, 0xFF4C8DFF};
-inline constexpr ThemedColor GradientColor{0xFF7B4DFF, 0xFF9473FF};
+// The far end of the accent gradient: a shade of the accent itself, so that buttons, switches and
+// sliders show one accent colour (and white marks on it keep at least 3:1).
+inline constexpr ThemedColor GradientColor{0xFF4A86F2, 0xFF3B7BF0};
 inline constexpr ThemedColor ForegroundColor{0xFF1F2328, 0xFFE6E8EB};
 inline constexpr ThemedColor BackgroundColor{0xFFFFFFFF, 0xFF1E1F22};
 inline constexpr ThemedColor IdealForegroundColor{0xFFFFFFFF, 0xFFFFFFFF};
