@@ -184,6 +184,45 @@ TEST_F(SettingsPage, PickersWriteThroughToTheRootModelAndFollowIt) {
     model.setKeynoteSelected(true);
     EXPECT_EQ(page.themePicker()->currentIndex(), 1);
     EXPECT_TRUE(page.hostPicker()->button(2)->isChecked());
+
+    // The host radios answer the keyboard: an arrow moves to the next one and chooses it.
+    QApplication::setActiveWindow(&page);
+    page.hostPicker()->button(0)->click();
+    page.hostPicker()->button(0)->setFocus();
+    QTest::keyClick(page.hostPicker()->button(0), Qt::Key_Down);
+    EXPECT_TRUE(page.hostPicker()->button(1)->isChecked());
+    EXPECT_FALSE(page.hostPicker()->button(0)->isChecked());
+    EXPECT_EQ(platform.settings.string("applicationKind"), "powerPoint");
+}
+
+TEST_F(SettingsPage, TheChosenHostStandsOutAndTheMarginsAreEven) {
+    auto& model = makeDelegate().rootViewModel();
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+        SettingsView page(model);
+        page.show();
+        model.setKeynoteSelected(true);
+        auto* chosen = page.hostPicker()->button(2);
+        QImage image(chosen->size(), QImage::Format_ARGB32);
+        const QColor window = palette::SettingBackgroundColor.resolve(appearance);
+        image.fill(window);
+        chosen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The indicator's filled ring, beside its white dot, against the page.
+        const QColor ring = image.pixelColor(4 + 2, chosen->height() / 2);
+        EXPECT_GE(contrastRatio(ring, window), 3.0);
+
+        // Even margins: the dividers reach as near the left edge as the right.
+        const auto dividers = page.findChildren<QFrame*>();
+        ASSERT_FALSE(dividers.empty());
+        for (const QFrame* line : dividers) {
+            if (line->frameShape() != QFrame::HLine)
+                continue;
+            const QRect at(line->mapTo(&page, QPoint(0, 0)), line->size());
+            EXPECT_EQ(at.left(), page.width() - 1 - at.right());
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 TEST_F(SettingsPage, ShowLogOpensTheLogFileOnlyWhenItExists) {
