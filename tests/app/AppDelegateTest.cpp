@@ -241,6 +241,24 @@ TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
     EXPECT_EQ(scrolled, (std::vector<std::pair<double, double>>{{12.0, 3.0}}));
 }
 
+TEST(ScrollWindow, AFixedSizeRootStaysInTheMiddleOfALargerWindow_AGrowingOneFillsIt) {
+    struct Case {
+        const char* name;
+        bool fixed;
+        QRect placed;
+    };
+    for (const auto& c : std::vector<Case>{{"fixed", true, QRect(100, 100, 200, 100)},
+                                           {"growing", false, QRect(0, 0, 400, 300)}}) {
+        ScrollWindow window;
+        auto* root = new QWidget;
+        c.fixed ? root->setFixedSize(200, 100) : root->setMinimumSize(200, 100);
+        window.setContent(root);
+        window.resize(400, 300);
+        window.show();
+        EXPECT_EQ(root->geometry(), c.placed) << c.name;
+    }
+}
+
 TEST_F(Shell, ShellActions_OpenSettingsAndChooseNoHost) {
     auto& app = makeDelegate();
     shellActions()->selectNoHost();
