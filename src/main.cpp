@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string_view>
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
+#include "platform/GraphicalSession.h"
 #include "platform/Log.h"
+#include "platform/QtMessages.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "ui/FocusRingFreeStyle.h"
@@ -16,12 +19,18 @@
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running they
-// are handed to it instead, and this launch ends. Started by the application itself to render PDF
-// pages, the program does only that, without a window or a display.
+// are handed to it instead (a launch without any brings its main window back), and this launch
+// ends. Started by the application itself to render PDF pages, the program does only that, without
+// a window or a display.
 int main(int argc, char* argv[]) {
     if (argc == 2 && std::string_view(argv[1]) == orvane::PdfRenderWorkers::serveArgument) {
         return orvane::PdfRenderWorkers::serve();
     }
+    if (!orvane::platform::hasGraphicalSession()) {
+        std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
+        return 1;
+    }
+    orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
@@ -48,8 +57,7 @@ int main(int argc, char* argv[]) {
         orvane::platform::removeTemporaryLeftovers(
             {orvane::SingleInstance::socketPath().toStdString()});
     }
-    QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
-                     &orvane::AppDelegate::openUrls);
+    delegate.acceptLaunches(instance);
     delegate.applicationDidFinishLaunching();
     delegate.openUrls(urls);
 

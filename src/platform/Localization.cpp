@@ -26,6 +26,9 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ToolKind.ExportImagePresentation", "Export an Image Presentation"},
         {"ToolKind.JoinImages", "Join Slides into One Image"},
         {"Shell.Placeholder", "%@ will appear here."},
+        {"Shell.Menu", "Main Menu"},
+        {"Shell.Settings", "Settings…"},
+        {"Shell.Quit", "Quit"},
         {"Global.Appearance", "Appearance"},
         {"Global.Other", "Other"},
         {"Global.ShowLog", "Show Log File"},
@@ -56,6 +59,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Dialog.DownloadWithoutReminding", "Save without asking next time"},
         {"Dialog.ChooseSaveWhere", "Choose Where to Save"},
         {"Dialog.Confirm", "Save"},
+        {"Dialog.SaveFailed", "The file could not be saved as %@."},
 
         // Interface components
 

@@ -7,6 +7,7 @@
 #include "client/HttpTransfer.h"
 #include "client/RequestHeaders.h"
 #include "client/ServiceUrl.h"
+#include "support/ScopedEnvironment.h"
 #include "support/standin/StandIn.h"
 
 namespace orvane {
@@ -14,31 +15,7 @@ namespace {
 
 using HeaderTable = Client::Session::HeaderTable;
 
-// Sets an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* previous = std::getenv(name)) {
-            m_previous = previous;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (m_previous) {
-            ::setenv(m_name, m_previous->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
+using test::ScopedEnvironment;
 
 Client::Session::Options offline() {
     Client::Session::Options options;

@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,13 +11,14 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "platform/Workspace.h"
+#include "support/ScopedEnvironment.h"
 
 namespace orvane {
 namespace {
@@ -98,29 +103,56 @@ public:
     std::vector<QDBusMessage> calls;
 };
 
-// Takes the file URLs the desktop would open, instead of the desktop.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
+// An xdg-open of our own first on the PATH, in place of the desktop: it adds each address it is
+// given as a line of its record, then complains as the real one does on a desktop without a
+// browser.
+class FakeXdgOpen {
 public:
-    OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
+    FakeXdgOpen() {
+        QFile script(m_folder.filePath("xdg-open"));
+        if (!script.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "out=$(readlink /proc/$$/fd/1)\n"
+                                    "err=$(readlink /proc/$$/fd/2)\n"
+                                    "printf '%s %s %s\\n' \"$1\" \"$out\" \"$err\" >> '%1'\n"
+                                    "echo 'xdg-open: no method available' >&2\n"
+                                    "exit 3\n")
+                         .arg(record())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = m_folder.path().toStdString() + ":" + std::getenv("PATH");
+        m_searchPath.emplace("PATH", m_path.c_str());
+    }
 
-    QList<QUrl> urls;
+    // What it was given, a line each: the address, then where its output and errors went.
+    QStringList lines() const {
+        QFile file(record());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
 
-public slots:
-    void open(const QUrl& url) { urls << url; }
+private:
+    QString record() const { return m_folder.filePath("record"); }
+
+    QTemporaryDir m_folder;
+    std::string m_path;
+    std::optional<test::ScopedEnvironment> m_searchPath;
 };
 
 const std::string kFile = "/home/someone/My Slides/joined 1.jpg";
-const QUrl kFolder = QUrl::fromLocalFile("/home/someone/My Slides");
+const QString kFolderOpened = "file:///home/someone/My%20Slides /dev/null /dev/null";
 
 class RevealFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bus.isRunning()) << "install dbus-daemon"; }
 
     PrivateSessionBus bus;
-    OpenedUrls opened;
+    FakeXdgOpen opened;
 };
 
 TEST_F(RevealFile, AsksTheFileManagerToShowTheFileSelected) {
@@ -146,10 +178,13 @@ TEST_F(RevealFile, AsksTheFileManagerToShowTheFileSelected) {
               QStringList{"file:///home/someone/My%20Slides/joined%201.jpg"});
     EXPECT_EQ(call.arguments()[1].toString(), "");
 
-    // Once the answer is in (a later call's answer comes after it), the folder was not opened.
+    // Once the answer is in (a later call's answer comes after it), the folder was not opened:
+    // an address opened after that is the only one the desktop got.
     EXPECT_TRUE(application.interface()->isServiceRegistered("org.freedesktop.FileManager1"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_TRUE(workspace.openUrl("https://library.test/after"));
+    ASSERT_TRUE(waitFor([&] { return !opened.lines().isEmpty(); }));
+    EXPECT_EQ(opened.lines(), QStringList{"https://library.test/after /dev/null /dev/null"});
 }
 
 TEST_F(RevealFile, OpensTheFolderWhenNoFileManagerAnswers) {
@@ -157,8 +192,8 @@ TEST_F(RevealFile, OpensTheFolderWhenNoFileManagerAnswers) {
 
     EXPECT_TRUE(workspace.revealFile(kFile));
 
-    ASSERT_TRUE(waitFor([&] { return !opened.urls.isEmpty(); }));
-    EXPECT_EQ(opened.urls, QList<QUrl>{kFolder});
+    ASSERT_TRUE(waitFor([&] { return !opened.lines().isEmpty(); }));
+    EXPECT_EQ(opened.lines(), QStringList{kFolderOpened});
 }
 
 TEST_F(RevealFile, OpensTheFolderWithoutASessionBus) {
@@ -169,11 +204,26 @@ TEST_F(RevealFile, OpensTheFolderWithoutASessionBus) {
 
     workspace.revealFile(kFile);
 
-    EXPECT_EQ(opened.urls, QList<QUrl>{kFolder});
+    ASSERT_TRUE(waitFor([&] { return !opened.lines().isEmpty(); }));
+    EXPECT_EQ(opened.lines(), QStringList{kFolderOpened});
     QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST(DesktopWorkspaceOpen, HandsTheUrlToXdgOpenWithItsOutputThrownAway) {
+    FakeXdgOpen opened;
+    platform::DesktopWorkspace workspace;
+
+    EXPECT_TRUE(workspace.openUrl("https://library.test/a%20b?x=1"));
+
+    ASSERT_TRUE(waitFor([&] { return !opened.lines().isEmpty(); }));
+    EXPECT_EQ(opened.lines(), QStringList{"https://library.test/a%20b?x=1 /dev/null /dev/null"});
+}
+
+TEST(DesktopWorkspaceOpen, AnAddressThatIsNotOneOpensNothing) {
+    platform::DesktopWorkspace workspace;
+    EXPECT_FALSE(workspace.openUrl("http://exa mple.test/"));
 }
 
 }  // namespace
 }  // namespace orvane
 
-#include "WorkspaceTest.moc"

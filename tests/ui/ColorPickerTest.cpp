@@ -5,8 +5,11 @@
 #include <QTest>
 #include <memory>
 
+#include "support/Contrast.h"
 #include "ui/ColorPanel.h"
 #include "ui/CustomColorPicker.h"
+#include "ui/Palette.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane {
 namespace {
@@ -45,6 +48,29 @@ TEST(CustomColorPicker, PanelColoursGoToTheLastClickedSwatchOnly) {
     panel.cp().close();
     panel.cp().setCurrentColor(Qt::cyan);
     EXPECT_EQ(b.selectColor(), QColor(Qt::cyan));
+}
+
+TEST(CustomColorPicker, TheOutlineShowsWhateverColourTheSwatchHolds) {
+    ColorPanel panel;
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        const QColor window = palette::BackgroundColor.resolve();
+        for (const QColor colour : {QColor(Qt::black), QColor(Qt::white), window}) {
+            SCOPED_TRACE(colour.name().toStdString() +
+                         (appearance == Appearance::dark ? " in dark" : " in light"));
+            CustomColorPicker swatch(panel);
+            swatch.resize(70, 28);
+            swatch.setSelectColor(colour);
+            QImage image(swatch.size(), QImage::Format_ARGB32);
+            image.fill(window);
+            swatch.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The outline's first pixel on the left edge, against the window and the swatch.
+            const QColor edge = image.pixelColor(0, 14);
+            EXPECT_GE(test::contrastRatio(edge, window), 3.0);
+            EXPECT_EQ(image.pixelColor(35, 14), colour);
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 TEST(CustomColorPicker, ASwatchThatIsGoneStopsReceiving) {
