@@ -148,14 +148,17 @@ AppDelegate::AppDelegate(Options options)
         [this](const std::string& message) { m_client.handleMessage(message); });
     m_native.setBusyHandler([this](bool busy) { m_rootViewModel->setIsBusy(busy); });
     setSessionCreator([this] { return m_client.createSession(); });
-    m_native.trustedOrigins().setServiceAddress(
-        QUrl(QString::fromStdString(Client::Session::defaultUrl())));
+    // The service's address in effect, also after the portal has moved it.
+    m_native.trustedOrigins().setServiceAddress([&client = m_client] {
+        return QUrl(QString::fromStdString(client.session().baseUrl()));
+    });
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
 }
 
 AppDelegate::~AppDelegate() {
+    m_native.trustedOrigins().setServiceAddress(TrustedOrigins::AddressSource());
     m_native.setMessageHandler({});
     m_native.setBusyHandler({});
     if (m_native.browserShell() == m_browserShell.get()) {
@@ -309,6 +312,8 @@ void AppDelegate::finishInitialing() {
 }
 
 void AppDelegate::loadInLibrary(const QUrl& url) {
+    // Only the service asks for this (its start page, its embed actions): the page is its own.
+    m_native.trustedOrigins().trust(url);
     m_rootViewModel->browserManager()->load(url);
 }
 

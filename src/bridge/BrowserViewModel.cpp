@@ -38,7 +38,6 @@ DragWebView* BrowserViewModel::webView() const {
 }
 
 void BrowserViewModel::load(const QUrl& url) {
-    m_native.trustedOrigins().trust(url);
     m_page->load(url);
 }
 

@@ -63,7 +63,8 @@ public:
     // engine's (tests).
     DragWebView* webView() const;
 
-    // The one way the application loads an address into this page: its origin becomes trusted.
+    // The one way the application loads an address into this page. Loading trusts nothing: the
+    // bridge answers the page only when its origin is the service's (TrustedOrigins).
     void load(const QUrl& url);
     void reload() { m_page->reload(); }
     void evaluateJavaScript(const QString& script) { m_page->evaluateJavaScript(script, {}); }

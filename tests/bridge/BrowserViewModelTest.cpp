@@ -110,16 +110,18 @@ TEST(BrowserViewModel, ForwardsEveryPageMessageWithItsIdUnchanged) {
     EXPECT_EQ(seen, std::vector<std::string>{"user:p"});
 }
 
-TEST(BrowserViewModel, LoadingAnAddressTrustsItsOrigin) {
+TEST(BrowserViewModel, LoadingAnAddressTrustsNothing) {
     Model model;
     model.native.trustedOrigins().setServiceAddress(QUrl("https://api.service.test/v7"));
-    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.service.test/x")));
-    model.viewModel.load(QUrl("https://pages.service.test/start"));
-    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("https://pages.service.test/start")});
-    EXPECT_TRUE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.service.test/x")));
-    // Plain http off loopback never becomes trusted, even when the application loads it.
-    model.viewModel.load(QUrl("http://pages.service.test/start"));
-    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("http://pages.service.test/x")));
+    model.viewModel.load(QUrl("https://pages.elsewhere.test/start"));
+    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("https://pages.elsewhere.test/start")});
+    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.elsewhere.test/x")));
+    // Its page is shown without the bridge.
+    std::vector<std::string> seen;
+    model.native.setMethod(BridgeNamespace::browser, "getWindow",
+                           [&](const BridgeCall& call) { seen.push_back(call.browserId); });
+    model.page->post({{"method", "browser.getWindow"}});
+    EXPECT_TRUE(seen.empty());
 }
 
 struct Delegated : Model {

@@ -70,5 +70,26 @@ TEST(TrustedOrigins, OriginsAndLoopback) {
     EXPECT_FALSE(origins.isTrusted(QUrl("http://localhost:1/page")));
 }
 
+TEST(TrustedOrigins, TheServiceAddressInEffectIsTrustedAndFollowed) {
+    TrustedOrigins origins;
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test/")));
+    QUrl service("https://api.test/v7");
+    origins.setServiceAddress([&] { return service; });
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://api.test/account")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test:8443/")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://api.test/")));
+
+    // The portal moves the service: its old origin is no longer the service's.
+    service = QUrl("https://portal.test/base/v7");
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://portal.test/")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test/account")));
+
+    // A loopback service makes its own loopback http origin trusted, and no other.
+    service = QUrl("http://127.0.0.1:8080/v7");
+    EXPECT_TRUE(origins.isTrusted(QUrl("http://127.0.0.1:8080/library")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://127.0.0.1:8081/library")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://localhost:8080/library")));
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "app/HomeViewModel.h"
+#include "app/ScrollWindow.h"
+#include "app/SettingsView.h"
+#include "app/ShellFixture.h"
+#include "app/UrlRouting.h"
+#include "bridge/BridgePage.h"
+#include "bridge/BridgeTestSupport.h"
+#include "bridge/BrowserViewModel.h"
+#include "bridge/LogCapture.h"
+#include "bridge/PageServer.h"
+
+// Pages that attack the application: served from a loopback origin that is not the service's,
+// or from the service's own origin but misusing the bridge. Every page is a real web engine page
+// in the real shell; the service is the stand-in on another loopback origin.
+namespace orvane {
+namespace {
+
+// What every page here starts with: `ask` posts a request whose answer `cb` keeps, in order.
+const std::string kHead = R"(<!doctype html><html><head><meta charset="utf-8"><script>
+window.answers = [];
+function cb(answer) { answers.push(JSON.stringify(answer)); }
+function ask(method, params) {
+  var request = {method: method, callback: 'cb'};
+  if (params !== undefined) { request.params = params; }
+  window.webkit.messageHandlers.external.postMessage(request);
+}
+</script>)";
+
+std::string page(const std::string& title, const std::string& body = "") {
+    return kHead + "<title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+std::string failure(const std::string& message) {
+    return R"({"code":-1,"message":")" + message + R"(","traces":"","time":T})";
+}
+const std::string kOk = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
+// The answer to a method that does not exist: a round trip that every trusted page gets.
+const std::string kProbe =
+    R"({"body":"The method x.probe does not exist","code":200,"message":"ok","traces":"","time":T})";
+const std::string kUrlRefused =
+    failure("failed to open url: only http and https addresses are opened.");
+const std::string kIdRefused =
+    failure("failed to open url: the id names a window of the application.");
+const std::string kCallbackRefused =
+    failure("failed to add window command: the callback is not a function name.");
+
+class HostilePages : public test::ShellFixture {
+protected:
+    HostilePages() {
+        serve("/pages/library.html", page("library"));
+        serve("/pages/account.html", page("account"));
+        elsewhere.page("/third.html", page("third"));
+    }
+
+    void serve(const std::string& path, const std::string& html) {
+        standIn.serveFile(path, test::FileReply{.content = html,
+                                                .contentType = "text/html; charset=utf-8"});
+    }
+    QUrl service(const std::string& path) const {
+        return QUrl(QString::fromStdString(standIn.origin() + path));
+    }
+
+    // The application over real pages, launched; the library shows the service's page at `path`.
+    AppDelegate& start(const std::string& path = "/pages/library.html") {
+        AppDelegate::Options options;
+        options.native = &native;
+        options.client = client.get();
+        options.setUpLogging = false;
+        delegate = std::make_unique<AppDelegate>(std::move(options));
+        delegate->setExitHandler([this](int status) { exits.push_back(status); });
+        delegate->applicationDidFinishLaunching();
+        // The start page the service names comes first; then the page of the test, as the
+        // service's embed action would load it.
+        EXPECT_TRUE(waitForPage(library(), service("/library")));
+        delegate->loadInLibrary(service(path));
+        EXPECT_TRUE(waitForPage(library(), service(path)));
+        return *delegate;
+    }
+
+    BrowserViewModel& library() { return *delegate->rootViewModel().browserManager(); }
+
+    static bool waitForPage(BrowserViewModel& model, const QUrl& url) {
+        return test::waitFor([&] { return model.url() == url && !model.isLoading(); });
+    }
+
+    static QVariant evaluate(BrowserViewModel& model, const std::string& script) {
+        QVariant result;
+        bool done = false;
+        static_cast<BridgePage&>(model.page())
+            .enginePage()
+            ->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld,
+                            [&](const QVariant& value) {
+                                result = value;
+                                done = true;
+                            });
+        EXPECT_TRUE(test::waitFor([&] { return done; })) << script;
+        return result;
+    }
+
+    // Every answer the page has received, times replaced by T.
+    static std::vector<std::string> answers(BrowserViewModel& model) {
+        // A round trip to the page after the application has done all its queued work: an
+        // answer that was coming is in by now.
+        test::drainAll();
+        bool inRange = false;
+        return test::withoutTimes(evaluate(model, "answers").toStringList(), 0,
+                                  test::nowSeconds(), &inRange);
+    }
+
+    // Posts a request with the params text from the page and waits for its answer.
+    static std::string ask(BrowserViewModel& model, const std::string& method,
+                           const std::string& params) {
+        const int before = evaluate(model, "answers.length").toInt();
+        evaluate(model, "ask(" + quoted(method) + ", " + quoted(params) + "); 1");
+        EXPECT_TRUE(test::waitFor(
+            [&] { return evaluate(model, "answers.length").toInt() > before; }))
+            << method << " " << params;
+        const auto all = answers(model);
+        return all.size() > std::size_t(before) ? all[before] : std::string("no answer");
+    }
+    static std::string ask(BrowserViewModel& model, const std::string& method,
+                           const json::Json& params) {
+        return ask(model, method, params.dump());
+    }
+    static std::string quoted(const std::string& text) { return json::Json(text).dump(); }
+
+    // The library opens the third-party page in the browser window of the id.
+    BrowserViewModel& openThirdParty(const std::string& id) {
+        const QUrl third = elsewhere.url("/third.html");
+        EXPECT_EQ(ask(library(), "browser.open",
+                      json::Json{{"id", id}, {"url", third.toString().toStdString()}}),
+                  kOk);
+        auto* model = native.webBrowser(id);
+        EXPECT_NE(model, nullptr);
+        EXPECT_TRUE(waitForPage(*model, third));
+        waitForTransport(*model);
+        return *model;
+    }
+
+    // The page's web channel transport is there (it is, in the main frame of every page).
+    static void waitForTransport(BrowserViewModel& model) {
+        EXPECT_TRUE(test::waitFor([&] {
+            return evaluate(model, "typeof qt === 'object' && !!qt.webChannelTransport").toBool();
+        }));
+    }
+
+    test::PageServer elsewhere;
+};
+
+TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
+    start();
+    auto& third = openThirdParty("user");
+    evaluate(third,
+             "ask('client.getSession'); ask('application.getName'); "
+             "ask('libraries.addPicture', '{\"url\":\"https://example.test/a.png\"}'); 1");
+    EXPECT_TRUE(answers(third).empty());
+    // Nor does trust come from being opened a second time, or from the library's own window.
+    EXPECT_EQ(ask(library(), "browser.open",
+                  json::Json{{"id", "libraries"},
+                             {"url", elsewhere.url("/third.html").toString().toStdString()}}),
+              kOk);
+    ASSERT_TRUE(waitForPage(library(), elsewhere.url("/third.html")));
+    waitForTransport(library());
+    evaluate(library(), "ask('client.getSession'); 1");
+    EXPECT_TRUE(answers(library()).empty());
+    EXPECT_TRUE(platform.workspace.urls().empty());
+
+    // The service's own pages keep the bridge, in a browser window too.
+    delegate->loadInLibrary(service("/pages/library.html"));
+    ASSERT_TRUE(waitForPage(library(), service("/pages/library.html")));
+    EXPECT_EQ(ask(library(), "browser.open",
+                  json::Json{{"id", "user"},
+                             {"url", service("/pages/account.html").toString().toStdString()}}),
+              kOk);
+    ASSERT_TRUE(waitForPage(third, service("/pages/account.html")));
+    EXPECT_EQ(ask(third, "x.probe", json::Json::object()), kProbe);
+}
+
+}  // namespace
+}  // namespace orvane
