@@ -61,7 +61,10 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
-    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, &JsPage::loadStarted);
+    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, [this] {
+        m_refusedMessagesLogged = false;
+        emit loadStarted();
+    });
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
     connect(m_engine.get(), &QWebEnginePage::certificateError, this,
             [](const QWebEngineCertificateError& error) {
@@ -81,7 +84,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     if (options.bridge) {
         auto* receiver = new scriptmessage::Receiver(
-            [this](const json::Json& body) { receiveScriptMessage(body); }, this);
+            [this](const QString& text) { receiveTransported(text); }, this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
         m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
@@ -124,6 +127,24 @@ void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError)
                 onError(QStringLiteral("SyntaxError: the script does not parse"));
             }
         });
+}
+
+void BridgePage::receiveTransported(const QString& text) {
+    // The sender first: nothing of what an untrusted document sends is looked at.
+    if (!m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessagesLogged) {
+            m_refusedMessagesLogged = true;
+            ORVANE_LOG_ERROR("refuse messages of untrusted page " +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    auto body = scriptmessage::decodeBody(text);
+    if (!body) {
+        ORVANE_LOG_ERROR("drop a page message: " + body.error());
+        return;
+    }
+    receiveScriptMessage(body.value());
 }
 
 QUrl BridgePage::url() const {

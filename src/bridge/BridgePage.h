@@ -21,8 +21,10 @@ class Native;
 // default browser when they are http or https addresses, and nowhere otherwise.
 //
 // With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
-// external.postMessage` (see ScriptMessageTransport.h), and its messages are handed to the
-// script message handler. Main thread only.
+// external.postMessage` (see ScriptMessageTransport.h). The messages of a document whose origin
+// the bridge trusts are decoded, within the transport's limits, and handed to the script message
+// handler; those of any other are dropped undecoded, with one log line for each page load. Main
+// thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 
@@ -47,10 +49,15 @@ public:
 private:
     class EnginePage;
 
+    void receiveTransported(const QString& text);
+
     Native& m_native;
     std::unique_ptr<EnginePage> m_engine;
     QWebChannel* m_channel = nullptr;
     QPointer<DragWebView> m_view;
+    // Whether the refusal of an untrusted document's messages has been logged since the main
+    // frame last started loading.
+    bool m_refusedMessagesLogged = false;
 };
 
 }  // namespace orvane

@@ -50,6 +50,10 @@ bool TrustedOrigins::isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
+QString TrustedOrigins::loggable(const QUrl& url) {
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
 QUrl TrustedOrigins::serviceAddress() const {
     return m_serviceAddress ? m_serviceAddress() : QUrl();
 }

@@ -31,6 +31,8 @@ public:
     // a host (file, data, about and the like).
     static QString originOf(const QUrl& url);
     static bool isLoopbackHost(const QString& host);
+    // The address as log lines show it: without user, query and fragment.
+    static QString loggable(const QUrl& url);
 
 private:
     QUrl serviceAddress() const;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/EnumText.h"
+#include "platform/Expected.h"
 
 // Strict JSON records. A missing key and null are the same; a value of the wrong JSON type fails
 // the whole record, also in an optional field; integer fields take whole numbers in range only
@@ -24,6 +25,12 @@ using OrderedJson = nlohmann::ordered_json;
 
 // Parses text without throwing; no value for text that is not JSON.
 std::optional<Json> parse(std::string_view text);
+
+enum class ParseFailure { notJson, tooDeep };
+// Parses text whose arrays and objects nest at most `maxDepth` deep (an array inside an array is
+// two deep). The parser keeps nothing of a level too deep, so text from outside cannot make any
+// later recursive walk of the value run out of stack.
+Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth);
 
 // Why the last decoding on this thread failed, for log lines: the first failure is kept until the
 // next decode() starts. Readers of custom forms report theirs with failDecoding().

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,8 @@ protected:
     }
 
     void serve(const std::string& path, const std::string& html) {
-        standIn.serveFile(path, test::FileReply{.content = html,
-                                                .contentType = "text/html; charset=utf-8"});
+        standIn.serveFile(
+            path, test::FileReply{.content = html, .contentType = "text/html; charset=utf-8"});
     }
     QUrl service(const std::string& path) const {
         return QUrl(QString::fromStdString(standIn.origin() + path));
@@ -113,8 +114,8 @@ protected:
         // answer that was coming is in by now.
         test::drainAll();
         bool inRange = false;
-        return test::withoutTimes(evaluate(model, "answers").toStringList(), 0,
-                                  test::nowSeconds(), &inRange);
+        return test::withoutTimes(evaluate(model, "answers").toStringList(), 0, test::nowSeconds(),
+                                  &inRange);
     }
 
     // Posts a request with the params text from the page and waits for its answer.
@@ -122,9 +123,10 @@ protected:
                            const std::string& params) {
         const int before = evaluate(model, "answers.length").toInt();
         evaluate(model, "ask(" + quoted(method) + ", " + quoted(params) + "); 1");
-        EXPECT_TRUE(test::waitFor(
-            [&] { return evaluate(model, "answers.length").toInt() > before; }))
-            << method << " " << params;
+        EXPECT_TRUE(test::waitFor([&] {
+            return evaluate(model, "answers.length").toInt() > before;
+        })) << method
+            << " " << params;
         const auto all = answers(model);
         return all.size() > std::size_t(before) ? all[before] : std::string("no answer");
     }
@@ -154,15 +156,63 @@ protected:
         }));
     }
 
+    // Script that sends text to the bridge's "external" object straight over the web channel
+    // transport, past the handler the application gives pages (which queues until its channel is
+    // up). So the text has reached the application when the script's value comes back.
+    static std::string sendOverTransport(const std::string& textExpression) {
+        return "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
+               "method: 'postMessage', args: [" +
+               textExpression + "], id: 424242})); 1";
+    }
+
     test::PageServer elsewhere;
 };
+
+TEST_F(HostilePages, DeepMessage_LeavesTheApplicationRunningAndIsAnsweredNever) {
+    const std::string kDeepText = "'['.repeat(30000) + ']'.repeat(30000)";
+    test::LogCapture log;
+    start();
+    auto& third = openThirdParty("user");
+    waitForTransport(library());
+
+    // 30,000 nested lists, from a page that is not the service's and from the service's own.
+    evaluate(third, sendOverTransport(kDeepText));
+    evaluate(library(), sendOverTransport(kDeepText));
+    // Just inside the nesting limit, the same road is open: a request with 255 lists in a key.
+    evaluate(library(),
+             sendOverTransport("'{\"method\":\"smethod.ok\",\"callback\":\"scb\",\"x\":' + "
+                               "'['.repeat(255) + ']'.repeat(255) + '}'"));
+
+    // The application still runs and answers the service's page; the deep messages got nothing.
+    EXPECT_EQ(ask(library(), "x.probe", json::Json::object()), kProbe);
+    EXPECT_EQ(
+        answers(library()),
+        (std::vector<std::string>{
+            kOk,  // opening the third-party page
+            R"({"body":"The method method.ok does not exist","code":200,"message":"ok","traces":"","time":T})",
+            kProbe}));
+    EXPECT_TRUE(answers(third).empty());
+    EXPECT_TRUE(exits.empty());
+
+    const auto lines = log.lines();
+    const auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("drop a page message: the page message is nested deeper than 256 levels"), 1)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(count("refuse messages of untrusted page"), 1) << ::testing::PrintToString(lines);
+}
 
 TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
     start();
     auto& third = openThirdParty("user");
+    // Requests in the transport's form (texts marked "s").
+    evaluate(third, sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
     evaluate(third,
-             "ask('client.getSession'); ask('application.getName'); "
-             "ask('libraries.addPicture', '{\"url\":\"https://example.test/a.png\"}'); 1");
+             sendOverTransport(R"('{"method":"slibraries.addPicture","callback":"scb",)"
+                               R"("params":"s{\\"url\\":\\"https://example.test/a.png\\"}"}')"));
     EXPECT_TRUE(answers(third).empty());
     // Nor does trust come from being opened a second time, or from the library's own window.
     EXPECT_EQ(ask(library(), "browser.open",
@@ -171,7 +221,7 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
               kOk);
     ASSERT_TRUE(waitForPage(library(), elsewhere.url("/third.html")));
     waitForTransport(library());
-    evaluate(library(), "ask('client.getSession'); 1");
+    evaluate(library(), sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
     EXPECT_TRUE(answers(library()).empty());
     EXPECT_TRUE(platform.workspace.urls().empty());
 
