@@ -32,10 +32,10 @@ public:
         : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         const auto decision = navigation::decide(url);
-        if (decision.message) {
-            m_owner.m_native.handleMessage(*decision.message);
+        if (navigation::isMessageUrl(url)) {
+            m_owner.receiveMessageUrl(decision.message, isMainFrame);
         }
         return decision.allow;
     }
@@ -63,6 +63,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     connect(m_engine.get(), &QWebEnginePage::loadStarted, this, [this] {
         m_refusedMessagesLogged = false;
+        m_refusedMessageUrlsLogged = false;
         emit loadStarted();
     });
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
@@ -145,6 +146,22 @@ void BridgePage::receiveTransported(const QString& text) {
         return;
     }
     receiveScriptMessage(body.value());
+}
+
+void BridgePage::receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame) {
+    // A message speaks for the service's page: a frame inside it, or another page, has no say.
+    if (!isMainFrame || !m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessageUrlsLogged) {
+            m_refusedMessageUrlsLogged = true;
+            ORVANE_LOG_ERROR(std::string("refuse message URLs of ") +
+                             (isMainFrame ? "untrusted page " : "frames in page ") +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    if (message) {
+        m_native.handleMessage(*message);
+    }
 }
 
 QUrl BridgePage::url() const {

@@ -236,5 +236,52 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
     EXPECT_EQ(ask(third, "x.probe", json::Json::object()), kProbe);
 }
 
+TEST_F(HostilePages, MessageUrls_AreHandledOnlyFromTheMainFrameOfATrustedPage) {
+    // A message URL whose message opens the address in the default browser: what reaches the
+    // workspace tells which message was handled.
+    const auto messageUrl = [](const std::string& address) {
+        const std::string message = R"({"event":"gotoUrl","body":{"url":")" + address + R"("}})";
+        return "orvane://message/send?message=" +
+               QUrl::toPercentEncoding(QString::fromStdString(message)).toStdString();
+    };
+    test::LogCapture log;
+    // Frames of the service's own origin and of another, each trying a message URL and then
+    // telling the page.
+    const std::string frame = "<script>location.href = '" +
+                              messageUrl("https://example.test/frame") +
+                              "'; parent.postMessage('tried', '*');</script>";
+    serve("/pages/frame.html", frame);
+    elsewhere.page("/frame.html", frame);
+    serve("/pages/framed.html",
+          page("framed",
+               "<script>window.tried = 0; window.addEventListener('message', "
+               "function () { tried++; });</script><iframe src='" +
+                   service("/pages/frame.html").toString().toStdString() +
+                   "'></iframe><iframe src='" +
+                   elsewhere.url("/frame.html").toString().toStdString() + "'></iframe>"));
+    start("/pages/framed.html");
+    ASSERT_TRUE(test::waitFor([&] { return evaluate(library(), "tried").toInt() == 2; }));
+
+    // The main frame of a page of another origin.
+    auto& third = openThirdParty("user");
+    evaluate(third, "location.href = '" + messageUrl("https://example.test/third") + "'; 1");
+    EXPECT_EQ(evaluate(third, "document.title").toString(), "third");
+
+    // The main frame of the service's page is heard, and only it.
+    evaluate(library(), "location.href = '" + messageUrl("https://example.test/main") + "'; 1");
+    ASSERT_TRUE(test::waitFor([&] { return !platform.workspace.urls().empty(); }));
+    EXPECT_EQ(evaluate(library(), "document.title").toString(), "framed");
+    EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{"https://example.test/main"});
+
+    // One line for each page load that tried.
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("refuse message URLs") != std::string::npos;
+                            }),
+              2)
+        << ::testing::PrintToString(lines);
+}
+
 }  // namespace
 }  // namespace orvane
