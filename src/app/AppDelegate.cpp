@@ -104,6 +104,10 @@ public:
     void navigate(const std::string& url, const std::string& id) override {
         orvane::navigate(url, id);
     }
+    std::optional<NavigationRefusal> navigationRefusal(const std::string& url,
+                                                       const std::string& id) const override {
+        return orvane::navigationRefusal(url, id);
+    }
     QWidget* window(const std::string& key) const override { return m_delegate.window(key); }
     QWidget* mainWindow() const override { return m_delegate.mainWindow(); }
     BrowserViewModel& libraryBrowser() const override {
@@ -192,6 +196,10 @@ ScrollWindow* AppDelegate::window(const std::string& key) const {
     return found == m_windows.end() ? nullptr : found->second;
 }
 
+bool AppDelegate::isReservedWindowKey(const std::string& key) {
+    return key == kSettingsKey || fromRawValue<ToolKind>(key).has_value();
+}
+
 void AppDelegate::installBridgeRows() {
     const std::pair<const char*, const char*> rows[] = {
         {"exportImageSetPresentation", "ExportImagePresentationViewModel"},
@@ -272,7 +280,7 @@ void AppDelegate::windowWillClose(ScrollWindow* window) {
     }
     // Cleared before the blank page replaces it: the storage to clear is the closed page's.
     model->evaluateJavaScript(QStringLiteral("sessionStorage.clear()"));
-    model->page().load(QUrl(QStringLiteral("about:blank")));
+    model->blank();
 }
 
 QWidget* AppDelegate::buildHomeView() {
@@ -313,8 +321,9 @@ void AppDelegate::finishInitialing() {
 
 void AppDelegate::loadInLibrary(const QUrl& url) {
     // Only the service asks for this (its start page, its embed actions): the page is its own.
-    m_native.trustedOrigins().trust(url);
-    m_rootViewModel->browserManager()->load(url);
+    if (m_rootViewModel->browserManager()->load(url)) {
+        m_native.trustedOrigins().trust(url);
+    }
 }
 
 void AppDelegate::reloadLibrary() {

@@ -78,7 +78,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
             [](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();
-                if (navigation::opensInDefaultBrowser(url)) {
+                if (navigation::isWebAddress(url)) {
                     platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
                 }
             });

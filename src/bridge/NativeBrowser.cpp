@@ -16,6 +16,7 @@
 #include "bridge/WindowLevel.h"
 #include "host/AppleScriptBase.h"
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
@@ -23,8 +24,17 @@ namespace {
 
 constexpr const char* kLibrariesId = "libraries";
 
+constexpr const char* kNotWebAddress =
+    "failed to open url: only http and https addresses are opened.";
+constexpr const char* kReservedWindowId =
+    "failed to open url: the id names a window of the application.";
+
 void answerOk(const BridgeCall& call) {
     call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+}
+
+void answerFailure(const BridgeCall& call, const char* message) {
+    call.answer(createResponse<std::string>(std::nullopt, -1, std::string(message)));
 }
 
 // Pages measure from the top-left corner of the main screen; window positions are in the virtual
@@ -67,14 +77,26 @@ void open(const BridgeCall& call) {
         return;
     }
     const std::string id = *config->id;
+    const std::string url = rawUrl(call, *config);
+    auto* shell = call.native->browserShell();
+    // Decided now, so that the page hears of it: navigate() refuses the same.
+    if (const auto refusal = shell ? shell->navigationRefusal(url, id) : std::nullopt) {
+        if (*refusal == NavigationRefusal::reservedWindowId) {
+            ORVANE_LOG_ERROR("browser.open: refuse page content for the window \"" + id + "\"");
+            answerFailure(call, kReservedWindowId);
+        } else {
+            ORVANE_LOG_ERROR("browser.open: refuse an address that is not http or https");
+            answerFailure(call, kNotWebAddress);
+        }
+        return;
+    }
     // The library's page is the root view model's: a table entry under its id would be an
     // invisible second page that takes over the main window's commands and title-bar flag.
     if (id != kLibrariesId) {
         call.native->ensureWebBrowser(id);
     }
-    if (auto* shell = call.native->browserShell()) {
-        platform::runOnMain(
-            [shell, url = rawUrl(call, *config), id] { shell->navigate(url, id); });
+    if (shell) {
+        platform::runOnMain([shell, url, id] { shell->navigate(url, id); });
     }
     answerOk(call);
 }

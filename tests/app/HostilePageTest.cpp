@@ -205,6 +205,23 @@ TEST_F(HostilePages, DeepMessage_LeavesTheApplicationRunningAndIsAnsweredNever) 
     EXPECT_EQ(count("refuse messages of untrusted page"), 1) << ::testing::PrintToString(lines);
 }
 
+TEST_F(HostilePages, JavascriptUrl_RunsInNoWindow) {
+    start();
+    auto& third = openThirdParty("user");
+    for (const std::string id : {"user", "libraries"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(
+            ask(library(), "browser.open",
+                json::Json{{"id", id},
+                           {"url", "javascript:document.title=String.fromCharCode(112,119,110)"}}),
+            kUrlRefused);
+    }
+    // The round trips after the refusals find both documents as they were.
+    EXPECT_EQ(evaluate(third, "document.title").toString(), "third");
+    EXPECT_EQ(evaluate(library(), "document.title").toString(), "library");
+    EXPECT_EQ(third.url(), elsewhere.url("/third.html"));
+}
+
 TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
     start();
     auto& third = openThirdParty("user");
@@ -281,6 +298,27 @@ TEST_F(HostilePages, MessageUrls_AreHandledOnlyFromTheMainFrameOfATrustedPage) {
                             }),
               2)
         << ::testing::PrintToString(lines);
+}
+
+TEST_F(HostilePages, ReservedIds_AreRefusedForPageContent) {
+    auto& app = start();
+    const std::string third = elsewhere.url("/third.html").toString().toStdString();
+    for (const std::string id : {"preferences", "DesignToolsViewModel", "ExportImagesViewModel",
+                                 "ExportImagePresentationViewModel", "JoinImagesViewModel"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(ask(library(), "browser.open", json::Json{{"id", id}, {"url", third}}),
+                  kIdRefused);
+        // The shell's own routing refuses them too.
+        navigate(third, id);
+        test::drainAll();
+        EXPECT_EQ(app.window(id), nullptr);
+        EXPECT_EQ(native.webBrowser(id), nullptr);
+    }
+    // The settings window is still the application's.
+    app.orderFrontSettingsPanel();
+    auto* settings = app.window("preferences");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(qobject_cast<SettingsView*>(settings->content()), nullptr);
 }
 
 }  // namespace

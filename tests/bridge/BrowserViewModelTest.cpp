@@ -124,6 +124,44 @@ TEST(BrowserViewModel, LoadingAnAddressTrustsNothing) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST(BrowserViewModel, LoadsAndReloadsWebAddressesOnly) {
+    Model model;
+    struct Case {
+        const char* url;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"https://service.test/a", true}, {"http://127.0.0.1:8080/b", true},
+        {"javascript:alert(1)", false},   {"file:///etc/passwd", false},
+        {"data:text/html,x", false},      {"about:blank", false},
+        {"orvane://message/send", false}, {"/relative", false},
+        {"https:no-host", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        model.page->loaded.clear();
+        EXPECT_EQ(model.viewModel.load(QUrl(c.url)), c.loads);
+        EXPECT_EQ(model.page->loaded, c.loads ? QList<QUrl>{QUrl(c.url)} : QList<QUrl>{});
+    }
+    // Blanking is the one way to about:blank.
+    model.viewModel.blank();
+    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("about:blank")});
+
+    // A reload reloads a web page or the blank one; whatever else the page went to, it stays.
+    for (const auto& [url, reloads] :
+         std::vector<std::pair<const char*, bool>>{{"https://service.test/a", true},
+                                                   {"about:blank", true},
+                                                   {"data:text/html,x", false},
+                                                   {"blob:https://service.test/1234", false},
+                                                   {"", false}}) {
+        SCOPED_TRACE(url);
+        model.page->setUrl(QUrl(url));
+        model.page->reloads = 0;
+        model.viewModel.reload();
+        EXPECT_EQ(model.page->reloads, reloads ? 1 : 0);
+    }
+}
+
 struct Delegated : Model {
     Delegated() : delegate(&viewModel) {
         native.setBusyHandler([this](bool busy) { busyStates.push_back(busy); });

@@ -41,11 +41,11 @@ TEST(NavigationPolicy, DecisionTable) {
 }
 
 TEST(NavigationPolicy, OnlyWebAddressesGoToTheDefaultBrowser) {
-    EXPECT_TRUE(navigation::opensInDefaultBrowser(QUrl("https://example.test/a")));
-    EXPECT_TRUE(navigation::opensInDefaultBrowser(QUrl("http://example.test/a")));
+    EXPECT_TRUE(navigation::isWebAddress(QUrl("https://example.test/a")));
+    EXPECT_TRUE(navigation::isWebAddress(QUrl("http://example.test/a")));
     for (const char* url : {"file:///tmp/x", "orvane://joinImagesViewModel", "mailto:a@b.test",
                             "javascript:alert(1)", "about:blank", "ftp://example.test/"}) {
-        EXPECT_FALSE(navigation::opensInDefaultBrowser(QUrl(url))) << url;
+        EXPECT_FALSE(navigation::isWebAddress(QUrl(url))) << url;
     }
 }
 
