@@ -28,6 +28,8 @@ constexpr const char* kNotWebAddress =
     "failed to open url: only http and https addresses are opened.";
 constexpr const char* kReservedWindowId =
     "failed to open url: the id names a window of the application.";
+constexpr const char* kNotAFunction =
+    "failed to add window command: the callback is not a function name.";
 
 void answerOk(const BridgeCall& call) {
     call.answer(createResponse<std::string>(std::string(), 200, "ok"));
@@ -234,6 +236,13 @@ void autoLayout(const BridgeCall& call) {
 void windowCommand(const BridgeCall& call, bool add) {
     const auto command = jsonSerializeObject<BrowserWindowCommandConfig>(call.params);
     if (!command) {
+        return;
+    }
+    // A click evaluates "callback()" in the window's page, which may be another page than the
+    // one that adds the command.
+    if (add && !command->callsAFunction()) {
+        ORVANE_LOG_ERROR("browser.addWindowCommand: refuse a callback that is not a function name");
+        answerFailure(call, kNotAFunction);
         return;
     }
     BrowserViewModel* model =

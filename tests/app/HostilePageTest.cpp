@@ -300,6 +300,52 @@ TEST_F(HostilePages, MessageUrls_AreHandledOnlyFromTheMainFrameOfATrustedPage) {
         << ::testing::PrintToString(lines);
 }
 
+TEST_F(HostilePages, PlantedCommandCallbacks_AreRefusedWhenAdded) {
+    auto& app = start();
+    openThirdParty("user");
+    struct Case {
+        const char* callback;  // nullptr: no callback
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {nullptr, true},
+        {"cb", true},
+        {"app.commands.run", true},
+        {"$_.a1.B_$", true},
+        {"alert(document.cookie)", false},
+        {"document.title='x'//", false},
+        {"a;b", false},
+        {"a b", false},
+        {"a[0]", false},
+        {"a..b", false},
+        {".a", false},
+        {"a.", false},
+        {"1a", false},
+        {"a.1b", false},
+        {"", false},
+        {"caf\u00e9", false},
+        {"a\u2028b", false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.callback ? c.callback : "(none)";
+        SCOPED_TRACE(name);
+        for (const std::string browserId : {"libraries", "user"}) {
+            json::Json command{{"name", name}, {"position", "right"}, {"browserId", browserId}};
+            if (c.callback) {
+                command["callback"] = c.callback;
+            }
+            EXPECT_EQ(ask(library(), "browser.addWindowCommand", command),
+                      c.accepted ? kOk : kCallbackRefused);
+        }
+        const auto named = [&](const std::vector<BrowserWindowCommandConfig>& commands) {
+            return std::count_if(commands.begin(), commands.end(),
+                                 [&](const auto& command) { return command.name == name; });
+        };
+        EXPECT_EQ(named(app.rootViewModel().commands()), c.accepted ? 1 : 0);
+        EXPECT_EQ(named(native.webBrowser("user")->commands()), c.accepted ? 1 : 0);
+    }
+}
+
 TEST_F(HostilePages, ReservedIds_AreRefusedForPageContent) {
     auto& app = start();
     const std::string third = elsewhere.url("/third.html").toString().toStdString();
