@@ -32,14 +32,18 @@ Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth) 
         }
         return true;
     };
-    auto value = Json::parse(text, limit, false);
-    if (tooDeep) {
-        return unexpected(ParseFailure::tooDeep);
+    auto failure = ParseFailure::notJson;
+    try {
+        auto value = Json::parse(text, limit);
+        if (!tooDeep) {
+            return value;
+        }
+    } catch (const Json::out_of_range&) {
+        // The only range the parser checks: a number that no double holds.
+        failure = ParseFailure::numberOutOfRange;
+    } catch (const Json::exception&) {
     }
-    if (value.is_discarded()) {
-        return unexpected(ParseFailure::notJson);
-    }
-    return value;
+    return unexpected(tooDeep ? ParseFailure::tooDeep : failure);
 }
 
 std::optional<Json> parse(std::string_view text) {

@@ -26,7 +26,9 @@ using OrderedJson = nlohmann::ordered_json;
 // Parses text without throwing; no value for text that is not JSON.
 std::optional<Json> parse(std::string_view text);
 
-enum class ParseFailure { notJson, tooDeep };
+// `numberOutOfRange`: the text is JSON but holds a number beyond the range of doubles (1e999),
+// which is how text from outside writes an infinite number.
+enum class ParseFailure { notJson, tooDeep, numberOutOfRange };
 // Parses text whose arrays and objects nest at most `maxDepth` deep (an array inside an array is
 // two deep). The parser keeps nothing of a level too deep, so text from outside cannot make any
 // later recursive walk of the value run out of stack.

@@ -54,6 +54,7 @@ const std::string kIdRefused =
     failure("failed to open url: the id names a window of the application.");
 const std::string kCallbackRefused =
     failure("failed to add window command: the callback is not a function name.");
+const std::string kNotFinite = failure("failed to set window: a value is not a finite number.");
 
 class HostilePages : public test::ShellFixture {
 protected:
@@ -344,6 +345,117 @@ TEST_F(HostilePages, PlantedCommandCallbacks_AreRefusedWhenAdded) {
         EXPECT_EQ(named(app.rootViewModel().commands()), c.accepted ? 1 : 0);
         EXPECT_EQ(named(native.webBrowser("user")->commands()), c.accepted ? 1 : 0);
     }
+}
+
+TEST_F(HostilePages, WindowGeometryFromPages_IsClampedToAFewScreens) {
+    auto& app = start();
+    auto* main = app.mainWindow();
+    ASSERT_NE(main, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+    // Sizes lie in [1, four times the available screen]; places within four screens of the
+    // main screen's top-left corner.
+    const int w = 4 * screen.width();
+    const int h = 4 * screen.height();
+    const QRect at(20, 30, 420, 680);
+
+    struct Row {
+        const char* name;
+        std::string params;
+        // Relative to the main screen's top-left corner. Left of or above the screen the test
+        // platform moves a window back by its frame, so a row there names the row whose place it
+        // must share instead.
+        QRect content;
+        QSize minimum;
+        const char* samePlaceAs = nullptr;
+        std::string answer = kOk;
+    };
+    const auto n = [](long long value) { return std::to_string(value); };
+    const auto place = [&](long long left, long long top) {
+        return R"({"left":)" + n(left) + R"(,"top":)" + n(top) + "}";
+    };
+    const std::vector<Row> rows{
+        {"the largest size",
+         R"({"width":)" + n(w) + R"(,"height":)" + n(h) + "}",
+         {20, 30, w, h},
+         {1, 1}},
+        {"one past the largest size",
+         R"({"width":)" + n(w + 1) + R"(,"height":)" + n(h + 1) + "}",
+         {20, 30, w, h},
+         {1, 1}},
+        {"a size of 1e308", R"({"width":1e308,"height":1e308})", {20, 30, w, h}, {1, 1}},
+        {"the smallest size", R"({"width":1,"height":1})", {20, 30, 1, 1}, {1, 1}},
+        {"sizes below it", R"({"width":0,"height":-5})", {20, 30, 1, 1}, {1, 1}},
+        {"a minimum size of 2147483647",
+         R"({"minWidth":2147483647,"minHeight":2147483647})",
+         {20, 30, w, h},
+         {w, h}},
+        {"a minimum size one past the largest",
+         R"({"minWidth":)" + n(w + 1) + R"(,"minHeight":)" + n(h + 1) + "}",
+         {20, 30, w, h},
+         {w, h}},
+        {"a minimum size of the largest",
+         R"({"minWidth":)" + n(w) + R"(,"minHeight":)" + n(h) + "}",
+         {20, 30, w, h},
+         {w, h}},
+        {"a minimum size of 0", R"({"minWidth":0,"minHeight":-1e308})", at, {1, 1}},
+        {"the farthest places", place(w, h), {w, h, 420, 680}, {1, 1}},
+        {"one past them", place(w + 1, h + 1), {w, h, 420, 680}, {1, 1}},
+        {"places of 1e308", R"({"left":1e308,"top":1e308})", {w, h, 420, 680}, {1, 1}},
+        {"the farthest places the other way", place(-w, -h), {}, {1, 1}},
+        {"one past them the other way",
+         place(-w - 1, -h - 1),
+         {},
+         {1, 1},
+         "the farthest places the other way"},
+        {"places of -1e308",
+         R"({"left":-1e308,"top":-1e308})",
+         {},
+         {1, 1},
+         "the farthest places the other way"},
+        // JSON has no infinite number: a page writes one beyond the range of doubles. It is
+        // refused, and nothing changes.
+        {"a width beyond every number",
+         R"({"width":1e999,"height":10})",
+         at,
+         {1, 1},
+         nullptr,
+         kNotFinite},
+        {"a top beyond every number",
+         R"({"left":0,"top":-1e999})",
+         at,
+         {1, 1},
+         nullptr,
+         kNotFinite},
+        {"a minimum beyond every number",
+         R"({"minWidth":1e999,"minHeight":1e999,"showTitleBar":false})",
+         at,
+         {1, 1},
+         nullptr,
+         kNotFinite},
+        // Other params that do not decode are answered as always, and change nothing.
+        {"a width that is no number", R"({"width":"1e999","height":10})", at, {1, 1}},
+    };
+    std::map<std::string, QRect> placed;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        main->setMinimumSize(1, 1);
+        main->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        main->setGeometry(at.translated(origin));
+        EXPECT_EQ(ask(library(), "browser.setWindow", row.params), row.answer);
+        placed[row.name] = main->geometry();
+        if (row.samePlaceAs) {
+            EXPECT_EQ(main->geometry(), placed[row.samePlaceAs]);
+        } else if (!row.content.isNull()) {
+            EXPECT_EQ(main->geometry(), row.content.translated(origin));
+        }
+        EXPECT_EQ(main->minimumSize(), row.minimum);
+    }
+    // Only a refused row asked to hide the title bar, and it is still shown.
+    EXPECT_FALSE(app.rootViewModel().hiddenTitle());
+    // The other way is the other way, as far as the test platform lets the window go.
+    EXPECT_LT(placed["the farthest places the other way"].left(), origin.x() - w + 10);
+    EXPECT_LT(placed["the farthest places the other way"].top(), origin.y() - h + 10);
 }
 
 TEST_F(HostilePages, ReservedIds_AreRefusedForPageContent) {
