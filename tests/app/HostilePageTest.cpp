@@ -217,6 +217,20 @@ TEST_F(HostilePages, JavascriptUrl_RunsInNoWindow) {
                            {"url", "javascript:document.title=String.fromCharCode(112,119,110)"}}),
             kUrlRefused);
     }
+    // Nor any other address that is not http or https.
+    for (const std::string url : {"data:text/html;base64,PHRpdGxlPnB3bjwvdGl0bGU+",
+                                  "file:///etc/hostname", "about:blank"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(ask(library(), "browser.open", json::Json{{"id", "user"}, {"url", url}}),
+                  kUrlRefused);
+    }
+    // The shell's own roads refuse it too: the routing of browser windows, and the library's
+    // load that the service's start page and embed actions take.
+    const std::string script = "javascript:document.title='pwn'";
+    navigate(script, "user");
+    navigate(script, "libraries");
+    delegate->loadInLibrary(QUrl(QString::fromStdString(script)));
+    test::drainAll();
     // The round trips after the refusals find both documents as they were.
     EXPECT_EQ(evaluate(third, "document.title").toString(), "third");
     EXPECT_EQ(evaluate(library(), "document.title").toString(), "library");
