@@ -119,6 +119,10 @@ public:
     void navigate(const std::string& url, const std::string& id) override {
         orvane::navigate(url, id);
     }
+    std::optional<NavigationRefusal> navigationRefusal(const std::string& url,
+                                                       const std::string& id) const override {
+        return orvane::navigationRefusal(url, id);
+    }
     QWidget* window(const std::string& key) const override { return m_delegate.window(key); }
     QWidget* mainWindow() const override { return m_delegate.mainWindow(); }
     BrowserViewModel& libraryBrowser() const override {
@@ -163,8 +167,10 @@ AppDelegate::AppDelegate(Options options)
         [this](const std::string& message) { m_client.handleMessage(message); });
     m_native.setBusyHandler([this](bool busy) { m_rootViewModel->setIsBusy(busy); });
     setSessionCreator([this] { return m_client.createSession(); });
-    m_native.trustedOrigins().setServiceAddress(
-        QUrl(QString::fromStdString(Client::Session::defaultUrl())));
+    // The service's address in effect, also after the portal has moved it.
+    m_native.trustedOrigins().setServiceAddress([&client = m_client] {
+        return QUrl(QString::fromStdString(client.session().baseUrl()));
+    });
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
@@ -183,6 +189,7 @@ AppDelegate::AppDelegate(Options options)
 }
 
 AppDelegate::~AppDelegate() {
+    m_native.trustedOrigins().setServiceAddress(TrustedOrigins::AddressSource());
     m_native.setMessageHandler({});
     m_native.setBusyHandler({});
     if (m_native.browserShell() == m_browserShell.get()) {
@@ -219,6 +226,10 @@ AppDelegate* AppDelegate::shared() {
 ScrollWindow* AppDelegate::window(const std::string& key) const {
     const auto found = m_windows.find(key);
     return found == m_windows.end() ? nullptr : found->second;
+}
+
+bool AppDelegate::isReservedWindowKey(const std::string& key) {
+    return key == kSettingsKey || fromRawValue<ToolKind>(key).has_value();
 }
 
 void AppDelegate::installBridgeRows() {
@@ -316,7 +327,7 @@ void AppDelegate::windowWillClose(ScrollWindow* window) {
     }
     // Cleared before the blank page replaces it: the storage to clear is the closed page's.
     model->evaluateJavaScript(QStringLiteral("sessionStorage.clear()"));
-    model->page().load(QUrl(QStringLiteral("about:blank")));
+    model->blank();
 }
 
 QWidget* AppDelegate::buildHomeView() {
@@ -356,7 +367,10 @@ void AppDelegate::finishInitialing() {
 }
 
 void AppDelegate::loadInLibrary(const QUrl& url) {
-    m_rootViewModel->browserManager()->load(url);
+    // Only the service asks for this (its start page, its embed actions): the page is its own.
+    if (m_rootViewModel->browserManager()->load(url)) {
+        m_native.trustedOrigins().trust(url);
+    }
 }
 
 void AppDelegate::reloadLibrary() {

@@ -78,6 +78,8 @@ public:
     // Every window built, under its key; entries are never removed.
     const std::map<std::string, ScrollWindow*>& windows() const { return m_windows; }
     ScrollWindow* window(const std::string& key) const;
+    // Keys of the application's own windows, settings and tools, which page content never takes.
+    static bool isReservedWindowKey(const std::string& key);
 
     // Opens the main window.
     void applicationDidFinishLaunching();

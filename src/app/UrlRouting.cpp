@@ -10,7 +10,9 @@
 #include "bridge/BrowserViewModel.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
+#include "bridge/NavigationPolicy.h"
 #include "host/HostReadiness.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
@@ -26,9 +28,23 @@ void refreshRegistered(const std::string& key) {
 
 }  // namespace
 
+std::optional<NavigationRefusal> navigationRefusal(const std::string& url, const std::string& id) {
+    if (AppDelegate::isReservedWindowKey(id)) {
+        return NavigationRefusal::reservedWindowId;
+    }
+    if (!toolKindFromUrl(url) && !navigation::isWebAddress(QUrl(QString::fromStdString(url)))) {
+        return NavigationRefusal::notWebAddress;
+    }
+    return std::nullopt;
+}
+
 void navigate(const std::string& url, const std::string& id) {
     auto* delegate = AppDelegate::shared();
     if (!delegate) {
+        return;
+    }
+    if (navigationRefusal(url, id)) {
+        ORVANE_LOG_ERROR("refuse to open an address in the window \"" + id + "\"");
         return;
     }
     if (const auto kind = toolKindFromUrl(url)) {

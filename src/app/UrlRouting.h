@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/ToolKind.h"
+#include "bridge/BrowserShell.h"
 
 namespace orvane {
 
@@ -14,8 +16,12 @@ struct BridgeCall;
 
 // A tool address (toolKindFromUrl, on the text as the page gave it) opens the tool; any other
 // address opens, or brings to the front, the window of the browser id and loads the address into
-// its page: the library for "libraries", else the bridge's browser view model of the id.
+// its page: the library for "libraries", else the bridge's browser view model of the id. Does
+// nothing (logged) when navigationRefusal() has a reason.
 void navigate(const std::string& url, const std::string& id);
+// Why navigate() turns an address and browser id down: the id of one of the application's own
+// windows (settings, tools), or an address that is neither a tool's nor a web address.
+std::optional<NavigationRefusal> navigationRefusal(const std::string& url, const std::string& id);
 
 // Runs the readiness check (PowerPoint for the design tools, else the current host), then opens
 // the tool's window and refreshes its registered view model.

@@ -32,10 +32,10 @@ public:
         : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         const auto decision = navigation::decide(url);
-        if (decision.message) {
-            m_owner.m_native.handleMessage(*decision.message);
+        if (navigation::isMessageUrl(url)) {
+            m_owner.receiveMessageUrl(decision.message, isMainFrame);
         }
         return decision.allow;
     }
@@ -61,7 +61,11 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
-    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, &JsPage::loadStarted);
+    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, [this] {
+        m_refusedMessagesLogged = false;
+        m_refusedMessageUrlsLogged = false;
+        emit loadStarted();
+    });
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
     connect(m_engine.get(), &QWebEnginePage::titleChanged, this, &BridgePage::setTitle);
     connect(m_engine.get(), &QWebEnginePage::certificateError, this,
@@ -75,14 +79,14 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
             [](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();
-                if (navigation::opensInDefaultBrowser(url)) {
+                if (navigation::isWebAddress(url)) {
                     platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
                 }
             });
 
     if (options.bridge) {
         auto* receiver = new scriptmessage::Receiver(
-            [this](const json::Json& body) { receiveScriptMessage(body); }, this);
+            [this](const QString& text) { receiveTransported(text); }, this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
         m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
@@ -125,6 +129,40 @@ void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError)
                 onError(QStringLiteral("SyntaxError: the script does not parse"));
             }
         });
+}
+
+void BridgePage::receiveTransported(const QString& text) {
+    // The sender first: nothing of what an untrusted document sends is looked at.
+    if (!m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessagesLogged) {
+            m_refusedMessagesLogged = true;
+            ORVANE_LOG_ERROR("refuse messages of untrusted page " +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    auto body = scriptmessage::decodeBody(text);
+    if (!body) {
+        ORVANE_LOG_ERROR("drop a page message: " + body.error());
+        return;
+    }
+    receiveScriptMessage(body.value());
+}
+
+void BridgePage::receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame) {
+    // A message speaks for the service's page: a frame inside it, or another page, has no say.
+    if (!isMainFrame || !m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessageUrlsLogged) {
+            m_refusedMessageUrlsLogged = true;
+            ORVANE_LOG_ERROR(std::string("refuse message URLs of ") +
+                             (isMainFrame ? "untrusted page " : "frames in page ") +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    if (message) {
+        m_native.handleMessage(*message);
+    }
 }
 
 QUrl BridgePage::url() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QPointer>
 
@@ -16,13 +18,16 @@ class Native;
 
 // The web engine's page behind a page window, with the application's safety rules for every page:
 // server certificates are verified (a page whose certificate does not verify is not loaded);
-// message URLs go to the bridge's message handler and are not loaded; navigations to schemes other
-// than http, https, about, data and blob are refused; new windows that pages ask for open in the
-// default browser when they are http or https addresses, and nowhere otherwise.
+// message URLs are never loaded, and go to the bridge's message handler when the main frame of a
+// trusted document navigates to them (others are logged once for each page load); navigations to
+// schemes other than http, https, about, data and blob are refused; new windows that pages ask
+// for open in the default browser when they are http or https addresses, and nowhere otherwise.
 //
 // With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
-// external.postMessage` (see ScriptMessageTransport.h), and its messages are handed to the
-// script message handler. Main thread only.
+// external.postMessage` (see ScriptMessageTransport.h). The messages of a document whose origin
+// the bridge trusts are decoded, within the transport's limits, and handed to the script message
+// handler; those of any other are dropped undecoded, with one log line for each page load. Main
+// thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 
@@ -47,10 +52,16 @@ public:
 private:
     class EnginePage;
 
+    void receiveTransported(const QString& text);
+    void receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame);
+
     Native& m_native;
     std::unique_ptr<EnginePage> m_engine;
     QWebChannel* m_channel = nullptr;
     QPointer<DragWebView> m_view;
+    // Whether a refusal has been logged since the main frame last started loading.
+    bool m_refusedMessagesLogged = false;
+    bool m_refusedMessageUrlsLogged = false;
 };
 
 }  // namespace orvane

@@ -10,6 +10,14 @@ namespace orvane {
 class BrowserViewModel;
 struct BrowserWindowCommandConfig;
 
+// Why the shell does not navigate to an address under a browser id.
+enum class NavigationRefusal {
+    // The id is the key of one of the application's own windows (settings, a tool).
+    reservedWindowId,
+    // The address neither names a tool nor is a web address.
+    notWebAddress,
+};
+
 // What the "browser" namespace and the browser windows need of the application shell: its window
 // table, the library's page and the root view model's title-bar state. The shell implements it and
 // installs it on the bridge (Native::setBrowserShell) while it lives. GUI thread only.
@@ -19,7 +27,10 @@ public:
 
     // A tool address opens the tool; any other opens or brings to the front the window of the
     // browser id and loads the address (the text as the page sent it) into its page.
+    // Does nothing when navigationRefusal() has a reason.
     virtual void navigate(const std::string& url, const std::string& id) = 0;
+    virtual std::optional<NavigationRefusal> navigationRefusal(const std::string& url,
+                                                               const std::string& id) const = 0;
     // The window table's entry under the key, or null.
     virtual QWidget* window(const std::string& key) const = 0;
     // The "libraries" window once launching has finished, else null.

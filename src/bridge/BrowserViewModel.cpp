@@ -4,7 +4,9 @@
 
 #include "bridge/BridgePage.h"
 #include "bridge/Native.h"
+#include "bridge/NavigationPolicy.h"
 #include "bridge/WebViewNavigationDelegate.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
@@ -38,9 +40,30 @@ DragWebView* BrowserViewModel::webView() const {
     return enginePage ? enginePage->view() : nullptr;
 }
 
-void BrowserViewModel::load(const QUrl& url) {
-    m_native.trustedOrigins().trust(url);
+bool BrowserViewModel::load(const QUrl& url) {
+    if (!navigation::isWebAddress(url)) {
+        ORVANE_LOG_ERROR("refuse to load an address that is not http or https into \"" + m_id +
+                         "\" (scheme \"" + url.scheme().toStdString() + "\")");
+        return false;
+    }
     m_page->load(url);
+    return true;
+}
+
+void BrowserViewModel::reload() {
+    const QUrl shown = m_page->url();
+    if (shown.isEmpty()) {
+        return;
+    }
+    if (!navigation::isWebAddress(shown) && shown != navigation::blankPage()) {
+        ORVANE_LOG_ERROR("refuse to reload a page that is not http or https in \"" + m_id + "\"");
+        return;
+    }
+    m_page->reload();
+}
+
+void BrowserViewModel::blank() {
+    m_page->load(navigation::blankPage());
 }
 
 void BrowserViewModel::setIsLoading(bool loading) {

@@ -64,9 +64,14 @@ public:
     // engine's (tests).
     DragWebView* webView() const;
 
-    // The one way the application loads an address into this page: its origin becomes trusted.
-    void load(const QUrl& url);
-    void reload() { m_page->reload(); }
+    // The one way the application loads an address into this page: web addresses only
+    // (navigation::isWebAddress); any other is refused, logged, and false returned. Loading trusts
+    // nothing: the bridge answers the page only when its origin is the service's.
+    bool load(const QUrl& url);
+    // Reloads the page shown when it is a web address or the blank page.
+    void reload();
+    // Shows the blank page (a closed browser window).
+    void blank();
     void evaluateJavaScript(const QString& script) { m_page->evaluateJavaScript(script, {}); }
     QUrl url() const { return m_page->url(); }
 

@@ -33,6 +33,11 @@ struct BrowserWindowCommandConfig {
     // The browser window whose title bar gets the command; the main window when it names none.
     std::optional<std::string> browserId;
 
+    // Whether the callback names a page function, as a click calls it "callback()": a dotted
+    // path of identifiers (ASCII letters, digits, "_" and "$", not starting with a digit), or
+    // none ("console.log"). Anything else would be script that runs at the click.
+    bool callsAFunction() const;
+
     static std::optional<BrowserWindowCommandConfig> fromJson(const json::Json& value);
     json::OrderedJson toJson() const;
     bool operator==(const BrowserWindowCommandConfig&) const = default;

@@ -51,7 +51,8 @@ protected:
             emit titleChanged(title);
         }
     }
-    // Implementations call this with every body that the main frame posts, in posting order.
+    // Implementations call this with the bodies that the main frame posts, in posting order; they
+    // may drop those of a sender the bridge does not trust before decoding them.
     void receiveScriptMessage(const json::Json& body) {
         if (m_handler) {
             m_handler(body);

@@ -65,11 +65,8 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
         return;
     }
     if (!m_trustedOrigins.isTrusted(webview->url())) {
-        ORVANE_LOG_ERROR(
-            "refuse message of untrusted page " +
-            webview->url()
-                .toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                .toStdString());
+        ORVANE_LOG_ERROR("refuse message of untrusted page " +
+                         TrustedOrigins::loggable(webview->url()).toStdString());
         return;
     }
     auto request = getRequest(message);

@@ -11,11 +11,14 @@
 #include "bridge/BrowserWindowCommandConfig.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
+#include "bridge/PageWindowGeometry.h"
+#include "bridge/ScriptMessageTransport.h"
 #include "bridge/UrlConfig.h"
 #include "bridge/WindowConfig.h"
 #include "bridge/WindowLevel.h"
 #include "host/AppleScriptBase.h"
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
@@ -23,8 +26,24 @@ namespace {
 
 constexpr const char* kLibrariesId = "libraries";
 
+constexpr const char* kNotWebAddress =
+    "failed to open url: only http and https addresses are opened.";
+constexpr const char* kReservedWindowId =
+    "failed to open url: the id names a window of the application.";
+constexpr const char* kNotAFunction =
+    "failed to add window command: the callback is not a function name.";
+constexpr const char* kNotFinite = "failed to set window: a value is not a finite number.";
+
+// How many times the main screen's available area a page's window may take, and how far away it
+// may go: enough for any arrangement of screens, far from what exhausts memory.
+constexpr int kScreensPerPageWindow = 4;
+
 void answerOk(const BridgeCall& call) {
     call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+}
+
+void answerFailure(const BridgeCall& call, const char* message) {
+    call.answer(createResponse<std::string>(std::nullopt, -1, std::string(message)));
 }
 
 // Pages measure from the top-left corner of the main screen; window positions are in the virtual
@@ -32,6 +51,23 @@ void answerOk(const BridgeCall& call) {
 QPoint screenOrigin() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+QSize largestPageWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Without a screen nothing shows; the sizes of a common one keep the arithmetic sane.
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1920, 1080);
+    return available * kScreensPerPageWindow;
+}
+
+// JSON has no infinite number: a page writes one as a number beyond the range of doubles (1e999),
+// and the params then do not decode.
+bool holdsInfiniteNumber(const std::optional<std::string>& params) {
+    if (!params) {
+        return false;
+    }
+    const auto parsed = json::parse(*params, scriptmessage::kMaxBodyDepth);
+    return !parsed && parsed.error() == json::ParseFailure::numberOutOfRange;
 }
 
 // A window that cannot be resized has its minimum and maximum size equal.
@@ -67,14 +103,26 @@ void open(const BridgeCall& call) {
         return;
     }
     const std::string id = *config->id;
+    const std::string url = rawUrl(call, *config);
+    auto* shell = call.native->browserShell();
+    // Decided now, so that the page hears of it: navigate() refuses the same.
+    if (const auto refusal = shell ? shell->navigationRefusal(url, id) : std::nullopt) {
+        if (*refusal == NavigationRefusal::reservedWindowId) {
+            ORVANE_LOG_ERROR("browser.open: refuse page content for the window \"" + id + "\"");
+            answerFailure(call, kReservedWindowId);
+        } else {
+            ORVANE_LOG_ERROR("browser.open: refuse an address that is not http or https");
+            answerFailure(call, kNotWebAddress);
+        }
+        return;
+    }
     // The library's page is the root view model's: a table entry under its id would be an
     // invisible second page that takes over the main window's commands and title-bar flag.
     if (id != kLibrariesId) {
         call.native->ensureWebBrowser(id);
     }
-    if (auto* shell = call.native->browserShell()) {
-        platform::runOnMain(
-            [shell, url = rawUrl(call, *config), id] { shell->navigate(url, id); });
+    if (shell) {
+        platform::runOnMain([shell, url, id] { shell->navigate(url, id); });
     }
     answerOk(call);
 }
@@ -134,8 +182,17 @@ void getWindow(const BridgeCall& call) {
 }
 
 void setWindow(const BridgeCall& call) {
-    answerOk(call);
+    // The answer is queued either way, so deciding it after decoding changes nothing for params
+    // that do not decode: they are answered "ok" and change nothing, unless what failed is an
+    // infinite number.
     const auto config = jsonSerializeObject<WindowConfig>(call.params);
+    const auto geometry = config ? pageWindowGeometry(*config, largestPageWindow()) : std::nullopt;
+    if (config ? !geometry : holdsInfiniteNumber(call.params)) {
+        ORVANE_LOG_ERROR("browser.setWindow: refuse a value that is not a finite number");
+        answerFailure(call, kNotFinite);
+        return;
+    }
+    answerOk(call);
     auto* shell = call.native->browserShell();
     if (!config || !shell || !shell->window(kLibrariesId)) {
         return;
@@ -176,13 +233,11 @@ void setWindow(const BridgeCall& call) {
     }
 
     QRect content = target->geometry();
-    if (config->width && config->height) {
-        content.setSize(QSize(static_cast<int>(*config->width), static_cast<int>(*config->height)));
+    if (geometry->size) {
+        content.setSize(*geometry->size);
     }
-    if (config->left && config->top) {
-        const QPoint origin = screenOrigin();
-        content.moveTopLeft(QPoint(origin.x() + static_cast<int>(*config->left),
-                                   origin.y() + static_cast<int>(*config->top)));
+    if (geometry->topLeft) {
+        content.moveTopLeft(screenOrigin() + *geometry->topLeft);
     }
     if (!isResizable(*target)) {
         target->setFixedSize(content.size());
@@ -192,9 +247,8 @@ void setWindow(const BridgeCall& call) {
     const QPoint border = target->geometry().topLeft() - target->frameGeometry().topLeft();
     target->move(content.topLeft() - border);
 
-    if (config->minWidth && config->minHeight) {
-        target->setMinimumSize(static_cast<int>(*config->minWidth),
-                               static_cast<int>(*config->minHeight));
+    if (geometry->minimum) {
+        target->setMinimumSize(*geometry->minimum);
     }
 }
 
@@ -212,6 +266,13 @@ void autoLayout(const BridgeCall& call) {
 void windowCommand(const BridgeCall& call, bool add) {
     const auto command = jsonSerializeObject<BrowserWindowCommandConfig>(call.params);
     if (!command) {
+        return;
+    }
+    // A click evaluates "callback()" in the window's page, which may be another page than the
+    // one that adds the command.
+    if (add && !command->callsAFunction()) {
+        ORVANE_LOG_ERROR("browser.addWindowCommand: refuse a callback that is not a function name");
+        answerFailure(call, kNotAFunction);
         return;
     }
     BrowserViewModel* model =

@@ -47,8 +47,12 @@ Decision decide(const QUrl& url) {
     return Decision{allowed.contains(scheme), std::nullopt};
 }
 
-bool opensInDefaultBrowser(const QUrl& url) {
+bool isWebAddress(const QUrl& url) {
     return url.isValid() && isWebScheme(url.scheme().toLower()) && !url.host().isEmpty();
+}
+
+QUrl blankPage() {
+    return QUrl(QStringLiteral("about:blank"));
 }
 
 }  // namespace orvane::navigation

@@ -24,7 +24,11 @@ std::optional<std::string> messageOf(const QUrl& url);
 // address or scheme loads.
 Decision decide(const QUrl& url);
 
-// Only http and https addresses are handed to the default browser.
-bool opensInDefaultBrowser(const QUrl& url);
+// The addresses the application loads into a web view or hands to the default browser: http and
+// https addresses with a host. Every other (javascript, file, data, the application's own scheme,
+// relative references) is refused by whoever loads.
+bool isWebAddress(const QUrl& url);
+// What a web view shows when the application blanks it.
+QUrl blankPage();
 
 }  // namespace orvane::navigation

@@ -11,6 +11,8 @@ namespace orvane::scriptmessage {
 
 namespace {
 
+constexpr const char* kNotInForm = "the page message is not in the transport's form";
+
 // After the web channel client: the handler pages call, and the connection to the application.
 constexpr const char* kHandlerSource = R"JS(
   var receiver = null;
@@ -46,6 +48,7 @@ constexpr const char* kHandlerSource = R"JS(
   connect(0);
 )JS";
 
+// Recursive: the parse has bounded the depth (kMaxBodyDepth).
 std::optional<json::Json> restore(const json::Json& value) {
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
@@ -111,21 +114,28 @@ QString injectedScriptSource() {
            QString::fromUtf8(kHandlerSource) + QStringLiteral("})();\n");
 }
 
-std::optional<json::Json> decodeBody(const QString& text) {
-    const auto parsed = json::parse(text.toStdString());
+Expected<json::Json, std::string> decodeBody(const QString& text) {
+    // A UTF-16 unit takes at least one byte of UTF-8: a text this long is too large unconverted.
+    const bool tooLarge = static_cast<std::size_t>(text.size()) > kMaxBodyBytes;
+    const QByteArray bytes = tooLarge ? QByteArray() : text.toUtf8();
+    if (tooLarge || static_cast<std::size_t>(bytes.size()) > kMaxBodyBytes) {
+        return unexpected("the page message is larger than " + std::to_string(kMaxBodyBytes) +
+                          " bytes");
+    }
+    auto parsed =
+        json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), kMaxBodyDepth);
     if (!parsed) {
-        return std::nullopt;
+        if (parsed.error() == json::ParseFailure::tooDeep) {
+            return unexpected("the page message is nested deeper than " +
+                              std::to_string(kMaxBodyDepth) + " levels");
+        }
+        return unexpected(std::string(kNotInForm));
     }
-    return restore(*parsed);
-}
-
-void Receiver::postMessage(const QString& text) {
-    auto body = decodeBody(text);
+    auto body = restore(parsed.value());
     if (!body) {
-        ORVANE_LOG_ERROR("drop a page message that is not in the transport's form");
-        return;
+        return unexpected(std::string(kNotInForm));
     }
-    m_onBody(*body);
+    return std::move(*body);
 }
 
 }  // namespace orvane::scriptmessage

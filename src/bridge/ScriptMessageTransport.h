@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/Expected.h"
 #include "platform/Json.h"
 
 // How a page's `window.webkit.messageHandlers.external.postMessage(body)` reaches the
@@ -22,21 +23,28 @@ inline constexpr const char* kChannelObjectName = "external";
 // The injected script: the web channel client and the "external" message handler.
 QString injectedScriptSource();
 
-// The body a transported text carries; nothing when the text is not in the transport's form.
-std::optional<json::Json> decodeBody(const QString& text);
+// The limits of a transported text, far above what pages need: its size in bytes of UTF-8, and
+// how deep its lists and dictionaries nest (a list inside a dictionary is two deep).
+inline constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxBodyDepth = 256;
 
-// The object the page's web channel calls.
+// The body a transported text carries, or why there is none: the text is over a limit, or not in
+// the transport's form. The limits are checked before anything is built from the text.
+Expected<json::Json, std::string> decodeBody(const QString& text);
+
+// The object the page's web channel calls. It hands on the text as it came: the page decides
+// whether its sender may be heard before the text is decoded.
 class Receiver : public QObject {
     Q_OBJECT
 
 public:
-    explicit Receiver(std::function<void(const json::Json&)> onBody, QObject* parent = nullptr)
-        : QObject(parent), m_onBody(std::move(onBody)) {}
+    explicit Receiver(std::function<void(const QString&)> onText, QObject* parent = nullptr)
+        : QObject(parent), m_onText(std::move(onText)) {}
 
-    Q_INVOKABLE void postMessage(const QString& text);
+    Q_INVOKABLE void postMessage(const QString& text) { m_onText(text); }
 
 private:
-    std::function<void(const json::Json&)> m_onBody;
+    std::function<void(const QString&)> m_onText;
 };
 
 }  // namespace orvane::scriptmessage

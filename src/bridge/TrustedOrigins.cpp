@@ -4,12 +4,16 @@
 
 namespace orvane {
 
+void TrustedOrigins::setServiceAddress(AddressSource source) {
+    m_serviceAddress = std::move(source);
+}
+
 void TrustedOrigins::setServiceAddress(const QUrl& address) {
-    m_serviceIsLoopback = isLoopbackHost(address.host());
+    setServiceAddress([address] { return address; });
 }
 
 bool TrustedOrigins::trust(const QUrl& url) {
-    if (!canTrust(url)) {
+    if (!canTrust(url, serviceAddress())) {
         return false;
     }
     m_origins.insert(originOf(url));
@@ -17,11 +21,12 @@ bool TrustedOrigins::trust(const QUrl& url) {
 }
 
 bool TrustedOrigins::isTrusted(const QUrl& url) const {
-    return canTrust(url) && m_origins.count(originOf(url)) > 0;
-}
-
-void TrustedOrigins::clear() {
-    m_origins.clear();
+    const QUrl service = serviceAddress();
+    if (!canTrust(url, service)) {
+        return false;
+    }
+    const QString origin = originOf(url);
+    return origin == originOf(service) || m_origins.count(origin) > 0;
 }
 
 QString TrustedOrigins::originOf(const QUrl& url) {
@@ -41,7 +46,15 @@ bool TrustedOrigins::isLoopbackHost(const QString& host) {
     return platform::isLoopbackHost(host.toStdString());
 }
 
-bool TrustedOrigins::canTrust(const QUrl& url) const {
+QString TrustedOrigins::loggable(const QUrl& url) {
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+QUrl TrustedOrigins::serviceAddress() const {
+    return m_serviceAddress ? m_serviceAddress() : QUrl();
+}
+
+bool TrustedOrigins::canTrust(const QUrl& url, const QUrl& service) {
     if (!url.isValid() || url.host().isEmpty()) {
         return false;
     }
@@ -49,7 +62,8 @@ bool TrustedOrigins::canTrust(const QUrl& url) const {
     if (scheme == QLatin1String("https")) {
         return true;
     }
-    return scheme == QLatin1String("http") && m_serviceIsLoopback && isLoopbackHost(url.host());
+    return scheme == QLatin1String("http") && isLoopbackHost(service.host()) &&
+           isLoopbackHost(url.host());
 }
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include <QString>
@@ -7,30 +8,37 @@
 
 namespace orvane {
 
-// The origins whose pages the bridge answers: those of the addresses the application itself loads
-// into its web views (the service's start page and action URLs, and pages that a trusted page
-// opens through the bridge). Only https origins qualify, and loopback http origins where the
-// service's own address is loopback (the local stand-in service). Main thread only.
+// The origins whose pages the bridge answers: the service's own. That is the origin of the
+// content service's address in effect (read at every check, so it follows the portal the client
+// discovers) and the origins of the pages the service itself names for the library (its start
+// page). Pages never add to them: what a page opens is shown without the bridge. Only https
+// origins qualify, and loopback http origins while the service's own address is loopback (the
+// local stand-in service). Main thread only.
 class TrustedOrigins {
 public:
-    // The content service's address; decides whether loopback http can be trusted.
+    using AddressSource = std::function<QUrl()>;
+
+    // Where the service's address in effect is read; none trusts no service address.
+    void setServiceAddress(AddressSource source);
     void setServiceAddress(const QUrl& address);
 
-    // Trusts the origin of an address that the application loads; false when the address can
-    // never be trusted (another scheme, plain http off loopback).
+    // Trusts the origin of a page that the service named; false when the address can never be
+    // trusted (another scheme, plain http off loopback).
     bool trust(const QUrl& url);
     bool isTrusted(const QUrl& url) const;
-    void clear();
 
     // "scheme://host:port" with the scheme's default port filled in; empty for addresses without
     // a host (file, data, about and the like).
     static QString originOf(const QUrl& url);
     static bool isLoopbackHost(const QString& host);
+    // The address as log lines show it: without user, query and fragment.
+    static QString loggable(const QUrl& url);
 
 private:
-    bool canTrust(const QUrl& url) const;
+    QUrl serviceAddress() const;
+    static bool canTrust(const QUrl& url, const QUrl& service);
 
-    bool m_serviceIsLoopback = false;
+    AddressSource m_serviceAddress;
     std::set<QString> m_origins;
 };
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/EnumText.h"
+#include "platform/Expected.h"
 
 // Strict JSON records. A missing key and null are the same; a value of the wrong JSON type fails
 // the whole record, also in an optional field; integer fields take whole numbers in range only
@@ -24,6 +25,14 @@ using OrderedJson = nlohmann::ordered_json;
 
 // Parses text without throwing; no value for text that is not JSON.
 std::optional<Json> parse(std::string_view text);
+
+// `numberOutOfRange`: the text is JSON but holds a number beyond the range of doubles (1e999),
+// which is how text from outside writes an infinite number.
+enum class ParseFailure { notJson, tooDeep, numberOutOfRange };
+// Parses text whose arrays and objects nest at most `maxDepth` deep (an array inside an array is
+// two deep). The parser keeps nothing of a level too deep, so text from outside cannot make any
+// later recursive walk of the value run out of stack.
+Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth);
 
 // Why the last decoding on this thread failed, for log lines: the first failure is kept until the
 // next decode() starts. Readers of custom forms report theirs with failDecoding().

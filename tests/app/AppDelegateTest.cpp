@@ -344,18 +344,33 @@ TEST_F(Shell, ToolUrls_RunTheReadinessCheckThenOpenAndRefresh) {
     EXPECT_TRUE(library->loaded.isEmpty());
 }
 
+TEST_F(Shell, LoadInLibrary_LoadsAndTrustsTheServicesWebPagesOnly) {
+    auto& app = makeDelegate();
+    // The service on loopback: its own origin is trusted without being named.
+    EXPECT_TRUE(native.trustedOrigins().isTrusted(QUrl(standIn.origin().c_str())));
+    app.loadInLibrary(QUrl("https://pages.service.test/start"));
+    app.loadInLibrary(QUrl("javascript:document.title"));
+    app.loadInLibrary(QUrl("data:text/html,x"));
+    EXPECT_EQ(library->loaded, QList<QUrl>{QUrl("https://pages.service.test/start")});
+    EXPECT_TRUE(native.trustedOrigins().isTrusted(QUrl("https://pages.service.test/other")));
+    // Plain http off loopback loads, and stays untrusted.
+    app.loadInLibrary(QUrl("http://pages.service.test/start"));
+    EXPECT_EQ(library->loaded.back(), QUrl("http://pages.service.test/start"));
+    EXPECT_FALSE(native.trustedOrigins().isTrusted(QUrl("http://pages.service.test/other")));
+}
+
 TEST_F(Shell, Navigate_LibrariesLoadsIntoTheMainWindowsPage) {
     auto& app = makeDelegate();
     app.applicationDidFinishLaunching();
     ASSERT_TRUE(test::waitFor([&] { return library->loaded.size() == 1; }));
     const auto windows = app.windows().size();
     navigate("https://library.test/other", "libraries");
-    // The prefix written in capitals makes no tool URL.
+    // The prefix written in capitals makes no tool URL, and the application's own scheme is no
+    // page to load: nothing happens.
     navigate("ORVANE://DesignToolsViewModel", "libraries");
     EXPECT_EQ(app.windows().size(), windows);
-    ASSERT_EQ(library->loaded.size(), 3);
-    EXPECT_EQ(library->loaded[1], QUrl("https://library.test/other"));
-    EXPECT_EQ(library->loaded[2].scheme(), "orvane");
+    EXPECT_EQ(library->loaded,
+              (QList<QUrl>{library->loaded[0], QUrl("https://library.test/other")}));
     EXPECT_TRUE(platform.dialogs.alerts().empty());
 }
 

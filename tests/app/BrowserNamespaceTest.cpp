@@ -92,6 +92,46 @@ TEST_F(BrowserNamespace, OpenWithAToolUrl_OpensTheToolAndStillKeepsAModelUnderTh
     EXPECT_EQ(lastAnswer(*library), kOk);
 }
 
+TEST_F(BrowserNamespace, Open_LoadsWebAddressesOnly) {
+    auto& app = start();
+    const std::string refused =
+        R"(cb({"code":-1,"message":"failed to open url: only http and https addresses are opened.","traces":"","time":T}))";
+    struct Case {
+        const char* url;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"https://service.test/account", true},
+        {"http://elsewhere.test/page?x=1#y", true},
+        {"javascript:document.title", false},
+        {"JavaScript:document.title", false},
+        {"file:///etc/passwd", false},
+        {"data:text/html,x", false},
+        {"about:blank", false},
+        {"mailto:someone@example.test", false},
+        {"orvane://message/send?message=x", false},
+        {"ORVANE://DesignToolsViewModel", false},
+        {"/account", false},
+        {"ftp://example.test/file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto loaded = pages.count("user") ? pages["user"]->loaded.size() : 0;
+        post("browser.open", {{"id", "user"}, {"url", c.url}});
+        EXPECT_EQ(lastAnswer(*library), c.loads ? kOk : refused);
+        ASSERT_TRUE(pages.count("user"));
+        EXPECT_EQ(pages["user"]->loaded.size(), loaded + (c.loads ? 1 : 0));
+        if (c.loads) {
+            EXPECT_EQ(pages["user"]->loaded.back(), QUrl(c.url));
+        }
+    }
+    // The library's own window the same.
+    post("browser.open", {{"id", "libraries"}, {"url", "javascript:document.title"}});
+    EXPECT_EQ(lastAnswer(*library), refused);
+    EXPECT_TRUE(library->loaded.isEmpty());
+    EXPECT_EQ(app.window("libraries"), nullptr);
+}
+
 TEST_F(BrowserNamespace, ReloadWithoutId_AnswersAndReloadsNothing) {
     start();
     openBrowser("user", "https://service.test/account");

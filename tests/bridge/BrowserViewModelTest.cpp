@@ -110,16 +110,56 @@ TEST(BrowserViewModel, ForwardsEveryPageMessageWithItsIdUnchanged) {
     EXPECT_EQ(seen, std::vector<std::string>{"user:p"});
 }
 
-TEST(BrowserViewModel, LoadingAnAddressTrustsItsOrigin) {
+TEST(BrowserViewModel, LoadingAnAddressTrustsNothing) {
     Model model;
     model.native.trustedOrigins().setServiceAddress(QUrl("https://api.service.test/v7"));
-    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.service.test/x")));
-    model.viewModel.load(QUrl("https://pages.service.test/start"));
-    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("https://pages.service.test/start")});
-    EXPECT_TRUE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.service.test/x")));
-    // Plain http off loopback never becomes trusted, even when the application loads it.
-    model.viewModel.load(QUrl("http://pages.service.test/start"));
-    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("http://pages.service.test/x")));
+    model.viewModel.load(QUrl("https://pages.elsewhere.test/start"));
+    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("https://pages.elsewhere.test/start")});
+    EXPECT_FALSE(model.native.trustedOrigins().isTrusted(QUrl("https://pages.elsewhere.test/x")));
+    // Its page is shown without the bridge.
+    std::vector<std::string> seen;
+    model.native.setMethod(BridgeNamespace::browser, "getWindow",
+                           [&](const BridgeCall& call) { seen.push_back(call.browserId); });
+    model.page->post({{"method", "browser.getWindow"}});
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(BrowserViewModel, LoadsAndReloadsWebAddressesOnly) {
+    Model model;
+    struct Case {
+        const char* url;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"https://service.test/a", true}, {"http://127.0.0.1:8080/b", true},
+        {"javascript:alert(1)", false},   {"file:///etc/passwd", false},
+        {"data:text/html,x", false},      {"about:blank", false},
+        {"orvane://message/send", false}, {"/relative", false},
+        {"https:no-host", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        model.page->loaded.clear();
+        EXPECT_EQ(model.viewModel.load(QUrl(c.url)), c.loads);
+        EXPECT_EQ(model.page->loaded, c.loads ? QList<QUrl>{QUrl(c.url)} : QList<QUrl>{});
+    }
+    // Blanking is the one way to about:blank.
+    model.viewModel.blank();
+    EXPECT_EQ(model.page->loaded, QList<QUrl>{QUrl("about:blank")});
+
+    // A reload reloads a web page or the blank one; whatever else the page went to, it stays.
+    for (const auto& [url, reloads] :
+         std::vector<std::pair<const char*, bool>>{{"https://service.test/a", true},
+                                                   {"about:blank", true},
+                                                   {"data:text/html,x", false},
+                                                   {"blob:https://service.test/1234", false},
+                                                   {"", false}}) {
+        SCOPED_TRACE(url);
+        model.page->setUrl(QUrl(url));
+        model.page->reloads = 0;
+        model.viewModel.reload();
+        EXPECT_EQ(model.page->reloads, reloads ? 1 : 0);
+    }
 }
 
 struct Delegated : Model {

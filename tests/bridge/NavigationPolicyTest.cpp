@@ -41,11 +41,11 @@ TEST(NavigationPolicy, DecisionTable) {
 }
 
 TEST(NavigationPolicy, OnlyWebAddressesGoToTheDefaultBrowser) {
-    EXPECT_TRUE(navigation::opensInDefaultBrowser(QUrl("https://example.test/a")));
-    EXPECT_TRUE(navigation::opensInDefaultBrowser(QUrl("http://example.test/a")));
+    EXPECT_TRUE(navigation::isWebAddress(QUrl("https://example.test/a")));
+    EXPECT_TRUE(navigation::isWebAddress(QUrl("http://example.test/a")));
     for (const char* url : {"file:///tmp/x", "orvane://joinImagesViewModel", "mailto:a@b.test",
                             "javascript:alert(1)", "about:blank", "ftp://example.test/"}) {
-        EXPECT_FALSE(navigation::opensInDefaultBrowser(QUrl(url))) << url;
+        EXPECT_FALSE(navigation::isWebAddress(QUrl(url))) << url;
     }
 }
 
@@ -68,6 +68,27 @@ TEST(TrustedOrigins, OriginsAndLoopback) {
     EXPECT_FALSE(origins.trust(QUrl("http://10.0.0.1/")));
     origins.setServiceAddress(QUrl("https://api.test/v7"));
     EXPECT_FALSE(origins.isTrusted(QUrl("http://localhost:1/page")));
+}
+
+TEST(TrustedOrigins, TheServiceAddressInEffectIsTrustedAndFollowed) {
+    TrustedOrigins origins;
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test/")));
+    QUrl service("https://api.test/v7");
+    origins.setServiceAddress([&] { return service; });
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://api.test/account")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test:8443/")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://api.test/")));
+
+    // The portal moves the service: its old origin is no longer the service's.
+    service = QUrl("https://portal.test/base/v7");
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://portal.test/")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test/account")));
+
+    // A loopback service makes its own loopback http origin trusted, and no other.
+    service = QUrl("http://127.0.0.1:8080/v7");
+    EXPECT_TRUE(origins.isTrusted(QUrl("http://127.0.0.1:8080/library")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://127.0.0.1:8081/library")));
+    EXPECT_FALSE(origins.isTrusted(QUrl("http://localhost:8080/library")));
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
     EXPECT_NE(evaluate(enginePage(), "answers[0]").toString().indexOf("main.post"), -1);
     EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 1);
 
-    // A page of another origin reached from the trusted one is not answered.
+    // A page of another origin reached from the trusted one is not heard: its message reaches no
+    // handler, and no answer comes. It is sent straight over the transport, so that it has
+    // arrived when the script's value comes back.
     elsewhere.page("/start", kPageHead + "<body>x</body></html>");
     std::vector<json::Json> received;
     viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
@@ -204,9 +206,11 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
     evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(enginePage()->url(), elsewhere.url("/start"));
-    evaluate(enginePage(), "post({method: 'x.y', callback: 'cb'}); 1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, kWaitMs));
+    evaluate(enginePage(),
+             "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: "
+             "'postMessage', args: ['{\"method\":\"sx.y\",\"callback\":\"scb\"}'], id: 1})); 1");
     test::drainMainQueue();
+    EXPECT_TRUE(received.empty());
     EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
 }
 

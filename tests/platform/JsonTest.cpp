@@ -76,6 +76,31 @@ TEST(Json, StrictRecords_DecodeTable) {
     }
 }
 
+TEST(Json, BoundedParse_TellsWhyTextIsRefused) {
+    const auto nested = [](int depth) {
+        return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<json::ParseFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"as deep as the limit", nested(4), std::nullopt},
+        {"one deeper", nested(5), json::ParseFailure::tooDeep},
+        {"too deep and broken", nested(5) + "]", json::ParseFailure::tooDeep},
+        {"the largest double", R"({"a":1.7976931348623157e308})", std::nullopt},
+        {"a number past it", R"({"a":1.8e308})", json::ParseFailure::numberOutOfRange},
+        {"one far below it", R"([-1e999])", json::ParseFailure::numberOutOfRange},
+        {"not JSON", R"({"a":})", json::ParseFailure::notJson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = json::parse(c.text, 4);
+        EXPECT_EQ(parsed ? std::nullopt : std::optional(parsed.error()), c.failure);
+    }
+}
+
 TEST(Json, Records_WrittenInFieldOrderWithoutAbsentOptionals) {
     const auto sample = json::decode<Sample>(R"({"fruit":"big pear","count":3,"name":"n"})");
     ASSERT_TRUE(sample);
