@@ -98,8 +98,8 @@ TEST_F(PdfRenderWorkersTest, WorkersWriteTheSameFilesAsRenderingInThisProcess) {
     } cases[] = {
         {"one worker", worker({}, 1)},
         {"more workers than pages", worker({}, 8)},
-        {"the application in its render mode",
-         Options{ORVANE_APP_PATH, {PdfRenderWorkers::serveArgument}, 3}},
+        {"the application's render program",
+         Options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 3}},
     };
     for (const auto& c : cases) {
         const std::string there = folder(std::string("there ") + c.what);

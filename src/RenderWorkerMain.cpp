@@ -1,0 +1,17 @@
+// The program the application starts to render PDF pages into PNG files (PdfRenderWorkers holds
+// the protocol). It is a program of its own, not a mode of the application's, so that each of the
+// few workers running at once loads only the PDF library and Qt's core and image code, not the
+// web engine the application links.
+#include <cstdio>
+#include <string_view>
+
+#include "host/PdfRenderWorkers.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 2 || std::string_view(argv[1]) != orvane::PdfRenderWorkers::serveArgument) {
+        std::fprintf(stderr, "%s: renders PDF pages for Orvane, which starts it\n",
+                     argc > 0 ? argv[0] : "orvane-render");
+        return 2;
+    }
+    return orvane::PdfRenderWorkers::serve();
+}
