@@ -173,6 +173,29 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
     }
 }
 
+TEST_F(PdfRenderWorkersTest, TheRenderProgramRendersNothingUnlessStartedAsAWorkerOnAPdf) {
+    const std::string notPdf = m_root + "/not.pdf";
+    std::ofstream(notPdf) << "%PDF-1.7\nnot a document";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string pdf;
+    } cases[] = {
+        {"started without the worker argument", {}, m_job.pdfPath},
+        {"started with another argument", {"--render-pdf-page"}, m_job.pdfPath},
+        {"given a file that is not a PDF", {PdfRenderWorkers::serveArgument}, notPdf},
+    };
+    for (const auto& c : cases) {
+        PdfPageJob job = m_job;
+        job.pdfPath = c.pdf;
+        EXPECT_EQ(PdfRenderWorkers::render(Options{ORVANE_RENDER_PROGRAM, c.arguments, 2}, job,
+                                           {1, 2, 3}),
+                  std::vector<int>{})
+            << c.what;
+        EXPECT_EQ(filesWritten(), std::vector<int>{}) << c.what;
+    }
+}
+
 TEST_F(PdfRenderWorkersTest, AnswersLongerThanALineMayBeAreRefused) {
     // "0…01 ok": 64 characters are an answer, 65 are not.
     EXPECT_EQ(
