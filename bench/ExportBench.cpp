@@ -2,19 +2,16 @@
 //
 // Renders every page of PDF the way the export-images tool does for an image width of WIDTH
 // pixels (the scale from the first page's width), writing 1.png, 2.png, ... into OUTDIR, through
-// the same renderer and worker processes as the application (this program is its own worker).
+// the same renderer and render program as the application.
 // Exit 0 on success, 1 with a message on the standard error otherwise; nothing on the standard
 // output, so that it can be timed next to `mutool draw -w WIDTH -o OUTDIR/%d.png PDF`.
 //
 // ORVANE_EXPORT_BENCH_PROCESSES=N renders in N worker processes (0: in this process), and
-// ORVANE_EXPORT_BENCH_WORKER=PROGRAM starts PROGRAM as the worker (the application's own
-// executable, to include its start-up cost) in place of this program.
+// ORVANE_EXPORT_BENCH_WORKER=PROGRAM starts PROGRAM as the worker in place of the render program.
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <numeric>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <QPdfDocument>
@@ -34,9 +31,6 @@ int fail(const std::string& message) {
 
 int main(int argc, char* argv[]) {
     using orvane::PdfRenderWorkers;
-    if (argc == 2 && std::string_view(argv[1]) == PdfRenderWorkers::serveArgument) {
-        return PdfRenderWorkers::serve();
-    }
     if (argc != 4) {
         return fail("usage: orvane-export-bench PDF WIDTH OUTDIR");
     }
@@ -60,9 +54,7 @@ int main(int argc, char* argv[]) {
         pageWidth = document.pagePointSize(0).width();
     }
 
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    PdfRenderWorkers::Options workers{self.string(), {PdfRenderWorkers::serveArgument}};
+    PdfRenderWorkers::Options workers{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}};
     if (const char* program = std::getenv("ORVANE_EXPORT_BENCH_WORKER")) {
         workers.program = program;
     }

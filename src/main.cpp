@@ -1,7 +1,7 @@
 #include <cstdio>
-#include <string_view>
 
 #include <QApplication>
+#include <QFile>
 
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
@@ -20,12 +20,8 @@
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running they
 // are handed to it instead (a launch without any brings its main window back), and this launch
-// ends. Started by the application itself to render PDF pages, the program does only that, without
-// a window or a display.
+// ends. PDF pages are rendered by the render program beside this one.
 int main(int argc, char* argv[]) {
-    if (argc == 2 && std::string_view(argv[1]) == orvane::PdfRenderWorkers::serveArgument) {
-        return orvane::PdfRenderWorkers::serve();
-    }
     if (!orvane::platform::hasGraphicalSession()) {
         std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
         return 1;
@@ -34,9 +30,10 @@ int main(int argc, char* argv[]) {
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
-    orvane::PdfPageRenderer::setWorkers(
-        orvane::PdfRenderWorkers::Options{QApplication::applicationFilePath().toStdString(),
-                                          {orvane::PdfRenderWorkers::serveArgument}});
+    orvane::PdfPageRenderer::setWorkers(orvane::PdfRenderWorkers::Options{
+        QFile::encodeName(QApplication::applicationDirPath() + "/" ORVANE_RENDER_PROGRAM)
+            .toStdString(),
+        {orvane::PdfRenderWorkers::serveArgument}});
     const QStringList urls = QApplication::arguments().mid(1);
 
     orvane::SingleInstance instance;

@@ -11,8 +11,8 @@ namespace orvane {
 
 // Renders the pages of one job in a few worker processes of our own, each with its own PDF
 // library: the library renders one page at a time per process, and a PDF that crashes or hangs it
-// takes down only a worker. The worker program is this application (or a test's helper) started
-// with `serveArgument`, whose main hands over to serve().
+// takes down only a worker. The worker program is the render program beside the application (or
+// a test's helper) started with `serveArgument`, whose main hands over to serve().
 //
 // The protocol, one line each way per page: the parent writes the job as one line of JSON, then
 // page numbers; the worker answers "<page> ok" once the page's file is written or "<page> failed".

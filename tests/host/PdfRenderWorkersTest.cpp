@@ -98,8 +98,8 @@ TEST_F(PdfRenderWorkersTest, WorkersWriteTheSameFilesAsRenderingInThisProcess) {
     } cases[] = {
         {"one worker", worker({}, 1)},
         {"more workers than pages", worker({}, 8)},
-        {"the application in its render mode",
-         Options{ORVANE_APP_PATH, {PdfRenderWorkers::serveArgument}, 3}},
+        {"the application's render program",
+         Options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 3}},
     };
     for (const auto& c : cases) {
         const std::string there = folder(std::string("there ") + c.what);
@@ -170,6 +170,29 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
     for (const auto& c : cases) {
         EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2}), std::vector<int>{}) << c.what;
         EXPECT_TRUE(noChildLeft()) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, TheRenderProgramRendersNothingUnlessStartedAsAWorkerOnAPdf) {
+    const std::string notPdf = m_root + "/not.pdf";
+    std::ofstream(notPdf) << "%PDF-1.7\nnot a document";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string pdf;
+    } cases[] = {
+        {"started without the worker argument", {}, m_job.pdfPath},
+        {"started with another argument", {"--render-pdf-page"}, m_job.pdfPath},
+        {"given a file that is not a PDF", {PdfRenderWorkers::serveArgument}, notPdf},
+    };
+    for (const auto& c : cases) {
+        PdfPageJob job = m_job;
+        job.pdfPath = c.pdf;
+        EXPECT_EQ(PdfRenderWorkers::render(Options{ORVANE_RENDER_PROGRAM, c.arguments, 2}, job,
+                                           {1, 2, 3}),
+                  std::vector<int>{})
+            << c.what;
+        EXPECT_EQ(filesWritten(), std::vector<int>{}) << c.what;
     }
 }
 
