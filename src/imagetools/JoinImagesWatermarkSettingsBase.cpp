@@ -10,12 +10,6 @@ JoinImagesWatermarkSettingsBase::JoinImagesWatermarkSettingsBase(WatermarkSettin
       m_kind(kind),
       m_settingKey(QString::fromStdString(platform::localized(localizationKey(kind)))) {}
 
-void JoinImagesWatermarkSettingsBase::report(const QString& name) const {
-    if (m_propertyChanged) {
-        m_propertyChanged(name);
-    }
-}
-
 void JoinImagesWatermarkSettingsBase::load() {}
 
 void JoinImagesWatermarkSettingsBase::save() const {}
