@@ -70,11 +70,9 @@ int main(int argc, char* argv[]) {
         return fail("the joined image would be too large");
     }
 
-    const QImage image = orvane::JoinComposer::composeImage(settings.snapshot(), pages, false);
-    const auto bytes = orvane::jpegData(image);
     QSaveFile file(QString::fromStdString(output));
-    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !orvane::JoinComposer::writeJpeg(settings.snapshot(), pages, file) || !file.commit()) {
         return fail("cannot write " + output);
     }
     return 0;

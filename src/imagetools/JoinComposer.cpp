@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <future>
 #include <limits>
 #include <vector>
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
+
+#include "imagetools/JpegStreamWriter.h"
 
 namespace orvane {
 
@@ -38,6 +43,10 @@ Geometry geometryOf(const JoinLayout& layout, bool thumbnail) {
     g.height = thumbnail ? layout.targetHeight * previewImageWidth / layout.targetWidth
                          : layout.targetHeight;
     return g;
+}
+
+std::optional<QSize> canvasSizeOf(const Geometry& g) {
+    return canvasSize(g.width + 1e-7, g.height + 1e-7);
 }
 
 // A page or a blank cell on the canvas, in drawing order.
@@ -172,6 +181,54 @@ QImage compose(const JoinLayout& layout, const QStringList& items, bool thumbnai
     return canvas;
 }
 
+// Decodes the pages of the placements in drawing order on worker threads, at most `ahead` pages
+// beyond the one last asked for, and keeps each until it is dropped.
+class PageDecoder {
+public:
+    PageDecoder(const std::vector<Placement>& placements, const QStringList& items,
+                std::size_t ahead)
+        : m_placements(placements), m_items(items), m_ahead(ahead),
+          m_pending(placements.size()), m_decoded(placements.size()) {
+        startThrough(0);
+    }
+
+    const QImage& page(std::size_t index) {
+        startThrough(index);
+        if (!m_decoded[index]) {
+            m_decoded[index] = m_pending[index].get();
+        }
+        return *m_decoded[index];
+    }
+
+    void drop(std::size_t index) { m_decoded[index].reset(); }
+
+private:
+    // Starts the decoding of the placement's page and of the next `ahead` pages.
+    void startThrough(std::size_t index) {
+        std::size_t pages = 0;
+        for (std::size_t i = index; i < m_placements.size() && pages <= m_ahead; ++i) {
+            if (m_placements[i].page < 0) {
+                continue;
+            }
+            ++pages;
+            if (i < m_started) {
+                continue;
+            }
+            m_started = i + 1;
+            m_pending[i] = std::async(std::launch::async, [path = m_items.at(m_placements[i].page)] {
+                return QImage(path);
+            });
+        }
+    }
+
+    const std::vector<Placement>& m_placements;
+    const QStringList& m_items;
+    std::size_t m_ahead;
+    std::size_t m_started = 0;
+    std::vector<std::future<QImage>> m_pending;
+    std::vector<std::optional<QImage>> m_decoded;
+};
+
 }  // namespace
 
 std::optional<int> JoinComposer::setItems(const std::optional<QStringList>& items,
@@ -249,6 +306,66 @@ QImage JoinComposer::composeCachedImage(const JoinLayout& layout, const QStringL
                                         bool thumbnail) const {
     return compose(layout, items, thumbnail,
                    [this](const QString& path) { return cachedImage(path); });
+}
+
+bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
+                             QIODevice& device, int rows) {
+    if (layout.targetWidth <= 0 || layout.targetHeight <= 0 || rows < 1) {
+        return false;
+    }
+    const Geometry g = geometryOf(layout, false);
+    const std::optional<QSize> size = canvasSizeOf(g);
+    if (!size) {
+        return false;
+    }
+    const int width = size->width();
+    const int height = size->height();
+    QImage strip(width, std::min(rows, height), QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull()) {
+        return false;
+    }
+    const QColor background = flattenedOverWhite(layout.background);
+    JpegStreamWriter writer(device);
+    if (!writer.start(width, height, strip.dotsPerMeterX(), strip.dotsPerMeterY())) {
+        return false;
+    }
+    const std::vector<Placement> placements = placementsOf(layout, items.size(), g);
+    const std::optional<WatermarkRows> watermark = watermarkOf(layout, g);
+    // A few pages ahead keep the workers busy while a strip is painted; more would only hold
+    // memory.
+    PageDecoder decoder(placements, items,
+                        static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 2, 4)));
+    const auto stride = static_cast<quintptr>(strip.bytesPerLine());
+    for (int top = 0; top < height; top += rows) {
+        const int count = std::min(rows, height - top);
+        strip.fill(background);
+        {
+            // The strip seen as the whole canvas, its first row at row `top` and the painter
+            // clipped to its rows: every drawing command is the one the whole canvas gets, at the
+            // same coordinates, so that each pixel is computed exactly as there. Only the strip's
+            // rows are ever touched.
+            auto* origin = reinterpret_cast<uchar*>(reinterpret_cast<quintptr>(strip.bits()) -
+                                                    static_cast<quintptr>(top) * stride);
+            QImage canvas(origin, width, height, strip.bytesPerLine(),
+                          QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&canvas);
+            prepare(painter);
+            painter.setClipRect(QRect(0, top, width, count));
+            paintRows(
+                painter, placements, [&](std::size_t i) -> const QImage& { return decoder.page(i); },
+                watermark, top, top + count);
+        }
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            if (placements[i].page >= 0 && !reachesRows(placements[i].target, top + count,
+                                                        std::numeric_limits<double>::max())) {
+                decoder.drop(i);
+            }
+        }
+        if (!writer.writeRows(strip, count)) {
+            return false;
+        }
+    }
+    return writer.finish();
 }
 
 QImage JoinComposer::cachedImage(const QString& path) const {

@@ -11,6 +11,8 @@
 
 #include "imagetools/WatermarkDrawing.h"
 
+class QIODevice;
+
 namespace orvane {
 
 // The width of the join tool's preview thumbnail, in points (pixels of the thumbnail).
@@ -40,8 +42,9 @@ struct JoinLayout {
 
 // The layout arithmetic and the composition of a joined image, apart from the live settings: it
 // splits a page list into header, grid and footer, works out the page, cell and target sizes,
-// and composes the joined image. It keeps the decoded page images of the preview between
-// compositions.
+// and composes the joined image, whole (a QImage, for the preview) or strip by strip straight into
+// a JPEG file (the export, which never holds the whole image or the whole file). It keeps the
+// decoded page images of the preview between compositions.
 //
 // Owned by JoinImagesSettings, which feeds it the appearance values; GUI thread. The static
 // compositions work on a JoinLayout and may run on any thread.
@@ -49,6 +52,8 @@ class JoinComposer {
 public:
     // The longest side of a joined image: the longest a JPEG file can have.
     static constexpr int imageSizeMaximum = jpegSideLimit;
+    // Rows of the joined image composed and encoded at a time by writeJpeg().
+    static constexpr int stripRows = 256;
 
     // Takes the page list; with header or footer asked for and pages left, the first page becomes
     // the header and the last the footer. Answers the number of grid pages. Without a list only
@@ -89,6 +94,14 @@ public:
     // The same, with the pages decoded once and kept (the preview is recomposed on every edit).
     QImage composeCachedImage(const JoinLayout& layout, const QStringList& items,
                               bool thumbnail) const;
+    // Writes the full-size joined image to `device` as the JPEG file that
+    // jpegData(composeImage(layout, items, false)) holds, the same pixels, composed `rows` rows
+    // at a time. The page images are decoded on worker threads a few pages ahead of the strip that
+    // needs them and dropped once it is past them. False when no canvas can be made, a side is
+    // above the JPEG limit or the device fails.
+    static bool writeJpeg(const JoinLayout& layout, const QStringList& items, QIODevice& device,
+                          int rows = stripRows);
+
     // The decoded image of a file, kept between compositions while the file keeps its size and
     // modification time; a null image when it cannot be read.
     QImage cachedImage(const QString& path) const;

@@ -23,10 +23,19 @@ namespace orvane {
 
 namespace {
 
-// Writes the bytes whole or not at all; a failure is logged and answered false.
-bool writeAtomically(const std::string& path, const QByteArray& bytes) {
+// Writes the joined image whole or not at all; a file that cannot be written is logged and
+// answered false.
+bool writeJoinedImage(const std::string& path, const JoinLayout& layout,
+                      const QStringList& pages) {
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        ORVANE_LOG_ERROR(file.errorString().toStdString());
+        return false;
+    }
+    if (!JoinComposer::writeJpeg(layout, pages, file)) {
+        return false;
+    }
+    if (!file.commit()) {
         ORVANE_LOG_ERROR(file.errorString().toStdString());
         return false;
     }
@@ -209,11 +218,8 @@ struct JoinImagesViewModel::Job {
         const char* failure = "JoinImages.ExportFailed";
         if (!previewSlides.empty() && files.size() == qsizetype(previewSlides.size())) {
             failure = "JoinImages.WriteFailed";
-            const QImage image = JoinComposer::composeImage(layout, files, false);
-            if (const auto bytes = image.isNull() ? std::nullopt : jpegData(image)) {
-                if (writeAtomically(path, *bytes)) {
-                    failure = nullptr;
-                }
+            if (writeJoinedImage(path, layout, files)) {
+                failure = nullptr;
             }
         }
         pageFolder.reset();
