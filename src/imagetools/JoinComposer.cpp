@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QThread>
 
 #include "imagetools/JpegStreamWriter.h"
 
@@ -331,10 +330,9 @@ bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
     }
     const std::vector<Placement> placements = placementsOf(layout, items.size(), g);
     const std::optional<WatermarkRows> watermark = watermarkOf(layout, g);
-    // A few pages ahead keep the workers busy while a strip is painted; more would only hold
-    // memory.
-    PageDecoder decoder(placements, items,
-                        static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 2, 4)));
+    // A page decodes in a fraction of the time its strips take to paint and encode: two pages
+    // ahead keep the strips from waiting, more would only hold memory.
+    PageDecoder decoder(placements, items, 1);
     const auto stride = static_cast<quintptr>(strip.bytesPerLine());
     for (int top = 0; top < height; top += rows) {
         const int count = std::min(rows, height - top);

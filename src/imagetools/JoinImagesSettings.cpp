@@ -221,3 +221,7 @@ void JoinImagesSettings::setThumbImageWidth(double value) {
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesSettings.cpp"

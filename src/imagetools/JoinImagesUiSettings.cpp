@@ -128,3 +128,7 @@ void JoinImagesUiSettings::setBackground(const QColor& value) {
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesUiSettings.cpp"

@@ -258,3 +258,7 @@ std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTil
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesWatermarkSettingsWithImage.cpp"
