@@ -186,8 +186,11 @@ class PageDecoder {
 public:
     PageDecoder(const std::vector<Placement>& placements, const QStringList& items,
                 std::size_t ahead)
-        : m_placements(placements), m_items(items), m_ahead(ahead),
-          m_pending(placements.size()), m_decoded(placements.size()) {
+        : m_placements(placements),
+          m_items(items),
+          m_ahead(ahead),
+          m_pending(placements.size()),
+          m_decoded(placements.size()) {
         startThrough(0);
     }
 
@@ -214,9 +217,9 @@ private:
                 continue;
             }
             m_started = i + 1;
-            m_pending[i] = std::async(std::launch::async, [path = m_items.at(m_placements[i].page)] {
-                return QImage(path);
-            });
+            m_pending[i] =
+                std::async(std::launch::async,
+                           [path = m_items.at(m_placements[i].page)] { return QImage(path); });
         }
     }
 
@@ -307,8 +310,8 @@ QImage JoinComposer::composeCachedImage(const JoinLayout& layout, const QStringL
                    [this](const QString& path) { return cachedImage(path); });
 }
 
-bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
-                             QIODevice& device, int rows) {
+bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items, QIODevice& device,
+                             int rows) {
     if (layout.targetWidth <= 0 || layout.targetHeight <= 0 || rows < 1) {
         return false;
     }
@@ -350,8 +353,9 @@ bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
             prepare(painter);
             painter.setClipRect(QRect(0, top, width, count));
             paintRows(
-                painter, placements, [&](std::size_t i) -> const QImage& { return decoder.page(i); },
-                watermark, top, top + count);
+                painter, placements,
+                [&](std::size_t i) -> const QImage& { return decoder.page(i); }, watermark, top,
+                top + count);
         }
         for (std::size_t i = 0; i < placements.size(); ++i) {
             if (placements[i].page >= 0 && !reachesRows(placements[i].target, top + count,

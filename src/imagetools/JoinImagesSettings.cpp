@@ -22,7 +22,8 @@ JoinImagesSettings::JoinImagesSettings(QObject* parent) : QObject(parent) {
     m_imageSettings->load();
     // Any write of a watermark value only changes what the preview shows.
     const auto recompose = [this] { react(Reaction::recompose); };
-    for (JoinImagesWatermarkSettingsWithImage* pictures : {static_cast<JoinImagesWatermarkSettingsWithImage*>(m_patternSettings), m_imageSettings}) {
+    for (JoinImagesWatermarkSettingsWithImage* pictures :
+         {static_cast<JoinImagesWatermarkSettingsWithImage*>(m_patternSettings), m_imageSettings}) {
         connect(pictures, &JoinImagesWatermarkSettingsWithImage::opacityChanged, this, recompose);
         connect(pictures, &JoinImagesWatermarkSettingsWithImage::rotationChanged, this, recompose);
         connect(pictures, &JoinImagesWatermarkSettingsWithImage::marginChanged, this, recompose);
@@ -148,8 +149,8 @@ void JoinImagesSettings::setItems(const std::optional<QStringList>& items) {
         ui.setHorizontalCount(1);
     }
     ui.setHorizontalCountMaximum(std::max(1, *gridPages));
-    const int validColumns = std::max(
-        std::min(ui.horizontalCount(), ui.horizontalCountMaximum()), ui.horizontalCountMinimum());
+    const int validColumns = std::max(std::min(ui.horizontalCount(), ui.horizontalCountMaximum()),
+                                      ui.horizontalCountMinimum());
     ui.setHorizontalCountValid(validColumns);
     m_composer.setColumns(validColumns);
     ui.setItemsCount(m_composer.itemsCount());

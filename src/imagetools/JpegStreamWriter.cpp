@@ -47,9 +47,8 @@ void termDestination(j_compress_ptr info) {
     auto* destination = reinterpret_cast<DeviceDestination*>(info->dest);
     const auto size =
         static_cast<qint64>(destination->buffer.size() - destination->manager.free_in_buffer);
-    if (size > 0 &&
-        destination->device->write(reinterpret_cast<const char*>(destination->buffer.data()),
-                                   size) != size) {
+    if (size > 0 && destination->device->write(
+                        reinterpret_cast<const char*>(destination->buffer.data()), size) != size) {
         ERREXIT(info, JERR_FILE_WRITE);
     }
 }

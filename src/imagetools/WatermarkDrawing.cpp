@@ -244,8 +244,8 @@ std::optional<WatermarkRows> layOutWatermark(const WatermarkTiles& tiles, double
     rows.count = static_cast<long long>(std::ceil(canvasHeight / cellHeight));
     rows.cellHeight = cellHeight;
     rows.opacity = std::clamp(tiles.opacity / 100.0, 0.0, 1.0);
-    rows.row = QImage(wholePixelsUp(canvasWidth), renderedHeight,
-                      QImage::Format_ARGB32_Premultiplied);
+    rows.row =
+        QImage(wholePixelsUp(canvasWidth), renderedHeight, QImage::Format_ARGB32_Premultiplied);
     if (rows.row.isNull()) {
         return std::nullopt;
     }

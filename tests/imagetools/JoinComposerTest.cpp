@@ -91,19 +91,39 @@ TEST_F(StripCompositionTest, StripsGiveTheSameFileAsTheWholeImage) {
         std::vector<int> stripRows;
     };
     const std::vector<Case> cases{
-        {"one column, pages at their own size", 4, {120, 90}, {.width = 120}, turnedText,
+        {"one column, pages at their own size",
+         4,
+         {120, 90},
+         {.width = 120},
+         turnedText,
          {1, 7, 16, 100, 1000}},
         // Odd margins and three columns put every cell edge between pixels.
-        {"three columns with a blank cell", 10, {160, 90},
-         {.width = 157, .columns = 3, .inner = 5, .outer = 2, .aspect = 0.5625}, turnedText,
+        {"three columns with a blank cell",
+         10,
+         {160, 90},
+         {.width = 157, .columns = 3, .inner = 5, .outer = 2, .aspect = 0.5625},
+         turnedText,
          {5, 16, 64}},
-        {"no header, footer or blank cells", 5, {90, 90},
-         {.width = 101, .columns = 2, .inner = 1, .outer = 4, .header = false, .footer = false,
-          .fillWithBlank = false, .aspect = 1},
-         noWatermark, {3, 256}},
+        {"no header, footer or blank cells",
+         5,
+         {90, 90},
+         {.width = 101,
+          .columns = 2,
+          .inner = 1,
+          .outer = 4,
+          .header = false,
+          .footer = false,
+          .fillWithBlank = false,
+          .aspect = 1},
+         noWatermark,
+         {3, 256}},
         // Deep in a canvas over 10,000 rows high the pages are drawn at large coordinates.
-        {"a canvas taller than ten thousand rows", 62, {60, 110},
-         {.width = 90, .inner = 1, .outer = 1, .aspect = 1.83}, turnedText, {256}},
+        {"a canvas taller than ten thousand rows",
+         62,
+         {60, 110},
+         {.width = 90, .inner = 1, .outer = 1, .aspect = 1.83},
+         turnedText,
+         {256}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,10 +169,10 @@ TEST_F(StripCompositionTest, KeepsTheJpegSideLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         // A header page one pixel wide: the canvas is as high as the page.
-        const JoinLayout layout =
-            layOut(pages, {.width = 1, .inner = 0, .outer = 0, .footer = false,
-                           .aspect = double(c.height)},
-                   noWatermark);
+        const JoinLayout layout = layOut(
+            pages,
+            {.width = 1, .inner = 0, .outer = 0, .footer = false, .aspect = double(c.height)},
+            noWatermark);
         ASSERT_EQ(layout.targetHeight, c.height);
         QBuffer strips;
         ASSERT_TRUE(strips.open(QIODevice::WriteOnly));

@@ -239,7 +239,9 @@ const std::vector<RepeatedWrite>& repeatedWrites() {
              s.uiSettings()->setFillWithBlank(s.uiSettings()->fillWithBlank());
          }},
         {"imageWidth",
-         [](JoinImagesSettings& s) { s.uiSettings()->setImageWidth(s.uiSettings()->imageWidth()); }},
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setImageWidth(s.uiSettings()->imageWidth());
+         }},
         {"outerMarginValue",
          [](JoinImagesSettings& s) {
              s.uiSettings()->setOuterMarginValue(s.uiSettings()->outerMarginValue());
@@ -249,7 +251,9 @@ const std::vector<RepeatedWrite>& repeatedWrites() {
              s.uiSettings()->setInnerMarginValue(s.uiSettings()->innerMarginValue());
          }},
         {"background",
-         [](JoinImagesSettings& s) { s.uiSettings()->setBackground(s.uiSettings()->background()); }},
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setBackground(s.uiSettings()->background());
+         }},
         {"opacity",
          [](JoinImagesSettings& s) {
              s.patternSettings()->setOpacity(s.patternSettings()->opacity());
@@ -267,16 +271,11 @@ TEST_F(JoinLayoutTest, EachWriteRecomputesWhatItNeeds) {
         bool measures;  // calculateSize ran
     };
     const std::vector<Case> cases{
-        {"horizontalCount", true, true},
-        {"includeHeader", true, true},
-        {"includeFooter", true, true},
-        {"fillWithBlank", true, false},
-        {"imageWidth", false, true},
-        {"outerMarginValue", false, true},
-        {"innerMarginValue", false, true},
-        {"background", false, false},
-        {"opacity", false, false},
-        {"selectedWatermarkSetting", false, false},
+        {"horizontalCount", true, true},   {"includeHeader", true, true},
+        {"includeFooter", true, true},     {"fillWithBlank", true, false},
+        {"imageWidth", false, true},       {"outerMarginValue", false, true},
+        {"innerMarginValue", false, true}, {"background", false, false},
+        {"opacity", false, false},         {"selectedWatermarkSetting", false, false},
     };
     ASSERT_EQ(cases.size(), repeatedWrites().size());
     for (std::size_t i = 0; i < cases.size(); ++i) {

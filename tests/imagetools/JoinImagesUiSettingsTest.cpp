@@ -146,9 +146,9 @@ TEST(JoinImagesUiSettings, AnnouncesEveryWriteEvenWhenUnchanged) {
     reported.names.clear();
     settings.apply(std::nullopt);
     EXPECT_EQ(reported.names,
-              (std::vector<QString>{"includeHeader", "includeFooter", "fillWithBlank",
-                                    "imageWidth", "horizontalCount", "outerMarginValue",
-                                    "innerMarginValue", "background"}));
+              (std::vector<QString>{"includeHeader", "includeFooter", "fillWithBlank", "imageWidth",
+                                    "horizontalCount", "outerMarginValue", "innerMarginValue",
+                                    "background"}));
     EXPECT_EQ(settings.horizontalCountMaximum(), 1);
     EXPECT_EQ(settings.horizontalCountMinimum(), 1);
 }
