@@ -14,10 +14,10 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStringList>
 
 #include "imagetools/JoinImagesSettings.h"
-#include "imagetools/WatermarkDrawing.h"
 #include "platform/Services.h"
 #include "platform/WholeNumber.h"
 
@@ -57,8 +57,11 @@ int main(int argc, char* argv[]) {
     }
     orvane::JoinImagesSettings settings;
     orvane::JoinImagesUiSettings& ui = *settings.uiSettings();
-    ui.setPropertyChanged({});
-    ui.setImageWidth(*width);
+    {
+        // Nothing to recompose: the layout is computed once below.
+        const QSignalBlocker quiet(&ui);
+        ui.setImageWidth(*width);
+    }
     settings.chooseWatermarkSetting(settings.patternSettings());
     settings.setHeightDivideWidth(double(first.height()) / first.width());
     settings.setItems(pages);
@@ -67,12 +70,9 @@ int main(int argc, char* argv[]) {
         return fail("the joined image would be too large");
     }
 
-    const QImage image =
-        orvane::JoinImagesSettings::composeImage(settings.snapshot(), pages, false);
-    const auto bytes = orvane::jpegData(image);
     QSaveFile file(QString::fromStdString(output));
-    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !orvane::JoinComposer::writeJpeg(settings.snapshot(), pages, file) || !file.commit()) {
         return fail("cannot write " + output);
     }
     return 0;

@@ -41,12 +41,6 @@ void JoinImagesUiSettings::apply(const std::optional<UiSettings>& record) {
     setHorizontalCountMaximum(1);
 }
 
-void JoinImagesUiSettings::report(const QString& name) const {
-    if (m_propertyChanged) {
-        m_propertyChanged(name);
-    }
-}
-
 namespace {
 
 template <class T, class Signal>
@@ -54,6 +48,13 @@ void assign(JoinImagesUiSettings* self, T& field, const T& value, Signal signal)
     if (field == value) {
         return;
     }
+    field = value;
+    (self->*signal)(value);
+}
+
+// Emits also an unchanged value: every write recomposes the preview.
+template <class T, class Signal>
+void write(JoinImagesUiSettings* self, T& field, const T& value, Signal signal) {
     field = value;
     (self->*signal)(value);
 }
@@ -94,46 +95,40 @@ void JoinImagesUiSettings::setSelectedWatermarkKind(std::optional<WatermarkSetti
     emit selectedWatermarkKindChanged();
 }
 
-// The reported setters report even an unchanged value: every write recomposes the preview.
-
 void JoinImagesUiSettings::setImageWidth(int value) {
-    assign(this, m_imageWidth, value, &JoinImagesUiSettings::imageWidthChanged);
-    report(QStringLiteral("imageWidth"));
+    write(this, m_imageWidth, value, &JoinImagesUiSettings::imageWidthChanged);
 }
 
 void JoinImagesUiSettings::setHorizontalCount(int value) {
-    assign(this, m_horizontalCount, value, &JoinImagesUiSettings::horizontalCountChanged);
-    report(QStringLiteral("horizontalCount"));
+    write(this, m_horizontalCount, value, &JoinImagesUiSettings::horizontalCountChanged);
 }
 
 void JoinImagesUiSettings::setIncludeHeader(bool value) {
-    assign(this, m_includeHeader, value, &JoinImagesUiSettings::includeHeaderChanged);
-    report(QStringLiteral("includeHeader"));
+    write(this, m_includeHeader, value, &JoinImagesUiSettings::includeHeaderChanged);
 }
 
 void JoinImagesUiSettings::setIncludeFooter(bool value) {
-    assign(this, m_includeFooter, value, &JoinImagesUiSettings::includeFooterChanged);
-    report(QStringLiteral("includeFooter"));
+    write(this, m_includeFooter, value, &JoinImagesUiSettings::includeFooterChanged);
 }
 
 void JoinImagesUiSettings::setFillWithBlank(bool value) {
-    assign(this, m_fillWithBlank, value, &JoinImagesUiSettings::fillWithBlankChanged);
-    report(QStringLiteral("fillWithBlank"));
+    write(this, m_fillWithBlank, value, &JoinImagesUiSettings::fillWithBlankChanged);
 }
 
 void JoinImagesUiSettings::setOuterMarginValue(int value) {
-    assign(this, m_outerMarginValue, value, &JoinImagesUiSettings::outerMarginValueChanged);
-    report(QStringLiteral("outerMarginValue"));
+    write(this, m_outerMarginValue, value, &JoinImagesUiSettings::outerMarginValueChanged);
 }
 
 void JoinImagesUiSettings::setInnerMarginValue(int value) {
-    assign(this, m_innerMarginValue, value, &JoinImagesUiSettings::innerMarginValueChanged);
-    report(QStringLiteral("innerMarginValue"));
+    write(this, m_innerMarginValue, value, &JoinImagesUiSettings::innerMarginValueChanged);
 }
 
 void JoinImagesUiSettings::setBackground(const QColor& value) {
-    assign(this, m_background, value, &JoinImagesUiSettings::backgroundChanged);
-    report(QStringLiteral("background"));
+    write(this, m_background, value, &JoinImagesUiSettings::backgroundChanged);
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesUiSettings.cpp"

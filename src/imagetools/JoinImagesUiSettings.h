@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QColor>
@@ -16,11 +15,11 @@ namespace orvane {
 // blank cells, background, watermark kind), the bounds and formats of the page's controls, and
 // the column and row figures that the layout copies back for them.
 //
-// Owned by JoinImagesSettings, which wires `propertyChanged` to its own dispatcher. Every setter
-// of a reported property stores the value, emits its change signal when the value differs, and
-// then calls `propertyChanged` with the property's name even when the value was unchanged (the
-// owner recomposes the preview on every write). The plain properties report nothing. The bounds
-// are for the controls; this class does not enforce them. GUI thread.
+// Owned by JoinImagesSettings, which reacts to the change signals of the written properties
+// (width, columns, header, footer, blank cells, margins, background). Their setters emit the
+// signal on every write, also of an unchanged value: the owner recomposes the preview on each.
+// The other setters emit only on a change. The bounds are for the controls; this class does not
+// enforce them. GUI thread.
 class JoinImagesUiSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(int horizontalCountMaximum READ horizontalCountMaximum WRITE
@@ -59,9 +58,7 @@ class JoinImagesUiSettings : public QObject {
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY backgroundChanged)
 
 public:
-    using PropertyChanged = std::function<void(const QString& name)>;
-
-    // Applies the record, or the defaults without one, before any callback can be set.
+    // Applies the record, or the defaults without one, before anyone can be connected.
     explicit JoinImagesUiSettings(const std::optional<UiSettings>& record = std::nullopt,
                                   QObject* parent = nullptr);
 
@@ -69,8 +66,6 @@ public:
     // 1 to imageWidthMaximum()), or the defaults (header, footer and blank cells on, width 1200,
     // one column, margins 3, text watermark), and the stored background colour (black when none).
     void apply(const std::optional<UiSettings>& record);
-
-    void setPropertyChanged(PropertyChanged callback) { m_propertyChanged = std::move(callback); }
 
     int horizontalCountMaximum() const { return m_horizontalCountMaximum; }
     int horizontalCountMinimum() const { return m_horizontalCountMinimum; }
@@ -100,7 +95,7 @@ public:
         return m_selectedWatermarkKind;
     }
 
-    // Plain: no name reported.
+    // Emit only on a change.
     void setHorizontalCountMaximum(int value);
     void setHorizontalCountMinimum(int value);
     void setHorizontalCountValid(int value);
@@ -109,7 +104,7 @@ public:
     void setSpinValue(int value);
     void setSelectedWatermarkKind(std::optional<WatermarkSettingKind> value);
 
-    // Reported under their own names.
+    // Emit on every write.
     void setImageWidth(int value);
     void setHorizontalCount(int value);
     void setIncludeHeader(bool value);
@@ -118,9 +113,6 @@ public:
     void setOuterMarginValue(int value);
     void setInnerMarginValue(int value);
     void setBackground(const QColor& value);
-
-    // Calls `propertyChanged` with the name, when one is set.
-    void report(const QString& name) const;
 
 signals:
     void horizontalCountMaximumChanged(int value);
@@ -155,7 +147,6 @@ private:
     int m_innerMarginValue = 0;
     QColor m_background = QColor(Qt::blue);
     std::optional<WatermarkSettingKind> m_selectedWatermarkKind;
-    PropertyChanged m_propertyChanged;
 };
 
 }  // namespace orvane

@@ -1,7 +1,6 @@
 #include "imagetools/JoinImagesViewModel.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include <QDateTime>
@@ -13,10 +12,10 @@
 #include "host/HostReadiness.h"
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinSettingsRecords.h"
-#include "imagetools/WatermarkDrawing.h"
 #include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 
@@ -24,11 +23,20 @@ namespace orvane {
 
 namespace {
 
-// Writes the bytes whole or not at all; a failure is printed and answered false.
-bool writeAtomically(const std::string& path, const QByteArray& bytes) {
+// Writes the joined image whole or not at all; a file that cannot be written is logged and
+// answered false.
+bool writeJoinedImage(const std::string& path, const JoinLayout& layout,
+                      const QStringList& pages) {
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        std::cout << file.errorString().toStdString() << std::endl;
+    if (!file.open(QIODevice::WriteOnly)) {
+        ORVANE_LOG_ERROR(file.errorString().toStdString());
+        return false;
+    }
+    if (!JoinComposer::writeJpeg(layout, pages, file)) {
+        return false;
+    }
+    if (!file.commit()) {
+        ORVANE_LOG_ERROR(file.errorString().toStdString());
         return false;
     }
     return true;
@@ -210,11 +218,8 @@ struct JoinImagesViewModel::Job {
         const char* failure = "JoinImages.ExportFailed";
         if (!previewSlides.empty() && files.size() == qsizetype(previewSlides.size())) {
             failure = "JoinImages.WriteFailed";
-            const QImage image = JoinImagesSettings::composeImage(layout, files, false);
-            if (const auto bytes = image.isNull() ? std::nullopt : jpegData(image)) {
-                if (writeAtomically(path, *bytes)) {
-                    failure = nullptr;
-                }
+            if (writeJoinedImage(path, layout, files)) {
+                failure = nullptr;
             }
         }
         pageFolder.reset();
@@ -251,10 +256,7 @@ JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
         }
     });
     loadSettings();
-    JoinImagesWatermarkSettingsBase* stored = m_currentSettings->watermarkSettingOfStoredKind();
-    m_currentSettings->setSelectedWatermarkSetting(stored ? stored
-                                                          : m_currentSettings->noneSettings());
-    m_currentSettings->selectedWatermarkSettingChanged();
+    m_currentSettings->chooseWatermarkSetting(m_currentSettings->watermarkSettingOfStoredKind());
     m_currentSettings->readSlideAspect(host()());
     if (hostReady()) {
         startReload();
@@ -300,17 +302,16 @@ void JoinImagesViewModel::startReload() {
     platform::runInBackground([job = std::move(job)] { job.loadPreview(); });
 }
 
-std::pair<bool, std::optional<QSizeF>> JoinImagesViewModel::checkEnvironment() {
-    const std::optional<QSizeF> size = Job(*this).checkEnvironment();
-    return {size.has_value(), size};
+std::optional<QSizeF> JoinImagesViewModel::checkEnvironment() {
+    return Job(*this).checkEnvironment();
 }
 
 void JoinImagesViewModel::exportImage() {
     if (isExporting() || !hostReady()) {
         return;
     }
-    const auto [ready, size] = checkEnvironment();
-    if (!ready) {
+    const std::optional<QSizeF> size = checkEnvironment();
+    if (!size) {
         return;
     }
     if (!m_currentSettings->isSizeValid()) {
@@ -400,8 +401,7 @@ void JoinImagesViewModel::selectWatermarkKind(WatermarkSettingKind kind) {
     if (!wasSelected) {
         for (JoinImagesWatermarkSettingsBase* setting : m_currentSettings->watermarkSettings()) {
             if (setting->kind() == kind) {
-                m_currentSettings->setSelectedWatermarkSetting(setting);
-                m_currentSettings->selectedWatermarkSettingChanged();
+                m_currentSettings->chooseWatermarkSetting(setting);
                 break;
             }
         }

@@ -113,7 +113,8 @@ private:
     bool hostReady() const;
     void startReload();
     void startExport(QSizeF slideSize, std::string path);
-    std::pair<bool, std::optional<QSizeF>> checkEnvironment();
+    // The slide size when a presentation is open; GUI thread.
+    std::optional<QSizeF> checkEnvironment();
 
     JoinImagesSettings* m_currentSettings;
     bool m_isLoadSuccess = false;

@@ -10,12 +10,6 @@ JoinImagesWatermarkSettingsBase::JoinImagesWatermarkSettingsBase(WatermarkSettin
       m_kind(kind),
       m_settingKey(QString::fromStdString(platform::localized(localizationKey(kind)))) {}
 
-void JoinImagesWatermarkSettingsBase::report(const QString& name) const {
-    if (m_propertyChanged) {
-        m_propertyChanged(name);
-    }
-}
-
 void JoinImagesWatermarkSettingsBase::load() {}
 
 void JoinImagesWatermarkSettingsBase::save() const {}
@@ -37,3 +31,7 @@ std::optional<WatermarkTiles> JoinImagesWatermarkSettingsBase::watermarkTiles(
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesWatermarkSettingsBase.cpp"

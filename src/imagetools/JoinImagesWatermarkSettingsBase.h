@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QImage>
@@ -16,10 +15,10 @@ namespace orvane {
 
 class JoinImagesSettings;
 
-// The live settings of one watermark kind: its kind, the user-defaults key of its stored record
-// (the localised kind name), and a `propertyChanged` callback that reports each assigned property
-// by name, also when the value did not change. Setters emit their Qt change signal only when the
-// value differs. Made and owned by JoinImagesSettings for the life of the tool; GUI thread; a
+// The live settings of one watermark kind: its kind and the user-defaults key of its stored record
+// (the localised kind name). The setters of what the watermark draws emit their change signal on
+// every write, also of an unchanged value (the owner recomposes the preview on each); the others
+// only on a change. Made and owned by JoinImagesSettings for the life of the tool; GUI thread; a
 // composition on another thread works on JoinImagesSettings::snapshot().
 //
 // Here load() and save() do nothing and there is no watermark picture.
@@ -29,16 +28,10 @@ class JoinImagesWatermarkSettingsBase : public QObject {
     Q_PROPERTY(QString settingKey READ settingKey CONSTANT)
 
 public:
-    using PropertyChanged = std::function<void(const QString& name)>;
-
     explicit JoinImagesWatermarkSettingsBase(WatermarkSettingKind kind, QObject* parent = nullptr);
 
     WatermarkSettingKind kind() const { return m_kind; }
     const QString& settingKey() const { return m_settingKey; }
-
-    void setPropertyChanged(PropertyChanged callback) { m_propertyChanged = std::move(callback); }
-    // Calls `propertyChanged` with the name, when one is set.
-    void report(const QString& name) const;
 
     // Reads this kind's stored record and applies it, or the kind's defaults.
     virtual void load();
@@ -55,7 +48,6 @@ public:
     virtual std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const;
 
 private:
-    PropertyChanged m_propertyChanged;
     WatermarkSettingKind m_kind;
     QString m_settingKey;
 };

@@ -1,7 +1,6 @@
 #include "imagetools/JoinImagesWatermarkSettingsWithImage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "imagetools/JoinImagesSettings.h"
 #include "imagetools/WatermarkFiles.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "platform/Uuid.h"
@@ -57,47 +57,32 @@ void JoinImagesWatermarkSettingsWithImage::setImageRowCount(int value) {
     emit imageRowCountChanged(value);
 }
 
-// The reported setters report even an unchanged value: every write recomposes the preview.
+// These setters emit also an unchanged value: every write recomposes the preview.
 
 void JoinImagesWatermarkSettingsWithImage::setSelectedImage(
     std::optional<WatermarkImageItem> value) {
-    if (m_selectedImage != value) {
-        m_selectedImage = std::move(value);
-        emit selectedImageChanged();
-    }
-    report(QStringLiteral("selectedImage"));
+    m_selectedImage = std::move(value);
+    emit selectedImageChanged();
 }
 
 void JoinImagesWatermarkSettingsWithImage::setOpacity(double value) {
-    if (m_opacity != value) {
-        m_opacity = value;
-        emit opacityChanged(value);
-    }
-    report(QStringLiteral("opacity"));
+    m_opacity = value;
+    emit opacityChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithImage::setRotation(double value) {
-    if (m_rotation != value) {
-        m_rotation = value;
-        emit rotationChanged(value);
-    }
-    report(QStringLiteral("rotation"));
+    m_rotation = value;
+    emit rotationChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithImage::setMargin(double value) {
-    if (m_margin != value) {
-        m_margin = value;
-        emit marginChanged(value);
-    }
-    report(QStringLiteral("margin"));
+    m_margin = value;
+    emit marginChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithImage::setSize(int value) {
-    if (m_size != value) {
-        m_size = value;
-        emit sizeChanged(value);
-    }
-    report(QStringLiteral("size"));
+    m_size = value;
+    emit sizeChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithImage::apply(const ImagesWatermarkSettings& record) {
@@ -108,7 +93,8 @@ void JoinImagesWatermarkSettingsWithImage::apply(const ImagesWatermarkSettings& 
     watermarkfiles::createDirectory(m_watermarksFolder);
     reloadImages(record.selectedImage ? std::optional(QString::fromStdString(*record.selectedImage))
                                       : std::nullopt);
-    report(QStringLiteral("selectedImage"));
+    // Announced also when the stored picture is still the selected one.
+    emit selectedImageChanged();
     updateImageRowCount();
 }
 
@@ -130,10 +116,7 @@ void JoinImagesWatermarkSettingsWithImage::reloadImages(const std::optional<QStr
         selection = items.front();
     }
     setImages(std::move(items));
-    if (m_selectedImage != selection) {
-        m_selectedImage = std::move(selection);
-        emit selectedImageChanged();
-    }
+    m_selectedImage = std::move(selection);
 }
 
 ImagesWatermarkSettings JoinImagesWatermarkSettingsWithImage::currentRecord() const {
@@ -165,8 +148,7 @@ bool JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(const QString& 
     std::error_code error;
     const auto bytes = std::filesystem::file_size(path.toStdString(), error);
     if (error) {
-        std::printf("Error: %s\n", error.message().c_str());
-        std::fflush(stdout);
+        ORVANE_LOG_ERROR("Error: " + error.message());
     } else if (bytes > static_cast<std::uintmax_t>(kImageFileSizeLimit)) {
         return false;
     }
@@ -239,8 +221,7 @@ void JoinImagesWatermarkSettingsWithImage::deleteImage(const WatermarkImageItem&
         watermarkfiles::removeFile(item.filePath);
     } else {
         // Only the folder's own pictures are ever deleted.
-        std::puts("Failed to remove file.");
-        std::fflush(stdout);
+        ORVANE_LOG_ERROR("Failed to remove file.");
     }
     if (m_images) {
         auto items = *m_images;
@@ -260,7 +241,7 @@ std::optional<WatermarkPicture> JoinImagesWatermarkSettingsWithImage::watermarkP
     if (!m_selectedImage) {
         return std::nullopt;
     }
-    QImage image = settings.cachedImage(m_selectedImage->filePath);
+    QImage image = settings.composer().cachedImage(m_selectedImage->filePath);
     if (image.isNull()) {
         return std::nullopt;
     }
@@ -277,3 +258,7 @@ std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTil
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesWatermarkSettingsWithImage.cpp"

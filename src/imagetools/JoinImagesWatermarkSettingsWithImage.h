@@ -16,9 +16,9 @@ namespace orvane {
 // of one tile at full size) with the bounds of their controls. The text watermark derives from it
 // and uses only the tiling values.
 //
-// `images` is absent until load() lists the folder, a list from then on. Reported names:
-// "opacity", "rotation", "margin", "size", "selectedImage"; `images` and `imageRowCount` report
-// nothing.
+// `images` is absent until load() lists the folder, a list from then on. Opacity, rotation,
+// margin, size and the selected picture announce every write; `images` and `imageRowCount` only
+// a change.
 class JoinImagesWatermarkSettingsWithImage : public JoinImagesWatermarkSettingsBase {
     Q_OBJECT
     Q_PROPERTY(QString watermarksFolder READ watermarksFolder CONSTANT)
@@ -124,7 +124,8 @@ signals:
     void sizeChanged(int value);
 
 protected:
-    // Lists the folder into `images` and picks the selection; no name is reported here.
+    // Lists the folder into `images` and picks the selection, leaving its announcement to the
+    // caller.
     void reloadImages(const std::optional<QString>& wantedSelection);
 
 private:

@@ -34,30 +34,21 @@ QString JoinImagesWatermarkSettingsWithPattern::borderColorKey() const {
     return QString::fromLatin1(kBorderColorKey);
 }
 
-// The reported setters report even an unchanged value: every write recomposes the preview.
+// These setters emit also an unchanged value: every write recomposes the preview.
 
 void JoinImagesWatermarkSettingsWithPattern::setWatermarkText(const QString& value) {
-    if (m_watermarkText != value) {
-        m_watermarkText = value;
-        emit watermarkTextChanged(value);
-    }
-    report(QStringLiteral("watermarkText"));
+    m_watermarkText = value;
+    emit watermarkTextChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setFontColor(const QColor& value) {
-    if (m_fontColor != value) {
-        m_fontColor = value;
-        emit fontColorChanged(value);
-    }
-    report(QStringLiteral("fontColor"));
+    m_fontColor = value;
+    emit fontColorChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setBorderColor(const QColor& value) {
-    if (m_borderColor != value) {
-        m_borderColor = value;
-        emit borderColorChanged(value);
-    }
-    report(QStringLiteral("borderColor"));
+    m_borderColor = value;
+    emit borderColorChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setFonts(const QStringList& value) {
@@ -79,27 +70,18 @@ void JoinImagesWatermarkSettingsWithPattern::setSelectFontIndex(int value) {
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setSelectFont(const QString& value) {
-    if (m_selectFont != value) {
-        m_selectFont = value;
-        emit selectFontChanged(value);
-    }
-    report(QStringLiteral("selectFont"));
+    m_selectFont = value;
+    emit selectFontChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setFontSize(int value) {
-    if (m_fontSize != value) {
-        m_fontSize = value;
-        emit fontSizeChanged(value);
-    }
-    report(QStringLiteral("fontSize"));
+    m_fontSize = value;
+    emit fontSizeChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::setBorderWidth(int value) {
-    if (m_borderWidth != value) {
-        m_borderWidth = value;
-        emit borderWidthChanged(value);
-    }
-    report(QStringLiteral("borderWidth"));
+    m_borderWidth = value;
+    emit borderWidthChanged(value);
 }
 
 void JoinImagesWatermarkSettingsWithPattern::apply(
@@ -152,3 +134,7 @@ std::optional<WatermarkPicture> JoinImagesWatermarkSettingsWithPattern::watermar
 }
 
 }  // namespace orvane
+
+// The meta-object code is compiled with the class, so that a program using the class links it
+// alone and not every window of the tool library.
+#include "moc_JoinImagesWatermarkSettingsWithPattern.cpp"

@@ -10,8 +10,8 @@ namespace orvane {
 
 // The text watermark: the text, its font, size, fill and border colours and border width, tiled
 // with the picture kind's opacity, rotation, margin and size (its picture list stays unused).
-// Reported names: "watermarkText", "fontSize", "borderWidth", "fontColor", "borderColor",
-// "selectFont" (also after `selectFontIndex` picks an entry of `fonts`); `fonts` reports nothing.
+// The text, font size, border width, both colours and the selected font announce every write
+// (`selectFont` also after `selectFontIndex` picks an entry of `fonts`); `fonts` only a change.
 class JoinImagesWatermarkSettingsWithPattern : public JoinImagesWatermarkSettingsWithImage {
     Q_OBJECT
     Q_PROPERTY(
@@ -62,8 +62,8 @@ public:
     void setFontColor(const QColor& value);
     void setBorderColor(const QColor& value);
     void setFonts(const QStringList& value);
-    // Stores the index, then selects that entry of `fonts` as `selectFont` (reported as
-    // "selectFont"); an index outside `fonts` changes only the index.
+    // Stores the index, then selects that entry of `fonts` as `selectFont` (announced as
+    // a write of `selectFont`); an index outside `fonts` changes only the index.
     void setSelectFontIndex(int value);
     void setSelectFont(const QString& value);
     void setFontSize(int value);

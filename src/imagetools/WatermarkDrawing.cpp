@@ -110,12 +110,19 @@ QColor flattenedOverWhite(const QColor& color) {
     return QColor::fromRgbF(over(rgb.redF()), over(rgb.greenF()), over(rgb.blueF()));
 }
 
-QImage makeCanvas(const QColor& color, double width, double height) {
+std::optional<QSize> canvasSize(double width, double height) {
     if (!(width >= 1) || !(height >= 1) || width > INT_MAX || height > INT_MAX) {
+        return std::nullopt;
+    }
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+QImage makeCanvas(const QColor& color, double width, double height) {
+    const std::optional<QSize> size = canvasSize(width, height);
+    if (!size) {
         return {};
     }
-    QImage canvas(static_cast<int>(width), static_cast<int>(height),
-                  QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(*size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) {
         return {};
     }
@@ -186,17 +193,17 @@ std::optional<QSizeF> watermarkCellSize(const WatermarkTiles& tiles) {
     return QSizeF(cellWidth, cellHeight);
 }
 
-void drawWatermarkTiles(QPainter& painter, const WatermarkTiles& tiles, double canvasWidth,
-                        double canvasHeight, double scale) {
+std::optional<WatermarkRows> layOutWatermark(const WatermarkTiles& tiles, double canvasWidth,
+                                             double canvasHeight, double scale) {
     const std::optional<QSizeF> cell = watermarkCellSize(tiles);
     if (!cell || !(scale > 0) || !(canvasWidth >= 1) || !(canvasHeight >= 1) ||
         canvasWidth > INT_MAX || canvasHeight > INT_MAX) {
-        return;
+        return std::nullopt;
     }
     const double cellWidth = cell->width() * scale;
     const double cellHeight = cell->height() * scale;
     if (!(cellWidth > 0) || !(cellHeight > 0)) {
-        return;
+        return std::nullopt;
     }
 
     // The cell is rendered once, at the composition's scale, with the turned picture centred in
@@ -209,7 +216,7 @@ void drawWatermarkTiles(QPainter& painter, const WatermarkTiles& tiles, double c
         std::max(1, std::min(wholePixelsUp(cellHeight), wholePixelsUp(canvasHeight)));
     QImage rendered(renderedWidth, renderedHeight, QImage::Format_ARGB32_Premultiplied);
     if (rendered.isNull()) {
-        return;
+        return std::nullopt;
     }
     rendered.fill(Qt::transparent);
     {
@@ -233,25 +240,46 @@ void drawWatermarkTiles(QPainter& painter, const WatermarkTiles& tiles, double c
     // every cell shows the same pixels. One row of cells is laid out first, then repeated down
     // the canvas.
     const long long columns = static_cast<long long>(std::ceil(canvasWidth / cellWidth));
-    const long long rows = static_cast<long long>(std::ceil(canvasHeight / cellHeight));
-    QImage row(wholePixelsUp(canvasWidth), renderedHeight, QImage::Format_ARGB32_Premultiplied);
-    if (row.isNull()) {
-        return;
+    WatermarkRows rows;
+    rows.count = static_cast<long long>(std::ceil(canvasHeight / cellHeight));
+    rows.cellHeight = cellHeight;
+    rows.opacity = std::clamp(tiles.opacity / 100.0, 0.0, 1.0);
+    rows.row =
+        QImage(wholePixelsUp(canvasWidth), renderedHeight, QImage::Format_ARGB32_Premultiplied);
+    if (rows.row.isNull()) {
+        return std::nullopt;
     }
-    row.fill(Qt::transparent);
+    rows.row.fill(Qt::transparent);
     {
-        QPainter rowPainter(&row);
+        QPainter rowPainter(&rows.row);
         for (long long i = 0; i < columns; ++i) {
             rowPainter.drawImage(QPoint(static_cast<int>(nearestEdge(i, cellWidth)), 0), rendered);
         }
     }
+    return rows;
+}
+
+void WatermarkRows::paint(QPainter& painter, long long top, long long bottom) const {
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(std::clamp(tiles.opacity / 100.0, 0.0, 1.0));
-    for (long long j = 0; j < rows; ++j) {
-        painter.drawImage(QPoint(0, static_cast<int>(nearestEdge(j, cellHeight))), row);
+    painter.setOpacity(opacity);
+    for (long long j = 0; j < count; ++j) {
+        const long long y = nearestEdge(j, cellHeight);
+        if (y >= bottom) {
+            break;
+        }
+        if (y + row.height() > top) {
+            painter.drawImage(QPoint(0, static_cast<int>(y)), row);
+        }
     }
     painter.restore();
+}
+
+void drawWatermarkTiles(QPainter& painter, const WatermarkTiles& tiles, double canvasWidth,
+                        double canvasHeight, double scale) {
+    if (const auto rows = layOutWatermark(tiles, canvasWidth, canvasHeight, scale)) {
+        rows->paint(painter, LLONG_MIN, LLONG_MAX);
+    }
 }
 
 std::optional<QByteArray> jpegData(const QImage& image) {

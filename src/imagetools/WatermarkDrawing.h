@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -62,6 +63,10 @@ QColor explicitColor(const QColor& color);
 // which has no transparency.
 QColor flattenedOverWhite(const QColor& color);
 
+// The whole pixels of a canvas of width by height (each truncated); none when a side is below one
+// pixel or beyond the integer range.
+std::optional<QSize> canvasSize(double width, double height);
+
 // A premultiplied ARGB bitmap of width by height pixels (each truncated), filled with the colour
 // flattened over white, so that the canvas is opaque and shows in the preview what the JPEG file
 // will hold; a null image when it cannot be made (a side below one pixel, or no memory).
@@ -90,6 +95,23 @@ std::optional<QSizeF> watermarkCellSize(const WatermarkTiles& tiles);
 // cut to the cell, at `opacity`. Draws nothing when there is no cell.
 void drawWatermarkTiles(QPainter& painter, const WatermarkTiles& tiles, double canvasWidth,
                         double canvasHeight, double scale);
+
+// The tiles of drawWatermarkTiles() laid out for one canvas: one row of rendered cells, repeated
+// down the canvas, so that a canvas painted in horizontal strips renders the cells only once.
+struct WatermarkRows {
+    QImage row;
+    double cellHeight = 0;
+    long long count = 0;
+    double opacity = 1;
+
+    // Paints, at the painter's canvas coordinates, the rows that reach into the canvas rows from
+    // top to bottom (exclusive); the pixels are those drawWatermarkTiles() paints there.
+    void paint(QPainter& painter, long long top, long long bottom) const;
+};
+
+// None when drawWatermarkTiles() would draw nothing.
+std::optional<WatermarkRows> layOutWatermark(const WatermarkTiles& tiles, double canvasWidth,
+                                             double canvasHeight, double scale);
 
 // The longest side a JPEG file can have.
 inline constexpr int jpegSideLimit = 65500;

@@ -120,7 +120,7 @@ TEST_F(JoinImagesPagesTest, UncheckingTheHeaderWritesItAndRedraws) {
     EXPECT_FALSE(view.coverSettings().includeHeader().isChecked());
     EXPECT_GE(written.count(), 1);
     // The layout no longer splits off a header, and the preview was composed again.
-    EXPECT_FALSE(model().currentSettings().hasHeader());
+    EXPECT_FALSE(model().currentSettings().composer().hasHeader());
     EXPECT_GE(recomposed.count(), 1);
     EXPECT_EQ(view.preview().image(), model().currentSettings().previewImage());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 
 #include "JoinTestSupport.h"
@@ -51,24 +52,23 @@ protected:
     void layOut(int count, bool header, bool footer, int columns, int width = 1200, int inner = 3,
                 int outer = 3, double aspect = 0.5625) {
         JoinImagesUiSettings& ui = *settings.uiSettings();
-        ui.setPropertyChanged({});
-        ui.setIncludeHeader(header);
-        ui.setIncludeFooter(footer);
-        ui.setHorizontalCount(columns);
-        ui.setImageWidth(width);
-        ui.setInnerMarginValue(inner);
-        ui.setOuterMarginValue(outer);
-        ui.setPropertyChanged([this](const QString& name) {
-            reported.push_back(name);
-            settings.onPropertyChanged(name);
-        });
+        {
+            const QSignalBlocker quiet(&ui);
+            ui.setIncludeHeader(header);
+            ui.setIncludeFooter(footer);
+            ui.setHorizontalCount(columns);
+            ui.setImageWidth(width);
+            ui.setInnerMarginValue(inner);
+            ui.setOuterMarginValue(outer);
+        }
         settings.setHeightDivideWidth(aspect);
         settings.setItems(pages(count));
         settings.calculateSize();
     }
 
+    const JoinComposer& layout() const { return settings.composer(); }
+
     JoinImagesSettings settings;
-    std::vector<QString> reported;
 };
 
 TEST_F(JoinLayoutTest, LayoutArithmetic) {
@@ -107,49 +107,52 @@ TEST_F(JoinLayoutTest, LayoutArithmetic) {
         SCOPED_TRACE(c.name);
         layOut(c.pages, c.header, c.footer, c.columns, c.width, c.inner, c.outer);
         const JoinImagesUiSettings& ui = *settings.uiSettings();
-        EXPECT_EQ(settings.hasHeader(), c.hasHeader);
-        EXPECT_EQ(settings.hasFooter(), c.hasFooter);
-        EXPECT_EQ(settings.itemsCount(), c.itemsCount);
-        EXPECT_EQ(settings.validHorizontalCount(), c.validColumns);
-        EXPECT_EQ(settings.verticalCount(), c.rows);
+        EXPECT_EQ(layout().hasHeader(), c.hasHeader);
+        EXPECT_EQ(layout().hasFooter(), c.hasFooter);
+        EXPECT_EQ(layout().itemsCount(), c.itemsCount);
+        EXPECT_EQ(layout().validHorizontalCount(), c.validColumns);
+        EXPECT_EQ(layout().verticalCount(), c.rows);
         EXPECT_EQ(ui.horizontalCount(), c.columnsAfter);
         EXPECT_EQ(ui.horizontalCountMaximum(), c.columnsMaximum);
         EXPECT_EQ(ui.horizontalCountValid(), c.validColumns);
         EXPECT_EQ(ui.itemsCount(), c.itemsCount);
         EXPECT_EQ(ui.verticalCount(), c.rows);
-        EXPECT_DOUBLE_EQ(settings.imageHeight(), 0.5625 * c.width);
-        EXPECT_DOUBLE_EQ(settings.itemWidth(), c.itemWidth);
-        EXPECT_DOUBLE_EQ(settings.itemHeight(), c.itemHeight);
+        EXPECT_DOUBLE_EQ(layout().imageHeight(), 0.5625 * c.width);
+        EXPECT_DOUBLE_EQ(layout().itemWidth(), c.itemWidth);
+        EXPECT_DOUBLE_EQ(layout().itemHeight(), c.itemHeight);
         EXPECT_EQ(settings.targetWidth(), c.targetWidth);
         EXPECT_EQ(settings.targetHeight(), c.targetHeight);
-        EXPECT_EQ(settings.items(), pages(c.pages));
+        EXPECT_EQ(layout().items(), pages(c.pages));
     }
 }
 
 TEST_F(JoinLayoutTest, LoweredColumnCountIsAnnouncedOnce) {
     layOut(4, false, false, 4);
-    reported.clear();
+    QSignalSpy header(settings.uiSettings(), &JoinImagesUiSettings::includeHeaderChanged);
+    QSignalSpy columns(settings.uiSettings(), &JoinImagesUiSettings::horizontalCountChanged);
     settings.uiSettings()->setIncludeHeader(true);
-    // The header's own report, and the lowering it caused, which the running dispatcher drops.
-    EXPECT_EQ(reported, (std::vector<QString>{"includeHeader", "horizontalCount"}));
+    // The header's own announcement, and the lowering it caused, which the running reaction
+    // drops.
+    EXPECT_EQ(header.count(), 1);
+    EXPECT_EQ(columns.count(), 1);
     EXPECT_EQ(settings.uiSettings()->horizontalCount(), 3);
-    EXPECT_EQ(settings.validHorizontalCount(), 3);
+    EXPECT_EQ(layout().validHorizontalCount(), 3);
     EXPECT_FALSE(settings.isCalculating());
 }
 
 TEST_F(JoinLayoutTest, AbsentPageListOnlyClearsHeaderAndFooter) {
     layOut(7, true, true, 3);
     settings.setItems(std::nullopt);
-    EXPECT_FALSE(settings.hasHeader());
-    EXPECT_FALSE(settings.hasFooter());
-    EXPECT_EQ(settings.itemsCount(), 5);
-    EXPECT_EQ(settings.verticalCount(), 2);
-    EXPECT_EQ(settings.items(), std::nullopt);
+    EXPECT_FALSE(layout().hasHeader());
+    EXPECT_FALSE(layout().hasFooter());
+    EXPECT_EQ(layout().itemsCount(), 5);
+    EXPECT_EQ(layout().verticalCount(), 2);
+    EXPECT_EQ(layout().items(), std::nullopt);
 }
 
 TEST_F(JoinLayoutTest, SizeBeforeAnyPageListHasNoEndlessCells) {
     settings.uiSettings()->setImageWidth(1000);
-    EXPECT_EQ(settings.itemWidth(), 0);
+    EXPECT_EQ(layout().itemWidth(), 0);
     EXPECT_EQ(settings.targetWidth(), 1000 + 12);
     EXPECT_EQ(settings.targetHeight(), 6);
 }
@@ -196,7 +199,7 @@ TEST_F(JoinLayoutTest, PagesBelowOnePixelMakeTheLayoutInvalid) {
         SCOPED_TRACE(c.name);
         layOut(c.pages, c.header, false, c.columns, c.width, c.inner, 0, c.aspect);
         EXPECT_EQ(settings.isSizeValid(), c.valid)
-            << settings.itemWidth() << " by " << settings.itemHeight();
+            << layout().itemWidth() << " by " << layout().itemHeight();
         EXPECT_EQ(settings.hasPagesBelowOnePixel(), !c.valid);
         EXPECT_FALSE(settings.isTooLarge());
     }
@@ -204,57 +207,106 @@ TEST_F(JoinLayoutTest, PagesBelowOnePixelMakeTheLayoutInvalid) {
 
 TEST_F(JoinLayoutTest, SlideAspectComesFromTheHost) {
     settings.readSlideAspect(SlideSizeHost(QSizeF(960, 540)));
-    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+    EXPECT_DOUBLE_EQ(layout().heightDivideWidth(), 0.5625);
     settings.readSlideAspect(SlideSizeHost(std::nullopt));
-    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+    EXPECT_DOUBLE_EQ(layout().heightDivideWidth(), 0.5625);
     settings.readSlideAspect(SlideSizeHost(QSizeF(0, 540)));
-    EXPECT_DOUBLE_EQ(settings.heightDivideWidth(), 0.5625);
+    EXPECT_DOUBLE_EQ(layout().heightDivideWidth(), 0.5625);
 }
 
-TEST_F(JoinLayoutTest, DispatcherRecomputesWhatEachNameNeeds) {
+// Writes each setting with the value it has: every write runs its reaction.
+struct RepeatedWrite {
+    const char* name;
+    std::function<void(JoinImagesSettings&)> write;
+};
+
+const std::vector<RepeatedWrite>& repeatedWrites() {
+    static const std::vector<RepeatedWrite> writes{
+        {"horizontalCount",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setHorizontalCount(s.uiSettings()->horizontalCount());
+         }},
+        {"includeHeader",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setIncludeHeader(s.uiSettings()->includeHeader());
+         }},
+        {"includeFooter",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setIncludeFooter(s.uiSettings()->includeFooter());
+         }},
+        {"fillWithBlank",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setFillWithBlank(s.uiSettings()->fillWithBlank());
+         }},
+        {"imageWidth",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setImageWidth(s.uiSettings()->imageWidth());
+         }},
+        {"outerMarginValue",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setOuterMarginValue(s.uiSettings()->outerMarginValue());
+         }},
+        {"innerMarginValue",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setInnerMarginValue(s.uiSettings()->innerMarginValue());
+         }},
+        {"background",
+         [](JoinImagesSettings& s) {
+             s.uiSettings()->setBackground(s.uiSettings()->background());
+         }},
+        {"opacity",
+         [](JoinImagesSettings& s) {
+             s.patternSettings()->setOpacity(s.patternSettings()->opacity());
+         }},
+        {"selectedWatermarkSetting",
+         [](JoinImagesSettings& s) { s.chooseWatermarkSetting(s.selectedWatermarkSetting()); }},
+    };
+    return writes;
+}
+
+TEST_F(JoinLayoutTest, EachWriteRecomputesWhatItNeeds) {
     struct Case {
         const char* name;
         bool splits;    // setItems ran
         bool measures;  // calculateSize ran
     };
     const std::vector<Case> cases{
-        {"horizontalCount", true, true},
-        {"includeHeader", true, true},
-        {"includeFooter", true, true},
-        {"fillWithBlank", true, false},
-        {"imageWidth", false, true},
-        {"outerMarginValue", false, true},
-        {"innerMarginValue", false, true},
-        {"includeWatermark", false, true},
-        {"background", false, false},
-        {"opacity", false, false},
-        {"selectedWatermarkSetting", false, false},
+        {"horizontalCount", true, true},   {"includeHeader", true, true},
+        {"includeFooter", true, true},     {"fillWithBlank", true, false},
+        {"imageWidth", false, true},       {"outerMarginValue", false, true},
+        {"innerMarginValue", false, true}, {"background", false, false},
+        {"opacity", false, false},         {"selectedWatermarkSetting", false, false},
     };
-    for (const auto& c : cases) {
+    ASSERT_EQ(cases.size(), repeatedWrites().size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
+        ASSERT_STREQ(repeatedWrites()[i].name, c.name);
         layOut(3, false, false, 1);
-        // Change the appearance behind the dispatcher's back, then name a property.
+        // Change the appearance unannounced, then write one setting with its own value.
         JoinImagesUiSettings& ui = *settings.uiSettings();
-        ui.setPropertyChanged({});
-        ui.setIncludeHeader(true);
-        ui.setImageWidth(600);
-        settings.onPropertyChanged(c.name);
-        EXPECT_EQ(settings.hasHeader(), c.splits);
+        {
+            const QSignalBlocker quiet(&ui);
+            ui.setIncludeHeader(true);
+            ui.setImageWidth(600);
+        }
+        repeatedWrites()[i].write(settings);
+        EXPECT_EQ(layout().hasHeader(), c.splits);
         EXPECT_EQ(settings.targetWidth(), c.measures ? 612 : 1212);
     }
 }
 
-TEST_F(JoinLayoutTest, EveryNameRecomposesThePreviewOnceFilesAreKnown) {
+TEST_F(JoinLayoutTest, EveryWriteRecomposesThePreviewOnceFilesAreKnown) {
     layOut(3, false, false, 1, 400);
     QSignalSpy previews(&settings, &JoinImagesSettings::previewImageChanged);
-    settings.onPropertyChanged("background");
+    settings.uiSettings()->setBackground(settings.uiSettings()->background());
     EXPECT_EQ(previews.count(), 0);
 
     settings.setPreviewImageFiles(pages(3));
-    for (const char* name : {"background", "opacity", "horizontalCount"}) {
-        settings.onPropertyChanged(name);
+    for (const auto& write : repeatedWrites()) {
+        write.write(settings);
     }
-    EXPECT_EQ(previews.count(), 3);
+    EXPECT_EQ(previews.count(), qsizetype(repeatedWrites().size()));
     EXPECT_EQ(settings.previewImage().width(), 308);
     EXPECT_EQ(settings.previewImage().height(), (6 + 3 * 231) * 308 / 412);
 
@@ -280,7 +332,7 @@ TEST_F(JoinSettingsStart, LoadsTheStoredWatermarksAndSelectsNone) {
     EXPECT_FALSE(settings.includeWatermark());
     EXPECT_EQ(settings.uiSettings()->imageWidth(), 1200);
     EXPECT_TRUE(settings.previewImage().isNull());
-    EXPECT_EQ(settings.items(), QStringList());
+    EXPECT_EQ(settings.composer().items(), QStringList());
 }
 
 TEST_F(JoinLayoutTest, ChoosingAWatermarkKindSetsIncludeWatermark) {
@@ -305,8 +357,8 @@ TEST_F(JoinLayoutTest, ReplacedAppearanceSettingsReachTheDispatcher) {
     EXPECT_EQ(settings.uiSettings(), replacement);
     EXPECT_EQ(replacement->parent(), &settings);
     replacement->setHorizontalCount(2);
-    EXPECT_TRUE(settings.hasHeader());
-    EXPECT_EQ(settings.validHorizontalCount(), 2);
+    EXPECT_TRUE(layout().hasHeader());
+    EXPECT_EQ(layout().validHorizontalCount(), 2);
 }
 
 // Width 40, margins 2 inside and 3 outside, aspect 0.5, two columns, five pages with header and
@@ -319,8 +371,10 @@ protected:
                  writeImage(scratch("4.png"), 8, 4, kC),
                  writeImage(scratch("5.png"), 16, 8, kFooter)};
         layOut(0, true, true, 2, 40, 2, 3, 0.5);
-        settings.uiSettings()->setPropertyChanged({});
-        settings.uiSettings()->setBackground(kBackground);
+        {
+            const QSignalBlocker quiet(settings.uiSettings());
+            settings.uiSettings()->setBackground(kBackground);
+        }
         settings.setItems(files);
         settings.calculateSize();
         ASSERT_EQ(settings.targetWidth(), 50);
@@ -387,11 +441,13 @@ TEST_F(JoinLayoutTest, ComposingNeverDrawsAPageWithoutArea) {
     }
     files << writeImage(scratch("footer.png"), 35, 17, Qt::blue);
     layOut(0, true, true, 20, 350, 10, 0, 0.5);
-    settings.uiSettings()->setPropertyChanged({});
-    settings.uiSettings()->setBackground(background);
+    {
+        const QSignalBlocker quiet(settings.uiSettings());
+        settings.uiSettings()->setBackground(background);
+    }
     settings.setItems(files);
     settings.calculateSize();
-    ASSERT_DOUBLE_EQ(settings.itemWidth(), -1.5);
+    ASSERT_DOUBLE_EQ(layout().itemWidth(), -1.5);
     ASSERT_FALSE(settings.isSizeValid());
 
     for (const bool thumbnail : {false, true}) {
@@ -432,9 +488,9 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
         EXPECT_TRUE(near(marked.pixelColor(at), Qt::cyan)) << at.x() << "," << at.y();
     }
     // The snapshot composes the same picture away from the live settings.
-    const JoinLayout layout = settings.snapshot();
+    const JoinLayout snapshot = settings.snapshot();
     settings.imageSettings()->setOpacity(0);
-    EXPECT_EQ(JoinImagesSettings::composeImage(layout, files, false), marked);
+    EXPECT_EQ(JoinComposer::composeImage(snapshot, files, false), marked);
 
     // The setting's tiles, drawn on their own, cover the canvas the same way.
     settings.imageSettings()->setOpacity(100);
@@ -461,23 +517,23 @@ TEST_F(ComposeTest, ChosenPictureWatermarkCoversTheWholeImage) {
 
 TEST_F(ComposeTest, DecodedImagesAreKeptUntilTheFileChangesOrTheCacheIsDropped) {
     const QString path = files[1];
-    const QImage first = settings.cachedImage(path);
+    const QImage first = layout().cachedImage(path);
     ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(settings.cachedImage(path).cacheKey(), first.cacheKey());
+    EXPECT_EQ(layout().cachedImage(path).cacheKey(), first.cacheKey());
 
     // A file written anew (here with another size) is read again.
     writeImage(path, 12, 6, kB);
-    const QImage rewritten = settings.cachedImage(path);
+    const QImage rewritten = layout().cachedImage(path);
     EXPECT_EQ(rewritten.size(), QSize(12, 6));
-    EXPECT_EQ(settings.cachedImage(path).cacheKey(), rewritten.cacheKey());
+    EXPECT_EQ(layout().cachedImage(path).cacheKey(), rewritten.cacheKey());
 
     settings.dropCachedImages();
-    const QImage reread = settings.cachedImage(path);
+    const QImage reread = layout().cachedImage(path);
     EXPECT_NE(reread.cacheKey(), rewritten.cacheKey());
     EXPECT_EQ(reread.size(), QSize(12, 6));
 
     QFile::remove(path);
-    EXPECT_TRUE(settings.cachedImage(path).isNull());
+    EXPECT_TRUE(layout().cachedImage(path).isNull());
 }
 
 TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+#include "JoinTestSupport.h"
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinImagesUiSettings.h"
 #include "support/TestPlatform.h"
@@ -90,11 +91,19 @@ TEST(JoinImagesUiSettings, StoredNumbersAreBroughtInsideTheControlsBounds) {
     }
 }
 
-TEST(JoinImagesUiSettings, ReportsEveryWriteByNameEvenWhenUnchanged) {
+TEST(JoinImagesUiSettings, AnnouncesEveryWriteEvenWhenUnchanged) {
     test::TestPlatform platform;
     JoinImagesUiSettings settings;
-    std::vector<QString> reported;
-    settings.setPropertyChanged([&](const QString& name) { reported.push_back(name); });
+    test::Announcements reported;
+    using Ui = JoinImagesUiSettings;
+    reported.watch(&settings, &Ui::includeHeaderChanged, "includeHeader");
+    reported.watch(&settings, &Ui::includeFooterChanged, "includeFooter");
+    reported.watch(&settings, &Ui::fillWithBlankChanged, "fillWithBlank");
+    reported.watch(&settings, &Ui::imageWidthChanged, "imageWidth");
+    reported.watch(&settings, &Ui::horizontalCountChanged, "horizontalCount");
+    reported.watch(&settings, &Ui::backgroundChanged, "background");
+    reported.watch(&settings, &Ui::outerMarginValueChanged, "outerMarginValue");
+    reported.watch(&settings, &Ui::innerMarginValueChanged, "innerMarginValue");
     QSignalSpy outerChanged(&settings, &JoinImagesUiSettings::outerMarginValueChanged);
 
     const struct {
@@ -111,14 +120,16 @@ TEST(JoinImagesUiSettings, ReportsEveryWriteByNameEvenWhenUnchanged) {
         {[&] { settings.setInnerMarginValue(7); }, "innerMarginValue"},
     };
     for (const auto& c : cases) {
-        reported.clear();
+        reported.names.clear();
         c.write();
-        EXPECT_EQ(reported, std::vector<QString>{c.name});
+        EXPECT_EQ(reported.names, std::vector<QString>{c.name});
     }
-    // The unchanged margin was reported but its Qt signal stayed quiet.
-    EXPECT_EQ(outerChanged.count(), 0);
+    // The margin was written unchanged, and still announced with its value.
+    ASSERT_EQ(outerChanged.count(), 1);
+    EXPECT_EQ(outerChanged.front().front().toInt(), 3);
 
-    reported.clear();
+    // The figures the layout copies back announce nothing of the above.
+    reported.names.clear();
     settings.setHorizontalCountMaximum(5);
     settings.setHorizontalCountMinimum(2);
     settings.setHorizontalCountValid(3);
@@ -126,13 +137,18 @@ TEST(JoinImagesUiSettings, ReportsEveryWriteByNameEvenWhenUnchanged) {
     settings.setVerticalCount(2);
     settings.setSpinValue(1);
     settings.setSelectedWatermarkKind(WatermarkSettingKind::none);
-    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(reported.names.empty());
+    // They announce a change only.
+    QSignalSpy maximumChanged(&settings, &JoinImagesUiSettings::horizontalCountMaximumChanged);
+    settings.setHorizontalCountMaximum(5);
+    EXPECT_EQ(maximumChanged.count(), 0);
 
-    reported.clear();
+    reported.names.clear();
     settings.apply(std::nullopt);
-    EXPECT_EQ(reported, (std::vector<QString>{"includeHeader", "includeFooter", "fillWithBlank",
-                                              "imageWidth", "horizontalCount", "outerMarginValue",
-                                              "innerMarginValue", "background"}));
+    EXPECT_EQ(reported.names,
+              (std::vector<QString>{"includeHeader", "includeFooter", "fillWithBlank", "imageWidth",
+                                    "horizontalCount", "outerMarginValue", "innerMarginValue",
+                                    "background"}));
     EXPECT_EQ(settings.horizontalCountMaximum(), 1);
     EXPECT_EQ(settings.horizontalCountMinimum(), 1);
 }

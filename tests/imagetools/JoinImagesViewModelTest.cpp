@@ -18,6 +18,7 @@
 #include "imagetools/JoinSettingsRecords.h"
 #include "platform/Localization.h"
 #include "platform/StandardPaths.h"
+#include "support/LogCapture.h"
 
 namespace orvane::test {
 namespace {
@@ -555,7 +556,7 @@ TEST_F(JoinImagesViewModelTest, RefusesPagesBelowOnePixelBeforeAskingWhereToSave
     ui.setImageWidth(350);
     ui.setInnerMarginValue(10);
     ui.setHorizontalCount(20);
-    ASSERT_DOUBLE_EQ(model.currentSettings().itemWidth(), -1.5);
+    ASSERT_DOUBLE_EQ(model.currentSettings().composer().itemWidth(), -1.5);
     f.host.clearCalls();
 
     model.exportImage();
@@ -608,9 +609,16 @@ TEST_P(FailedExportTest, ReportsTheFailureAndRevealsNothing) {
     const QString path = c.unwritableFolder ? out.filePath("missing/joined.jpg")
                                             : out.filePath("joined.jpg");
     const QStringList before = entries(f.folder());
+    LogCapture log;
+    testing::internal::CaptureStdout();
 
     exportTo(path);
 
+    // A file that cannot be written is logged, never printed.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    if (c.unwritableFolder) {
+        EXPECT_FALSE(log.messages().empty());
+    }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(entries(f.folder()), before);
     EXPECT_FALSE(model.isBusy());
@@ -660,7 +668,8 @@ TEST_F(JoinImagesViewModelTest, ChoosingTheSelectedKindAgainDoesNotChooseItsSett
     JoinImagesSettings& settings = model.currentSettings();
     model.selectWatermarkKind(WatermarkSettingKind::pattern);
     // A selection that no longer matches its kind shows whether the setting is chosen again.
-    settings.setSelectedWatermarkSetting(settings.noneSettings());
+    settings.chooseWatermarkSetting(settings.noneSettings());
+    settings.uiSettings()->setSelectedWatermarkKind(WatermarkSettingKind::pattern);
     QSignalSpy updates(&model, &BaseToolViewModel::lastUpdateTimeChanged);
 
     model.selectWatermarkKind(WatermarkSettingKind::pattern);

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -61,6 +63,20 @@ private:
     QTemporaryDir m_config;
     QTemporaryDir m_scratch;
     std::optional<std::string> m_oldConfig;
+};
+
+// The names of the watched signals, in the order they fire.
+class Announcements {
+public:
+    template <class Sender, class Signal>
+    void watch(Sender* sender, Signal signal, const QString& name) {
+        QObject::connect(sender, signal, &m_receiver, [this, name] { names.push_back(name); });
+    }
+
+    std::vector<QString> names;
+
+private:
+    QObject m_receiver;
 };
 
 // Colours compared channel by channel with a tolerance for smoothing and blending.

@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include "JoinTestSupport.h"
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinImagesWatermarkSettingsWithPattern.h"
 #include "imagetools/WatermarkFiles.h"
 #include "platform/Localization.h"
+#include "support/LogCapture.h"
 
 namespace orvane {
 namespace {
@@ -90,23 +92,44 @@ TEST_F(WatermarkSettings, PictureRecordRestoresValuesAndFallsBackToTheFirstPictu
     EXPECT_EQ(picture.images()->size(), 2u);
 }
 
-TEST_F(WatermarkSettings, LoadReportsNothingAndWritesReportEveryTime) {
+TEST_F(WatermarkSettings, LoadAndWritesAnnounceEveryDrawnValueEveryTime) {
     JoinImagesWatermarkSettingsWithPattern text;
-    std::vector<QString> reported;
-    text.setPropertyChanged([&](const QString& name) { reported.push_back(name); });
+    test::Announcements reported;
+    using Pattern = JoinImagesWatermarkSettingsWithPattern;
+    reported.watch(&text, &Pattern::fontColorChanged, "fontColor");
+    reported.watch(&text, &Pattern::borderColorChanged, "borderColor");
+    reported.watch(&text, &Pattern::watermarkTextChanged, "watermarkText");
+    reported.watch(&text, &Pattern::opacityChanged, "opacity");
+    reported.watch(&text, &Pattern::rotationChanged, "rotation");
+    reported.watch(&text, &Pattern::marginChanged, "margin");
+    reported.watch(&text, &Pattern::fontSizeChanged, "fontSize");
+    reported.watch(&text, &Pattern::borderWidthChanged, "borderWidth");
+    reported.watch(&text, &Pattern::sizeChanged, "size");
+    reported.watch(&text, &Pattern::selectFontChanged, "selectFont");
+    reported.watch(&text, &Pattern::selectedImageChanged, "selectedImage");
     text.load();
-    EXPECT_EQ(reported, (std::vector<QString>{"fontColor", "borderColor", "watermarkText",
-                                              "opacity", "rotation", "margin", "fontSize",
-                                              "borderWidth", "size", "selectFont"}));
+    EXPECT_EQ(reported.names, (std::vector<QString>{"fontColor", "borderColor", "watermarkText",
+                                                    "opacity", "rotation", "margin", "fontSize",
+                                                    "borderWidth", "size", "selectFont"}));
 
-    reported.clear();
+    reported.names.clear();
+    QSignalSpy images(&text, &Pattern::imagesChanged);
+    QSignalSpy rows(&text, &Pattern::imageRowCountChanged);
+    QSignalSpy fonts(&text, &Pattern::fontsChanged);
     text.setOpacity(text.opacity());
     text.setSelectedImage(std::nullopt);
     text.setImages(std::vector<WatermarkImageItem>{});
     text.setImageRowCount(4);
     text.setFonts({"A", "B", "C", "D", "E", "F"});
     text.setSelectFontIndex(5);
-    EXPECT_EQ(reported, (std::vector<QString>{"opacity", "selectedImage", "selectFont"}));
+    EXPECT_EQ(reported.names, (std::vector<QString>{"opacity", "selectedImage", "selectFont"}));
+    // The picture list, its rows and the font list announce a change only.
+    text.setImages(std::vector<WatermarkImageItem>{});
+    text.setImageRowCount(4);
+    text.setFonts({"A", "B", "C", "D", "E", "F"});
+    EXPECT_EQ(images.count(), 1);
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(fonts.count(), 1);
     EXPECT_EQ(text.selectFont(), "F");
     EXPECT_EQ(text.selectFontIndex(), 5);
 }
@@ -303,6 +326,15 @@ TEST_F(WatermarkSettings, AcceptableFilesHaveAPlainExtension) {
     ASSERT_TRUE(image.save(scratch("noextension"), "PNG"));
     EXPECT_FALSE(
         JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(scratch("noextension")));
+
+    // A file that cannot be measured is logged, not printed, and then fails to load.
+    test::LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(JoinImagesWatermarkSettingsWithImage::isAcceptableImageFile(scratch("gone.png")));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const auto messages = log.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error: ", 0), 0u) << messages[0];
 }
 
 TEST_F(WatermarkSettings, DeleteRemovesOnlyFilesInsideTheFolder) {
@@ -321,13 +353,16 @@ TEST_F(WatermarkSettings, DeleteRemovesOnlyFilesInsideTheFolder) {
     EXPECT_EQ(picture.selectedImage(), WatermarkImageItem{a});
     EXPECT_TRUE(platform.settings.data(pictureKey()));
 
+    test::LogCapture log;
     testing::internal::CaptureStdout();
     picture.deleteImage(
         WatermarkImageItem{watermarksFolder() + "/../../" + QFileInfo(outside).absoluteFilePath()});
     picture.deleteImage(WatermarkImageItem{outside});
     picture.deleteImage(WatermarkImageItem{a});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Failed to remove file.\nFailed to remove file.\nFailed to remove file.\n");
+    // The refusals are logged; the file helper tells the terminal that the deleted file is gone.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to remove file.\n");
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{"Failed to remove file.", "Failed to remove file."}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
