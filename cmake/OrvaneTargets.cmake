@@ -17,6 +17,10 @@ function(orvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvane_testsupport ${ARG_LIBS})
+  # Qt WebEngine deletes some of its own objects with the wrong size; see the file.
+  if("webengine" IN_LIST ARG_LABELS)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp)
+  endif()
   orvane_warnings(${name})
   # Test code gains nothing from optimisation and compiles twice as fast without it; line tables
   # are kept for backtraces.
