@@ -3,6 +3,12 @@ function(orvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Under ThreadSanitizer, programs keep their instrumented inline copies to themselves; see the file.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*thread")
+  add_link_options(
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizerExports.map")
+endif()
+
 # One static library per source folder.
 function(orvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
