@@ -1,11 +1,12 @@
 // A bridge round trip (the page posts to "external", the dispatcher runs a handler, the handler's
 // answer is evaluated as the page's callback) against a bare web channel echo (the page calls a
 // C++ method over the channel and its reply runs a callback), both on a loopback page in the same
-// run. Each benchmark iteration is a batch of round trips timed inside the page.
+// run. Each run is a batch of round trips timed inside the page; the two sides take turns, after
+// a warm-up, and the last line is the ratio of their medians.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "Interleaved.h"
 #include "bridge/BridgePage.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/Native.h"
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr int kBatch = 100;
+constexpr int kWarmups = 3;
+constexpr int kRounds = 21;
 
 // Runs `once(next)` kBatch times in a row and reports the time taken through `report(ms)`.
 const char* kRunner = R"JS(
@@ -71,17 +75,6 @@ bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
     return ok;
 }
 
-// Times one batch; after the loop, the mean time of one round trip.
-void reportBatch(benchmark::State& state, double ms, double& totalMs) {
-    state.SetIterationTime(ms / 1000.0);
-    totalMs += ms;
-}
-
-void reportMean(benchmark::State& state, double totalMs) {
-    state.counters["us_per_round_trip"] =
-        totalMs * 1000.0 / (static_cast<double>(state.iterations()) * kBatch);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -94,7 +87,6 @@ int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
 
     orvane::test::PageServer server;
     server.page("/bridge", std::string("<!doctype html><script>") + kRunner + R"JS(
@@ -156,33 +148,16 @@ function start() {
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BareWebChannelEcho",
-                                 [&](benchmark::State& state) {
-                                     double totalMs = 0;
-                                     for (auto _ : state) {
-                                         bare.runJavaScript("start()");
-                                         reportBatch(state, waitForBatch(echo.lastBatchMs),
-                                                     totalMs);
-                                     }
-                                     reportMean(state, totalMs);
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BridgeRoundTrip",
-                                 [&](benchmark::State& state) {
-                                     double totalMs = 0;
-                                     for (auto _ : state) {
-                                         bridgePage->runJavaScript("start()");
-                                         reportBatch(state, waitForBatch(bridgeBatchMs), totalMs);
-                                     }
-                                     reportMean(state, totalMs);
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::printf("milliseconds per batch of %d round trips\n", kBatch);
+    const orvane::bench::Side bareSide{"web channel echo", [&] {
+                                           bare.runJavaScript("start()");
+                                           return waitForBatch(echo.lastBatchMs);
+                                       }};
+    const orvane::bench::Side bridgeSide{"bridge", [&] {
+                                             bridgePage->runJavaScript("start()");
+                                             return waitForBatch(bridgeBatchMs);
+                                         }};
+    return orvane::bench::compareInterleaved(bareSide, bridgeSide, kWarmups, kRounds);
 }
 
 #include "BridgeRoundTripBench.moc"

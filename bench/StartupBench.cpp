@@ -1,20 +1,20 @@
 // Time from process start to the library page's first finished load: the application started
 // against the stand-in content service (portal, session, ribbon buttons, then the library page),
 // next to a bare web engine view loading the same page, in the same run. The page reports its
-// finished load to the stand-in, which is where both are timed. Each iteration is a fresh
-// process with fresh user folders.
+// finished load to the stand-in, which is where both are timed. Each run is a fresh process with
+// fresh user folders; the two programs take turns, after a warm-up launch of each, and the last
+// line is the ratio of their medians.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <numeric>
 #include <string>
-#include <vector>
 
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Interleaved.h"
 #include "support/standin/StandIn.h"
 
 namespace {
@@ -69,25 +69,8 @@ double timeToFirstLoad(orvane::test::StandIn& standIn, const QString& program,
     return seconds;
 }
 
-std::vector<double> g_app;
-std::vector<double> g_bare;
-
-void run(benchmark::State& state, orvane::test::StandIn& standIn, const QString& program,
-         const QStringList& arguments, std::vector<double>& samples) {
-    for (auto _ : state) {
-        const double seconds = timeToFirstLoad(standIn, program, arguments);
-        if (seconds < 0) {
-            state.SkipWithError("the page did not report its load");
-            return;
-        }
-        samples.push_back(seconds);
-        state.SetIterationTime(seconds);
-    }
-}
-
-double mean(const std::vector<double>& values) {
-    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
+constexpr int kWarmups = 1;
+constexpr int kRounds = 5;
 
 }  // namespace
 
@@ -100,7 +83,6 @@ int main(int argc, char* argv[]) {
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
 
     orvane::test::StandIn standIn;
     if (!standIn.isRunning()) {
@@ -109,26 +91,13 @@ int main(int argc, char* argv[]) {
     standIn.setReply("/library", orvane::test::Reply::html(reportingLibraryPage()));
     const QString page = QString::fromStdString(standIn.origin() + "/library");
 
-    // Interleaved, so that both see the same machine load.
-    benchmark::RegisterBenchmark("BareWebViewFirstLoad",
-                                 [&](benchmark::State& state) {
-                                     run(state, standIn, ORVANE_BARE_WEBVIEW_PATH, {page}, g_bare);
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark(
-        "OrvaneStartToLibraryFirstLoad",
-        [&](benchmark::State& state) { run(state, standIn, ORVANE_APP_PATH, {}, g_app); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (!g_app.empty() && !g_bare.empty()) {
-        std::printf("mean first load: orvane %.0f ms, bare web view %.0f ms, ratio %.2f\n",
-                    mean(g_app) * 1000, mean(g_bare) * 1000, mean(g_app) / mean(g_bare));
-    }
-    return 0;
+    const auto milliseconds = [&](const QString& program, const QStringList& arguments) {
+        const double seconds = timeToFirstLoad(standIn, program, arguments);
+        return seconds < 0 ? -1 : seconds * 1000;
+    };
+    std::printf("milliseconds from process start to the library page's first finished load\n");
+    const orvane::bench::Side bare{"bare web view",
+                                   [&] { return milliseconds(ORVANE_BARE_WEBVIEW_PATH, {page}); }};
+    const orvane::bench::Side app{"orvane", [&] { return milliseconds(ORVANE_APP_PATH, {}); }};
+    return orvane::bench::compareInterleaved(bare, app, kWarmups, kRounds);
 }

@@ -1,22 +1,42 @@
+#include <cstdio>
+#include <string_view>
+
 #include <QApplication>
 
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "bridge/WebEngineSetup.h"
 #include "designtools/DesignTools.h"
+#include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
+#include "platform/GraphicalSession.h"
 #include "platform/Log.h"
+#include "platform/QtMessages.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running they
-// are handed to it instead, and this launch ends.
+// are handed to it instead (a launch without any brings its main window back), and this launch
+// ends. Started by the application itself to render PDF pages, the program does only that, without
+// a window or a display.
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == orvane::PdfRenderWorkers::serveArgument) {
+        return orvane::PdfRenderWorkers::serve();
+    }
+    if (!orvane::platform::hasGraphicalSession()) {
+        std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
+        return 1;
+    }
+    orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
+    orvane::PdfPageRenderer::setWorkers(
+        orvane::PdfRenderWorkers::Options{QApplication::applicationFilePath().toStdString(),
+                                          {orvane::PdfRenderWorkers::serveArgument}});
     const QStringList urls = QApplication::arguments().mid(1);
 
     orvane::SingleInstance instance;
@@ -31,9 +51,13 @@ int main(int argc, char* argv[]) {
     orvane::AppDelegate delegate;
     orvane::installDesignTools(delegate);
     orvane::installImageTools(delegate);
-    instance.listen();
-    QObject::connect(&instance, &orvane::SingleInstance::urlsReceived, &delegate,
-                     &orvane::AppDelegate::openUrls);
+    if (instance.listen()) {
+        // The running instance: what the private temporary folder holds was left by earlier runs
+        // (the instance's own socket may live there when the system has no runtime folder).
+        orvane::platform::removeTemporaryLeftovers(
+            {orvane::SingleInstance::socketPath().toStdString()});
+    }
+    delegate.acceptLaunches(instance);
     delegate.applicationDidFinishLaunching();
     delegate.openUrls(urls);
 

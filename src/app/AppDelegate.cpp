@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "app/PlaceholderView.h"
 #include "app/ScrollWindow.h"
 #include "app/SettingsView.h"
+#include "app/SingleInstance.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
@@ -83,6 +85,19 @@ QWidget* placeholderToolRoot(AppDelegate& delegate, ToolKind kind) {
     model->setParent(frame);
     toolRegistry().enter(*model);
     return frame;
+}
+
+QString text(const std::string& key) {
+    return QString::fromStdString(platform::localized(key));
+}
+
+// A shortcut of the window that closes it.
+void addCloseShortcut(QWidget& window, const QKeySequence& keys) {
+    auto* close = new QAction(&window);
+    close->setShortcut(keys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(close, &QAction::triggered, &window, &QWidget::close);
+    window.addAction(close);
 }
 
 void centre(QWidget& window) {
@@ -153,6 +168,18 @@ AppDelegate::AppDelegate(Options options)
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
+
+    // The application menu's commands; each window takes them in (openWindow), so that their
+    // shortcuts work wherever the user is.
+    m_settingsAction = new QAction(text("Shell.Settings"), this);
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settingsAction, &QAction::triggered, this, &AppDelegate::orderFrontSettingsPanel);
+    m_quitAction = new QAction(text("Shell.Quit"), this);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    for (auto* action : {m_settingsAction, m_quitAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
 }
 
 AppDelegate::~AppDelegate() {
@@ -170,6 +197,11 @@ AppDelegate::~AppDelegate() {
     }
     for (auto& [key, window] : m_windows) {
         delete window;
+    }
+    // The browser windows' pages go with their windows, while the web engine's profile, which
+    // the Qt application object takes down, still exists.
+    for (auto* model : m_native.webBrowsers()) {
+        delete model;
     }
 }
 
@@ -205,16 +237,11 @@ void AppDelegate::installBridgeRows() {
 void AppDelegate::applicationDidFinishLaunching() {
     QGuiApplication::setQuitOnLastWindowClosed(true);
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
-    // The settings command; there is no application menu to hold it.
-    auto* settings = new QAction(m_mainWindow);
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setShortcutContext(Qt::WindowShortcut);
-    connect(settings, &QAction::triggered, this, &AppDelegate::orderFrontSettingsPanel);
-    m_mainWindow->addAction(settings);
 }
 
 ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {
     if (auto* existing = window(key)) {
+        existing->setWindowState(existing->windowState() & ~Qt::WindowMinimized);
         existing->show();
         existing->raise();
         existing->activateWindow();
@@ -223,11 +250,19 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
     auto* created = new ScrollWindow();
     created->setContent(builder());
     connect(created, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
+    created->addAction(m_settingsAction);
+    created->addAction(m_quitAction);
+    if (key != kMainKey) {
+        addCloseShortcut(*created, QKeySequence(Qt::CTRL | Qt::Key_W));
+    }
     if (key == kSettingsKey) {
-        created->setWindowTitle(
-            QString::fromStdString(platform::localized("Sider.Settings.Title")));
+        addCloseShortcut(*created, QKeySequence(Qt::Key_Escape));
+        created->setWindowTitle(text("Sider.Settings.Title"));
         created->setBackground(&palette::SettingBackgroundColor);
     } else {
+        if (const auto kind = fromRawValue<ToolKind>(key)) {
+            created->setWindowTitle(text(titleKey(*kind)));
+        }
         created->setBackground(&palette::BackgroundColor);
     }
     created->adjustSize();
@@ -245,6 +280,18 @@ void AppDelegate::orderFrontSettingsPanel() {
                           .value_or(ApplicationKind::none);
     m_rootViewModel->setHostSelected(kind, true);
     openWindow(kSettingsKey, [this] { return buildSettingsView(); });
+}
+
+void AppDelegate::launched(const QStringList& urls) {
+    if (!urls.isEmpty()) {
+        openUrls(urls);
+        return;
+    }
+    m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
+}
+
+void AppDelegate::acceptLaunches(SingleInstance& instance) {
+    connect(&instance, &SingleInstance::launched, this, &AppDelegate::launched);
 }
 
 void AppDelegate::openUrls(const QStringList& urls) {
@@ -273,7 +320,7 @@ void AppDelegate::windowWillClose(ScrollWindow* window) {
 }
 
 QWidget* AppDelegate::buildHomeView() {
-    return new HomeView(*m_rootViewModel);
+    return new HomeView(*m_rootViewModel, {m_settingsAction, m_quitAction});
 }
 
 QWidget* AppDelegate::buildSettingsView() {

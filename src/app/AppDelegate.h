@@ -12,6 +12,7 @@
 #include "client/ClientShell.h"
 #include "host/ShellActions.h"
 
+class QAction;
 class QWidget;
 
 namespace orvane {
@@ -26,6 +27,7 @@ class HomeViewModel;
 class JsPage;
 class Native;
 class ScrollWindow;
+class SingleInstance;
 class WebViewModel;
 
 // The application delegate: owns the window table and the root view model, and answers what the
@@ -79,9 +81,17 @@ public:
 
     // Opens the main window.
     void applicationDidFinishLaunching();
-    // Brings the window under the key to the front; builds, shows and keeps one when there is
-    // none, with the builder's root ("preferences" gets the settings window's title and colour).
+    // Brings the window under the key to the front (restored when minimised); builds, shows and
+    // keeps one when there is none, with the builder's root. Every window answers the settings
+    // and quit shortcuts (Ctrl+, and Ctrl+Q); every window but the main one closes with Ctrl+W,
+    // the settings window also with Escape. The settings and tool windows are titled with their
+    // names, a browser window with its page's title.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder);
+    // A later launch of the application: without URLs (the desktop activating it) the main window
+    // comes to the front, shown again when it was closed; URLs go to openUrls.
+    void launched(const QStringList& urls);
+    // Takes the launches that the single-instance socket reports.
+    void acceptLaunches(SingleInstance& instance);
     // The settings command: shows the stored host in the host flags again, then opens the
     // settings window.
     void orderFrontSettingsPanel();
@@ -125,6 +135,10 @@ private:
     Client& m_client;
     std::map<std::string, ScrollWindow*> m_windows;
     ScrollWindow* m_mainWindow = nullptr;
+    // The application menu's commands (settings, quit), which every window and the main window's
+    // primary menu hold.
+    QAction* m_settingsAction = nullptr;
+    QAction* m_quitAction = nullptr;
     HomeViewModel* m_rootViewModel = nullptr;
     std::unique_ptr<WebViewModel> m_clientWeb;
     std::map<ToolKind, ToolRootBuilder> m_toolRootBuilders;

@@ -1,5 +1,7 @@
 #include "app/HomeView.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -28,11 +30,12 @@ void tint(QWidget& widget, QPalette::ColorRole role, const ThemedColor& colour) 
 
 }  // namespace
 
-HomeView::HomeView(HomeViewModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+HomeView::HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions, QWidget* parent)
+    : QWidget(parent), m_model(model) {
     setMinimumSize(383, 560);
     auto* library = model.browserManager();
     m_page = new WebView(library, library->webView(), this);
-    m_titleBar = new LibraryTitlebarView(model, this);
+    m_titleBar = new LibraryTitlebarView(model, primaryActions, this);
     m_spinner = new QProgressBar(this);
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
@@ -91,7 +94,8 @@ void HomeView::resizeEvent(QResizeEvent* event) {
 
 void HomeView::place() {
     m_page->setGeometry(rect());
-    m_titleBar->setGeometry(0, 0, width(), int(metrics::titleBarHeight));
+    m_titleBar->setGeometry(0, 0, std::max(0, width() - int(metrics::pageScrollBarClearance)),
+                            int(metrics::titleBarHeight));
     m_spinner->move(int(metrics::cornerOverlayInset), int(metrics::largePadding));
     m_loading->setGeometry(rect());
     m_titleBar->raise();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+class QAction;
 class QProgressBar;
 
 namespace orvane {
@@ -11,13 +13,15 @@ class LibraryTitlebarView;
 
 // The root of the main window: the library's web page filling the window with the library title
 // bar over its top edge and a small busy spinner at its top left, all covered by a loading screen
-// (logo, dots and "Loading…") while the root view model is initialising. The first time it is
+// (logo, dots and "Loading…") while the root view model is initialising. The title bar's primary
+// menu holds the given actions. The bar keeps clear of the page's scroll bar. The first time it is
 // shown it starts the service client, whose start-up ends the loading screen. GUI thread only.
 class HomeView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HomeView(HomeViewModel& model, QWidget* parent = nullptr);
+    explicit HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions = {},
+                      QWidget* parent = nullptr);
 
     bool isShowingLibrary() const;
     QWidget* loadingLayer() const { return m_loading; }

@@ -1,7 +1,6 @@
 #include "app/LibraryTitlebarView.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
@@ -12,6 +11,7 @@
 #include "client/Client.h"
 #include "platform/Localization.h"
 #include "ui/Metrics.h"
+#include "ui/OutlinedMenu.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
@@ -25,9 +25,17 @@ QString text(const char* key) {
     return QString::fromStdString(platform::localized(key));
 }
 
+// Opens the menu under the button, its trailing edge at the button's (kept on the screen).
+void popUpBelow(QMenu& menu, QWidget& button) {
+    const QSize size = menu.sizeHint();
+    const QPoint corner = button.mapToGlobal(QPoint(button.width(), button.height()));
+    menu.popup(QPoint(corner.x() - size.width(), corner.y()));
+}
+
 }  // namespace
 
-LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model, QWidget* parent)
+LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model,
+                                         const QList<QAction*>& primaryActions, QWidget* parent)
     : QWidget(parent), m_model(model) {
     m_leftRow = new PageCommandRow;
 
@@ -45,6 +53,17 @@ LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model, QWidget* parent)
     connect(m_help, &StyledButton::clicked, this, &LibraryTitlebarView::askHelp);
 
     m_bar = new TitleBar(QString(), m_leftRow, right.widget, Qt::AlignLeft, std::nullopt, {}, this);
+    m_menu = new ToolsMenuView(this);
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { m_tools->setChecked(false); });
+
+    // The desktop's place for the application's own commands: a menu button at the very end.
+    m_primaryButton = titleBarImageButton(QStringLiteral("Menu"));
+    ToolTipView::attach(*m_primaryButton, text("Shell.Menu"));
+    m_primaryMenu = new OutlinedMenu(this);
+    m_primaryMenu->addActions(primaryActions);
+    connect(m_primaryButton, &StyledButton::clicked, this,
+            [this] { popUpBelow(*m_primaryMenu, *m_primaryButton); });
+    m_bar->appendTrailing(m_primaryButton);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);
@@ -77,33 +96,10 @@ void LibraryTitlebarView::askHelp() {
 
 void LibraryTitlebarView::showMenu(bool shown) {
     m_model.setIsSidebarToolSelected(shown);
-    if (!shown) {
-        if (m_popup)
-            m_popup->hide();
-        return;
+    // The menu closes itself (a pick, Escape, a click outside) and then turns the toggle off.
+    if (shown) {
+        popUpBelow(*m_menu, *m_tools);
     }
-    if (!m_popup) {
-        m_popup = new QWidget(this, Qt::Popup);
-        m_popup->setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(m_popup);
-        layout->setContentsMargins(0, int(metrics::smallPadding), 0, int(metrics::smallPadding));
-        m_menu = new ToolsMenuView(m_popup);
-        layout->addWidget(m_menu);
-        m_popup->installEventFilter(this);
-        connect(m_popup, &QObject::destroyed, this, [this] { m_popup = nullptr; });
-    }
-    m_popup->adjustSize();
-    const QPoint below = m_tools->mapToGlobal(QPoint(m_tools->width() / 2, m_tools->height()));
-    m_popup->move(below.x() - m_popup->width() / 2, below.y());
-    m_popup->show();
-}
-
-bool LibraryTitlebarView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_popup && event->type() == QEvent::Hide && m_tools->isChecked()) {
-        // Dismissed by a click outside: the toggle and the flag follow.
-        m_tools->setChecked(false);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace orvane

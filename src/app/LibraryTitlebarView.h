@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include <QList>
 #include <QWidget>
+
+class QAction;
+class QMenu;
 
 namespace orvane {
 
@@ -14,14 +18,16 @@ class TitleBar;
 class ToolsMenuView;
 
 // The main window's title bar: the library page's left commands, then at the trailing end its
-// right commands, the tools toggle (its menu in a popup), reload, help and the pin. A command
+// right commands, the tools toggle (its menu in a popup), reload, help, the pin and, last, the
+// primary menu of the application's commands (the given actions: settings and quit). A command
 // button calls the page function it names; help asks for the document of the page's path.
 // Invisible, and taking no clicks, while the root model hides the title. GUI thread only.
 class LibraryTitlebarView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LibraryTitlebarView(HomeViewModel& model, QWidget* parent = nullptr);
+    explicit LibraryTitlebarView(HomeViewModel& model, const QList<QAction*>& primaryActions = {},
+                                 QWidget* parent = nullptr);
 
     const std::vector<StyledButton*>& leftButtons() const;
     const std::vector<StyledButton*>& rightButtons() const;
@@ -30,12 +36,11 @@ public:
     StyledButton* helpButton() const { return m_help; }
     TitleBar* titleBar() const { return m_bar; }
     ToolsMenuView* toolsMenu() const { return m_menu; }
+    StyledButton* primaryMenuButton() const { return m_primaryButton; }
+    QMenu* primaryMenu() const { return m_primaryMenu; }
 
     // Asks the service for the help document of the library page's current path.
     void askHelp();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showMenu(bool shown);
@@ -47,8 +52,9 @@ private:
     StyledToggle* m_tools = nullptr;
     StyledButton* m_reload = nullptr;
     StyledButton* m_help = nullptr;
-    QWidget* m_popup = nullptr;
     ToolsMenuView* m_menu = nullptr;
+    StyledButton* m_primaryButton = nullptr;
+    QMenu* m_primaryMenu = nullptr;
 };
 
 }  // namespace orvane

@@ -24,12 +24,21 @@ ScrollWindow::ScrollWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void ScrollWindow::setContent(QWidget* content) {
     if (m_content) {
+        disconnect(m_content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
         layout()->removeWidget(m_content);
         m_content->deleteLater();
     }
     m_content = content;
     if (content) {
-        layout()->addWidget(content);
+        // A root of a fixed size stays in the middle of a window made larger than it.
+        const bool fixed = content->minimumSize() == content->maximumSize();
+        static_cast<QVBoxLayout*>(layout())->addWidget(content, 0,
+                                                       fixed ? Qt::AlignCenter : Qt::Alignment());
+        // A root that names itself names the window, and goes on doing so.
+        if (!content->windowTitle().isEmpty()) {
+            setWindowTitle(content->windowTitle());
+        }
+        connect(content, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     }
 }
 

@@ -9,8 +9,9 @@ namespace orvane {
 
 class ThemedColor;
 
-// Every window of the window table. It shows one root widget filling it, draws a palette colour
-// behind it, and is only hidden when closed (its table keeps it). Wheel events that reach the
+// Every window of the window table. It shows one root widget filling it, takes the root's window
+// title as its own (following it), draws a palette colour behind it, and is only hidden when
+// closed (its table keeps it). Wheel events that reach the
 // window itself, and not a widget inside it, go to the scroll action when one is set and are
 // never passed on. GUI thread only.
 class ScrollWindow : public QWidget {

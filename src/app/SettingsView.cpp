@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "app/ApplicationThemeKind.h"
@@ -21,6 +20,7 @@
 #include "platform/Workspace.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
+#include "ui/StyledToggle.h"
 
 namespace orvane {
 
@@ -56,7 +56,8 @@ SettingsView::SettingsView(HomeViewModel& model, QWidget* parent)
     const int large = int(metrics::largePadding);
     // A grid keeps the three right-aligned labels on one column, as wide as the widest.
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(large + 50, 0, large, 0);
+    // The same margin on both sides: the dividers span the page evenly.
+    grid->setContentsMargins(large, 0, large, 0);
     grid->setHorizontalSpacing(small + 12);
     grid->setVerticalSpacing(small);
     grid->setRowStretch(0, 1);
@@ -89,7 +90,11 @@ SettingsView::SettingsView(HomeViewModel& model, QWidget* parent)
     m_hosts = new QButtonGroup(this);
     int index = 0;
     for (const auto kind : allCases<ApplicationKind>()) {
-        auto* radio = new QRadioButton(QString::fromStdString(localizedName(kind)), radios);
+        // The application's own radios, as in the tools: the chosen one filled with the accent,
+        // clear in either appearance. They take the keyboard focus, unlike the tools' radios.
+        auto* radio = new StyledToggle(ToggleStyle::metroRadio,
+                                       QString::fromStdString(localizedName(kind)), radios);
+        radio->setFocusPolicy(Qt::StrongFocus);
         m_hosts->addButton(radio, index++);
         radioColumn->addWidget(radio);
     }

@@ -15,8 +15,7 @@ namespace orvane {
 namespace {
 
 constexpr int kConnectMs = 1000;
-// Far more than any list of URLs a launch is given.
-constexpr qint64 kMaxBytes = 1 << 20;
+constexpr qint64 kMaxBytes = SingleInstance::maxLaunchBytes;
 
 }  // namespace
 
@@ -38,14 +37,24 @@ SingleInstance::SingleInstance(QString path, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::forwardToRunning(const QStringList& urls) const {
+    QByteArray message;
+    for (const QString& url : urls) {
+        message += url.toUtf8() + '\n';
+    }
+    return connectAndSend(message + '\n');
+}
+
+bool SingleInstance::isRunning() const {
+    return connectAndSend({});
+}
+
+bool SingleInstance::connectAndSend(const QByteArray& message) const {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectMs)) {
         return false;
     }
-    for (const QString& url : urls) {
-        socket.write(url.toUtf8() + '\n');
-    }
+    socket.write(message);
     socket.flush();
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) {
@@ -60,7 +69,7 @@ bool SingleInstance::listen() {
     if (!m_server->listen(m_path)) {
         // Another launch may have become the running instance just now; otherwise the socket is
         // left over from one that ended without removing it.
-        if (forwardToRunning({})) {
+        if (isRunning()) {
             return false;
         }
         QLocalServer::removeServer(m_path);
@@ -80,6 +89,9 @@ void SingleInstance::accept() {
         };
         const auto finish = [this, socket, buffer, take] {
             take();
+            // Only a complete launch ends with an empty line; one cut at the limit is dropped.
+            const bool complete = buffer->size() < kMaxBytes &&
+                                  (*buffer == "\n" || buffer->endsWith("\n\n"));
             QStringList urls;
             for (const QByteArray& line : buffer->split('\n')) {
                 if (!line.isEmpty()) {
@@ -88,8 +100,8 @@ void SingleInstance::accept() {
             }
             buffer->clear();
             socket->deleteLater();
-            if (!urls.isEmpty()) {
-                emit urlsReceived(urls);
+            if (complete) {
+                emit launched(urls);
             }
         };
         connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, take] {

@@ -2,10 +2,11 @@
 
 #include "bridge/WindowLevel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
-#include "client/RequestHeaders.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -27,6 +28,32 @@ std::string rewriteHelpId(std::string id) {
     return id;
 }
 
+// The ground of a cluster of bar buttons: a rounded patch of the background colour, so that the
+// icons keep their contrast over whatever page lies under the bar.
+class ButtonPlate : public QWidget {
+public:
+    explicit ButtonPlate(QWidget* parent) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        const int inset = static_cast<int>(metrics::smallPadding);
+        // The buttons bring their trailing padding; the same lies before the first.
+        row->setContentsMargins(static_cast<int>(metrics::mediumPadding), inset, 0, inset);
+        row->setSpacing(0);
+    }
+    QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::BackgroundColor.resolve());
+        painter.drawRoundedRect(QRectF(rect()), kPlateRadius, kPlateRadius);
+    }
+
+private:
+    static constexpr double kPlateRadius = 6;
+};
+
 StyledButton* barButton(const QString& image, QWidget* parent) {
     auto* button = new StyledButton(ButtonStyle::chromeless(false), parent);
     button->setImageLabel(image, {16, 16}, &palette::IconColor);
@@ -36,24 +63,22 @@ StyledButton* barButton(const QString& image, QWidget* parent) {
 
 }  // namespace
 
-std::string documentLanguage(const QLocale& locale) {
-    if (locale.language() == QLocale::Chinese) {
-        const auto script = locale.script();
-        if (script == QLocale::AnyScript)
-            return "zh-Hans";
-        return "zh-" + QLocale::scriptToCode(script).toStdString();
+std::string documentLanguage(std::string_view localeName) {
+    const auto [language, script] = localeSubtags(localeName);
+    if (language == "zh") {
+        return "zh-" + (script.empty() ? std::string("Hans") : script);
     }
     return "en-US";
 }
 
-DocumentModel helpDocument(const std::string& helpId, const QLocale& locale) {
-    return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(locale)};
+DocumentModel helpDocument(const std::string& helpId, std::string_view localeName) {
+    return DocumentModel{rewriteHelpId(helpId), platformName(), documentLanguage(localeName)};
 }
 
-DocumentModel pageHelpDocument(const QUrl& pageUrl, const QLocale& locale) {
+DocumentModel pageHelpDocument(const QUrl& pageUrl, std::string_view localeName) {
     // The page's path is sent as it is: the renamed document is a tool's help id, not a path.
     return DocumentModel{pageUrl.isEmpty() ? std::string() : pageUrl.path().toStdString(),
-                         platformName(), documentLanguage(locale)};
+                         platformName(), documentLanguage(localeName)};
 }
 
 TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCommands,
@@ -65,8 +90,15 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const int trailing = static_cast<int>(metrics::mediumPadding);
-    if (leftCommands)
-        row->addWidget(leftCommands);
+    if (leftCommands) {
+        auto* leading = new ButtonPlate(this);
+        leading->row()->addWidget(leftCommands);
+        m_leading = leading;
+        m_leftCommands = leftCommands;
+        leftCommands->installEventFilter(this);
+        followLeftCommands();
+        row->addWidget(leading, 0, Qt::AlignVCenter);
+    }
     m_label = new QLabel(label, this);
     m_label->setFont(fonts::titleBarFont());
     m_label->setContentsMargins(static_cast<int>(metrics::largePadding), 0, 0, 0);
@@ -74,18 +106,40 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
         row->addStretch(1);
     row->addWidget(m_label);
     row->addStretch(1);
+    m_trailing = new ButtonPlate(this);
+    auto* cluster = static_cast<ButtonPlate*>(m_trailing)->row();
     if (rightCommands)
-        row->addWidget(rightCommands);
+        cluster->addWidget(rightCommands);
     if (m_helpId) {
-        m_helpButton = barButton("QuestionCircle", this);
+        m_helpButton = barButton("QuestionCircle", m_trailing);
         connect(m_helpButton, &StyledButton::clicked, this, &TitleBar::askHelp);
-        row->addWidget(m_helpButton);
-        row->addSpacing(trailing);
+        cluster->addWidget(m_helpButton);
+        cluster->addSpacing(trailing);
     }
-    m_pinButton = barButton("Pin", this);
+    m_pinButton = barButton("Pin", m_trailing);
     connect(m_pinButton, &StyledButton::clicked, this, &TitleBar::togglePin);
-    row->addWidget(m_pinButton);
-    row->addSpacing(trailing);
+    cluster->addWidget(m_pinButton);
+    cluster->addSpacing(trailing);
+    row->addWidget(m_trailing, 0, Qt::AlignVCenter);
+}
+
+void TitleBar::appendTrailing(QWidget* widget) {
+    auto* cluster = static_cast<ButtonPlate*>(m_trailing)->row();
+    widget->setParent(m_trailing);
+    cluster->addWidget(widget);
+    cluster->addSpacing(static_cast<int>(metrics::mediumPadding));
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_leftCommands && event->type() == QEvent::LayoutRequest) {
+        followLeftCommands();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::followLeftCommands() {
+    // The plate shows only while there are commands on it.
+    m_leading->setVisible(m_leftCommands->sizeHint().width() > 0);
 }
 
 QString TitleBar::label() const {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
-
-#include <QWidget>
+#include <vector>
 
 #include "app/ToolKind.h"
+#include "ui/OutlinedMenu.h"
 
-class QAbstractButton;
+class QAction;
 
 namespace orvane {
 
@@ -15,22 +14,22 @@ namespace orvane {
 // tool's window opened or brought to the front, and its registered view model refreshed.
 void openToolFromMenu(ToolKind kind);
 
-// One full-width menu row: an icon centred in a column at least `iconWidth` wide, a label, and
-// empty space that still takes clicks. GUI thread only.
-QAbstractButton* sidebarMenuButton(const QString& iconName, const QString& label, int iconWidth,
-                                   std::function<void()> action, QWidget* parent);
-
-// The menu of the four tools, in the order of the tool kinds. GUI thread only.
-class ToolsMenuView : public QWidget {
+// The menu of the four tools, in the order of the tool kinds: each entry the tool's icon in the
+// menu's icon column and its name, with the keyboard handling of a desktop menu (Up, Down,
+// Return, Escape). The icons are drawn in the appearance current when the menu shows. GUI thread
+// only.
+class ToolsMenuView : public OutlinedMenu {
     Q_OBJECT
 
 public:
     explicit ToolsMenuView(QWidget* parent = nullptr);
 
-    QAbstractButton* entry(ToolKind kind) const;
+    QAction* entry(ToolKind kind) const;
 
 private:
-    std::vector<QAbstractButton*> m_entries;
+    void drawIcons();
+
+    std::vector<QAction*> m_entries;
 };
 
 }  // namespace orvane

@@ -81,6 +81,9 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
         place();
     });
     connect(&web, &BrowserViewModel::isShowTitleBarChanged, this, &WebBrowserView::place);
+    // The window is named after the page it shows.
+    setWindowTitle(web.title());
+    connect(&web, &BrowserViewModel::titleChanged, this, &QWidget::setWindowTitle);
     place();
 }
 
@@ -118,7 +121,9 @@ void WebBrowserView::place() {
     const int top = m_web.isShowTitleBar() ? 0 : int(metrics::titleBarHeight);
     m_page->setGeometry(0, top, width(), std::max(0, height() - top));
     const QSize bar = m_bar->sizeHint();
-    m_bar->setGeometry(width() - bar.width(), 0, bar.width(), bar.height());
+    // Over the page, the bar keeps clear of the page's scroll bar.
+    const int clearance = top == 0 ? int(metrics::pageScrollBarClearance) : 0;
+    m_bar->setGeometry(width() - clearance - bar.width(), 0, bar.width(), bar.height());
     m_indicator->move(int(metrics::cornerOverlayInset), int(metrics::largePadding));
     m_bar->raise();
     m_indicator->raise();

@@ -20,7 +20,8 @@ class StyledButton;
 // its top trailing corner the shell's title bar with the page's left commands, then its right
 // commands, reload and help; and a small spinner at the top leading corner while the page loads.
 // While the view model hides the title bar the page starts 40 points below the top, so the bar
-// has a strip of its own. Command buttons call their page function in this window's page; help
+// has a strip of its own; while the bar lies over the page it keeps clear of the page's scroll
+// bar. The view's window title is the page's title. Command buttons call their page function in this window's page; help
 // asks for the document of the page's path through the given action. The window's close handling
 // reads the browser id back through the "browserId" property. GUI thread only.
 class WebBrowserView : public QWidget {

@@ -63,6 +63,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     connect(m_engine.get(), &QWebEnginePage::loadStarted, this, &JsPage::loadStarted);
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
+    connect(m_engine.get(), &QWebEnginePage::titleChanged, this, &BridgePage::setTitle);
     connect(m_engine.get(), &QWebEnginePage::certificateError, this,
             [](const QWebEngineCertificateError& error) {
                 QWebEngineCertificateError refused = error;

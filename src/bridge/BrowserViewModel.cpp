@@ -16,6 +16,7 @@ BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_p
     }
     m_page->setScriptMessageHandler(
         [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });
+    connect(m_page.get(), &JsPage::titleChanged, this, &BrowserViewModel::titleChanged);
     connect(m_page.get(), &JsPage::loadStarted, this, [this] {
         if (m_delegate) {
             m_delegate->didStartNavigation();

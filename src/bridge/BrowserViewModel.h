@@ -25,7 +25,7 @@ class Native;
 // owner (the root view model, or the bridge's table of browser windows).
 class BrowserViewModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack CONSTANT)
     Q_PROPERTY(bool canGoForward READ canGoForward CONSTANT)
@@ -44,7 +44,8 @@ public:
                      QObject* parent = nullptr);
     ~BrowserViewModel() override;
 
-    QString title() const { return QString(); }
+    // The page's title.
+    QString title() const { return m_page->title(); }
     bool isLoading() const { return m_isLoading; }
     bool canGoBack() const { return true; }
     bool canGoForward() const { return true; }
@@ -82,6 +83,7 @@ public:
     WebViewNavigationDelegate* navigationDelegate() const { return m_delegate.data(); }
 
 signals:
+    void titleChanged(const QString& title);
     void isLoadingChanged(bool loading);
     void canReloadChanged(bool canReload);
     void isShowTitleBarChanged(bool show);

@@ -30,6 +30,9 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void reload() = 0;
 
+    // The title of the document shown; empty until it has one.
+    QString title() const { return m_title; }
+
     // Who receives the page's messages; none drops them.
     void setScriptMessageHandler(ScriptMessageHandler handler) { m_handler = std::move(handler); }
 
@@ -38,8 +41,16 @@ signals:
     void loadStarted();
     // A navigation of the main frame has ended, whether it loaded or failed.
     void loadFinished(bool ok);
+    void titleChanged(const QString& title);
 
 protected:
+    // Implementations call this whenever the document's title changes.
+    void setTitle(const QString& title) {
+        if (title != m_title) {
+            m_title = title;
+            emit titleChanged(title);
+        }
+    }
     // Implementations call this with every body that the main frame posts, in posting order.
     void receiveScriptMessage(const json::Json& body) {
         if (m_handler) {
@@ -49,6 +60,7 @@ protected:
 
 private:
     ScriptMessageHandler m_handler;
+    QString m_title;
 };
 
 }  // namespace orvane

@@ -29,6 +29,13 @@ void answerOptional(const BridgeCall& call, std::optional<Record> result) {
         std::optional<std::optional<Record>>(std::move(result)), 200, "ok"));
 }
 
+// A result the operation could not get (its script failed or did not run) is answered without a
+// body.
+template <class Record>
+void answerUnlessFailed(const BridgeCall& call, const std::optional<Record>& result) {
+    call.answer(createResponse<Record>(result, 200, "ok"));
+}
+
 void answerDone(const BridgeCall& call) {
     answerOk(call, std::string());
 }
@@ -123,7 +130,7 @@ void getShapes(const BridgeCall& call, const SlideConfig& config) {
     if (!config.index) {
         return;
     }
-    answerOk(call, powerPoint().getShapes(*config.index));
+    answerUnlessFailed(call, powerPoint().getShapes(*config.index));
 }
 
 void addSlide(const BridgeCall& call, const AddSlideConfig& config) {
@@ -146,11 +153,11 @@ void getSelectionType(const BridgeCall& call) {
 }
 
 void getSelectionSlide(const BridgeCall& call) {
-    answerOk(call, powerPoint().getSelectionSlide());
+    answerUnlessFailed(call, powerPoint().getSelectionSlide());
 }
 
 void getSelectionShapes(const BridgeCall& call) {
-    answerOk(call, powerPoint().getSelectionShapes());
+    answerUnlessFailed(call, powerPoint().getSelectionShapes());
 }
 
 void getSelectionTexts(const BridgeCall& call) {
@@ -162,7 +169,7 @@ void getZoom(const BridgeCall& call) {
 }
 
 void getSlides(const BridgeCall& call) {
-    answerOk(call, powerPoint().getSlides());
+    answerUnlessFailed(call, powerPoint().getSlides());
 }
 
 void getSlide(const BridgeCall& call) {

@@ -1,6 +1,6 @@
 #include "bridge/TrustedOrigins.h"
 
-#include <QHostAddress>
+#include "platform/Loopback.h"
 
 namespace orvane {
 
@@ -38,11 +38,7 @@ QString TrustedOrigins::originOf(const QUrl& url) {
 }
 
 bool TrustedOrigins::isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return platform::isLoopbackHost(host.toStdString());
 }
 
 bool TrustedOrigins::canTrust(const QUrl& url) const {

@@ -1,6 +1,8 @@
 #include "client/Client.h"
 
+#include "client/ClientShell.h"
 #include "client/DeviceInfo.h"
+#include "client/ScreenWatch.h"
 #include "platform/Services.h"
 
 namespace orvane {
@@ -71,7 +73,13 @@ json::OrderedJson Client::DeviceModel::toJson() const {
     return object;
 }
 
-Client::Client(Session& session) : m_session(session), m_trackManager(TrackManager::create()) {}
+Client::Client(Session& session) : m_session(session), m_trackManager(TrackManager::create()) {
+    // The device information may first be read on another thread; the screens it names are
+    // read on the GUI thread.
+    if (isGuiThread()) {
+        ScreenWatch::shared().start();
+    }
+}
 
 Client& Client::shared() {
     static Client client(Session::shared());

@@ -33,6 +33,7 @@ void askThenRun(const ResponseDialog& dialog, Operation operation) {
         request.iconName = "AppIcon";
         request.buttons = std::vector<std::string>{dialog.okContent.value_or(""),
                                                    dialog.cancelContent.value_or("")};
+        request.cancelButton = 1;
         const auto answer = platform::dialogs().runAlert(request);
         if (answer.button == 1 && operation) {
             operation();

@@ -19,6 +19,9 @@ constexpr const char* kBuiltInUrl = "https://api.orvane.app";
 constexpr const char* kLogFile = "Client+Session";
 constexpr const char* kLogFunction = "request(method:uri:data:expiry:of:completionHandler:)";
 
+// The base address of a BaseOverride in force on this thread.
+thread_local const std::string* t_baseOverride = nullptr;
+
 void setHeader(Client::Session::HeaderTable& table, std::string_view name, std::string value) {
     for (auto& [existing, current] : table) {
         if (existing == name) {
@@ -59,6 +62,7 @@ Client::Session::Session(Options options)
     : m_cache(options.withCache ? ResponseCache::create(cacheSettings(std::move(options.cache)))
                                 : nullptr),
       m_certificateAuthorities(std::move(options.certificateAuthorities)),
+      m_limits(options.limits),
       m_baseUrl(options.baseUrl ? *options.baseUrl : makeBaseUrl(std::nullopt)) {
     m_headers = {
         {"Accept", "application/json"},
@@ -102,6 +106,19 @@ std::string Client::Session::baseUrl() const {
 void Client::Session::setBaseUrl(std::string url) {
     std::lock_guard lock(m_mutex);
     m_baseUrl = std::move(url);
+}
+
+Client::Session::BaseOverride::BaseOverride(std::string baseUrl)
+    : m_baseUrl(std::move(baseUrl)), m_previous(t_baseOverride) {
+    t_baseOverride = &m_baseUrl;
+}
+
+Client::Session::BaseOverride::~BaseOverride() {
+    t_baseOverride = m_previous;
+}
+
+std::string Client::Session::requestBase() const {
+    return t_baseOverride ? *t_baseOverride : baseUrl();
 }
 
 std::int64_t Client::Session::timeOffset() const {
@@ -163,9 +180,10 @@ Client::Session::HeaderTable Client::Session::requestHeaders() {
 }
 
 std::string Client::Session::url(std::string_view uri) const {
-    const auto base = serviceurl::parse(baseUrl());
+    const auto written = requestBase();
+    const auto base = serviceurl::parse(written);
     if (!base) {
-        return baseUrl();  // not reached: every base address is an absolute URL
+        return written;  // not reached: every base address is an absolute URL
     }
     return serviceurl::appendingPathComponent(*base, uri).text();
 }
@@ -209,6 +227,7 @@ std::optional<std::string> Client::Session::send(HttpMethod method, std::string_
     request.method = std::string(rawValue(method));
     request.url = url(uri);
     request.certificateAuthorities = m_certificateAuthorities;
+    request.limits = m_limits;
     if (data) {
         if (request.method == "GET" || request.method == "DELETE") {
             request.url = urlWithJson(uri, data);

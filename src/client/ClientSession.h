@@ -13,6 +13,7 @@
 
 #include "bridge/JsResponse.h"
 #include "client/Client.h"
+#include "client/HttpTransfer.h"
 #include "client/ResponseCache.h"
 #include "platform/Json.h"
 
@@ -37,6 +38,8 @@ public:
         ResponseCache::Settings cache = {};
         // Certificates to trust instead of the system's store (tests with their own authority).
         std::optional<std::filesystem::path> certificateAuthorities = std::nullopt;
+        // What each request may take.
+        TransferLimits limits = {};
     };
 
     // The process's session, made on first use with the default options.
@@ -59,6 +62,21 @@ public:
 
     std::string baseUrl() const;
     void setBaseUrl(std::string url);
+
+    // While it lives, the requests of its thread go to the given base address instead of the
+    // session's, which every other thread keeps using (portal discovery asks the built-in service
+    // without moving everyone else there before it has an answer).
+    class BaseOverride {
+    public:
+        explicit BaseOverride(std::string baseUrl);
+        ~BaseOverride();
+        BaseOverride(const BaseOverride&) = delete;
+        BaseOverride& operator=(const BaseOverride&) = delete;
+
+    private:
+        std::string m_baseUrl;
+        const std::string* m_previous;
+    };
     // Service clock minus local clock, in whole seconds; negative when the service is behind.
     std::int64_t timeOffset() const;
     void setTimeOffset(std::int64_t seconds);
@@ -121,9 +139,12 @@ public:
 
 private:
     static void logDecodeFailure(std::string_view description);
+    // The base address of this thread's requests.
+    std::string requestBase() const;
 
     const std::unique_ptr<ResponseCache> m_cache;
     const std::optional<std::filesystem::path> m_certificateAuthorities;
+    const TransferLimits m_limits;
 
     mutable std::mutex m_mutex;  // guards the fields below
     std::string m_baseUrl;

@@ -59,8 +59,9 @@ void Client::start() {
 }
 
 std::optional<std::string> Client::requestPortal() {
-    // Always the built-in service, wherever an earlier discovery moved the base address.
-    m_session.setBaseUrl(Session::makeBaseUrl(std::nullopt));
+    // Always the built-in service, wherever an earlier discovery moved the base address; the
+    // requests of other threads keep going to the address in effect until the answer has come.
+    const Session::BaseOverride builtIn(Session::makeBaseUrl(std::nullopt));
     const auto answer = requestWithRetry<std::vector<std::string>>(HttpMethod::get, "/portal", 0);
     if (!answer || !answer->body || answer->body->empty()) {
         return std::nullopt;

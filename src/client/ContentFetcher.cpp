@@ -1,5 +1,11 @@
 #include "client/ContentFetcher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -29,7 +35,7 @@ constexpr std::string_view kPartialPrefix = ".orvane-partial-";
 // The URL as logs show it: a query or fragment may carry a signature.
 std::string loggedUrl(const std::string& url) {
     if (const auto parts = serviceurl::parse(url)) {
-        return parts->origin + parts->path;
+        return platform::payloadExcerpt(parts->origin + parts->path);
     }
     return "unknown";
 }
@@ -46,6 +52,82 @@ void logSaveFailure(std::string_view message, const std::string& error) {
 
 FetchOutcome failure(std::filesystem::path file, std::string error) {
     return FetchOutcome{false, std::move(file), std::move(error)};
+}
+
+const std::string kThroughLink = "the destination passes through a symbolic link";
+
+std::string errorText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool isLink(int folder, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(info.st_mode);
+}
+
+// Walks from the folder down to the destination one name at a time, never following a link: a
+// link at any step refuses the destination. With `make`, missing folders are made and `opened`
+// receives the destination's folder; without, the walk ends at the first missing name (nothing
+// below it can be a link yet). Why the destination cannot be used, none when it can.
+std::optional<std::string> walkDestination(const std::filesystem::path& folder,
+                                           const std::filesystem::path& destination, bool make,
+                                           Descriptor* opened) {
+    Descriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (current.get() < 0) {
+        return make ? std::optional("the folder could not be opened: " + errorText(errno))
+                    : std::nullopt;
+    }
+    const auto relative = destination.lexically_relative(folder);
+    const auto last = std::prev(relative.end());
+    for (auto part = relative.begin(); part != last; ++part) {
+        const auto name = part->string();
+        Descriptor next(
+            ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0 && errno == ENOENT) {
+            if (!make) {
+                return std::nullopt;
+            }
+            ::mkdirat(current.get(), name.c_str(), 0777);
+            next = Descriptor(::openat(current.get(), name.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (next.get() < 0) {
+            const int error = errno;
+            if (isLink(current.get(), name)) {
+                return kThroughLink;
+            }
+            return "the folder could not be made: " + errorText(error);
+        }
+        current = std::move(next);
+    }
+    if (isLink(current.get(), last->string())) {
+        return kThroughLink;
+    }
+    if (opened) {
+        *opened = std::move(current);
+    }
+    return std::nullopt;
 }
 
 // Hands progress to the GUI thread without flooding it: one delivery is queued at a time and
@@ -106,6 +188,8 @@ struct ContentFetcher::Fetch {
     std::string url;
     std::filesystem::path folder;
     std::optional<std::filesystem::path> destination;
+    // Why the URL has no destination.
+    std::string refusal;
     Progress progress;
     Completion completion;
 };
@@ -183,6 +267,14 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(const std::strin
     fetch->url = url;
     fetch->folder = folder();
     fetch->destination = destination(url, fetch->folder);
+    if (!fetch->destination) {
+        fetch->refusal = serviceurl::parse(url) ? "the address's path names no file in the folder"
+                                                : "the address is not an http or https URL";
+    } else if (auto refused = walkDestination(fetch->folder, *fetch->destination, false, nullptr)) {
+        // Refused like a path that leaves the folder: a link can lead anywhere.
+        fetch->destination.reset();
+        fetch->refusal = std::move(*refused);
+    }
     fetch->progress = std::move(progress);
     fetch->completion = std::move(completion);
     auto place = fetch->destination;
@@ -241,11 +333,8 @@ bool ContentFetcher::isIdle() const {
 
 void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
     if (!fetch->destination) {
-        const std::string error = serviceurl::parse(fetch->url)
-                                      ? "the address's path names no file in the folder"
-                                      : "the address is not an http or https URL";
-        logDownloadFailure(fetch->url, error);
-        finish(fetch, failure({}, error));
+        logDownloadFailure(fetch->url, fetch->refusal);
+        finish(fetch, failure({}, fetch->refusal));
         return;
     }
     finish(fetch, transfer(*fetch));
@@ -305,17 +394,20 @@ FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
                        "the download could not be stored: " + partial.errorString().toStdString());
     }
 
-    std::filesystem::create_directories(destination.parent_path(), error);
-    if (error) {
-        logSaveFailure("fail to create directory", error.message());
-        return failure(destination, "the folder could not be made: " + error.message());
+    // The folders are made and the file put in place through descriptors opened without
+    // following links, so that a link planted meanwhile cannot lead the file out of the folder.
+    Descriptor target;
+    if (auto refused = walkDestination(fetch.folder, destination, true, &target)) {
+        logSaveFailure("fail to create directory", *refused);
+        return failure(destination, *refused);
     }
     // One step that replaces what is there: a reader sees the old file or the new one.
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(), destination,
-                            error);
-    if (error) {
-        logSaveFailure("fail to write data", error.message());
-        return failure(destination, "the download could not be stored: " + error.message());
+    const auto partialName = QFile::encodeName(partial.fileName()).toStdString();
+    if (::renameat(AT_FDCWD, partialName.c_str(), target.get(), destination.filename().c_str()) !=
+        0) {
+        const auto why = errorText(errno);
+        logSaveFailure("fail to write data", why);
+        return failure(destination, "the download could not be stored: " + why);
     }
     partial.setAutoRemove(false);
     return FetchOutcome{true, destination, {}};

@@ -2,12 +2,10 @@
 
 #include <cctype>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "client/ApplicationContext.h"
 #include "client/ProcessRunner.h"
 #include "client/RequestHeaders.h"
+#include "client/ScreenWatch.h"
 #include "platform/ScriptText.h"
 #include "platform/Services.h"
 #include "platform/SystemIdentity.h"
@@ -64,14 +62,7 @@ DeviceFacts gatherDeviceFacts() {
     facts.architecture = runProcess("/usr/bin/uname", {"-m"});
     facts.clientVersion = applicationVersion();
     facts.officeVersion = storedHostVersion();
-    // Read on the calling thread: waiting for the GUI thread here could wait for ever when that
-    // thread is itself waiting for the device information.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const auto size = screen->geometry().size();
-            facts.screens.emplace_back(size.width(), size.height());
-        }
-    }
+    facts.screens = ScreenWatch::shared().sizes();
     return facts;
 }
 

@@ -25,7 +25,7 @@ struct DeviceFacts {
 Client::DeviceInfoModel makeDeviceInfo(const DeviceFacts& facts);
 
 // Reads the machine: its id and os-release files, "/usr/bin/uname -m", the application's version,
-// the stored host's version and the screens of the running GUI application (none without one).
+// the stored host's version and the screens as the GUI thread reads them (ScreenWatch).
 DeviceFacts gatherDeviceFacts();
 
 // The version of the host named by the user default "applicationKind"; empty for "none", any

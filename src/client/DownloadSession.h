@@ -9,22 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "client/HttpTransfer.h"
 #include "platform/Expected.h"
 
 namespace orvane {
 
-// File downloads for pages: one libcurl easy transfer per call, with a handle of its own, on the
-// calling thread. A plain GET without the service's headers. Only http and https are spoken, also
-// when following redirects; certificates are verified. Only a complete reply of a 2xx status
-// counts as a download: error statuses, cut-off replies, stalls and cancellation fail it.
+// File downloads for pages: one transfer per call (HttpTransfer.h: the service's scheme rule, no
+// step down to plain http on a redirect, certificates verified), on the calling thread. A plain
+// GET without the service's headers. Only a complete reply of a 2xx status within the limits
+// counts as a download: error statuses, cut-off replies, replies too long or too slow, stalls and
+// cancellation fail it.
 //
 // Any thread may call download(); transfers share nothing but the cancellation flag, which
 // cancelAll() sets for good (the application is quitting).
 class DownloadSession {
 public:
     struct Options {
-        // A transfer fails when connecting, or receiving anything, stalls this long.
-        std::chrono::seconds idleTimeout{30};
+        TransferLimits limits = kDownloadLimits;
         // Certificates to trust instead of the system's store (tests with their own authority).
         std::optional<std::filesystem::path> certificateAuthorities = std::nullopt;
     };

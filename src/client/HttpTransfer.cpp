@@ -1,7 +1,7 @@
 #include "client/HttpTransfer.h"
 
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <cctype>
 
 #include <curl/curl.h>
 
@@ -12,32 +12,99 @@ namespace orvane {
 
 namespace {
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kSessionHeaderPrefix = "X-App-";
+
+bool isSessionHeader(std::string_view name) {
+    return name.size() >= kSessionHeaderPrefix.size() &&
+           std::equal(kSessionHeaderPrefix.begin(), kSessionHeaderPrefix.end(), name.begin(),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
-std::optional<std::string> refusal(std::string_view url) {
-    const auto parts = serviceurl::parse(url);
-    if (!parts) {
+std::string tooLarge(std::uint64_t limit) {
+    return "the reply is larger than " + std::to_string(limit) + " bytes";
+}
+
+// Why the address may not be asked, none when it may: the scheme rule, and no step down from
+// https to plain http along a chain of redirects.
+std::optional<std::string> refusal(const std::optional<serviceurl::Parts>& url, bool afterHttps) {
+    if (!url) {
         return "the address is not an http or https URL";
     }
-    if (!serviceurl::isPermitted(*parts)) {
+    if (!serviceurl::isPermitted(*url)) {
         return "plain http is only allowed to this machine";
+    }
+    if (afterHttps && url->scheme != "https") {
+        return "a redirect from https to plain http is refused";
     }
     return std::nullopt;
 }
 
-// One exchange without following redirects.
-Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
-                                              std::optional<std::string>& redirect) {
+// What the curl callbacks of one exchange share with it.
+struct Exchange {
+    CURL* curl = nullptr;
+    ReplySink* sink = nullptr;
+    std::uint64_t maximumBytes = 0;
+    std::uint64_t received = 0;
+    std::optional<std::string> failure;
+};
+
+bool isRedirection(CURL* curl, long status) {
+    char* location = nullptr;
+    return status >= 300 && status < 400 &&
+           curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+           location != nullptr;
+}
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    const std::size_t length = size * count;
+    exchange.received += length;
+    if (exchange.received > exchange.maximumBytes) {
+        exchange.failure = tooLarge(exchange.maximumBytes);
+        return 0;
+    }
+    long status = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+    if (isRedirection(exchange.curl, status)) {
+        return length;  // the body of a redirect that is followed: not part of the reply
+    }
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(exchange.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
+        CURLE_OK) {
+        announced = -1;
+    }
+    if (auto refused = exchange.sink->take(status, std::string_view(data, length),
+                                           static_cast<std::int64_t>(announced))) {
+        exchange.failure = std::move(refused);
+        return 0;
+    }
+    return length;
+}
+
+int checkCancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Exchange*>(context)->sink->cancelled() ? 1 : 0;
+}
+
+// One exchange without following redirects, within the time left; the status, and the address a
+// redirect leads to.
+Expected<long, std::string> exchangeOnce(const HttpRequest& request, const serviceurl::Parts& url,
+                                         bool withSessionHeaders, Clock::duration left,
+                                         ReplySink& sink, std::optional<std::string>& redirect) {
     CurlEasyHandle handle(curl_easy_init());
     if (!handle) {
         return unexpected(std::string("the transfer could not be set up"));
     }
     CURL* curl = handle.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    HttpReply reply;
+    Exchange exchange;
+    exchange.curl = curl;
+    exchange.sink = &sink;
+    exchange.maximumBytes = request.limits.maximumBytes;
 
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -50,12 +117,17 @@ Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
         curl_easy_setopt(curl, CURLOPT_CAINFO, request.certificateAuthorities->c_str());
     }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const auto idle = static_cast<long>(request.idleTimeout.count());
+    const auto idle = static_cast<long>(request.limits.idle.count());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
-    if (const auto parts = serviceurl::parse(request.url);
-        parts && serviceurl::isLoopbackHost(parts->host)) {
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(1, milliseconds)));
+    // A length announced beyond the limit fails before the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(request.limits.maximumBytes));
+    if (serviceurl::isLoopbackHost(url.host)) {
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");  // this machine is never behind a proxy
     }
 
@@ -72,6 +144,9 @@ Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) {
+        if (!withSessionHeaders && isSessionHeader(name)) {
+            continue;
+        }
         // curl leaves out "Name:"; "Name;" sends the header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         headers = curl_slist_append(headers, line.c_str());
@@ -79,49 +154,92 @@ Expected<HttpReply, std::string> exchangeOnce(const HttpRequest& request,
     headers = curl_slist_append(headers, "Expect:");
     CurlList headerList(headers);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.bytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
 
     const CURLcode result = curl_easy_perform(curl);
+    if (exchange.failure) {
+        return unexpected(*exchange.failure);
+    }
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        return unexpected(tooLarge(request.limits.maximumBytes));
+    }
     if (result != CURLE_OK) {
         return unexpected(
             std::string(errorText[0] != '\0' ? errorText : curl_easy_strerror(result)));
     }
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
-    if (reply.status >= 300 && reply.status < 400 &&
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    if (isRedirection(curl, status) &&
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK) {
         redirect = std::string(location);
     }
-    return reply;
+    return status;
 }
+
+// Collects the whole body.
+class CollectingSink final : public ReplySink {
+public:
+    std::optional<std::string> take(long, std::string_view bytes, std::int64_t) override {
+        m_bytes.append(bytes);
+        return std::nullopt;
+    }
+    std::string& bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
 
 }  // namespace
 
-Expected<HttpReply, std::string> performTransfer(HttpRequest request) {
+Expected<long, std::string> performTransfer(HttpRequest request, ReplySink& sink) {
     initialiseCurl();
+    const auto deadline = Clock::now() + request.limits.deadline;
+    const auto first = serviceurl::parse(request.url);
+    bool withSessionHeaders = true;
+    bool afterHttps = false;
     for (int redirects = 0;; ++redirects) {
-        if (const auto refused = refusal(request.url)) {
+        const auto url = serviceurl::parse(request.url);
+        if (const auto refused = refusal(url, afterHttps)) {
             return unexpected(*refused);
         }
+        withSessionHeaders = withSessionHeaders && serviceurl::isSameOrigin(*first, *url);
+        afterHttps = afterHttps || url->scheme == "https";
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) {
+            return unexpected("the transfer took longer than " +
+                              std::to_string(request.limits.deadline.count()) + " ms");
+        }
         std::optional<std::string> redirect;
-        auto reply = exchangeOnce(request, redirect);
-        if (!reply || !redirect) {
-            return reply;
+        auto status = exchangeOnce(request, *url, withSessionHeaders, left, sink, redirect);
+        if (!status || !redirect) {
+            return status;
         }
         if (redirects == kMaximumRedirects) {
             return unexpected(std::string("too many redirects"));
         }
         // What browsers do: 303 turns every method but HEAD into GET, and 301 and 302 turn a
         // POST into GET; 307 and 308 keep the method and the body.
-        const long status = reply.value().status;
-        if ((status == 303 && request.method != "HEAD") ||
-            ((status == 301 || status == 302) && request.method == "POST")) {
+        if ((status.value() == 303 && request.method != "HEAD") ||
+            ((status.value() == 301 || status.value() == 302) && request.method == "POST")) {
             request.method = "GET";
             request.body.reset();
         }
         request.url = *redirect;
     }
+}
+
+Expected<HttpReply, std::string> performTransfer(HttpRequest request) {
+    CollectingSink sink;
+    const auto status = performTransfer(std::move(request), sink);
+    if (!status) {
+        return unexpected(status.error());
+    }
+    return HttpReply{status.value(), std::move(sink.bytes())};
 }
 
 }  // namespace orvane

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,18 +13,34 @@
 
 namespace orvane {
 
-// One HTTP exchange as a libcurl easy transfer on the calling thread, which it blocks until the
-// reply has arrived or the transfer has failed. Only http and https are spoken, also when
-// following redirects; plain http only to this machine; certificates are verified against the
-// system's store. Any thread; transfers share nothing.
+// What a transfer may take before it fails.
+struct TransferLimits {
+    // Connecting, or receiving anything, stalls this long.
+    std::chrono::seconds idle{30};
+    // The whole exchange, redirects included, takes longer than this.
+    std::chrono::milliseconds deadline{30000};
+    // A reply's body is longer than this.
+    std::uint64_t maximumBytes = std::uint64_t{64} << 20;
+};
+
+// Files for pages: larger, and slower to come, than the service's replies.
+inline constexpr TransferLimits kDownloadLimits{std::chrono::seconds(30), std::chrono::minutes(15),
+                                                std::uint64_t{1} << 30};
+
+// One HTTP exchange as libcurl easy transfers on the calling thread, which it blocks until the
+// reply has arrived or the transfer has failed, within its limits. Only http and https are
+// spoken, plain http only to this machine, and a redirect never leads from https to plain http.
+// Headers whose names begin with "X-App-" (the service session's own fields) go to the first
+// address's origin only: once a redirect has led elsewhere they are left out for the rest of the
+// chain. Certificates are verified against the system's store. Any thread; transfers share
+// nothing.
 struct HttpRequest {
     std::string method;  // sent as given ("GET", "POST", "HEADER", ...)
     std::string url;
     // In order; an empty value is sent as a header with no value, not left out.
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;
-    // A transfer fails when connecting, or receiving anything, stalls this long.
-    std::chrono::seconds idleTimeout{30};
+    TransferLimits limits;
     // Certificates to trust instead of the system's store (tests with their own authority).
     std::optional<std::filesystem::path> certificateAuthorities;
 };
@@ -33,6 +51,21 @@ struct HttpReply {
 };
 
 inline constexpr int kMaximumRedirects = 10;
+
+// Takes the body of the final reply (the one that is not followed as a redirect) as it arrives.
+class ReplySink {
+public:
+    virtual ~ReplySink() = default;
+    // The next bytes, with the reply's status and the length the server announced (-1 when it
+    // announced none). A text stops the transfer, which fails with it.
+    virtual std::optional<std::string> take(long status, std::string_view bytes,
+                                            std::int64_t announced) = 0;
+    // Asked now and then while the transfer runs; true stops it.
+    virtual bool cancelled() const { return false; }
+};
+
+// The final reply's status, its body given to the sink; or why no whole reply came.
+Expected<long, std::string> performTransfer(HttpRequest request, ReplySink& sink);
 
 // The reply of any HTTP status, or a description of why no reply came.
 Expected<HttpReply, std::string> performTransfer(HttpRequest request);

@@ -30,6 +30,8 @@ bool isLetters(std::string_view text) {
     return !text.empty();
 }
 
+}  // namespace
+
 std::string currentLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(variable); value != nullptr && value[0] != '\0') {
@@ -39,13 +41,7 @@ std::string currentLocaleName() {
     return {};  // the POSIX locale, which names no language
 }
 
-}  // namespace
-
-std::string acceptLanguage() {
-    return acceptLanguage(currentLocaleName());
-}
-
-std::string acceptLanguage(std::string_view localeName) {
+LocaleSubtags localeSubtags(std::string_view localeName) {
     // "language[_script][_region][.encoding][@modifier]", with "-" or "_" between the subtags.
     localeName = localeName.substr(0, localeName.find_first_of(".@"));
     std::vector<std::string> subtags;
@@ -65,7 +61,7 @@ std::string acceptLanguage(std::string_view localeName) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     if (language.size() < 2 || language.size() > 3 || !isLetters(language)) {
-        return "en";  // "C", "POSIX" and an empty name have no language
+        return {};  // "C", "POSIX" and an empty name have no language
     }
     std::string script;
     if (subtags.size() > 1 && subtags[1].size() == 4 && isLetters(subtags[1])) {
@@ -74,7 +70,18 @@ std::string acceptLanguage(std::string_view localeName) {
             script += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
         }
     }
+    return {std::move(language), std::move(script)};
+}
 
+std::string acceptLanguage() {
+    return acceptLanguage(currentLocaleName());
+}
+
+std::string acceptLanguage(std::string_view localeName) {
+    const auto [language, script] = localeSubtags(localeName);
+    if (language.empty()) {
+        return "en";
+    }
     if (language == "zh") {
         return script == "Hant" ? "zh-Hant" : "zh-Hans";
     }

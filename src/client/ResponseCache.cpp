@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -29,24 +31,31 @@ std::int64_t toMilliseconds(TimePoint time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
-TimePoint fromMilliseconds(std::int64_t milliseconds) {
-    return TimePoint(
-        std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(milliseconds)));
+// A whole decimal number, nothing before or after it.
+template <class Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-// Ours, a real folder, nobody else may enter it.
-bool makePrivateFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    ::mkdir(path.c_str(), 0700);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-        return false;
+// None for a number of milliseconds that the clock cannot hold (about 292 years either side of
+// 1970): converting it would overflow.
+std::optional<TimePoint> fromMilliseconds(std::string_view text) {
+    const auto milliseconds = wholeNumber<std::int64_t>(text);
+    constexpr auto perMillisecond =
+        std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(1)).count();
+    using Limits = std::numeric_limits<TimePoint::rep>;
+    if (!milliseconds || *milliseconds > Limits::max() / perMillisecond ||
+        *milliseconds < Limits::min() / perMillisecond) {
+        return std::nullopt;
     }
-    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
-        return false;
-    }
-    return true;
+    return TimePoint(
+        std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(*milliseconds)));
 }
 
 struct Header {
@@ -64,17 +73,14 @@ std::optional<Header> readHeader(std::istream& in) {
         !std::getline(in, length)) {
         return std::nullopt;
     }
-    Header header;
-    try {
-        header.expiry = fromMilliseconds(std::stoll(expiry));
-        const auto keyLength = std::stoull(length);
-        if (keyLength > (1u << 20)) {
-            return std::nullopt;
-        }
-        header.key.resize(keyLength);
-    } catch (const std::exception&) {
+    const auto expiryDate = fromMilliseconds(expiry);
+    const auto keyLength = wholeNumber<std::size_t>(length);
+    if (!expiryDate || !keyLength || *keyLength > (1u << 20)) {
         return std::nullopt;
     }
+    Header header;
+    header.expiry = *expiryDate;
+    header.key.resize(*keyLength);
     if (!in.read(header.key.data(), static_cast<std::streamsize>(header.key.size()))) {
         return std::nullopt;
     }
@@ -101,7 +107,7 @@ bool writeAll(int descriptor, const std::string& data) {
 
 std::unique_ptr<ResponseCache> ResponseCache::create(Settings settings) {
     auto folder = settings.folder ? *settings.folder : platform::cachesDirectory() / settings.name;
-    if (!makePrivateFolder(folder)) {
+    if (!platform::ensurePrivateFolder(folder)) {
         return nullptr;
     }
     std::unique_ptr<ResponseCache> cache(new ResponseCache(std::move(settings), std::move(folder)));

@@ -1,13 +1,14 @@
 #include "client/ServiceUrl.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include <curl/curl.h>
 
 #include "client/QueryEncoding.h"
+#include "platform/Loopback.h"
 
 namespace orvane::serviceurl {
 
@@ -17,43 +18,14 @@ struct UrlHandleDeleter {
     void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
 };
 
-std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+std::optional<std::string> part(CURLU* handle, CURLUPart which, unsigned int flags = 0) {
     char* text = nullptr;
-    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || text == nullptr) {
+    if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || text == nullptr) {
         return std::nullopt;
     }
     std::string result(text);
     curl_free(text);
     return result;
-}
-
-bool isIpv4Loopback(std::string_view host) {
-    std::array<int, 4> octets{};
-    std::size_t index = 0;
-    std::size_t digits = 0;
-    int value = 0;
-    for (const char c : host) {
-        if (c == '.') {
-            if (digits == 0 || index == 3) {
-                return false;
-            }
-            octets[index++] = value;
-            value = 0;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-            if (++digits > 3 || value > 255) {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || index != 3) {
-        return false;
-    }
-    octets[3] = value;
-    return octets[0] == 127;
 }
 
 }  // namespace
@@ -82,8 +54,9 @@ std::optional<Parts> parse(std::string_view text) {
     }
     auto scheme = part(handle.get(), CURLUPART_SCHEME);
     auto host = part(handle.get(), CURLUPART_HOST);
+    auto port = part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     auto written = part(handle.get(), CURLUPART_URL);
-    if (!scheme || !host || host->empty() || !written) {
+    if (!scheme || !host || host->empty() || !port || !written) {
         return std::nullopt;
     }
     std::transform(scheme->begin(), scheme->end(), scheme->begin(),
@@ -96,6 +69,7 @@ std::optional<Parts> parse(std::string_view text) {
     Parts parts;
     parts.scheme = *scheme;
     parts.host = *host;
+    parts.port = std::atoi(port->c_str());
     const auto authority = written->find("://") + 3;
     auto pathStart = written->find('/', authority);
     const auto queryStart = written->find('?', authority);
@@ -122,13 +96,17 @@ std::optional<Parts> parse(std::string_view text) {
 }
 
 bool isLoopbackHost(std::string_view host) {
-    std::string lower(host);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "localhost" || lower == "[::1]" || lower == "::1") {
-        return true;
-    }
-    return isIpv4Loopback(lower);
+    return platform::isLoopbackHost(host);
+}
+
+bool isSameOrigin(const Parts& first, const Parts& second) {
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    return first.scheme == second.scheme && first.port == second.port &&
+           lower(first.host) == lower(second.host);
 }
 
 bool isPermitted(const Parts& url) {

@@ -11,6 +11,7 @@ namespace orvane::serviceurl {
 struct Parts {
     std::string scheme;                   // lower case
     std::string host;                     // as written; IPv6 addresses in brackets
+    int port = 0;                         // the scheme's own when none is written
     std::string origin;                   // scheme, "://", authority
     std::string path;                     // at least "/"
     std::optional<std::string> query;     // without "?"
@@ -23,8 +24,11 @@ struct Parts {
 // schemes, no host, text that is not a URL).
 std::optional<Parts> parse(std::string_view text);
 
-// 127.0.0.0/8, ::1 and "localhost".
+// Whether the host is this machine (platform::isLoopbackHost).
 bool isLoopbackHost(std::string_view host);
+
+// Same scheme, host (in any case) and port.
+bool isSameOrigin(const Parts& first, const Parts& second);
 
 // What the client sends requests to: https anywhere, plain http only to this machine.
 bool isPermitted(const Parts& url);

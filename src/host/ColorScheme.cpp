@@ -27,6 +27,10 @@ std::optional<std::string> inflateStream(std::string_view bytes) {
     stream.avail_in = static_cast<uInt>(bytes.size());
     int status = Z_OK;
     while (status == Z_OK) {
+        // One byte past the limit is room enough to see that the XML is too long.
+        if (output.size() > kMaximumSchemeXmlBytes) {
+            break;
+        }
         output.resize(output.size() + kStep);
         stream.next_out = reinterpret_cast<Bytef*>(output.data() + output.size() - kStep);
         stream.avail_out = static_cast<uInt>(kStep);
@@ -37,7 +41,7 @@ std::optional<std::string> inflateStream(std::string_view bytes) {
     }
     output.resize(stream.total_out);
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
+    if (status != Z_STREAM_END || output.size() > kMaximumSchemeXmlBytes) {
         return std::nullopt;
     }
     return output;
@@ -122,6 +126,9 @@ std::optional<std::string> themeColorStatement(std::size_t position, std::string
 }
 
 std::optional<std::string> decodeColorSchemeXml(std::string_view base64Text) {
+    if (base64Text.size() > kMaximumSchemeFileBytes) {
+        return std::nullopt;
+    }
     QByteArray alphabetOnly;
     alphabetOnly.reserve(static_cast<qsizetype>(base64Text.size()));
     for (const char c : base64Text) {
@@ -143,7 +150,7 @@ std::optional<std::string> decodeColorSchemeXml(std::string_view base64Text) {
     if (rest.size() >= 2 && static_cast<unsigned char>(rest[0]) == 0x1F &&
         static_cast<unsigned char>(rest[1]) == 0x8B) {
         xml = inflateStream(rest);
-    } else {
+    } else if (rest.size() <= kMaximumSchemeXmlBytes) {
         xml = std::string(rest);
     }
     if (!xml || !isValidUtf8(*xml)) {

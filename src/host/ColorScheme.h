@@ -37,8 +37,14 @@ std::string rgbListText(std::string_view text);
 std::optional<std::string> themeColorStatement(std::size_t position, std::string_view key,
                                                const pugi::xml_node& scheme);
 
+// The most XML a scheme may hold, inflated or not, and the longest scheme file (its Base64 text,
+// with line breaks and blanks).
+inline constexpr std::size_t kMaximumSchemeXmlBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaximumSchemeFileBytes = 2 * kMaximumSchemeXmlBytes;
+
 // Base64 (characters outside the alphabet ignored), four bytes skipped, gzip or zlib inflated when
-// the rest starts with 1F 8B. No value when any step fails.
+// the rest starts with 1F 8B. No value when any step fails, or the text or the XML is longer than
+// its limit.
 std::optional<std::string> decodeColorSchemeXml(std::string_view base64Text);
 
 // The theme-colour lines of a scheme file's text, in theme-index order; no value when the file

@@ -1,11 +1,13 @@
 #include "host/HostReadiness.h"
 
-#include <system_error>
+#include <QFile>
+#include <QSaveFile>
 
 #include "host/Keynote.h"
 #include "host/PowerPoint.h"
 #include "host/ShellActions.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 
@@ -50,7 +52,7 @@ std::optional<int> noHostAlert() {
                 localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 1});
 }
 
 std::optional<int> wrongHostAlert(const std::string& name) {
@@ -58,7 +60,7 @@ std::optional<int> wrongHostAlert(const std::string& name) {
                 localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 1});
 }
 
 std::string hostMissingMessage(const std::string& name) {
@@ -72,7 +74,7 @@ std::optional<int> hostMissingAlert(const std::string& name) {
                 std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                          localizedFormat("Dialog.DownloadButton", {name}),
                                          localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt});
+                std::nullopt, std::nullopt, 2});
 }
 
 std::optional<int> saveLocallyReminder(bool& suppressed) {
@@ -81,7 +83,7 @@ std::optional<int> saveLocallyReminder(bool& suppressed) {
                 std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
                                          localized("Dialog.SetInteractiveProgramButton"),
                                          localized("Dialog.Cancel")},
-                localized("Dialog.DownloadWithoutReminding"), true},
+                localized("Dialog.DownloadWithoutReminding"), true, 2},
                &suppressed);
 }
 
@@ -93,7 +95,7 @@ std::optional<int> downloadedFileHostMissingAlert(const std::string& name, bool&
                                   localized("Dialog.SetInteractiveProgramButton"),
                                   localizedFormat("Dialog.DownloadButton", {name}),
                                   localized("Dialog.Cancel")},
-         localized("Dialog.DownloadWithoutReminding"), false},
+         localized("Dialog.DownloadWithoutReminding"), false, 3},
         &suppressed);
 }
 
@@ -105,6 +107,35 @@ bool answerHostMissing(std::optional<int> button, ApplicationKind kind) {
         HostReadiness::openAppStorePage(kind);
     }
     return false;
+}
+
+// Copies the file over the target in one step: a temporary beside the target, renamed over it
+// once complete, so the target is either the old file or the whole copy. The reason on failure.
+std::optional<std::string> replaceWithCopy(const std::string& file, const std::string& target) {
+    QFile source(QString::fromStdString(file));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return source.errorString().toStdString();
+    }
+    QSaveFile copy(QString::fromStdString(target));
+    if (!copy.open(QIODevice::WriteOnly)) {
+        return copy.errorString().toStdString();
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            copy.cancelWriting();
+            return source.errorString().toStdString();
+        }
+        if (copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            return copy.errorString().toStdString();
+        }
+    }
+    if (!copy.commit()) {
+        return copy.errorString().toStdString();
+    }
+    return std::nullopt;
 }
 
 // Steps after "no host" became the chosen host: the panel and the copy.
@@ -120,8 +151,12 @@ void offerCopy(const std::string& file, const std::filesystem::path& downloads) 
     if (answer.cancelled || !answer.path) {
         return;
     }
-    std::error_code error;
-    std::filesystem::copy_file(file, *answer.path, error);
+    // The panel has asked before answering a file that exists: the copy replaces it.
+    if (const auto error = replaceWithCopy(file, *answer.path)) {
+        ORVANE_LOG_ERROR(platform::formatErrorMessage("fail to save " + *answer.path, *error));
+        platform::dialogs().showAlert(localized("Global.Error.Title"),
+                                      localizedFormat("Dialog.SaveFailed", {*answer.path}));
+    }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ public:
     static bool prepareDownloadedFile(ApplicationKind kind, const std::string& file);
 
     // Makes "no host" the chosen host, asks where to save the file (only its own extension
-    // allowed) and copies it there. A copy that fails (the name exists) is dropped.
+    // allowed) and copies it there, replacing in one step a file the user chose to replace. A
+    // copy that fails is logged and the user told.
     static void saveDownloadedFileCopy(const std::string& file,
                                        const std::filesystem::path& downloads);
 

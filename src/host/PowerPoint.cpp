@@ -5,6 +5,7 @@
 
 #include "host/AppleScript.h"
 #include "host/ScriptLines.h"
+#include "platform/Log.h"
 #include "platform/ScriptText.h"
 #include "platform/Services.h"
 
@@ -155,12 +156,31 @@ void PowerPoint::applyTemplate(const std::string& filePath) const {
 void PowerPoint::open(const std::optional<std::string>& filePath) const {
     ScriptLines script;
     script << tellLine();
-    if (filePath) {
-        script << openPresentationScript("source_pres", *filePath, "file_ref");
-    } else {
-        script << "make new presentation";
+    if (!filePath) {
+        script << "make new presentation"
+               << "end tell";
+        AppleScript::executeToString(script.text());
+        return;
     }
-    script << "end tell";
+    // Opening for access makes an empty file where there is none.
+    if (!platform::fileProbe().exists(*filePath)) {
+        ORVANE_LOG_ERROR("fail to open file: " + lastPathComponent(*filePath) +
+                         " does not exist");
+        return;
+    }
+    // The access handle is closed whether or not the presentation opened; a failure still ends
+    // the run with its own error.
+    script << "try" << openPresentationScript("source_pres", *filePath, "file_ref")
+           << "on error errMsg number errNum"
+           << "try"
+           << "close access file_ref"
+           << "end try"
+           << "error errMsg number errNum"
+           << "end try"
+           << "try"
+           << "close access file_ref"
+           << "end try"
+           << "end tell";
     AppleScript::executeToString(script.text());
 }
 

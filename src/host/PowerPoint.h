@@ -67,7 +67,8 @@ public:
     void saveCopyAs(const std::string& fileName, SaveAsFormat fileFormat) const;
     // Applies the template at a POSIX path to the presentation of the active window.
     void applyTemplate(const std::string& filePath) const;
-    // Opens the presentation at the path, or makes a new one when there is none.
+    // Opens the presentation at the path, or makes a new one when no path is given. A path where
+    // nothing exists opens nothing (logged).
     void open(const std::optional<std::string>& filePath) const;
 
     // Script lines (no tell block) that leave the active presentation in `presentation`, making a
@@ -98,16 +99,17 @@ public:
     bool replacePicture(const std::string& path) const;
 
     // Selection and slide queries. Each runs one script and gives its default when the script
-    // fails or its answer does not read.
+    // fails or its answer does not read; the lists give none then, so that a failure is not
+    // mistaken for an empty presentation or selection.
     // "selection type none" by default.
     std::string getSelectionType() const;
-    // The selected slides (also the slide of a shape or text selection); empty by default.
-    std::vector<SlideResult> getSelectionSlide() const;
-    // The selected shapes and the selected shapes inside a group; both members always hold a
-    // list, empty by default.
-    SelectionShapesResult getSelectionShapes() const;
-    // Every shape of the slide with the index; empty by default and when no slide has it.
-    std::vector<ShapeResult> getShapes(std::int64_t slideIndex) const;
+    // The selected slides (also the slide of a shape or text selection).
+    std::optional<std::vector<SlideResult>> getSelectionSlide() const;
+    // The selected shapes and the selected shapes inside a group; when the script ran, both
+    // members hold a list (empty where an item does not read).
+    std::optional<SelectionShapesResult> getSelectionShapes() const;
+    // Every shape of the slide with the index; empty when no slide has it.
+    std::optional<std::vector<ShapeResult>> getShapes(std::int64_t slideIndex) const;
     // Shows the slide with the number in the active window's view.
     void gotoSlide(std::int64_t slideNumber) const;
     // The selected text; empty by default and when the selection is not text.
@@ -119,7 +121,7 @@ public:
     std::optional<SlideResult> getSlide() const;
     // The first shape with the name on the slide with the index; none without a slide index.
     std::optional<ShapeResult> getShape(const GetShapeConfig& config) const;
-    std::vector<SlideResult> getSlides() const;
+    std::optional<std::vector<SlideResult>> getSlides() const;
 
     // Text frames of the selected shapes; shapes without one are skipped.
     void setMargins(const ShapeMarginsConfig& config) const;

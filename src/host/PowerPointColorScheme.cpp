@@ -1,6 +1,6 @@
 // Applying a library colour scheme to the active PowerPoint presentation.
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "host/AppleScript.h"
 #include "host/ColorScheme.h"
@@ -14,12 +14,14 @@ bool PowerPoint::applyColorScheme(const std::string& file) const {
     if (!stream) {
         return false;
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
+    // One byte past the limit tells a file that is too long, without reading the rest of it.
+    std::string text(kMaximumSchemeFileBytes + 1, '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (stream.bad()) {
         return false;
     }
-    const auto statements = colorSchemeStatements(text.str());
+    text.resize(static_cast<std::size_t>(stream.gcount()));
+    const auto statements = colorSchemeStatements(text);
     if (!statements) {
         return false;
     }

@@ -46,7 +46,7 @@ std::string PowerPoint::getSelectionType() const {
     return type && !type->empty() ? *type : kNoSelection;
 }
 
-std::vector<SlideResult> PowerPoint::getSelectionSlide() const {
+std::optional<std::vector<SlideResult>> PowerPoint::getSelectionSlide() const {
     ScriptLines script;
     script << slideInfoHandlerScript() << tellLine()
            << "set current_selection to selection of active window"
@@ -70,11 +70,10 @@ std::vector<SlideResult> PowerPoint::getSelectionSlide() const {
            << R"(return "[]")"
            << "end if"
            << "end tell";
-    return decodeAnswer<std::vector<SlideResult>>(runForText(script.text()))
-        .value_or(std::vector<SlideResult>{});
+    return runForList<SlideResult>(script.text());
 }
 
-SelectionShapesResult PowerPoint::getSelectionShapes() const {
+std::optional<SelectionShapesResult> PowerPoint::getSelectionShapes() const {
     ScriptLines script;
     script << shapeInfoHandlerScript() << tellLine()
            << "set current_selection to selection of active window"
@@ -115,9 +114,13 @@ SelectionShapesResult PowerPoint::getSelectionShapes() const {
            << R"(return "[]")"
            << "end if"
            << "end tell";
-    SelectionShapesResult result{std::vector<ShapeResult>{}, std::vector<ShapeResult>{}};
     const auto items = AppleScript::executeToStringArray(script.text());
-    if (!items || items->empty() || items->size() > 2) {
+    // No list at all: the script failed or was not run.
+    if (!items || items->empty()) {
+        return std::nullopt;
+    }
+    SelectionShapesResult result{std::vector<ShapeResult>{}, std::vector<ShapeResult>{}};
+    if (items->size() > 2) {
         return result;
     }
     const auto shapes = [](const std::string& text) {
@@ -130,7 +133,7 @@ SelectionShapesResult PowerPoint::getSelectionShapes() const {
     return result;
 }
 
-std::vector<ShapeResult> PowerPoint::getShapes(std::int64_t slideIndex) const {
+std::optional<std::vector<ShapeResult>> PowerPoint::getShapes(std::int64_t slideIndex) const {
     const std::string r = AppleScript::randomPrefix();
     ScriptLines script;
     script << shapeInfoHandlerScript() << tellLine()
@@ -160,8 +163,7 @@ std::vector<ShapeResult> PowerPoint::getShapes(std::int64_t slideIndex) const {
            << R"(return "[]")"
            << "end if"
            << "end tell";
-    return decodeAnswer<std::vector<ShapeResult>>(runForText(script.text()))
-        .value_or(std::vector<ShapeResult>{});
+    return runForList<ShapeResult>(script.text());
 }
 
 void PowerPoint::gotoSlide(std::int64_t slideNumber) const {
@@ -257,7 +259,7 @@ std::optional<ShapeResult> PowerPoint::getShape(const GetShapeConfig& config) co
     return decodeAnswer<ShapeResult>(runForText(script.text()));
 }
 
-std::vector<SlideResult> PowerPoint::getSlides() const {
+std::optional<std::vector<SlideResult>> PowerPoint::getSlides() const {
     ScriptLines script;
     script << slideInfoHandlerScript() << tellLine()
            << "set o_presentation to presentation of active window"
@@ -281,8 +283,7 @@ std::vector<SlideResult> PowerPoint::getSlides() const {
            << R"(return "[]")"
            << "end if"
            << "end tell";
-    return decodeAnswer<std::vector<SlideResult>>(runForText(script.text()))
-        .value_or(std::vector<SlideResult>{});
+    return runForList<SlideResult>(script.text());
 }
 
 }  // namespace orvane

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/AppleScript.h"
 #include "platform/Json.h"
 
 // Reading the answers of host scripts: as text, or as the JSON text that a script built.
@@ -28,6 +30,21 @@ std::optional<T> decodeAnswer(const std::optional<std::string>& text) {
         logUndecodedAnswer(*text);
     }
     return value;
+}
+
+// Runs the source and reads its JSON answer as a list of records: none when the script failed or
+// was not run, or when its text does not decode (logged); empty when it ran and gave back nothing.
+template <class T>
+std::optional<std::vector<T>> runForList(const std::string& source) {
+    const auto result = AppleScript::executeToNSAppleEventDescriptor(source);
+    if (!result) {
+        return std::nullopt;
+    }
+    const auto text = result.value() ? result.value()->stringValue() : std::nullopt;
+    if (!text) {
+        return std::vector<T>{};
+    }
+    return decodeAnswer<std::vector<T>>(text);
 }
 
 }  // namespace orvane

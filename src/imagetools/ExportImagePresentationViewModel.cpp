@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QScopeGuard>
+
 #include "app/ToolRegistry.h"
 #include "host/SlideExportScripts.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "platform/Uuid.h"
 
 namespace orvane {
@@ -68,6 +71,11 @@ void ExportImagePresentationViewModel::runExport() {
     const std::string target = *answer.path;
     startJob(
         [host = host(), pdf, pictures, pages = *pages, target](const BusyStage& busy) {
+            // Nothing the job made stays in the temporary folder, whatever its outcome.
+            const auto cleanUp = qScopeGuard([&] {
+                platform::removeTemporaryPath(pdf);
+                platform::removeTemporaryPath(pictures);
+            });
             busy("JoinImages.ExportPPTToPDF");
             const bool pdfWritten = host().exportPdf(pdf);
             busy("JoinImages.ExportPDFToImage");

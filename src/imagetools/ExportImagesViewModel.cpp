@@ -3,6 +3,7 @@
 #include "app/ToolRegistry.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "platform/Uuid.h"
 
 namespace orvane {
@@ -86,6 +87,8 @@ void ExportImagesViewModel::runExport() {
             // The PDF has a new name, so a PDF that was not written leaves nothing to render; the
             // renderer lists only the pages whose image it wrote.
             const auto map = host().convertPdfToImages(pdf, folder, pages, "", scale);
+            // The pictures are all that is wanted of the PDF.
+            platform::removeTemporaryPath(pdf);
             return !pdf.empty() && map && map->size() == pages.size();
         },
         {folder, ResultDisplay::openFolder, "ExportImages.Failed"});

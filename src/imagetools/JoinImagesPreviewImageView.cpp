@@ -48,11 +48,12 @@ JoinImagesPreviewImageView::JoinImagesPreviewImageView(QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Nothing of the scroll area paints: the window's own colour shows around the image, in
+    // whichever appearance is current (a style sheet or a filled background here would keep the
+    // colours of the appearance they were made in).
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, kTopPadding, 0, 0);
     contentLayout->setSpacing(0);
@@ -61,6 +62,8 @@ JoinImagesPreviewImageView::JoinImagesPreviewImageView(QWidget* parent)
     m_imageLabel->setScaledContents(true);
     content->setFixedWidth(columnWidth);
     m_scroll->setWidget(content);
+    // Set after setWidget, which turns it on.
+    content->setAutoFillBackground(false);
 
     QFont captionFont = font();
     captionFont.setPixelSize(9);

@@ -187,10 +187,21 @@ void JoinImagesSettings::calculateSize() {
 }
 
 bool JoinImagesSettings::isSizeValid() const {
-    if (m_targetWidth > imageSizeMaximum - 1) {
-        return false;
+    return !isTooLarge() && !hasPagesBelowOnePixel();
+}
+
+bool JoinImagesSettings::isTooLarge() const {
+    return m_targetWidth > imageSizeMaximum || m_targetHeight > imageSizeMaximum;
+}
+
+bool JoinImagesSettings::hasPagesBelowOnePixel() const {
+    const auto belowOnePixel = [](double width, double height) {
+        return !(width >= 1) || !(height >= 1);
+    };
+    if ((m_hasHeader || m_hasFooter) && belowOnePixel(m_uiSettings->imageWidth(), m_imageHeight)) {
+        return true;
     }
-    return m_targetHeight < imageSizeMaximum;
+    return m_itemsCount > 0 && belowOnePixel(m_itemWidth, m_itemHeight);
 }
 
 JoinLayout JoinImagesSettings::snapshot() const {
@@ -275,8 +286,13 @@ QImage JoinImagesSettings::compose(const JoinLayout& layout, const QStringList& 
         return QRectF(left, canvasHeight - bottom - height, width, height);
     };
     // A page that cannot be read, or is missing from a short list, leaves the background showing.
-    const auto drawPage = [&painter, &items, &read](int index, const QRectF& target) {
-        if (index < 0 || index >= items.size()) {
+    // A rectangle without area (a layout that isSizeValid() refuses) is not drawn at all: a
+    // negative one would be drawn mirrored over its neighbours.
+    const auto hasArea = [](const QRectF& target) {
+        return target.width() > 0 && target.height() > 0;
+    };
+    const auto drawPage = [&painter, &items, &read, &hasArea](int index, const QRectF& target) {
+        if (index < 0 || index >= items.size() || !hasArea(target)) {
             return;
         }
         const QImage page = read(items.at(index));
@@ -302,7 +318,7 @@ QImage JoinImagesSettings::compose(const JoinLayout& layout, const QStringList& 
                 if (row * layout.validHorizontalCount + column < layout.itemsCount) {
                     drawPage(next, cell);
                     ++next;
-                } else if (layout.fillWithBlank) {
+                } else if (layout.fillWithBlank && hasArea(cell)) {
                     painter.fillRect(cell, white);
                 }
             }

@@ -76,8 +76,8 @@ class JoinImagesSettings : public QObject {
     Q_PROPERTY(int targetWidth READ targetWidth NOTIFY targetWidthChanged)
 
 public:
-    // Each side of the joined image must stay below this.
-    static constexpr int imageSizeMaximum = 65535;
+    // The longest side of a joined image: the longest a JPEG file can have.
+    static constexpr int imageSizeMaximum = jpegSideLimit;
 
     // Builds the settings: loads the text and picture watermarks (before their callbacks are set,
     // so their loads report to nobody) and selects no watermark.
@@ -119,8 +119,14 @@ public:
     void setItems(const std::optional<QStringList>& items);
     // Computes page, cell and target sizes from the last setItems().
     void calculateSize();
-    // Whether both sides are at most 65534 pixels.
+    // Whether the joined image can be made: neither too large nor with pages too small.
     bool isSizeValid() const;
+    // A side is above imageSizeMaximum.
+    bool isTooLarge() const;
+    // A page that the layout draws (the header and footer when there are any, the grid's cells
+    // when there are grid pages) is less than one pixel wide or high: the width is too small
+    // for the columns and margins, or the slide too thin.
+    bool hasPagesBelowOnePixel() const;
 
     // The joined image of the pages (the list given to the last setItems(), or one as long of the
     // same pages) with the current layout; a null image when no canvas can be made.

@@ -1,8 +1,20 @@
 #include "imagetools/JoinImagesUiSettings.h"
 
+#include <algorithm>
+
 #include "imagetools/ColorDescription.h"
 
 namespace orvane {
+
+namespace {
+
+// A stored number inside the bounds of its control; a value from another version or an edited
+// file must neither wrap around nor reach the layout unbounded.
+int bounded(std::int64_t value, int lower, int upper) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, lower, upper));
+}
+
+}  // namespace
 
 JoinImagesUiSettings::JoinImagesUiSettings(const std::optional<UiSettings>& record, QObject* parent)
     : QObject(parent) {
@@ -13,11 +25,15 @@ void JoinImagesUiSettings::apply(const std::optional<UiSettings>& record) {
     setIncludeHeader(record ? record->includeHeader : true);
     setIncludeFooter(record ? record->includeFooter : true);
     setFillWithBlank(record ? record->fillWithBlank : true);
-    setImageWidth(record ? static_cast<int>(record->imageWidth) : 1200);
-    setHorizontalCount(
-        record && record->horizontalCount > 1 ? static_cast<int>(record->horizontalCount) : 1);
-    setOuterMarginValue(record ? static_cast<int>(record->outerMarginValue) : 3);
-    setInnerMarginValue(record ? static_cast<int>(record->innerMarginValue) : 3);
+    setImageWidth(record ? bounded(record->imageWidth, imageWidthMinimum(), imageWidthMaximum())
+                         : 1200);
+    // The column control's upper bound is the number of grid pages, unknown here; no layout has
+    // more columns than the widest pages have pixels.
+    setHorizontalCount(record ? bounded(record->horizontalCount, 1, imageWidthMaximum()) : 1);
+    setOuterMarginValue(
+        record ? bounded(record->outerMarginValue, marginValueMinimum(), marginValueMaximum()) : 3);
+    setInnerMarginValue(
+        record ? bounded(record->innerMarginValue, marginValueMinimum(), marginValueMaximum()) : 3);
     setBackground(loadColor(kBackgroundColorKey));
     setSelectedWatermarkKind(record ? record->selectedWatermarkKind
                                     : WatermarkSettingKind::pattern);

@@ -65,7 +65,8 @@ public:
     explicit JoinImagesUiSettings(const std::optional<UiSettings>& record = std::nullopt,
                                   QObject* parent = nullptr);
 
-    // Copies a record's values, or the defaults (header, footer and blank cells on, width 1200,
+    // Copies a record's values, each number brought inside its control's bounds (columns inside
+    // 1 to imageWidthMaximum()), or the defaults (header, footer and blank cells on, width 1200,
     // one column, margins 3, text watermark), and the stored background colour (black when none).
     void apply(const std::optional<UiSettings>& record);
 

@@ -1,11 +1,13 @@
 #include "imagetools/JoinImagesViewModel.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
 #include <QDateTime>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include "app/ToolRegistry.h"
 #include "host/HostReadiness.h"
@@ -32,6 +34,17 @@ bool writeAtomically(const std::string& path, const QByteArray& bytes) {
     return true;
 }
 
+// A fresh folder for one job's page images inside `base`, removed with its contents when the
+// last holder lets go of it; none when it cannot be made.
+std::shared_ptr<QTemporaryDir> makePageFolder(const std::string& base, const char* job) {
+    auto folder = std::make_shared<QTemporaryDir>(QString::fromStdString(base) + QLatin1Char('/') +
+                                                  QLatin1String(job) + QStringLiteral("-XXXXXX"));
+    if (!folder->isValid()) {
+        return nullptr;
+    }
+    return folder;
+}
+
 }  // namespace
 
 // What a background job needs, copied on the GUI thread when it starts, so that the job never
@@ -44,6 +57,7 @@ struct JoinImagesViewModel::Job {
     SlideRangeKind rangeMode = SlideRangeKind::allSlides;
     bool includeHiddenSlides = false;
     std::vector<std::int64_t> slideRange;
+    std::vector<int> previewSlides;
 
     explicit Job(JoinImagesViewModel& owner)
         : model(&owner),
@@ -51,7 +65,8 @@ struct JoinImagesViewModel::Job {
           folder(owner.m_previewImagesFolderPath),
           rangeMode(owner.selectedRangeMode()),
           includeHiddenSlides(owner.includeHiddenSlides()),
-          slideRange(owner.slideRange()) {}
+          slideRange(owner.slideRange()),
+          previewSlides(owner.m_previewSlides) {}
 
     void onMain(std::function<void(JoinImagesViewModel&)> work) const {
         platform::runOnMain([model = model, work = std::move(work)] {
@@ -120,6 +135,10 @@ struct JoinImagesViewModel::Job {
         if (!all) {
             return end();
         }
+        std::shared_ptr<QTemporaryDir> pageFolder = makePageFolder(folder, "preview");
+        if (!pageFolder) {
+            return end();
+        }
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
         const std::string pdf = host().exportTemporaryPdf();
         const double scale = previewImageWidth / size->width();
@@ -130,15 +149,19 @@ struct JoinImagesViewModel::Job {
             m.setBusy(true, "JoinImages.ExportPDFToImage");
         });
         const auto pages =
-            host().convertPdfToImages(pdf, folder, std::vector<int>(all->begin(), all->end()), "",
-                                      scale);
+            host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
+                                      std::vector<int>(all->begin(), all->end()), "", scale);
+        platform::removeTemporaryPath(pdf);
         if (!pages) {
+            // Gone before the end is told.
+            pageFolder.reset();
             return end();
         }
-        onMain([pages](JoinImagesViewModel& m) {
-            // The page files were just rendered anew under the same names.
+        onMain([pages, pageFolder = std::move(pageFolder)](JoinImagesViewModel& m) {
+            // Pages of earlier loads are not read again.
             m.currentSettings().dropCachedImages();
             m.m_allSlidesWithPath = pages;
+            m.m_renderedFolder = pageFolder;
         });
         const auto range = slideIndexes(rangeMode, false);
         if (!range) {
@@ -150,25 +173,42 @@ struct JoinImagesViewModel::Job {
         });
     }
 
+    // Joins the preview's slides, in the preview's order, with the layout computed for them.
     void exportImage(QSizeF slideSize, std::string path, JoinLayout layout) const {
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
+        // Everything the export renders goes before its end is told.
+        std::shared_ptr<QTemporaryDir> pageFolder = makePageFolder(folder, "export");
         const std::string pdf = host().exportTemporaryPdf();
         const double scale = double(layout.imageWidth) / slideSize.width();
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPDFToImage"); });
-        const auto pages = host().convertPdfToImages(
-            pdf, folder, std::vector<int>(slideRange.begin(), slideRange.end()), "preview", scale);
+        std::vector<int> toRender = previewSlides;
+        std::sort(toRender.begin(), toRender.end());
+        toRender.erase(std::unique(toRender.begin(), toRender.end()), toRender.end());
+        const auto pages = pageFolder
+                               ? host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
+                                                           toRender, "preview", scale)
+                               : std::nullopt;
+        platform::removeTemporaryPath(pdf);
         if (!pages) {
+            pageFolder.reset();
             showError("JoinImages.ExportFailed");
             return end(true);
         }
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.CreateJoinImages"); });
         QStringList files;
-        for (const auto& [page, file] : *pages) {
-            files << QString::fromStdString(file);
+        for (const int slide : previewSlides) {
+            const auto found =
+                std::find_if(pages->begin(), pages->end(),
+                             [slide](const auto& page) { return page.first == slide; });
+            if (found == pages->end()) {
+                break;
+            }
+            files << QString::fromStdString(found->second);
         }
-        // No page image means the host's export failed: an image of margins alone is no result.
+        // A page that was not rendered means the host's export failed: a joined image with pages
+        // missing, or of margins alone, is no result.
         const char* failure = "JoinImages.ExportFailed";
-        if (!files.isEmpty()) {
+        if (!previewSlides.empty() && files.size() == qsizetype(previewSlides.size())) {
             failure = "JoinImages.WriteFailed";
             const QImage image = JoinImagesSettings::composeImage(layout, files, false);
             if (const auto bytes = image.isNull() ? std::nullopt : jpegData(image)) {
@@ -177,6 +217,7 @@ struct JoinImagesViewModel::Job {
                 }
             }
         }
+        pageFolder.reset();
         onMain([path, failure, job = *this](JoinImagesViewModel& m) {
             m.saveSettings();
             if (failure) {
@@ -273,7 +314,8 @@ void JoinImagesViewModel::exportImage() {
         return;
     }
     if (!m_currentSettings->isSizeValid()) {
-        showError("JoinImages.ErrorMaxsize");
+        showError(m_currentSettings->isTooLarge() ? "JoinImages.ErrorMaxsize"
+                                                  : "JoinImages.ErrorMinsize");
         return;
     }
     platform::SavePanelRequest request;
@@ -300,16 +342,21 @@ void JoinImagesViewModel::refreshPreview() {
         return;
     }
     QStringList files;
+    std::vector<int> slides;
     if (m_allSlidesWithPath) {
         for (const std::int64_t slide : slideRange()) {
             for (const auto& [page, file] : *m_allSlidesWithPath) {
                 if (page == slide) {
                     files << QString::fromStdString(file);
+                    slides.push_back(page);
                     break;
                 }
             }
         }
     }
+    m_previewSlides = std::move(slides);
+    // Pages an earlier load rendered for the preview are no longer needed.
+    m_previewFolder = m_renderedFolder;
     JoinImagesSettings& settings = *m_currentSettings;
     settings.setItems(files);
     settings.calculateSize();

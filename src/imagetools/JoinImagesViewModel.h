@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QSizeF>
 
@@ -12,12 +14,19 @@
 #include "imagetools/WatermarkImageItem.h"
 #include "imagetools/WatermarkSettingKind.h"
 
+class QTemporaryDir;
+
 namespace orvane {
 
 // The join tool's view model: the live settings the pages bind to, the slide range the selector
 // edits, the preview's page images, and the tool's two jobs. A preview load has the host export
-// the presentation to a temporary PDF and renders every slide at preview size into the preview
-// folder; an export renders the chosen slides at the chosen width and writes one JPEG image.
+// the presentation to a temporary PDF and renders every slide at preview size; an export renders
+// the slides the preview shows at the chosen width and writes one JPEG image of them, laid out as
+// the preview lays them out.
+//
+// Each job renders into a folder of its own inside the preview folder and removes its PDF once
+// rendered. A preview load's folder stays while its pages are shown or are the next to show; an
+// export's goes when the export ends.
 //
 // Host work runs on the background pool; everything the user sees, and every read or write of the
 // settings, happens on the GUI thread (the full-size composition works on a snapshot of the
@@ -30,7 +39,8 @@ public:
     struct Options {
         // Empty: the object of the current host kind.
         HostPicker host;
-        // Where page images are rendered; empty: the process's temporary directory.
+        // Where the jobs make their folders of page images; empty: the process's private
+        // temporary directory.
         std::string previewImagesFolderPath;
     };
 
@@ -56,6 +66,8 @@ public:
         return m_allSlidesWithPath;
     }
     const std::string& previewImagesFolderPath() const { return m_previewImagesFolderPath; }
+    // The slide of each page of the preview, in the preview's order: what an export joins.
+    const std::vector<int>& previewSlides() const { return m_previewSlides; }
     bool isFirstLoad() const { return m_isFirstLoad; }
 
     // The shell's hook after the window was opened or shown again: the first call only marks the
@@ -66,7 +78,8 @@ public:
     // The Export button: checks, asks where to save, then exports in the background. A press
     // while an export runs is ignored: two jobs would write the same page files.
     void exportImage();
-    // Recomposes the preview from slideRange and the rendered page images.
+    // Recomposes the preview from slideRange and the rendered page images: the slides of the
+    // range that the last load rendered, in the range's order.
     void refreshPreview();
     void loadSettings();
     void saveSettings() const override;
@@ -105,6 +118,11 @@ private:
     JoinImagesSettings* m_currentSettings;
     bool m_isLoadSuccess = false;
     std::optional<AppleScriptBase::PageImages> m_allSlidesWithPath;
+    // The folders of the pages of m_allSlidesWithPath and of the pages the preview shows; the
+    // same one once the preview has been recomposed after a load.
+    std::shared_ptr<QTemporaryDir> m_renderedFolder;
+    std::shared_ptr<QTemporaryDir> m_previewFolder;
+    std::vector<int> m_previewSlides;
     std::string m_previewImagesFolderPath;
     bool m_isFirstLoad = true;
 };

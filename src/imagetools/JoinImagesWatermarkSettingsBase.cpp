@@ -20,9 +20,15 @@ void JoinImagesWatermarkSettingsBase::load() {}
 
 void JoinImagesWatermarkSettingsBase::save() const {}
 
+std::optional<WatermarkPicture> JoinImagesWatermarkSettingsBase::watermarkPicture(
+    const JoinImagesSettings&) const {
+    return std::nullopt;
+}
 
-QImage JoinImagesWatermarkSettingsBase::watermarkImage(const JoinImagesSettings&, double) const {
-    return {};
+QImage JoinImagesWatermarkSettingsBase::watermarkImage(const JoinImagesSettings& settings,
+                                                       double) const {
+    const std::optional<WatermarkPicture> picture = watermarkPicture(settings);
+    return picture ? picture->toImage() : QImage();
 }
 
 std::optional<WatermarkTiles> JoinImagesWatermarkSettingsBase::watermarkTiles(

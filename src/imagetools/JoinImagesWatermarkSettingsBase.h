@@ -44,8 +44,12 @@ public:
     virtual void load();
     // Stores this kind's record (reads the live values).
     virtual void save() const;
-    // The unrotated watermark picture; a null image when there is none. `scale` is not used.
-    virtual QImage watermarkImage(const JoinImagesSettings& settings, double scale) const;
+    // The unturned watermark, of a floating-point size; none when there is nothing to draw.
+    virtual std::optional<WatermarkPicture> watermarkPicture(
+        const JoinImagesSettings& settings) const;
+    // The unturned watermark on an image of its size rounded up to whole pixels; a null image
+    // when there is none. `scale` is not used.
+    QImage watermarkImage(const JoinImagesSettings& settings, double scale) const;
     // What drawWatermarkTiles() needs, taken from the live values; none when nothing would be
     // drawn.
     virtual std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const;

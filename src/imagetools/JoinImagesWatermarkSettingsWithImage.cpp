@@ -14,6 +14,7 @@
 #include "imagetools/WatermarkFiles.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "platform/Uuid.h"
 
 namespace orvane {
@@ -190,6 +191,7 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
         return;
     }
     int ignored = 0;
+    int notCopied = 0;
     for (const auto& chosen : answer.paths) {
         const QString source = QString::fromStdString(chosen);
         if (!isAcceptableImageFile(source)) {
@@ -199,30 +201,41 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
         const QString name = QString::fromStdString(platform::newUuidText()) + QLatin1Char('.') +
                              QFileInfo(source).suffix();
         const QString destination = m_watermarksFolder + QLatin1Char('/') + name;
-        watermarkfiles::copyFile(source, destination);
+        // A picture whose copy is missing would be listed, selected and stored, and draw nothing.
+        if (!watermarkfiles::copyFile(source, destination)) {
+            ++notCopied;
+            continue;
+        }
         auto items = m_images.value_or(std::vector<WatermarkImageItem>{});
         items.push_back({destination});
         setImages(std::move(items));
         setSelectedImage(m_images->front());
         save();
     }
-    if (ignored > 0) {
-        std::string message = platform::localized("JoinImages.IgnoreAddImage");
+    // Each count is told in its own alert; "{0}" stands for the count, "{1}" for the size limit.
+    const auto tell = [](const char* key, int count) {
+        std::string message = platform::localized(key);
         const auto replaceAll = [&message](std::string_view marker, const std::string& value) {
             for (auto at = message.find(marker); at != std::string::npos;
                  at = message.find(marker, at + value.size())) {
                 message.replace(at, marker.size(), value);
             }
         };
-        replaceAll("{0}", std::to_string(ignored));
+        replaceAll("{0}", std::to_string(count));
         replaceAll("{1}", "512KB");
         platform::dialogs().showAlert(platform::localized("Global.Error.Title"), message);
+    };
+    if (ignored > 0) {
+        tell("JoinImages.IgnoreAddImage", ignored);
+    }
+    if (notCopied > 0) {
+        tell("JoinImages.CopyImageFailed", notCopied);
     }
     updateImageRowCount();
 }
 
 void JoinImagesWatermarkSettingsWithImage::deleteImage(const WatermarkImageItem& item) {
-    if (watermarkfiles::isInsideFolder(m_watermarksFolder, item.filePath)) {
+    if (platform::isInsideFolder(m_watermarksFolder.toStdString(), item.filePath.toStdString())) {
         watermarkfiles::removeFile(item.filePath);
     } else {
         // Only the folder's own pictures are ever deleted.
@@ -242,21 +255,25 @@ void JoinImagesWatermarkSettingsWithImage::updateImageRowCount() {
     setImageRowCount(m_images ? static_cast<int>(m_images->size()) / 3 + 1 : 1);
 }
 
-QImage JoinImagesWatermarkSettingsWithImage::watermarkImage(const JoinImagesSettings& settings,
-                                                            double) const {
+std::optional<WatermarkPicture> JoinImagesWatermarkSettingsWithImage::watermarkPicture(
+    const JoinImagesSettings& settings) const {
     if (!m_selectedImage) {
-        return {};
+        return std::nullopt;
     }
-    return settings.cachedImage(m_selectedImage->filePath);
+    QImage image = settings.cachedImage(m_selectedImage->filePath);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    return WatermarkPicture::ofImage(std::move(image));
 }
 
 std::optional<WatermarkTiles> JoinImagesWatermarkSettingsWithImage::watermarkTiles(
     const JoinImagesSettings& settings) const {
-    QImage picture = watermarkImage(settings, 1);
-    if (picture.isNull()) {
+    std::optional<WatermarkPicture> picture = watermarkPicture(settings);
+    if (!picture) {
         return std::nullopt;
     }
-    return WatermarkTiles{std::move(picture), m_opacity, m_rotation, m_margin, m_size};
+    return WatermarkTiles{std::move(*picture), m_opacity, m_rotation, m_margin, m_size};
 }
 
 }  // namespace orvane

@@ -94,7 +94,8 @@ public:
     ImagesWatermarkSettings currentRecord() const;
 
     // The picker's add tile: asks for pictures, copies each acceptable one into the folder under
-    // a new name, selects the list's first picture and saves; one alert counts the files left out.
+    // a new name and adds the copy, selects the list's first picture and saves; one alert counts
+    // the files left out, another the pictures that could not be copied (and were not added).
     void addImages();
     // The picker's delete: removes the picture's file (only a file inside the folder), drops every
     // equal item from the list, saves and recounts the rows. The selection is left as it is.
@@ -108,7 +109,9 @@ public:
 
     void load() override;
     void save() const override;
-    QImage watermarkImage(const JoinImagesSettings& settings, double scale) const override;
+    // The selected picture's file, when it can be read.
+    std::optional<WatermarkPicture> watermarkPicture(
+        const JoinImagesSettings& settings) const override;
     std::optional<WatermarkTiles> watermarkTiles(const JoinImagesSettings& settings) const override;
 
 signals:

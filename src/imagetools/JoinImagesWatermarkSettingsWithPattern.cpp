@@ -1,7 +1,6 @@
 #include "imagetools/JoinImagesWatermarkSettingsWithPattern.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <QFontDatabase>
@@ -145,23 +144,11 @@ void JoinImagesWatermarkSettingsWithPattern::save() const {
     writeRecord(settingKey().toStdString(), currentRecordWithPattern());
 }
 
-QImage JoinImagesWatermarkSettingsWithPattern::watermarkImage(const JoinImagesSettings& settings,
-                                                              double) const {
-    const double pad = settings.uiSettings()->innerMarginValue();
-    const QSizeF text = textSize(m_selectFont, m_watermarkText, m_fontSize, m_borderWidth);
-    const double width = text.width() + 2 * pad;
-    const double height = text.height() + 2 * pad;
-    if (!(width >= 1) || !(height >= 1)) {
-        return {};
-    }
-    QImage image(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)),
-                 QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        return {};
-    }
-    image.fill(Qt::transparent);
-    return drawText(m_watermarkText, m_selectFont, m_fontSize, m_fontColor, m_borderColor, pad, pad,
-                    m_borderWidth, std::move(image));
+std::optional<WatermarkPicture> JoinImagesWatermarkSettingsWithPattern::watermarkPicture(
+    const JoinImagesSettings& settings) const {
+    return WatermarkPicture::ofText(m_watermarkText, m_selectFont, m_fontSize, m_fontColor,
+                                    m_borderColor, m_borderWidth,
+                                    settings.uiSettings()->innerMarginValue());
 }
 
 }  // namespace orvane

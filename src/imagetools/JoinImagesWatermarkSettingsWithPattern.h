@@ -79,7 +79,8 @@ public:
     // Stores both colour descriptions, then the record.
     void save() const override;
     // The text with the join's inner margin of free space around it.
-    QImage watermarkImage(const JoinImagesSettings& settings, double scale) const override;
+    std::optional<WatermarkPicture> watermarkPicture(
+        const JoinImagesSettings& settings) const override;
 
 signals:
     void watermarkTextChanged(const QString& value);

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "imagetools/JoinControls.h"
@@ -33,6 +36,23 @@ QLabel* colorLabel(const char* key, QWidget* parent) {
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ToolTipView::attach(*label, localizedText(key));
     return label;
+}
+
+// A font family's name as people know it: Qt adds the foundry ("C059 [URW]") when two foundries
+// make a family of the same name.
+QString displayedFamilyName(const QString& family) {
+    const auto bracket = family.lastIndexOf(QStringLiteral(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
+
+// Keeps a row of a combo box's list out of sight and out of reach of the keyboard.
+void hideMenuRow(QComboBox& menu, int row) {
+    if (auto* list = qobject_cast<QListView*>(menu.view())) {
+        list->setRowHidden(row, true);
+    }
+    if (auto* items = qobject_cast<QStandardItemModel*>(menu.model())) {
+        items->item(row)->setEnabled(false);
+    }
 }
 
 }  // namespace
@@ -173,15 +193,24 @@ void PatternWatermarkSettingsView::syncFonts() {
     const QSignalBlocker blocker(m_fontMenu);
     bool same = m_fontMenu->count() == pattern->fonts().size();
     for (int i = 0; same && i < m_fontMenu->count(); ++i) {
-        same = m_fontMenu->itemText(i) == pattern->fonts().at(i);
+        same = m_fontMenu->itemData(i).toString() == pattern->fonts().at(i);
     }
     if (!same) {
         m_fontMenu->clear();
+        QSet<QString> shown;
         for (const QString& family : pattern->fonts()) {
             QFont font(family);
             font.setPixelSize(12);
-            m_fontMenu->addItem(family);
-            m_fontMenu->setItemData(m_fontMenu->count() - 1, font, Qt::FontRole);
+            const QString name = displayedFamilyName(family);
+            m_fontMenu->addItem(name, family);
+            const int row = m_fontMenu->count() - 1;
+            m_fontMenu->setItemData(row, font, Qt::FontRole);
+            // One entry per name: the same family from a second foundry is kept out of sight
+            // (its place in the list stays, so that the indices still match the fonts).
+            if (shown.contains(name)) {
+                hideMenuRow(*m_fontMenu, row);
+            }
+            shown.insert(name);
         }
     }
     const int index = pattern->selectFontIndex();

@@ -58,12 +58,14 @@ std::optional<QStringList> listFiles(const QString& path) {
     return result;
 }
 
-void copyFile(const QString& source, const QString& destination) {
+bool copyFile(const QString& source, const QString& destination) {
     std::error_code error;
     if (!fs::copy_file(toPath(source), toPath(destination), fs::copy_options::none, error) ||
         error) {
         printLine("Failed to copy file.");
+        return false;
     }
+    return true;
 }
 
 void removeFile(const QString& path) {
@@ -73,19 +75,6 @@ void removeFile(const QString& path) {
         fs::remove_all(target, error) == static_cast<std::uintmax_t>(-1) || error) {
         printLine("Failed to remove file.");
     }
-}
-
-bool isInsideFolder(const QString& folder, const QString& path) {
-    const fs::path base = toPath(folder).lexically_normal();
-    const fs::path target = toPath(path).lexically_normal();
-    if (base.empty() || !target.is_absolute() || !base.is_absolute()) {
-        return false;
-    }
-    const fs::path relative = target.lexically_relative(base);
-    if (relative.empty() || relative == ".") {
-        return false;
-    }
-    return *relative.begin() != "..";
 }
 
 }  // namespace orvane::watermarkfiles

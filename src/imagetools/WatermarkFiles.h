@@ -20,14 +20,11 @@ bool createDirectory(const QString& path);
 // (hidden entries included, links not followed); none when the folder cannot be enumerated.
 std::optional<QStringList> listFiles(const QString& path);
 
-// Copies a file; an existing destination is never replaced. Prints "Failed to copy file.".
-void copyFile(const QString& source, const QString& destination);
+// Copies a file; an existing destination is never replaced. False, with "Failed to copy file."
+// printed, when nothing was copied.
+bool copyFile(const QString& source, const QString& destination);
 
 // Deletes a file, or a folder with its contents. Prints "Failed to remove file.".
 void removeFile(const QString& path);
-
-// Whether the path names something strictly inside the folder, judged on the texts alone after
-// resolving "." and ".." (so "folder/../x" is outside).
-bool isInsideFolder(const QString& folder, const QString& path);
 
 }  // namespace orvane::watermarkfiles

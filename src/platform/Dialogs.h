@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,13 +25,16 @@ struct AlertRequest {
     // The suppression box shows only with a title; without a state it starts unticked.
     std::optional<std::string> suppressionTitle;
     std::optional<bool> suppressionState;
+    // The button that Escape and the alert's close button answer with, by its place in `buttons`
+    // (from 0); none: they close the alert without an answer.
+    std::optional<std::size_t> cancelButton;
 
     bool operator==(const AlertRequest&) const = default;
 };
 
 struct AlertAnswer {
     // 1, 2 or 3 for the first three buttons; none for a fourth button or for closing the alert
-    // without a button (Escape, the close button).
+    // without a button (Escape or the close button of an alert without a cancel button).
     std::optional<int> button;
     // Whether the suppression box is ticked; false when none was shown.
     bool suppressed = false;

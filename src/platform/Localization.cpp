@@ -26,6 +26,9 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ToolKind.ExportImagePresentation", "Export an Image Presentation"},
         {"ToolKind.JoinImages", "Join Slides into One Image"},
         {"Shell.Placeholder", "%@ will appear here."},
+        {"Shell.Menu", "Main Menu"},
+        {"Shell.Settings", "Settings…"},
+        {"Shell.Quit", "Quit"},
         {"Global.Appearance", "Appearance"},
         {"Global.Other", "Other"},
         {"Global.ShowLog", "Show Log File"},
@@ -56,6 +59,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Dialog.DownloadWithoutReminding", "Save without asking next time"},
         {"Dialog.ChooseSaveWhere", "Choose Where to Save"},
         {"Dialog.Confirm", "Save"},
+        {"Dialog.SaveFailed", "The file could not be saved as %@."},
 
         // Interface components
 
@@ -144,6 +148,8 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.IgnoreAddImage",
          "{0} file(s) were not added. A watermark picture must be a PNG or JPEG image of at most "
          "{1}."},
+        {"JoinImages.CopyImageFailed",
+         "{0} picture(s) could not be copied into the watermark folder and were not added."},
         {"Global.ChoiceFile", "Choose Pictures"},
 
         // Slide image tools: join view model and pages
@@ -151,8 +157,11 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.CreateJoinImages", "Joining the slides into one image…"},
         {"JoinImages.CheckEnvironment", "Checking the presentation…"},
         {"JoinImages.ErrorMaxsize",
-         "The joined image would be larger than 65534 pixels on a side. Choose a smaller width, "
-         "more columns or fewer slides."},
+         "The joined image would be larger than 65,500 pixels on a side, the most a JPEG image "
+         "can have. Choose a smaller width, more columns or fewer slides."},
+        {"JoinImages.ErrorMinsize",
+         "The slides would be less than one pixel wide or high in the joined image. Choose a "
+         "larger width, fewer columns or a smaller inner margin."},
         {"JoinImages.WriteFailed", "The joined image could not be written."},
         {"JoinImages.ExportFailed",
          "The slides could not be turned into images, so nothing was written."},

@@ -1,12 +1,16 @@
 #include "platform/Log.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <spdlog/async.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -16,20 +20,42 @@ namespace orvane::platform {
 
 namespace {
 
+constexpr const char* kLinePattern = "%Y-%m-%d %H:%M:%S.%e %v";
+constexpr const char* kConsolePattern = "%Y-%m-%d %H:%M:%S.%e %^%v%$";
+
 struct Target {
     std::string name;
     std::shared_ptr<spdlog::details::thread_pool> queue;
     std::shared_ptr<spdlog::async_logger> logger;
 };
 
-std::mutex& targetsMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// A line logged before any destination existed, with the time it was logged at.
+struct EarlyLine {
+    spdlog::log_clock::time_point time;
+    spdlog::level::level_enum level;
+    std::string text;
+};
 
-std::vector<Target>& targets() {
-    static std::vector<Target> list;
-    return list;
+// How many lines one origin wrote in its current window, and how many it was refused.
+struct OriginCount {
+    std::chrono::steady_clock::time_point windowStart;
+    int written = 0;
+    std::size_t leftOut = 0;
+};
+
+// Everything below is guarded by the one mutex.
+struct State {
+    std::mutex mutex;
+    std::vector<Target> targets;
+    std::vector<EarlyLine> earlyLines;
+    std::size_t earlyLinesLeftOut = 0;
+    std::map<std::string, OriginCount> origins;
+    LogClock clock;
+};
+
+State& state() {
+    static State instance;
+    return instance;
 }
 
 spdlog::level::level_enum spdlogLevel(LogLevel level) {
@@ -67,9 +93,63 @@ std::string executableName() {
     return name.isEmpty() ? std::string("orvane") : name.toStdString();
 }
 
+std::string lineText(LogLevel level, const LogOrigin& origin, std::string_view message) {
+    std::string text;
+    text.reserve(message.size() + 64);
+    text += logLevelName(level);
+    text += ' ';
+    text += sourceName(origin.file);
+    text += '.';
+    text += origin.function;
+    text += ':';
+    text += std::to_string(origin.line);
+    text += " - ";
+    text += message;
+    return text;
+}
+
+void writeLocked(State& current, spdlog::log_clock::time_point time,
+                 spdlog::level::level_enum level, const std::string& text) {
+    if (current.targets.empty()) {
+        if (current.earlyLines.size() < kEarlyLines) {
+            current.earlyLines.push_back({time, level, text});
+        } else {
+            ++current.earlyLinesLeftOut;
+        }
+        return;
+    }
+    for (const auto& target : current.targets) {
+        target.logger->log(time, spdlog::source_loc{}, level, text);
+    }
+}
+
+// Whether the origin may write one more line now; a count of lines it was refused before comes
+// back through leftOut, to be written first.
+bool admitLocked(State& current, const LogOrigin& origin, std::size_t& leftOut) {
+    const auto now = current.clock ? current.clock() : std::chrono::steady_clock::now();
+    std::string key(origin.file);
+    key += '\n';
+    key += origin.function;
+    key += '\n';
+    key += std::to_string(origin.line);
+    auto [entry, added] = current.origins.try_emplace(std::move(key), OriginCount{now});
+    auto& count = entry->second;
+    if (now - count.windowStart >= kLogWindow) {
+        leftOut = count.leftOut;
+        count = OriginCount{now};
+    }
+    if (count.written >= kLinesPerOrigin) {
+        ++count.leftOut;
+        return false;
+    }
+    ++count.written;
+    return true;
+}
+
 void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string& pattern) {
-    std::lock_guard lock(targetsMutex());
-    for (const auto& target : targets()) {
+    auto& current = state();
+    std::lock_guard lock(current.mutex);
+    for (const auto& target : current.targets) {
         if (target.name == name) {
             return;
         }
@@ -81,7 +161,31 @@ void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string
         name, std::move(sink), queue, spdlog::async_overflow_policy::block);
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::trace);
-    targets().push_back({name, std::move(queue), std::move(logger)});
+    for (const auto& early : current.earlyLines) {
+        logger->log(early.time, spdlog::source_loc{}, early.level, early.text);
+    }
+    if (current.earlyLinesLeftOut > 0) {
+        logger->log(spdlog::level::err,
+                    lineText(LogLevel::Error, {"Log", "log", 0},
+                             std::to_string(current.earlyLinesLeftOut) +
+                                 " more lines from before the log was set up were left out"));
+    }
+    current.targets.push_back({name, std::move(queue), std::move(logger)});
+}
+
+// The byte length of the longest start of the text up to the limit that does not end inside a
+// UTF-8 character.
+std::size_t utf8Prefix(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text.size();
+    }
+    // Step back over continuation bytes (10xxxxxx) to the start of the character that the limit
+    // cuts, unless a character starts right at the limit.
+    std::size_t start = limit;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return start;
 }
 
 }  // namespace
@@ -102,35 +206,53 @@ std::string_view logLevelName(LogLevel level) {
     return "ERROR";
 }
 
-void log(LogLevel level, const LogOrigin& origin, std::string_view message) {
-    std::string text;
-    text.reserve(message.size() + 64);
-    text += logLevelName(level);
-    text += ' ';
-    text += sourceName(origin.file);
-    text += '.';
-    text += origin.function;
-    text += ':';
-    text += std::to_string(origin.line);
-    text += " - ";
-    text += message;
+std::string payloadExcerpt(std::string_view payload, std::size_t limit) {
+    if (payload.size() <= limit) {
+        return std::string(payload);
+    }
+    std::string excerpt(payload.substr(0, utf8Prefix(payload, limit)));
+    excerpt += "\u2026 (";
+    excerpt += std::to_string(payload.size());
+    excerpt += " bytes)";
+    return excerpt;
+}
 
-    std::lock_guard lock(targetsMutex());
-    for (const auto& target : targets()) {
-        target.logger->log(spdlogLevel(level), text);
+void log(LogLevel level, const LogOrigin& origin, std::string_view message) {
+    const auto time = spdlog::log_clock::now();
+    const auto text = lineText(level, origin, payloadExcerpt(message, kLoggedMessageBytes));
+    auto& current = state();
+    std::lock_guard lock(current.mutex);
+    std::size_t leftOut = 0;
+    const bool admitted = admitLocked(current, origin, leftOut);
+    if (leftOut > 0) {
+        writeLocked(current, time, spdlogLevel(level),
+                    lineText(level, origin,
+                             std::to_string(leftOut) + " more lines from here were left out"));
+    }
+    if (admitted) {
+        writeLocked(current, time, spdlogLevel(level), text);
     }
 }
 
 void addConsoleLogTarget() {
-    addTarget("console", std::make_shared<spdlog::sinks::stdout_color_sink_mt>(),
-              "%H:%M:%S.%e %^%v%$");
+    addTarget("console", std::make_shared<spdlog::sinks::stdout_color_sink_mt>(), kConsolePattern);
 }
 
-void addFileLogTarget() {
+void addFileLogTarget(const FileLogOptions& options) {
+    const auto file = logFilePath();
+    if (!ensurePrivateFolder(file.parent_path())) {
+        return;  // no log file: the console still has every line
+    }
+    spdlog::file_event_handlers events;
+    // Also a file an earlier version left readable by others.
+    events.after_open = [](const spdlog::filename_t&, std::FILE* stream) {
+        ::fchmod(::fileno(stream), 0600);
+    };
     try {
         addTarget("file",
-                  std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath().string()),
-                  "%H:%M:%S.%e %v");
+                  std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                      file.string(), options.maximumFileBytes, options.rotatedFiles, false, events),
+                  kLinePattern);
     } catch (const spdlog::spdlog_ex&) {
         // No log file: the console still has every line.
     }
@@ -143,8 +265,12 @@ std::filesystem::path logFilePath() {
 void shutdownLogging() {
     std::vector<Target> removed;
     {
-        std::lock_guard lock(targetsMutex());
-        removed.swap(targets());
+        auto& current = state();
+        std::lock_guard lock(current.mutex);
+        removed.swap(current.targets);
+        current.earlyLines.clear();
+        current.earlyLinesLeftOut = 0;
+        current.origins.clear();
     }
     // Dropping the logger and then its queue makes the worker write out what is queued and stop.
     for (auto& target : removed) {
@@ -154,10 +280,17 @@ void shutdownLogging() {
     }
 }
 
+void setLogClock(LogClock clock) {
+    auto& current = state();
+    std::lock_guard lock(current.mutex);
+    current.clock = std::move(clock);
+    current.origins.clear();
+}
+
 std::string formatErrorMessage(std::string_view text, std::string_view description) {
     std::string message(text);
     message += ": ";
-    message += description;
+    message += payloadExcerpt(description);
     return message;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,17 +25,51 @@ struct LogOrigin {
 
 // Writes one line to every destination that has been added. Any thread; never waits for the write:
 // each destination writes on a serial queue of its own, in call order.
+//
+// What outside parties can make the program log is bounded here: a message longer than
+// kLoggedMessageBytes is cut like a payload; of the lines from one origin (file, function and
+// line) only the first kLinesPerOrigin in each kLogWindow are written, and the number of those
+// left out is written before that origin's next line. Lines logged while there is no destination
+// (before the log is set up) are kept, the first kEarlyLines of them, for the destinations added
+// later.
 void log(LogLevel level, const LogOrigin& origin, std::string_view message);
 
-// The destinations. Adding one twice keeps one.
+inline constexpr std::size_t kLoggedPayloadBytes = 1024;
+inline constexpr std::size_t kLoggedMessageBytes = 4096;
+inline constexpr int kLinesPerOrigin = 50;
+inline constexpr std::chrono::seconds kLogWindow{60};
+inline constexpr std::size_t kEarlyLines = 64;
+
+// A payload (a page's message, a reply, a script's answer, a parser's error text) as a log line
+// shows it: whole up to the limit, else its first bytes, never ending inside a UTF-8 character,
+// followed by "… (N bytes)".
+std::string payloadExcerpt(std::string_view payload, std::size_t limit = kLoggedPayloadBytes);
+
+// The file destination: "orvane.log" in a folder of its own that only the user may enter, the file
+// readable by the user alone. When it would grow past maximumFileBytes it is renamed to
+// "orvane.1.log" (the older ones move up to "orvane.<rotatedFiles>.log", the oldest is dropped)
+// and a new one is begun.
+struct FileLogOptions {
+    std::size_t maximumFileBytes = std::size_t{1} << 20;
+    std::size_t rotatedFiles = 3;
+};
+
+// The destinations. Adding one twice keeps one. Without a private folder for it (the place is a
+// link, or someone else's) there is no file destination.
 void addConsoleLogTarget();
-void addFileLogTarget();
+void addFileLogTarget(const FileLogOptions& options = {});
 // The file destination's file: "<caches>/<executable name>/orvane.log".
 std::filesystem::path logFilePath();
-// Writes out everything queued so far and removes every destination (tests and process exit).
+// Writes out everything queued so far and removes every destination; forgets the kept early lines
+// and the counts of the lines left out (tests and process exit).
 void shutdownLogging();
 
-// "text: description".
+// The clock the line counts per origin go by (tests); none: the steady clock.
+using LogClock = std::function<std::chrono::steady_clock::time_point()>;
+void setLogClock(LogClock clock);
+
+// "text: description", the description cut like a payload (a parser's description repeats the
+// text it could not read).
 std::string formatErrorMessage(std::string_view text, std::string_view description);
 std::string formatErrorMessage(std::string_view text, const std::exception& error);
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/Json.h"
@@ -29,12 +31,17 @@ json::OrderedJson encode(const SettingsStore::Value& value) {
         value);
 }
 
-std::optional<SettingsStore::Value> decode(const json::Json& value) {
+std::optional<SettingsStore::Value> decode(const json::OrderedJson& value) {
     if (value.is_string()) {
         return value.get<std::string>();
     }
     if (value.is_boolean()) {
         return value.get<bool>();
+    }
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
     }
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
@@ -78,6 +85,7 @@ SettingsStore SettingsStore::atFile(std::filesystem::path file) {
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
     std::lock_guard lock(other.m_mutex);
     m_values = std::move(other.m_values);
+    m_kept = std::move(other.m_kept);
     m_file = std::move(other.m_file);
 }
 
@@ -85,6 +93,7 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
     if (this != &other) {
         std::scoped_lock lock(m_mutex, other.m_mutex);
         m_values = std::move(other.m_values);
+        m_kept = std::move(other.m_kept);
         m_file = std::move(other.m_file);
     }
     return *this;
@@ -98,18 +107,22 @@ void SettingsStore::load() {
     std::ifstream input(*m_file, std::ios::binary);
     std::stringstream text;
     text << input.rdbuf();
-    const auto parsed = json::parse(text.str());
-    if (!input || !parsed || !parsed->is_object()) {
+    // Ordered, so that kept entries are written back with their members in their own order.
+    const auto parsed = json::OrderedJson::parse(text.str(), nullptr, false);
+    if (!input || parsed.is_discarded() || !parsed.is_object()) {
         // Keep the unreadable file for the user instead of overwriting it on the next change.
         auto aside = *m_file;
         aside += ".unreadable";
         std::filesystem::rename(*m_file, aside, error);
-        ORVANE_LOG_ERROR("fail to read settings: " + m_file->string());
+        ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() + " (kept as " +
+                         aside.string() + ")");
         return;
     }
-    for (const auto& [key, item] : parsed->items()) {
+    for (const auto& [key, item] : parsed.items()) {
         if (auto value = decode(item)) {
             m_values.emplace(key, std::move(*value));
+        } else {
+            m_kept.emplace(key, item);
         }
     }
 }
@@ -118,9 +131,13 @@ void SettingsStore::saveLocked() const {
     if (!m_file) {
         return;
     }
-    json::OrderedJson document = json::OrderedJson::object();
+    std::map<std::string, json::OrderedJson> entries(m_kept.begin(), m_kept.end());
     for (const auto& [key, value] : m_values) {
-        document[key] = encode(value);
+        entries.emplace(key, encode(value));
+    }
+    json::OrderedJson document = json::OrderedJson::object();
+    for (auto& [key, value] : entries) {
+        document[key] = std::move(value);
     }
     const std::string text = document.dump(2) + "\n";
 
@@ -158,13 +175,14 @@ std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key)
 
 void SettingsStore::setValue(const std::string& key, Value value) {
     std::lock_guard lock(m_mutex);
+    m_kept.erase(key);
     m_values.insert_or_assign(key, std::move(value));
     saveLocked();
 }
 
 void SettingsStore::remove(const std::string& key) {
     std::lock_guard lock(m_mutex);
-    if (m_values.erase(key) > 0) {
+    if (m_values.erase(key) + m_kept.erase(key) > 0) {
         saveLocked();
     }
 }

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include "platform/Json.h"
+
 namespace orvane::platform {
 
 // The user defaults: text, boolean, number and data values under the system's keys. Each value
@@ -17,7 +19,9 @@ namespace orvane::platform {
 // answer only for their own type (numbers: an integer is also a real).
 //
 // A store is either in memory (tests) or backed by one JSON file that is rewritten atomically,
-// owner-only, after every change. Any thread may call it.
+// owner-only, after every change. Entries of the file whose value is of no kind the store reads
+// (lists, null, other objects, numbers beyond 64 bits) are kept as they are and written back
+// unchanged; no getter answers for them. Any thread may call it.
 class SettingsStore {
 public:
     using Value = std::variant<std::string, bool, std::int64_t, double, QByteArray>;
@@ -54,6 +58,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, Value> m_values;
+    // The entries of unknown kinds, by key; a key is in one of the two maps at most.
+    std::map<std::string, json::OrderedJson> m_kept;
     std::optional<std::filesystem::path> m_file;
 };
 

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include <QStandardPaths>
 
@@ -41,14 +43,7 @@ bool isPrivateFolder(const std::filesystem::path& path) {
 }
 
 std::filesystem::path makePrivateFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    ::mkdir(path.c_str(), 0700);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
-        ::chmod(path.c_str(), 0700);
-    }
-    if (isPrivateFolder(path)) {
+    if (ensurePrivateFolder(path)) {
         return path;
     }
     // Someone else's folder or a link sits there: use a fresh folder of our own instead.
@@ -60,6 +55,17 @@ std::filesystem::path makePrivateFolder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+bool ensurePrivateFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    ::mkdir(path.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+        ::chmod(path.c_str(), 0700);
+    }
+    return isPrivateFolder(path);
+}
 
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
@@ -100,6 +106,64 @@ std::filesystem::path temporaryDirectory() {
         made = makePrivateFolder(target);
     }
     return made;
+}
+
+bool isInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    const std::filesystem::path base = folder.lexically_normal();
+    const std::filesystem::path target = path.lexically_normal();
+    if (base.empty() || !target.is_absolute() || !base.is_absolute()) {
+        return false;
+    }
+    const std::filesystem::path relative = target.lexically_relative(base);
+    if (relative.empty() || relative == ".") {
+        return false;
+    }
+    return *relative.begin() != "..";
+}
+
+void removeTemporaryPath(const std::filesystem::path& path) {
+    if (!isInsideFolder(temporaryDirectory(), path)) {
+        return;
+    }
+    std::error_code error;
+    // A link is removed itself; what it points to is left alone.
+    std::filesystem::remove_all(path, error);
+}
+
+namespace {
+
+// Removes what the folder holds, except the kept paths and the folders that lead to them.
+void removeAllBut(const std::filesystem::path& folder,
+                  const std::vector<std::filesystem::path>& keep) {
+    std::error_code error;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    for (const auto& entry : entries) {
+        const bool kept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
+            return path.lexically_normal() == entry.lexically_normal();
+        });
+        if (kept) {
+            continue;
+        }
+        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
+            return isInsideFolder(entry, path);
+        });
+        if (leadsToKept &&
+            std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
+            removeAllBut(entry, keep);
+            continue;
+        }
+        std::filesystem::remove_all(entry, error);
+    }
+}
+
+}  // namespace
+
+void removeTemporaryLeftovers(const std::vector<std::filesystem::path>& keep) {
+    removeAllBut(temporaryDirectory(), keep);
 }
 
 }  // namespace orvane::platform

@@ -11,8 +11,8 @@ ColorPanel& ColorPanel::shared() {
 }
 
 ColorPanel::ColorPanel(QObject* parent) : QObject(parent), m_cp(new QColorDialog) {
-    m_cp->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel |
-                     QColorDialog::DontUseNativeDialog);
+    // No alpha: the colours end in a JPEG image, which has no transparency.
+    m_cp->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
     m_cp->setModal(false);
     // Every intermediate colour, not only the one the user lets go on.
     connect(m_cp, &QColorDialog::currentColorChanged, this, &ColorPanel::colorDidChange);

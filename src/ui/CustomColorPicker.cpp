@@ -65,9 +65,12 @@ void CustomColorPicker::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(shape, m_selectColor);
-    painter.setPen(QPen(palette::StrokeColor.resolve(), 1));
+    // The outline lies inside the edge and stands out from the window, so that a swatch of the
+    // window's own colour (black in the dark appearance, white in the light) still shows.
+    painter.setPen(QPen(palette::ControlBorderColor.resolve(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                            cornerRadius - 0.5);
 }
 
 }  // namespace orvane

@@ -19,6 +19,10 @@ FocusableTextField::FocusableTextField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void FocusableTextField::setStringValue(const QString& value) {
+    // The field always shows the bound text: what the user types is written over what they see.
+    if (text() != value) {
+        setText(value);
+    }
     if (value == m_stringValue) {
         return;
     }
@@ -45,10 +49,7 @@ void FocusableTextField::setDidFocus(bool didFocus) {
 
 void FocusableTextField::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        setText(m_stringValue);
-    }
+    m_shown = true;
     applyFocusState();
 }
 
@@ -67,7 +68,6 @@ void FocusableTextField::applyFocusState() {
                     focused->clearFocus();
                 }
                 setDidFocus(false);
-                setText(QString());
             },
             Qt::QueuedConnection);
     }
@@ -79,7 +79,6 @@ void FocusableTextField::applyFocusState() {
                 setFocus(Qt::OtherFocusReason);
                 if (m_autoFocus && !m_didFocus) {
                     setDidFocus(true);
-                    setText(m_stringValue);
                 }
             },
             Qt::QueuedConnection);

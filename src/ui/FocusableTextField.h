@@ -22,8 +22,8 @@ class FocusableTextField : public QLineEdit {
 public:
     explicit FocusableTextField(QWidget* parent = nullptr);
 
-    // The bound text. Setting it from outside does not change what the field shows: the field
-    // shows the bound text when it is first shown and whenever it takes the focus.
+    // The bound text, which the field always shows: setting it from outside changes what the
+    // field shows, and releasing the focus leaves it in place.
     QString stringValue() const { return m_stringValue; }
     void setStringValue(const QString& value);
 

@@ -14,5 +14,8 @@ inline constexpr double dialogButtonHeight = 26;
 inline constexpr double dialogButtonWidth = 80;
 inline constexpr double titleBarHeight = 40;
 inline constexpr double cornerOverlayInset = 60;
+// How far buttons over a web page keep from the window's trailing edge: clear of the page's scroll
+// bar (the web engine draws it 15 wide there) with a small gap.
+inline constexpr double pageScrollBarClearance = 15 + smallPadding;
 
 }  // namespace orvane::metrics

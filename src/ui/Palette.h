@@ -10,7 +10,9 @@
 namespace orvane::palette {
 
 inline constexpr ThemedColor AccentColor{0xFF2F6FEB, 0xFF4C8DFF};
-inline constexpr ThemedColor GradientColor{0xFF7B4DFF, 0xFF9473FF};
+// The far end of the accent gradient: a shade of the accent itself, so that buttons, switches and
+// sliders show one accent colour (and white marks on it keep at least 3:1).
+inline constexpr ThemedColor GradientColor{0xFF4A86F2, 0xFF3B7BF0};
 inline constexpr ThemedColor ForegroundColor{0xFF1F2328, 0xFFE6E8EB};
 inline constexpr ThemedColor BackgroundColor{0xFFFFFFFF, 0xFF1E1F22};
 inline constexpr ThemedColor IdealForegroundColor{0xFFFFFFFF, 0xFFFFFFFF};
@@ -33,6 +35,9 @@ inline constexpr ThemedColor DisabledColor{IdealForegroundColor, 0.9};
 inline constexpr const ThemedColor& IconColor = Gray5Color;
 inline constexpr const ThemedColor& StrokeColor = Gray2Color;
 inline constexpr const ThemedColor& FillColor = Gray1Color;
+// The outline of a control that must stand out from the window (at least 3:1 in both
+// appearances): off switches and colour swatches.
+inline constexpr const ThemedColor& ControlBorderColor = Gray4Color;
 
 // The palette the standard widgets draw with in the appearance, so that they match ours.
 QPalette qtPalette(Appearance appearance);

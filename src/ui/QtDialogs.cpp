@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,11 +60,36 @@ void setUpPanel(QFileDialog& dialog, const std::string& title, const std::string
     }
 }
 
+// A message box that Escape and its close button always close: with the cancel button when it
+// has one (setEscapeButton), otherwise without any button, so that the answer is none. A plain
+// message box ignores both when none of its buttons has a cancelling role, and answers with
+// its only button when it has one.
+class AlertBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!escapeButton() && event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!escapeButton()) {
+            QDialog::closeEvent(event);
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 }  // namespace
 
 void QtDialogs::showAlert(const std::string& title, const std::string& message) {
     platform::runOnMain([title, message] {
-        QMessageBox box;
+        AlertBox box;
         box.setIcon(QMessageBox::Critical);
         box.setText(qt(title));
         box.setInformativeText(qt(message));
@@ -72,7 +98,7 @@ void QtDialogs::showAlert(const std::string& title, const std::string& message) 
 }
 
 platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request) {
-    QMessageBox box;
+    AlertBox box;
     box.setIcon(QMessageBox::Information);
     box.setText(qt(request.title));
     box.setInformativeText(qt(request.message));
@@ -95,6 +121,9 @@ platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request)
     }
     if (!buttons.empty()) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    }
+    if (request.cancelButton && *request.cancelButton < buttons.size()) {
+        box.setEscapeButton(buttons[*request.cancelButton]);
     }
 
     QCheckBox* suppression = nullptr;

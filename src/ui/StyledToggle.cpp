@@ -90,6 +90,17 @@ void StyledToggle::paintLabel(QPainter& painter, const QRect& area, Qt::Alignmen
 
 void StyledToggle::paintIndicator(QPainter& painter, const QRectF& box) const {
     const bool radio = m_style == ToggleStyle::metroRadio;
+    if (hasFocus()) {
+        // Only switches given a focus policy take the focus; they show it as a ring.
+        QPainterPath ring;
+        const QRectF around = box.adjusted(-2, -2, 2, 2);
+        if (radio) {
+            ring.addEllipse(around);
+        } else {
+            ring.addRoundedRect(around, boxCornerRadius + 2, boxCornerRadius + 2);
+        }
+        painter.strokePath(ring, QPen(palette::AccentColor.resolve(), 1));
+    }
     QPainterPath shape;
     if (radio) {
         shape.addEllipse(box);
@@ -97,7 +108,9 @@ void StyledToggle::paintIndicator(QPainter& painter, const QRectF& box) const {
         shape.addRoundedRect(box, boxCornerRadius, boxCornerRadius);
     }
     if (!isChecked()) {
-        painter.fillPath(shape, palette::FillColor.resolve());
+        // The window's own colour inside a clear outline: an off switch that reads as one that
+        // can be turned on, not as a disabled one.
+        painter.fillPath(shape, palette::BackgroundColor.resolve());
         // The border lies inside the edge.
         const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath border;
@@ -106,7 +119,7 @@ void StyledToggle::paintIndicator(QPainter& painter, const QRectF& box) const {
         } else {
             border.addRoundedRect(inner, boxCornerRadius - 0.5, boxCornerRadius - 0.5);
         }
-        painter.strokePath(border, QPen(palette::StrokeColor.resolve(), 1));
+        painter.strokePath(border, QPen(palette::ControlBorderColor.resolve(), 1));
         return;
     }
     painter.fillPath(shape, palette::accentGradient.resolve(box, layoutDirection()));

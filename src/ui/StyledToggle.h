@@ -16,7 +16,9 @@ enum class ToggleStyle {
 };
 
 // A checkable button drawn in a ToggleStyle. Its label is its text or an image asset (tinted as
-// the text would be). Check box, radio and flat labels are cut to one line. Main thread only.
+// the text would be). Check box, radio and flat labels are cut to one line. It takes no keyboard
+// focus unless given a focus policy; then a ring around the indicator shows the focus. Main
+// thread only.
 class StyledToggle : public QAbstractButton {
     Q_OBJECT
 

@@ -224,17 +224,6 @@ TEST_F(Shell, SettingsCommand_ShowsTheStoredHostThenTheSettingsWindow) {
     EXPECT_EQ(app.windows().size(), 1U);
 }
 
-TEST_F(Shell, SettingsShortcutOfTheMainWindow_RunsTheSettingsCommand) {
-    auto& app = makeDelegate();
-    app.applicationDidFinishLaunching();
-    const auto actions = app.mainWindow()->actions();
-    ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions.front()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    actions.front()->trigger();
-    ASSERT_NE(app.window("preferences"), nullptr);
-    EXPECT_TRUE(app.window("preferences")->isVisible());
-}
-
 TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
     ScrollWindow window;
     std::vector<std::pair<double, double>> scrolled;
@@ -250,6 +239,24 @@ TEST(ScrollWindow, WheelEventsGoToTheScrollActionAndNoFurther) {
         [&](double deltaY, double deltaX) { scrolled.emplace_back(deltaY, deltaX); });
     EXPECT_TRUE(send());
     EXPECT_EQ(scrolled, (std::vector<std::pair<double, double>>{{12.0, 3.0}}));
+}
+
+TEST(ScrollWindow, AFixedSizeRootStaysInTheMiddleOfALargerWindow_AGrowingOneFillsIt) {
+    struct Case {
+        const char* name;
+        bool fixed;
+        QRect placed;
+    };
+    for (const auto& c : std::vector<Case>{{"fixed", true, QRect(100, 100, 200, 100)},
+                                           {"growing", false, QRect(0, 0, 400, 300)}}) {
+        ScrollWindow window;
+        auto* root = new QWidget;
+        c.fixed ? root->setFixedSize(200, 100) : root->setMinimumSize(200, 100);
+        window.setContent(root);
+        window.resize(400, 300);
+        window.show();
+        EXPECT_EQ(root->geometry(), c.placed) << c.name;
+    }
 }
 
 TEST_F(Shell, ShellActions_OpenSettingsAndChooseNoHost) {

@@ -1,9 +1,15 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFrame>
+#include <QImage>
 #include <QComboBox>
+#include <QAction>
 #include <QLabel>
-#include <QLocale>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,8 +27,13 @@
 #include "app/TitleBar.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolsMenuView.h"
+#include "ui/StyledToggle.h"
 #include "client/RequestHeaders.h"
+#include "support/Contrast.h"
+#include "support/ScopedEnvironment.h"
+#include "ui/Palette.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane::test {
 namespace {
@@ -45,22 +56,40 @@ TEST(ToolFrameNames, TitleKeyAndHelpIdComeFromTheRawValue) {
     }
 }
 
-TEST(HelpLookup, DocumentLanguageFollowsTheLocale) {
-    const std::vector<std::pair<QLocale, std::string>> cases{
-        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "zh-Hant"},
-        {QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "zh-Hans"},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), "en-US"},
-        {QLocale(QLocale::German, QLocale::Germany), "en-US"},
-        {QLocale::c(), "en-US"},
+TEST(HelpLookup, DocumentLanguageTable) {
+    // Only a script the name spells out counts: a region implies none.
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"zh_TW.UTF-8", "zh-Hans"},
+        {"zh_HK", "zh-Hans"},
+        {"zh-TW", "zh-Hans"},
+        {"zh_CN.UTF-8", "zh-Hans"},
+        {"zh", "zh-Hans"},
+        {"zh-Hant-TW", "zh-Hant"},
+        {"zh_Hant_HK.UTF-8", "zh-Hant"},
+        {"zh_Hans_SG", "zh-Hans"},
+        {"ZH_hant", "zh-Hant"},
+        {"en_GB.UTF-8", "en-US"},
+        {"de_DE.UTF-8", "en-US"},
+        {"sr_Cyrl_RS", "en-US"},
+        {"C", "en-US"},
+        {"POSIX", "en-US"},
+        {"", "en-US"},
     };
     for (const auto& [locale, language] : cases) {
-        SCOPED_TRACE(locale.name().toStdString());
-        EXPECT_EQ(documentLanguage(locale), language);
+        EXPECT_EQ(documentLanguage(locale), language) << locale;
     }
 }
 
+TEST(HelpLookup, AsksInTheLanguageOfTheUsersLocale) {
+    ScopedEnvironment all("LC_ALL", "zh_TW.UTF-8");
+    EXPECT_EQ(helpDocument("JoinImagesViewModel").lang, "zh-Hans");
+    EXPECT_EQ(pageHelpDocument(QUrl("https://library.test/a")).lang, "zh-Hans");
+    ScopedEnvironment traditional("LC_ALL", "zh_Hant_TW.UTF-8");
+    EXPECT_EQ(helpDocument("JoinImagesViewModel").lang, "zh-Hant");
+}
+
 TEST(HelpLookup, RewritesEveryOccurrenceOfTheRenamedDocumentExactly) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const char* english = "en_US.UTF-8";
     EXPECT_EQ(helpDocument("ExportImagepresentationExportImagepresentation", english).id,
               "ExportImagePresentationExportImagePresentation");
     EXPECT_EQ(helpDocument("exportImagepresentation", english).id, "exportImagepresentation");
@@ -155,6 +184,45 @@ TEST_F(SettingsPage, PickersWriteThroughToTheRootModelAndFollowIt) {
     model.setKeynoteSelected(true);
     EXPECT_EQ(page.themePicker()->currentIndex(), 1);
     EXPECT_TRUE(page.hostPicker()->button(2)->isChecked());
+
+    // The host radios answer the keyboard: an arrow moves to the next one and chooses it.
+    QApplication::setActiveWindow(&page);
+    page.hostPicker()->button(0)->click();
+    page.hostPicker()->button(0)->setFocus();
+    QTest::keyClick(page.hostPicker()->button(0), Qt::Key_Down);
+    EXPECT_TRUE(page.hostPicker()->button(1)->isChecked());
+    EXPECT_FALSE(page.hostPicker()->button(0)->isChecked());
+    EXPECT_EQ(platform.settings.string("applicationKind"), "powerPoint");
+}
+
+TEST_F(SettingsPage, TheChosenHostStandsOutAndTheMarginsAreEven) {
+    auto& model = makeDelegate().rootViewModel();
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+        SettingsView page(model);
+        page.show();
+        model.setKeynoteSelected(true);
+        auto* chosen = page.hostPicker()->button(2);
+        QImage image(chosen->size(), QImage::Format_ARGB32);
+        const QColor window = palette::SettingBackgroundColor.resolve(appearance);
+        image.fill(window);
+        chosen->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The indicator's filled ring, beside its white dot, against the page.
+        const QColor ring = image.pixelColor(4 + 2, chosen->height() / 2);
+        EXPECT_GE(contrastRatio(ring, window), 3.0);
+
+        // Even margins: the dividers reach as near the left edge as the right.
+        const auto dividers = page.findChildren<QFrame*>();
+        ASSERT_FALSE(dividers.empty());
+        for (const QFrame* line : dividers) {
+            if (line->frameShape() != QFrame::HLine)
+                continue;
+            const QRect at(line->mapTo(&page, QPoint(0, 0)), line->size());
+            EXPECT_EQ(at.left(), page.width() - 1 - at.right());
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 TEST_F(SettingsPage, ShowLogOpensTheLogFileOnlyWhenItExists) {
@@ -228,6 +296,55 @@ TEST_F(HomeViews, LoadingLayerCoversTheLibraryWhileInitialing) {
     EXPECT_EQ(home.spinner()->pos(), QPoint(60, 12));
 }
 
+TEST_F(HomeViews, TitleBarIconsKeepTheirContrastOverAWhitePageInBothAppearances) {
+    auto& model = makeDelegate().rootViewModel();
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+        // A white page under the bar, whatever the appearance.
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette white = page.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        page.setPalette(white);
+        page.resize(420, 40);
+        auto* bar = new LibraryTitlebarView(model, {}, &page);
+        bar->setGeometry(0, 0, 420, 40);
+        page.show();
+        QImage image(page.size(), QImage::Format_ARGB32);
+        page.render(&image);
+
+        const std::vector<QWidget*> buttons{bar->toolsToggle(), bar->reloadButton(),
+                                            bar->helpButton(), bar->titleBar()->pinButton(),
+                                            bar->primaryMenuButton()};
+        for (QWidget* button : buttons) {
+            const QRect area(button->mapTo(&page, QPoint(0, 0)), button->size());
+            // What lies under the icon: the ground just outside the button.
+            const QColor ground = image.pixelColor(area.left() - 2, area.center().y());
+            // The icon: its pixel that differs most from that ground.
+            double best = 1;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+                }
+            }
+            EXPECT_GE(best, 3.0) << button->metaObject()->className();
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+TEST_F(HomeViews, TitleBarKeepsClearOfThePagesScrollBar) {
+    auto& model = makeDelegate().rootViewModel();
+    HomeView home(model);
+    home.resize(420, 680);
+    home.show();
+    // The web engine's scroll bar is 15 wide at the edge; 4 more keep the buttons off it.
+    EXPECT_EQ(home.titleBar()->geometry(), QRect(0, 0, 420 - 19, 40));
+    const QWidget* last = home.titleBar()->primaryMenuButton();
+    EXPECT_LE(last->mapTo(&home, QPoint(last->width(), 0)).x(), 420 - 19);
+}
+
 TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) {
     auto& model = makeDelegate().rootViewModel();
     LibraryTitlebarView bar(model);
@@ -240,6 +357,8 @@ TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) 
     model.addCommand(command("d", BrowserWindowCommandPosition::left, "fourth"));
     ASSERT_EQ(bar.leftButtons().size(), 3U);
     ASSERT_EQ(bar.rightButtons().size(), 1U);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(bar.leftButtons()[0]->isVisibleTo(&bar));
 
     for (auto* button : bar.leftButtons())
         QTest::mouseClick(button, Qt::LeftButton);
@@ -292,7 +411,7 @@ TEST_F(HomeViews, ToolsMenuOpensNothingWhenNotReadyElseOpensAndRefreshes) {
 
     // No host chosen: the check tells the user and nothing opens.
     app.rootViewModel().setNoneSelected(true);
-    QTest::mouseClick(menu.entry(ToolKind::exportImages), Qt::LeftButton);
+    menu.entry(ToolKind::exportImages)->trigger();
     EXPECT_EQ(app.window("ExportImagesViewModel"), nullptr);
     EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
     EXPECT_TRUE(app.rootViewModel().isSidebarToolSelected());
@@ -300,19 +419,73 @@ TEST_F(HomeViews, ToolsMenuOpensNothingWhenNotReadyElseOpensAndRefreshes) {
     // The design tools need PowerPoint even with Keynote chosen.
     platform.installKeynote();
     app.rootViewModel().setKeynoteSelected(true);
-    QTest::mouseClick(menu.entry(ToolKind::designTools), Qt::LeftButton);
+    menu.entry(ToolKind::designTools)->trigger();
     EXPECT_EQ(app.window("DesignToolsViewModel"), nullptr);
 
-    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    menu.entry(ToolKind::joinImages)->trigger();
     auto* window = app.window("JoinImagesViewModel");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(app.rootViewModel().isSidebarToolSelected());
     ASSERT_NE(counted(ToolKind::joinImages), nullptr);
     EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 1);
     window->close();
-    QTest::mouseClick(menu.entry(ToolKind::joinImages), Qt::LeftButton);
+    menu.entry(ToolKind::joinImages)->trigger();
     EXPECT_EQ(app.window("JoinImagesViewModel"), window);
     EXPECT_EQ(counted(ToolKind::joinImages)->refreshes, 2);
+}
+
+TEST_F(HomeViews, ToolsMenu_ListsTheToolsWithIconsAndAnswersTheKeyboard) {
+    auto& app = makeDelegate();
+    for (const auto kind : allCases<ToolKind>())
+        app.setToolRootBuilder(kind, countingRoot);
+    platform.installKeynote();
+    app.rootViewModel().setKeynoteSelected(true);
+    LibraryTitlebarView bar(app.rootViewModel());
+    bar.show();
+    auto* menu = bar.toolsMenu();
+    const auto entries = menu->actions();
+    ASSERT_EQ(entries.size(), 4);
+    const std::vector<std::string> names{"Design Tools", "Export Slides as Images",
+                                         "Export an Image Presentation",
+                                         "Join Slides into One Image"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i]->text().toStdString(), names[std::size_t(i)]);
+        EXPECT_FALSE(entries[i]->icon().isNull()) << names[std::size_t(i)];
+    }
+
+    // Its edge is drawn in the outline colour, which stands out from a white page and from the
+    // window's colour in either appearance.
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        menu->resize(menu->sizeHint());
+        QImage image(menu->size(), QImage::Format_ARGB32);
+        menu->render(&image);
+        const QColor edge = image.pixelColor(0, menu->height() / 2);
+        EXPECT_EQ(edge, palette::ControlBorderColor.resolve(appearance));
+        EXPECT_GE(contrastRatio(edge, Qt::white), 3.0);
+        EXPECT_GE(contrastRatio(edge, palette::BackgroundColor.resolve(appearance)), 3.0);
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+
+    // The toggle opens the menu; Escape closes it and turns the toggle off.
+    QTest::mouseClick(bar.toolsToggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(app.rootViewModel().isSidebarToolSelected());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(bar.toolsToggle()->isChecked());
+    EXPECT_FALSE(app.rootViewModel().isSidebarToolSelected());
+
+    // Down to the third entry, up to the second, Return opens it.
+    QTest::mouseClick(bar.toolsToggle(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    for (const auto key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(menu, key);
+    EXPECT_EQ(menu->activeAction(), entries[1]);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_NE(app.window("ExportImagesViewModel"), nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(bar.toolsToggle()->isChecked());
 }
 
 }  // namespace

@@ -185,11 +185,13 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     post("browser.setWindow", {{"id", "user"}, {"showTitleBar", true}});
     EXPECT_TRUE(model.isShowTitleBar());
     EXPECT_EQ(view.page()->geometry(), view.rect());
-    EXPECT_EQ(placed(view, view.titleBar()), bar);
+    // Over the page, the bar keeps clear of the page's scroll bar at the window's edge.
+    EXPECT_EQ(placed(view, view.titleBar()), bar.translated(-19, 0));
     EXPECT_EQ(view.activityIndicator()->pos(), QPoint(60, 12));
 
     post("browser.setWindow", {{"id", "user"}, {"showTitleBar", false}});
     EXPECT_EQ(view.page()->geometry().top(), 40);
+    EXPECT_EQ(placed(view, view.titleBar()), bar);
 
     // Loading: shown from the start of a navigation to its end, failed or not.
     auto& page = *pages["user"];

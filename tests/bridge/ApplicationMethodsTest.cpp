@@ -36,6 +36,7 @@ struct Row {
     std::size_t alerts = 0;
     std::size_t paramsLogLines = 0;  // lines of the params decoder
     bool powerPointInstalled = true;
+    std::vector<std::string> files = {};  // files the file probe knows
 };
 
 // A success answer with the body's JSON text.
@@ -44,6 +45,8 @@ std::string ok(const std::string& body) {
 }
 const std::string kDone = ok(R"("")");
 const std::string kNull = ok("null");
+// The answer of an operation whose script failed or did not run: no "body" key at all.
+const std::string kNoBody = R"({"code":200,"message":"ok","traces":"","time":T})";
 
 const std::string kTell = "tell application \"Microsoft PowerPoint\"";
 
@@ -121,6 +124,14 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
         scriptOf([] { PowerPoint::shared().getSelectionShapes(); });
     const std::string slidesScript = scriptOf([] { PowerPoint::shared().getSlides(); });
     const std::string shapesScript = scriptOf([] { PowerPoint::shared().getShapes(3); });
+    const std::string openScript = [] {
+        test::PowerPointPlatform platform;
+        platform.files.add("/Users/a/Deck.pptx");
+        PowerPoint::shared().open("/Users/a/Deck.pptx");
+        const auto scripts = platform.scripts.executed();
+        EXPECT_EQ(scripts.size(), 1u);
+        return scripts.empty() ? std::string() : scripts.front();
+    }();
     const std::string getShapeScript = scriptOf([&] { PowerPoint::shared().getShape(rectangle); });
     const std::string deleteShapeScript =
         scriptOf([&] { PowerPoint::shared().deleteShape(rectangle); });
@@ -328,7 +339,7 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
          ApplicationKind::powerPoint,
          {},
          {},
-         ok(R"({"shapes":[],"childShapes":[]})"),
+         kNoBody,
          0,
          0,
          false},
@@ -415,19 +426,18 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
          R"({"filePath":"/Users/a/Deck.pptx","readOnly":true,"untitled":true,"withWindow":false})",
          ApplicationKind::powerPoint,
          {},
-         {script({
-             kTell,
-             "set oimgte_file to POSIX file \"/Users/a/Deck.pptx\"",
-             "set file_ref to open for access oimgte_file",
-             "open oimgte_file as alias",
-             "set oimgte_preses to presentations whose name is \"Deck.pptx\" or full name is "
-             "\"Deck.pptx\"",
-             "if oimgte_preses is missing value then",
-             "error \"fail to open file: Deck.pptx\"",
-             "end if",
-             "set source_pres to first item of oimgte_preses",
-             "end tell",
-         })},
+         {openScript},
+         kDone,
+         0,
+         0,
+         true,
+         {"/Users/a/Deck.pptx"}},
+        {"open a file that is not there: nothing runs",
+         "application.open",
+         R"({"filePath":"/Users/a/Gone.pptx"})",
+         ApplicationKind::powerPoint,
+         {},
+         {},
          kDone},
         {"open without a path makes a new presentation",
          "application.open",
@@ -723,6 +733,9 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
             platform.installPowerPoint();
         }
         platform.installKeynote();
+        for (const auto& file : row.files) {
+            platform.files.add(file);
+        }
         for (const auto& answer : row.hostAnswers) {
             platform.scripts.answer(answer);
         }
@@ -759,6 +772,45 @@ TEST(ApplicationMethods, EachMethodRunsItsHostOperationAndAnswersExactly) {
         EXPECT_EQ(static_cast<std::size_t>(paramsLines), row.paramsLogLines) << row.name;
     }
     setCurrentApplicationKind(ApplicationKind::powerPoint);
+}
+
+TEST(ApplicationMethods, ListsOfAFailedScriptAreAnsweredWithoutBody) {
+    struct Case {
+        const char* method;
+        std::optional<std::string> params;
+    };
+    const std::vector<Case> cases{
+        {"application.getSelectionSlide", std::nullopt},
+        {"application.getSelectionShapes", std::nullopt},
+        {"application.getSlides", std::nullopt},
+        {"application.getShapes", R"({"index":3})"},
+    };
+    for (const bool installed : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.method) + (installed ? " fails" : " not run"));
+            test::TestPlatform platform;
+            platform.chooseHost("powerPoint");
+            if (installed) {
+                platform.installPowerPoint();
+                platform.scripts.answerError({{"NSAppleScriptErrorNumber", "-1728"}});
+            }
+            Native native;
+            test::FakeJsPage page;
+            native.trustedOrigins().trust(page.url());
+            json::Json body{{"method", c.method}, {"callback", "cb"}};
+            if (c.params) {
+                body["params"] = *c.params;
+            }
+            const auto from = test::nowSeconds();
+            native.dispatch(&page, body, "libraries");
+            test::drainMainQueue();
+            bool inRange = false;
+            const auto answers =
+                test::withoutTimes(page.scripts, from, test::nowSeconds(), &inRange);
+            EXPECT_EQ(platform.scripts.executed().size(), installed ? 1u : 0u);
+            EXPECT_EQ(answers, std::vector<std::string>{"cb(" + kNoBody + ")"});
+        }
+    }
 }
 
 TEST(ApplicationMethods, ScreenRectIsThePrimaryScreenFrame) {

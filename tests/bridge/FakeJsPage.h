@@ -31,6 +31,7 @@ public:
     void post(const json::Json& body) { receiveScriptMessage(body); }
     void start() { emit loadStarted(); }
     void finish(bool ok) { emit loadFinished(ok); }
+    void showTitle(const QString& title) { setTitle(title); }
 
     QStringList scripts;
     QList<QUrl> loaded;

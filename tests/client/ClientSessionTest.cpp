@@ -4,38 +4,18 @@
 
 #include "client/Client.h"
 #include "client/ClientTestSupport.h"
+#include "client/HttpTransfer.h"
 #include "client/RequestHeaders.h"
+#include "client/ServiceUrl.h"
+#include "support/ScopedEnvironment.h"
+#include "support/standin/StandIn.h"
 
 namespace orvane {
 namespace {
 
 using HeaderTable = Client::Session::HeaderTable;
 
-// Sets an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* previous = std::getenv(name)) {
-            m_previous = previous;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (m_previous) {
-            ::setenv(m_name, m_previous->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
+using test::ScopedEnvironment;
 
 Client::Session::Options offline() {
     Client::Session::Options options;
@@ -254,6 +234,41 @@ TEST(Session, EmptyWritesAnEmptyObjectAndReadsAnyValue) {
     const auto answer = json::decode<JsResponse<Client::Empty>>(R"({"body":[1],"code":0})");
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->body.has_value());
+}
+
+// What counts as this machine for plain http, the same as the bridge's check.
+TEST(ServiceUrl, PlainHttpGoesToEveryFormOfThisMachineOnly) {
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"http://127.0.0.1:8080/v7", true},
+        {"http://127.1:8080/v7", true},
+        {"http://0x7f.1:8080/v7", true},
+        {"http://[::1]:8080/v7", true},
+        {"http://[::ffff:127.0.0.1]:8080/v7", true},
+        {"http://localhost:8080/v7", true},
+        {"http://LOCALHOST:8080/v7", true},
+        {"http://128.0.0.1:8080/v7", false},
+        {"http://[::ffff:128.0.0.1]:8080/v7", false},
+        {"http://localhost.evil.example:8080/v7", false},
+        {"https://localhost.evil.example/v7", true},
+    };
+    for (const auto& [url, permitted] : cases) {
+        EXPECT_EQ(serviceurl::isPermitted(std::string_view(url)), permitted) << url;
+    }
+
+    // A mapped address of this machine reaches the stand-in (where the machine speaks IPv6).
+    test::StandIn standIn;
+    const auto mapped = "http://[::ffff:127.0.0.1]:" + std::to_string(standIn.port()) + "/v7";
+    standIn.serveFile("/v7/x", test::FileReply{"here"});
+    HttpRequest request;
+    request.method = "GET";
+    request.url = mapped + "/x";
+    const auto reply = performTransfer(request);
+    if (!reply && standIn.requests().empty() &&
+        reply.error() != "plain http is only allowed to this machine") {
+        GTEST_SKIP() << "no IPv6 here: " << reply.error();
+    }
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply.value().bytes, "here");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 using test::ClientOnStandIn;
 using test::Reply;
+using test::StandIn;
 
 nlohmann::ordered_json pageAction(const std::string& url) {
     const nlohmann::ordered_json page{{"id", "libraries"}, {"url", url}};
@@ -203,6 +204,50 @@ TEST_F(ClientStart, CreateSession_AnswersOfTheService) {
     platform.settings.setString("sessionId", "");
     client->createSession();
     EXPECT_EQ(count("/v7/session"), 1U);
+}
+
+// A refresh asks the built-in service for the portal again; until that answer has come, every
+// request (here one from this thread) still goes to the service in effect.
+TEST_F(ClientStart, Refresh_RequestsDuringDiscoveryGoToTheCurrentService) {
+    StandIn current;
+    standIn.setReply("/v7/portal",
+                     Reply::envelope(nlohmann::ordered_json::array({current.origin()})));
+    client->start();
+    ASSERT_TRUE(waitFor([&] { return shell.loads.size() == 1; }));
+    ASSERT_EQ(session->baseUrl(), current.apiBase());
+
+    standIn.holdRequests("/v7/portal");
+    client->refresh();
+    ASSERT_TRUE(standIn.waitForHeld("/v7/portal", 1, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(session->baseUrl(), current.apiBase());
+    current.clearRequests();
+    standIn.clearRequests();
+    EXPECT_TRUE(client->getResponse<Client::Empty>(Client::HttpMethod::post, "/user/logout", 0));
+    EXPECT_EQ(current.requestsTo("/v7/user/logout").size(), 1U);
+    EXPECT_TRUE(standIn.requestsTo("/v7/user/logout").empty());
+
+    standIn.releaseHeld("/v7/portal");
+    ASSERT_TRUE(waitFor([&] { return shell.loads.size() == 2; }));
+    EXPECT_EQ(session->baseUrl(), current.apiBase());
+    EXPECT_TRUE(shell.exits.empty());
+}
+
+// The session request runs on the GUI thread after a successful discovery; a reply that never
+// ends holds it there only until the deadline, then start-up goes on as without an answer. (The
+// deadline is short for the test, yet long enough for the other requests on any machine.)
+TEST_F(ClientStart, NeverEndingSessionReply_HoldsTheGuiThreadOnlyUntilTheDeadline) {
+    auto options = test::sessionOptions(standIn.apiBase(), folder);
+    options.withCache = false;
+    options.limits.deadline = std::chrono::seconds(3);
+    session = std::make_unique<Client::Session>(options);
+    client = std::make_unique<Client>(*session);
+    client->setShell(&shell);
+    standIn.serveFile("/v7/session", test::trickleForEver());
+    client->start();
+    ASSERT_TRUE(waitFor([&] { return !shell.loads.empty(); }));
+    EXPECT_FALSE(shell.initialing);
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1U);
+    EXPECT_TRUE(shell.exits.empty());
 }
 
 // The watchdog, ticked by hand: the final check comes with the tick after the budget.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,7 +12,7 @@
 #include "client/ApplicationContext.h"
 #include "client/Client.h"
 #include "client/TrackManager.h"
-#include "platform/Log.h"
+#include "support/LogCapture.h"
 
 namespace orvane::test {
 
@@ -57,33 +55,6 @@ public:
 
 private:
     std::shared_ptr<const ApplicationContext> m_previous;
-};
-
-// Collects the log lines written while it lives; lines() ends the collection.
-class LogCapture {
-public:
-    LogCapture() {
-        std::filesystem::remove(platform::logFilePath());
-        platform::addFileLogTarget();
-    }
-    ~LogCapture() { platform::shutdownLogging(); }
-
-    // The messages (what follows " - ") of the lines written so far.
-    std::vector<std::string> messages() {
-        platform::shutdownLogging();
-        std::vector<std::string> result;
-        std::ifstream file(platform::logFilePath());
-        for (std::string line; std::getline(file, line);) {
-            const auto separator = line.find(" - ");
-            result.push_back(separator == std::string::npos ? line : line.substr(separator + 3));
-        }
-        return result;
-    }
-    std::string text() {
-        platform::shutdownLogging();
-        std::ifstream file(platform::logFilePath());
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
 };
 
 // A session on a stand-in address with its cache in a folder of its own.

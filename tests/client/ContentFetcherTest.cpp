@@ -20,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::FileReply;
 using test::Reply;
+using test::trickleForEver;
 
 constexpr int kLimitMs = 15000;
 
@@ -113,7 +114,7 @@ struct Fixture {
     Fixture() {
         ContentFetcher::Options options;
         options.folder = root;
-        options.download.idleTimeout = 10s;
+        options.download.limits.idle = 10s;
         fetcher = std::make_unique<ContentFetcher>(options);
     }
     QTemporaryDir folder;
@@ -408,6 +409,179 @@ TEST(ContentFetcher, AbortCancelsRunningAndWaitingFetchesEachCompletingOnce) {
     ASSERT_TRUE(recorder.waitForCompletions(3));
     EXPECT_FALSE(recorder.outcomes()[2].saved);
     EXPECT_EQ(fixture.standIn.requestsTo("/files/Slow.pptx").size(), 1u);
+}
+
+TEST(ContentFetcher, RefusedAddressesFailWithoutAFile) {
+    QTemporaryDir certificateFolder;
+    const auto certificate =
+        test::SelfSignedCertificate::make(certificateFolder.path().toStdString());
+    ASSERT_TRUE(certificate);
+    struct Case {
+        const char* name;
+        bool throughHttps;  // else plain http to another machine
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"plain http to another machine", false, "plain http is only allowed to this machine"},
+        {"https redirected to plain http", true, "a redirect from https to plain http is refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StandIn https(test::StandIn::Options{.certificate = certificate->certificate,
+                                                   .privateKey = certificate->privateKey});
+        test::StandIn plain;
+        plain.serveFile("/files/a.pptx", FileReply{"plain deck"});
+        https.setReply("/files/a.pptx", Reply::redirect(plain.origin() + "/files/a.pptx"));
+        QTemporaryDir folder;
+        ContentFetcher::Options options;
+        options.folder = folder.path().toStdString();
+        options.download.certificateAuthorities = certificate->certificate;
+        ContentFetcher fetcher(options);
+        Recorder recorder;
+        fetcher.getContent(c.throughHttps ? https.origin() + "/files/a.pptx"
+                                          : std::string("http://192.0.2.1:9/files/a.pptx"),
+                           nullptr, recorder.completion());
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        // The servers' threads end before the folder is read.
+        https.stop();
+        plain.stop();
+        const auto outcome = recorder.outcomes()[0];
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_TRUE(entries(folder.path().toStdString()).empty());
+        EXPECT_TRUE(plain.requests().empty());
+    }
+}
+
+TEST(ContentFetcher, ADownloadLongerThanTheLimitFails) {
+    struct Case {
+        const char* name;
+        FileReply file;
+        bool saved;
+    };
+    const std::vector<Case> cases{
+        {"the limit, with a length", FileReply{content(1000)}, true},
+        {"one byte over, with a length", FileReply{content(1001)}, false},
+        {"the limit, without a length",
+         FileReply{.content = content(1000), .withLength = false, .chunkSize = 100}, true},
+        {"one byte over, without a length",
+         FileReply{.content = content(1001), .withLength = false, .chunkSize = 100}, false},
+        {"a flood that never ends",
+         FileReply{.content = content(16384), .withLength = false, .repeat = 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const std::filesystem::path root = folder.path().toStdString();
+        ContentFetcher::Options options;
+        options.folder = root;
+        options.download.limits.maximumBytes = 1000;
+        ContentFetcher fetcher(options);
+        test::StandIn standIn;
+        standIn.serveFile("/files/a.pptx", c.file);
+        Recorder recorder;
+        fetcher.getContent(standIn.origin() + "/files/a.pptx", nullptr, recorder.completion());
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        ASSERT_EQ(outcome.saved, c.saved) << outcome.error;
+        if (c.saved) {
+            EXPECT_EQ(readFile(root / "files" / "a.pptx"), content(1000));
+        } else {
+            EXPECT_EQ(outcome.error, "the reply is larger than 1000 bytes");
+            EXPECT_TRUE(entries(root).empty());
+        }
+    }
+}
+
+// Replies that never end hold a fetch thread only until the deadline: more of them than there
+// are threads all complete, and a good fetch after them succeeds. (The deadline is short for the
+// test, yet long enough for the good fetch on any machine.)
+TEST(ContentFetcher, ADeadlineFreesTheThreadsFromRepliesThatNeverEnd) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 4;
+    options.download.limits.deadline = 2s;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    Recorder recorder;
+    for (int i = 0; i < 5; ++i) {
+        const auto path = "/files/slow-" + std::to_string(i) + ".pptx";
+        standIn.serveFile(path, trickleForEver());
+        fetcher.getContent(standIn.origin() + path, nullptr, recorder.completion());
+    }
+    ASSERT_TRUE(recorder.waitForCompletions(5));
+    for (const auto& outcome : recorder.outcomes()) {
+        EXPECT_FALSE(outcome.saved);
+    }
+    standIn.serveFile("/files/good.pptx", FileReply{"good"});
+    fetcher.getContent(standIn.origin() + "/files/good.pptx", nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(6));
+    EXPECT_TRUE(recorder.outcomes()[5].saved);
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/good.pptx"}));
+}
+
+// A link inside the folder never leads a download outside it: a destination with a link among
+// its parts is refused like a path that leaves the folder, also when the link appears while the
+// file downloads.
+TEST(ContentFetcher, ALinkInsideTheFolderIsRefusedLikeTraversal) {
+    struct Case {
+        const char* name;
+        std::string path;  // of the URL
+        std::string link;  // made inside the folder, pointing at the outside folder
+        bool whileDownloading;
+    };
+    const std::vector<Case> cases{
+        {"a linked folder", "/files/a.pptx", "files", false},
+        {"a linked folder further down", "/files/a/b.pptx", "files/a", false},
+        {"a linked file", "/files/a.pptx", "files/a.pptx", false},
+        {"a folder linked while the file downloads", "/files/a.pptx", "files", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        QTemporaryDir outside;
+        const std::filesystem::path root = folder.path().toStdString();
+        const std::filesystem::path elsewhere = outside.path().toStdString();
+        std::ofstream(elsewhere / "kept") << "kept";
+        const auto plant = [&] {
+            const auto link = root / c.link;
+            std::filesystem::create_directories(link.parent_path());
+            if (c.link.ends_with(".pptx")) {
+                std::filesystem::create_symlink(elsewhere / "kept", link);
+            } else {
+                std::filesystem::create_directory_symlink(elsewhere, link);
+            }
+        };
+        ContentFetcher::Options options;
+        options.folder = root;
+        ContentFetcher fetcher(options);
+        test::StandIn standIn;
+        standIn.serveFile(c.path, FileReply{"deck"});
+        if (c.whileDownloading) {
+            standIn.holdRequests(c.path);
+        } else {
+            plant();
+        }
+        Recorder recorder;
+        const auto returned =
+            fetcher.getContent(standIn.origin() + c.path, nullptr, recorder.completion());
+        if (c.whileDownloading) {
+            ASSERT_TRUE(standIn.waitForHeld(c.path, 1, std::chrono::milliseconds(kLimitMs)));
+            plant();
+            standIn.releaseHeld(c.path);
+        } else {
+            EXPECT_FALSE(returned);
+            EXPECT_TRUE(standIn.requests().empty());
+        }
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_FALSE(outcome.error.empty());
+        EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"kept"});
+        EXPECT_EQ(readFile(elsewhere / "kept"), "kept");
+    }
 }
 
 }  // namespace

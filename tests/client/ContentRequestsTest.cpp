@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/FakeClientShell.h"
+#include "client/HttpTransfer.h"
 
 namespace orvane {
 namespace {
@@ -64,6 +65,22 @@ TEST_F(ContentRequests, HelpDocument_AnsweredWithGotoUrlOpensTheActionsAddress) 
     client->openDocument("/document", help());
     test::drain();
     EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{"https://help.test/page"});
+}
+
+TEST_F(ContentRequests, HelpDocument_TheStandInOpensAHelpPageOfItsOwn) {
+    client->openDocument("/document", help("macOS/Unknown"));
+    test::drain();
+
+    const std::string page =
+        standIn.origin() + "/help?id=ExportImagesViewModel&lang=en-US&source=macOS/Unknown";
+    EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{page});
+    HttpRequest request;
+    request.method = "GET";
+    request.url = page;
+    const auto reply = performTransfer(request);
+    ASSERT_TRUE(reply.hasValue());
+    EXPECT_EQ(reply.value().status, 200);
+    EXPECT_NE(reply.value().bytes.find("<h1>Orvane help</h1>"), std::string::npos);
 }
 
 TEST_F(ContentRequests, Logout_ClosesTheAccountWindowTellsTheServiceAndReloads) {

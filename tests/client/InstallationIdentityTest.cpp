@@ -1,12 +1,16 @@
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
 #include "client/Client.h"
+#include "client/ClientShell.h"
 #include "client/ClientTestSupport.h"
 #include "client/DeviceInfo.h"
 #include "client/ProcessRunner.h"
+#include "client/ScreenWatch.h"
 #include "platform/SystemIdentity.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
@@ -164,6 +168,32 @@ TEST(DeviceInfo, TheMachineIsReadOnce) {
     EXPECT_EQ(info.systemBit, trimmedText(runProcess("/usr/bin/uname", {"-m"}).value_or("")));
     EXPECT_FALSE(info.system.empty());
     EXPECT_EQ(info.systemVersion.find(" (Build "), info.systemVersion.rfind(" (Build "));
+}
+
+// The device information may first be gathered on a worker (a registration asked for by a service
+// answer); its screens are still those the GUI thread read, and the screen list is never touched
+// off the GUI thread.
+TEST(DeviceInfo, ScreensAreReadOnTheGuiThreadOnly) {
+    std::atomic<int> readsOffTheGuiThread{0};
+    ScreenWatch::shared().start([&] {
+        if (!isGuiThread()) {
+            ++readsOffTheGuiThread;
+        }
+        return ScreenWatch::Sizes{{800, 600}, {640, 480}};
+    });
+    DeviceFacts facts;
+    std::thread worker([&] { facts = gatherDeviceFacts(); });
+    worker.join();
+    EXPECT_EQ(readsOffTheGuiThread, 0);
+    EXPECT_EQ(makeDeviceInfo(facts).display, "800.0x600.0,640.0x480.0");
+
+    // The application's own screens, read on the GUI thread, reach a worker the same.
+    ScreenWatch::shared().start();
+    const auto onGuiThread = gatherDeviceFacts().screens;
+    EXPECT_FALSE(onGuiThread.empty());
+    std::thread another([&] { facts = gatherDeviceFacts(); });
+    another.join();
+    EXPECT_EQ(facts.screens, onGuiThread);
 }
 
 TEST(ProcessRunner, OutputIsReadToTheEndAsUtf8) {

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include "client/ResponseCache.h"
@@ -125,6 +127,45 @@ TEST_F(ResponseCacheTest, AFolderThatIsNotOursIsNotUsed) {
     std::filesystem::create_directories(folder().parent_path());
     std::filesystem::create_symlink("/tmp", folder());
     EXPECT_EQ(make(), nullptr);
+}
+
+// An entry whose expiry date cannot be a date of the clock (it overflowed the conversion before)
+// is as corrupt as any unreadable entry: it is removed when the cache starts. The limits are the
+// milliseconds the clock can hold, about 292 years either side of 1970.
+TEST_F(ResponseCacheTest, AnExpiryOutsideTheClocksRangeMakesTheEntryCorrupt) {
+    const std::string key = "https://s/v7/a";
+    const auto entryFile = [&] {
+        const auto digest =
+            QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256);
+        return folder() / (digest.toHex().toStdString() + ".entry");
+    };
+    struct Case {
+        const char* expiry;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"9223372036854", true},        {"9223372036855", false},
+        {"-9223372036854", true},       {"-9223372036855", false},
+        {"99999999999999", false},      {"9223372036854775807", false},
+        {"9223372036854775808", false}, {"-9223372036854775808", false},
+        {"1800000000000", true},        {"1800000000000x", false},
+        {" 1800000000000", false},      {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expiry);
+        std::filesystem::create_directories(folder());
+        std::ofstream(entryFile(), std::ios::binary) << "orvane-cache 1\n"
+                                                     << c.expiry << "\n"
+                                                     << key.size() << "\n"
+                                                     << key << "A";
+        auto cache = make();
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(std::filesystem::exists(entryFile()), c.kept);
+        if (c.kept && std::string_view(c.expiry) == "9223372036854") {
+            EXPECT_EQ(cache->lookup(key), "A");
+        }
+        std::filesystem::remove(entryFile());
+    }
 }
 
 }  // namespace

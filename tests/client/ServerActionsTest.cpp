@@ -244,6 +244,7 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
             expected.message = "Open it";
             expected.iconName = "AppIcon";
             expected.buttons = std::vector<std::string>{"Open", "Later"};
+            expected.cancelButton = 1;
             EXPECT_EQ(alerts.back(), expected);
         }
         const auto opened = platform.workspace.urls();
@@ -263,6 +264,7 @@ TEST_F(ServerActions, DialogWithoutTexts_ShowsEmptyTextsAndTwoButtons) {
     platform::AlertRequest expected;
     expected.iconName = "AppIcon";
     expected.buttons = std::vector<std::string>{"", ""};
+    expected.cancelButton = 1;
     EXPECT_EQ(platform.dialogs.alerts(), std::vector<platform::AlertRequest>{expected});
 }
 

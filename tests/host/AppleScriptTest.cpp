@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/AppleScript.h"
+#include "host/HostResultRecords.h"
+#include "host/ScriptAnswer.h"
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/TestPlatform.h"
 
 namespace orvane {
@@ -80,29 +83,37 @@ TEST(AppleScriptRunner, ExecuteErrorLogsOneLineAndFails) {
     test::TestPlatform platform;
     platform.chooseHost("powerPoint");
     platform.installPowerPoint();
-    std::filesystem::remove(platform::logFilePath());
-    platform::addFileLogTarget();
+    test::LogCapture log;
 
     platform.scripts.answerError({{"NSAppleScriptErrorMessage", "Can’t get shape 1."},
                                   {"NSAppleScriptErrorNumber", "-1728"}});
     const auto result = AppleScript::executeToNSAppleEventDescriptor(kPowerPointScript);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), AppleScriptError::execute);
-    platform::shutdownLogging();
 
-    std::ifstream file(platform::logFilePath());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
+    const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     const std::string tail =
         "ERROR Extension+AppleScript.executeToNSAppleEventDescriptor(source:):";
-    EXPECT_EQ(lines[0].substr(13, tail.size()), tail);
+    EXPECT_EQ(lines[0].substr(0, tail.size()), tail);
     const std::string message =
         " - fail to run applescript: NSAppleScriptErrorMessage: Can’t get shape 1., "
         "NSAppleScriptErrorNumber: -1728";
     EXPECT_EQ(lines[0].substr(lines[0].size() - message.size()), message);
+}
+
+// A script's answer that does not decode may hold a whole presentation's text: its line shows an
+// excerpt and the answer's length.
+TEST(AppleScriptRunner, AnUndecodableAnswerIsLoggedAsAnExcerpt) {
+    test::LogCapture log;
+    const std::string answer = R"({"id": ")" + std::string(100'000, 's');
+    EXPECT_FALSE(decodeAnswer<SlideResult>(answer));
+
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected = R"( - Optional("{"id": ")" + std::string(1016, 's') +
+                                 "\u2026 (100008 bytes)\") fail to encode request: ";
+    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0].substr(0, 200);
 }
 
 TEST(AppleScriptRunner, ErrorKeysAndRawValues) {

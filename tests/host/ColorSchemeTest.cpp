@@ -1,5 +1,7 @@
 #include <zlib.h>
 
+#include <functional>
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -41,9 +43,9 @@ const std::vector<std::string> kExpectedStatements{
     "set RGB of theme color 12 of o_color_scheme to {149,79,114}",
 };
 
-std::string compressed(const std::string& data, int windowBits) {
+std::string compressed(const std::string& data, int windowBits, int level = Z_BEST_COMPRESSION) {
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string output(deflateBound(&stream, data.size()) + 32, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
@@ -104,6 +106,80 @@ TEST(ColorScheme, BadFilesFailWithoutStatements) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(colorSchemeStatements(c.file)) << c.name;
+    }
+}
+
+// The scheme's XML padded with a comment to exactly `size` bytes.
+std::string schemeXmlOfSize(std::size_t size) {
+    const auto declarationEnd = kSchemeXml.find("?>") + 2;
+    const std::size_t padding = size - kSchemeXml.size() - std::string_view("<!---->").size();
+    return kSchemeXml.substr(0, declarationEnd) + "<!--" + std::string(padding, ' ') + "-->" +
+           kSchemeXml.substr(declarationEnd);
+}
+
+// The file's text followed by blanks up to `size` bytes.
+std::string padded(std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return text;
+}
+
+// A gzip stream of `size` zero bytes, made without holding them.
+std::string gzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    std::string output;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (std::size_t left = size; left > 0 || stream.avail_in > 0;) {
+        const auto take = std::min(left, zeros.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(take);
+        left -= take;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            output.append(buffer.data(), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (left == 0) {
+            break;
+        }
+    }
+    deflateEnd(&stream);
+    return output;
+}
+
+// The XML may take 16 MiB, inflated or not, and the file twice that; a file that would give more
+// (a small file inflating to a gibibyte) fails without its XML being made.
+TEST(ColorScheme, TheXmlMayNotExceedItsSizeLimit) {
+    constexpr std::size_t kXml = kMaximumSchemeXmlBytes;
+    struct Case {
+        const char* name;
+        std::function<std::string()> file;  // made when its turn comes: each is large
+        bool read;
+    };
+    const std::vector<Case> cases{
+        {"the limit, inflated",
+         [] { return schemeFile(compressed(schemeXmlOfSize(kXml), 31, Z_BEST_SPEED)); }, true},
+        {"one byte over, inflated",
+         [] { return schemeFile(compressed(schemeXmlOfSize(kXml + 1), 31, Z_BEST_SPEED)); },
+         false},
+        {"the limit, plain", [] { return schemeFile(schemeXmlOfSize(kXml)); }, true},
+        {"one byte over, plain", [] { return schemeFile(schemeXmlOfSize(kXml + 1)); }, false},
+        {"a gibibyte of zeros", [] { return schemeFile(gzipOfZeros(std::size_t{1} << 30)); },
+         false},
+        // Blanks between the Base64 characters count towards the file's own limit.
+        {"a file of the limit",
+         [] { return padded(schemeFile(kSchemeXml), kMaximumSchemeFileBytes); }, true},
+        {"a file one byte over",
+         [] { return padded(schemeFile(kSchemeXml), kMaximumSchemeFileBytes + 1); }, false},
+    };
+    for (const auto& c : cases) {
+        const auto statements = colorSchemeStatements(c.file());
+        ASSERT_EQ(statements.has_value(), c.read) << c.name;
+        if (statements) {
+            EXPECT_EQ(*statements, kExpectedStatements) << c.name;
+        }
     }
 }
 

@@ -44,7 +44,8 @@ const std::string kSettingsMessage = "Choose the presentation program you use in
 
 AlertRequest noHostAlert() {
     return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, "AppIcon",
-            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt};
+            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt,
+            1};
 }
 
 AlertRequest wrongHostAlert(const std::string& name) {
@@ -53,7 +54,8 @@ AlertRequest wrongHostAlert(const std::string& name) {
             "AppIcon",
             std::vector<std::string>{"Open Settings", "Cancel"},
             std::nullopt,
-            std::nullopt};
+            std::nullopt,
+            1};
 }
 
 std::string missingMessage(const std::string& name) {
@@ -67,7 +69,8 @@ AlertRequest hostMissingAlert(const std::string& name) {
             "AppIcon",
             std::vector<std::string>{"Open Settings", "Get " + name, "Cancel"},
             std::nullopt,
-            std::nullopt};
+            std::nullopt,
+            2};
 }
 
 AlertRequest reminderAlert() {
@@ -77,7 +80,8 @@ AlertRequest reminderAlert() {
             "AppIcon",
             std::vector<std::string>{"Save to This Computer", "Open Settings", "Cancel"},
             "Save without asking next time",
-            true};
+            true,
+            2};
 }
 
 AlertRequest downloadedMissingAlert(const std::string& name) {
@@ -87,7 +91,8 @@ AlertRequest downloadedMissingAlert(const std::string& name) {
         "AppIcon",
         std::vector<std::string>{"Save to This Computer", "Open Settings", "Get " + name, "Cancel"},
         "Save without asking next time",
-        false};
+        false,
+        3};
 }
 
 struct Expected {
@@ -486,18 +491,66 @@ TEST(HostReadiness, ReminderShowsForAnyStoredValueButFalseText) {
     }
 }
 
-TEST(HostReadiness, SavingOverAnExistingFileCopiesNothing) {
+std::size_t entriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(HostReadiness, SavingOverAnExistingFileReplacesIt) {
+    // The save panel asked the user to confirm replacing the file before it answered.
     test::TestPlatform platform;
     RecordingShell shell;
     ScopedShellActions scope(&shell);
     DownloadedFile file("Deck.pptx");
     const auto existing = file.root / "Existing.pptx";
-    std::ofstream(existing) << "kept";
+    std::ofstream(existing) << "an older and longer text that is replaced";
     platform.dialogs.answerAlert(1, false);
     platform.dialogs.answerSavePanel(existing.string());
 
     EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
-    EXPECT_EQ(file.read(existing), "kept");
+    EXPECT_EQ(file.read(existing), "downloaded");
+    // Nothing is left beside it, and the user is told nothing.
+    EXPECT_EQ(entriesIn(file.root), 2u);
+    EXPECT_TRUE(platform.dialogs.shownAlerts().empty());
+}
+
+TEST(HostReadiness, AFailedSaveTellsTheUserAndLeavesTheTargetAlone) {
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path(const DownloadedFile&)> target;
+        std::function<void(const DownloadedFile&)> prepare;
+    };
+    const std::vector<Case> cases{
+        {"a folder that does not exist",
+         [](const DownloadedFile& file) { return file.root / "gone" / "Copy.pptx"; },
+         [](const DownloadedFile&) {}},
+        {"a folder where the file should be",
+         [](const DownloadedFile& file) { return file.root / "Folder.pptx"; },
+         [](const DownloadedFile& file) {
+             std::filesystem::create_directory(file.root / "Folder.pptx");
+         }},
+        {"the downloaded file is gone",
+         [](const DownloadedFile& file) { return file.root / "Copy.pptx"; },
+         [](const DownloadedFile& file) { std::filesystem::remove(file.path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        DownloadedFile file("Deck.pptx");
+        c.prepare(file);
+        const auto target = c.target(file);
+        platform.dialogs.answerAlert(1, false);
+        platform.dialogs.answerSavePanel(target.string());
+
+        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+        EXPECT_EQ(platform.dialogs.shownAlerts(),
+                  (std::vector<test::ScriptedDialogs::ShownAlert>{
+                      {"Something went wrong",
+                       "The file could not be saved as " + target.string() + "."}}));
+        EXPECT_FALSE(std::filesystem::is_regular_file(target));
+    }
 }
 
 TEST(HostReadiness, AFileWithoutExtensionMaySaveAsAnyType) {

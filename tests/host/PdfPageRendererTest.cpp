@@ -7,12 +7,10 @@
 #include <thread>
 
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "TestPdfs.h"
 #include "host/Keynote.h"
 #include "host/NoneApplication.h"
 #include "host/PdfPageRenderer.h"
@@ -24,34 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using PageImages = AppleScriptBase::PageImages;
-
-struct PageSpec {
-    QSize points;
-    QColor colour;
-    // The colour covers the left half only; the right half is left unpainted (transparent).
-    bool leftHalfOnly = false;
-};
-
-// Writes a PDF whose pages have the given sizes in points and the given fill.
-void writePdf(const std::string& path, const std::vector<PageSpec>& pages) {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(72);  // one painter unit per point
-    const auto pageSize = [](QSize points) {
-        return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    };
-    writer.setPageSize(pageSize(pages.front().points));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const auto& page = pages[i];
-        if (i > 0) {
-            writer.setPageSize(pageSize(page.points));
-            writer.newPage();
-        }
-        const double width = page.leftHalfOnly ? page.points.width() / 2.0 : page.points.width();
-        painter.fillRect(QRectF(0, 0, width, page.points.height()), page.colour);
-    }
-}
+using test::writePdf;
 
 // Colour channels within a small tolerance of the expected ones (edges are anti-aliased; page
 // interiors are not).
@@ -140,12 +111,32 @@ TEST_F(PdfPageRendererTest, TransparentAreasComeOutWhite) {
     EXPECT_EQ(page.pixelColor(80, 40).alpha(), 255);
 }
 
-TEST_F(PdfPageRendererTest, PixelSizesAreTruncatedNotRounded) {
-    const std::string wide = m_root + "/wide.pdf";
-    writePdf(wide, {{QSize(720, 405), Qt::black}});
-    // 720 × (104 / 720) falls just short of 104 in floating point.
-    PdfPageRenderer::render(wide, m_out, std::vector{1}, "", 104.0 / 720.0);
-    EXPECT_EQ(load(out("1.png")).size(), QSize(103, 58));
+TEST_F(PdfPageRendererTest, PixelSizesAbsorbPageSizeNoiseAndTruncateRealFractions) {
+    // Media boxes as producers write them; the library reads them in single precision.
+    const struct {
+        const char* what;
+        const char* mediaBox;
+        double scale;
+        QSize pixels;
+    } cases[] = {
+        {"a 128 by 96 mm deck at 1920 (362.83465 by 272.12598 points, written rounded)",
+         "362.834991 272.126", 1920 / 362.835, QSize(1920, 1440)},
+        {"104 asked of 720 points (103.99999999999999); 405 points give a real 58.5", "720 405",
+         104.0 / 720.0, QSize(104, 58)},
+        {"half a thousandth of a point short of 100 is noise", "99.9995 50", 1.0, QSize(100, 50)},
+        {"two thousandths of a point short of 100 is a real fraction", "99.998 50", 1.0,
+         QSize(99, 50)},
+    };
+    for (const auto& c : cases) {
+        const std::string pdf = m_root + "/box.pdf";
+        test::writePdfWithMediaBox(pdf, c.mediaBox);
+        ASSERT_EQ(PdfPageRenderer::render(pdf, m_out, std::vector{1}, "", c.scale),
+                  (PageImages{{1, out("1.png")}}))
+            << c.what;
+        const QImage page = load(out("1.png"));
+        EXPECT_EQ(page.size(), c.pixels) << c.what;
+        EXPECT_TRUE(near(page.pixelColor(page.width() / 2, page.height() / 2), Qt::blue)) << c.what;
+    }
 }
 
 TEST_F(PdfPageRendererTest, ReplacesAnExistingFileOfTheSameName) {

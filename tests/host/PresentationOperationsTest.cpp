@@ -4,6 +4,7 @@
 #include "host/AppleScriptBase.h"
 #include "host/Keynote.h"
 #include "host/PowerPoint.h"
+#include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
 
 namespace orvane {
@@ -256,18 +257,27 @@ TEST(Presentations, OpenPresentationScriptFindsThePresentationByFileName) {
 }
 
 TEST(Presentations, OpenScripts) {
+    // The file is opened inside a try, so that its access handle is closed whether or not
+    // PowerPoint opened it; a failure still ends the run with its own error.
+    const auto opening = [](const std::vector<std::string>& prologue) {
+        std::vector<std::string> lines{"tell application \"Microsoft PowerPoint\"", "try"};
+        test::append(lines, prologue);
+        test::append(lines, {"on error errMsg number errNum", "try", "close access file_ref",
+                             "end try", "error errMsg number errNum", "end try", "try",
+                             "close access file_ref", "end try", "end tell"});
+        return test::joined(lines);
+    };
     struct Case {
         const char* name;
         std::optional<std::string> path;
-        std::string expected;
+        std::string expected;  // empty: no script
     };
     const std::vector<Case> cases{
         {"no path makes one new presentation", std::nullopt,
          script(
              {"tell application \"Microsoft PowerPoint\"", "make new presentation", "end tell"})},
         {"a path opens it", "/Users/a/Deck.pptx",
-         script({
-             "tell application \"Microsoft PowerPoint\"",
+         opening({
              "set oimgte_file to POSIX file \"/Users/a/Deck.pptx\"",
              "set file_ref to open for access oimgte_file",
              "open oimgte_file as alias",
@@ -277,11 +287,9 @@ TEST(Presentations, OpenScripts) {
              "error \"fail to open file: Deck.pptx\"",
              "end if",
              "set source_pres to first item of oimgte_preses",
-             "end tell",
          })},
         {"quote and backslash in the path", R"(/a"b\c/x"y\z.pptx)",
-         script({
-             "tell application \"Microsoft PowerPoint\"",
+         opening({
              R"(set oimgte_file to POSIX file "/a\"b\\c/x\"y\\z.pptx")",
              "set file_ref to open for access oimgte_file",
              "open oimgte_file as alias",
@@ -290,13 +298,20 @@ TEST(Presentations, OpenScripts) {
              R"(error "fail to open file: x\"y\\z.pptx")",
              "end if",
              "set source_pres to first item of oimgte_preses",
-             "end tell",
          })},
+        // Opening for access would make an empty file there.
+        {"a path where nothing exists opens nothing", "/Users/a/Gone.pptx", ""},
     };
     for (const auto& c : cases) {
         PowerPointPlatform platform;
+        for (const char* existing : {"/Users/a/Deck.pptx", R"(/a"b\c/x"y\z.pptx)"}) {
+            platform.files.add(existing);
+        }
         PowerPoint::shared().open(c.path);
-        EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{c.expected}) << c.name;
+        EXPECT_EQ(platform.scripts.executed(),
+                  c.expected.empty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{c.expected})
+            << c.name;
     }
 }
 

@@ -109,27 +109,36 @@ TEST(SelectionQueries, SelectionSlideScriptAndAnswers) {
                                      "end if",
                                      "end tell",
                                  });
+    using Slides = std::optional<std::vector<SlideResult>>;
     struct Case {
         const char* name;
-        std::string answer;
-        std::vector<SlideResult> slides;
+        std::optional<ScriptValue> answer;  // none: the script fails
+        Slides slides;
     };
     const std::vector<Case> cases{
-        {"nothing selected", "[]", {}},
-        {"one slide", "[" + slideJson(256, 2) + "]", {slide(256, 2)}},
+        {"nothing selected", ScriptValue::text("[]"), Slides(std::in_place)},
+        {"one slide", ScriptValue::text("[" + slideJson(256, 2) + "]"), Slides{{slide(256, 2)}}},
         {"two slides",
-         "[" + slideJson(256, 2) + "," + slideJson(257, 3) + "]",
-         {slide(256, 2), slide(257, 3)}},
-        {"slide number written bare", R"([{"id": 1, "index": 1, "name": 1, "hidden": false}])", {}},
-        {"malformed", "[{", {}},
-        {"not run", "", {}},
+         ScriptValue::text("[" + slideJson(256, 2) + "," + slideJson(257, 3) + "]"),
+         Slides{{slide(256, 2), slide(257, 3)}}},
+        {"slide number written bare",
+         ScriptValue::text(R"([{"id": 1, "index": 1, "name": 1, "hidden": false}])"),
+         std::nullopt},
+        {"malformed", ScriptValue::text("[{"), std::nullopt},
+        {"empty text", ScriptValue::text(""), std::nullopt},
+        {"script fails", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         PowerPointPlatform platform;
-        platform.scripts.answerText(c.answer);
+        c.answer ? platform.scripts.answer(*c.answer)
+                 : platform.scripts.answerError({{"NSAppleScriptErrorNumber", "-1728"}});
         EXPECT_EQ(PowerPoint::shared().getSelectionSlide(), c.slides) << c.name;
         EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{expected}) << c.name;
     }
+    test::TestPlatform notInstalled;
+    notInstalled.chooseHost("powerPoint");
+    EXPECT_EQ(PowerPoint::shared().getSelectionSlide(), std::nullopt);
+    EXPECT_TRUE(notInstalled.scripts.executed().empty());
 }
 
 TEST(SelectionQueries, SelectionShapesScriptAndAnswers) {
@@ -186,33 +195,37 @@ TEST(SelectionQueries, SelectionShapesScriptAndAnswers) {
     using Shapes = std::vector<ShapeResult>;
     struct Case {
         const char* name;
-        std::optional<ScriptValue> answer;
-        Shapes shapes;
-        Shapes childShapes;
+        std::optional<ScriptValue> answer;  // none: the script fails
+        std::optional<SelectionShapesResult> result;
     };
     const std::string two = "[" + shapeJson("Oval 1") + "," + shapeJson(kQuotedNameJson) + "]";
+    const auto both = [](Shapes shapes, Shapes childShapes) {
+        return std::optional<SelectionShapesResult>(
+            SelectionShapesResult{std::move(shapes), std::move(childShapes)});
+    };
     const std::vector<Case> cases{
-        {"no shape selection", ScriptValue::text("[]"), {}, {}},
-        {"shapes only", texts({two}), {shape("Oval 1"), shape(kQuotedName)}, {}},
+        {"no shape selection", ScriptValue::text("[]"), both({}, {})},
+        {"shapes only", texts({two}), both({shape("Oval 1"), shape(kQuotedName)}, {})},
         {"shapes and a shape inside a group",
          texts({"[" + shapeJson("Group 4") + "]", "[" + shapeJson("Oval 1", "line\\u000a2") + "]"}),
-         {shape("Group 4")},
-         {shape("Oval 1", "line\n2")}},
+         both({shape("Group 4")}, {shape("Oval 1", "line\n2")})},
         {"malformed shapes, readable children",
          texts({"[{\"id\":", "[" + shapeJson("A") + "]"}),
-         {},
-         {shape("A")}},
-        {"three items", texts({"[]", "[]", "[]"}), {}, {}},
-        {"script fails", std::nullopt, {}, {}},
+         both({}, {shape("A")})},
+        {"three items", texts({"[]", "[]", "[]"}), both({}, {})},
+        {"script fails", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         PowerPointPlatform platform;
         c.answer ? platform.scripts.answer(*c.answer)
                  : platform.scripts.answerError({{"NSAppleScriptErrorNumber", "-1728"}});
-        const auto result = PowerPoint::shared().getSelectionShapes();
-        EXPECT_EQ(result, (SelectionShapesResult{c.shapes, c.childShapes})) << c.name;
+        EXPECT_EQ(PowerPoint::shared().getSelectionShapes(), c.result) << c.name;
         EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{expected}) << c.name;
     }
+    test::TestPlatform notInstalled;
+    notInstalled.chooseHost("powerPoint");
+    EXPECT_EQ(PowerPoint::shared().getSelectionShapes(), std::nullopt);
+    EXPECT_TRUE(notInstalled.scripts.executed().empty());
 }
 
 TEST(SelectionQueries, ShapesOfASlideScriptAndAnswers) {
@@ -247,22 +260,23 @@ TEST(SelectionQueries, ShapesOfASlideScriptAndAnswers) {
             "end if",
             "end tell",
         });
+    using Shapes = std::optional<std::vector<ShapeResult>>;
     struct Case {
         const char* name;
-        std::optional<ScriptValue> answer;
-        std::vector<ShapeResult> shapes;
+        std::optional<ScriptValue> answer;  // none: the script fails
+        Shapes shapes;
     };
     const std::vector<Case> cases{
-        {"empty slide", ScriptValue::text("[]"), {}},
+        {"empty slide", ScriptValue::text("[]"), Shapes(std::in_place)},
         {"one shape",
          ScriptValue::text("[" + shapeJson("Title 1", "Hello") + "]"),
-         {shape("Title 1", "Hello")}},
+         Shapes{{shape("Title 1", "Hello")}}},
         {"two shapes, quotes and line breaks",
          ScriptValue::text("[" + shapeJson("Title 1") + "," + shapeJson(kQuotedNameJson) + "]"),
-         {shape("Title 1"), shape(kQuotedName)}},
-        {"no slide with the index", ScriptValue::missing(), {}},
-        {"unescaped quote", ScriptValue::text(R"([{"id": "a"b"}])"), {}},
-        {"script fails", std::nullopt, {}},
+         Shapes{{shape("Title 1"), shape(kQuotedName)}}},
+        {"no slide with the index", ScriptValue::missing(), Shapes(std::in_place)},
+        {"unescaped quote", ScriptValue::text(R"([{"id": "a"b"}])"), std::nullopt},
+        {"script fails", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         PowerPointPlatform platform;
@@ -271,6 +285,10 @@ TEST(SelectionQueries, ShapesOfASlideScriptAndAnswers) {
         EXPECT_EQ(PowerPoint::shared().getShapes(3), c.shapes) << c.name;
         EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{expected}) << c.name;
     }
+    test::TestPlatform notInstalled;
+    notInstalled.chooseHost("powerPoint");
+    EXPECT_EQ(PowerPoint::shared().getShapes(3), std::nullopt);
+    EXPECT_TRUE(notInstalled.scripts.executed().empty());
 }
 
 TEST(SelectionQueries, GotoSlideAndSelectedTextScripts) {
@@ -470,24 +488,27 @@ TEST(SelectionQueries, AllSlidesScriptAndAnswers) {
                                      "end if",
                                      "end tell",
                                  });
+    using Slides = std::optional<std::vector<SlideResult>>;
     struct Case {
         const char* name;
-        std::string answer;
-        std::vector<SlideResult> slides;
+        std::optional<ScriptValue> answer;  // none: the script fails
+        Slides slides;
     };
     const std::vector<Case> cases{
-        {"no slides", "[]", {}},
-        {"one slide", "[" + slideJson(256, 1) + "]", {slide(256, 1)}},
+        {"no slides", ScriptValue::text("[]"), Slides(std::in_place)},
+        {"one slide", ScriptValue::text("[" + slideJson(256, 1) + "]"), Slides{{slide(256, 1)}}},
         {"two slides",
-         "[" + slideJson(256, 1) + "," + slideJson(300, 2) + "]",
-         {slide(256, 1), slide(300, 2)}},
+         ScriptValue::text("[" + slideJson(256, 1) + "," + slideJson(300, 2) + "]"),
+         Slides{{slide(256, 1), slide(300, 2)}}},
         {"one slide lacks its index",
-         "[" + slideJson(256, 1) + R"(,{"id": 3, "name": "2", "hidden": false}])",
-         {}},
+         ScriptValue::text("[" + slideJson(256, 1) + R"(,{"id": 3, "name": "2", "hidden": false}])"),
+         std::nullopt},
+        {"script fails", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         PowerPointPlatform platform;
-        platform.scripts.answerText(c.answer);
+        c.answer ? platform.scripts.answer(*c.answer)
+                 : platform.scripts.answerError({{"NSAppleScriptErrorNumber", "-1728"}});
         EXPECT_EQ(PowerPoint::shared().getSlides(), c.slides) << c.name;
         EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{expected}) << c.name;
     }

@@ -425,7 +425,7 @@ TEST(ExportTemporaryPdf, ExportsToAFreshUuidNamedFileInThePrivateTemporaryFolder
         for (const auto& path : {first, second}) {
             EXPECT_EQ(fs::path(path).parent_path(), platform::temporaryDirectory()) << path;
             EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), name)) << path;
-            // Nothing removes them.
+            // They stay for the caller, which removes each once it is rendered.
             EXPECT_TRUE(fs::exists(path)) << path;
         }
     }

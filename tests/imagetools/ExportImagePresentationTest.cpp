@@ -69,9 +69,11 @@ TEST_F(ExportImagePresentationTest, ExportBuildsThePresentationFromTheJobsOwnPic
                             }));
     EXPECT_THAT(platform.dialogs.savePanels(),
                 ElementsAre(platform::SavePanelRequest{"Save As", "", "", "", {"pptx"}}));
-    EXPECT_EQ(imageSize(second), QSize(1920, 1080));
-    EXPECT_EQ(imageSize(fourth), QSize(1920, 1080));
+    EXPECT_EQ(host.lastPictureSizes(), (std::vector<QSize>{{1920, 1080}, {1920, 1080}}));
     EXPECT_TRUE(std::filesystem::exists(target));
+    // Nothing of the job stays in the temporary folder.
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(pictures));
     EXPECT_EQ(busy, kBusyTexts);
     EXPECT_FALSE(model->isBusy());
     EXPECT_THAT(platform.dialogs.shownAlerts(), IsEmpty());

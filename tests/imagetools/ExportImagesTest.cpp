@@ -66,6 +66,8 @@ TEST_F(ExportImagesTest, ExportWritesOnePngPerSlideAtTheChosenWidth) {
     EXPECT_EQ(imageSize(path("1.png")), QSize(1920, 1080));
     EXPECT_EQ(imageSize(path("3.png")), QSize(1920, 1080));
     EXPECT_FALSE(std::filesystem::exists(path("2.png")));
+    // The PDF the pictures came from is gone.
+    EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(busy, kBusyTexts);
     EXPECT_FALSE(model->isBusy());
     EXPECT_THAT(platform.dialogs.shownAlerts(), IsEmpty());

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -61,6 +63,10 @@ bool drawsSomething(QWidget& page) {
 class ExportPagesTest : public ExportFixture {};
 
 TEST_F(ExportPagesTest, TheImagesPageShowsAndWritesTheWidthAndTheBox) {
+    // The width is written with the group separator of the locale the test asserts on.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([machine] { QLocale::setDefault(machine); });
     ExportImagesViewModel model(picker(host));
     ExportImagesView page(model, nullptr);
     page.show();

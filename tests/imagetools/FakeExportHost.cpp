@@ -1,13 +1,14 @@
 #include "imagetools/FakeExportHost.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include <QImage>
+#include <QImageReader>
 
 #include "host/SlideExportScripts.h"
 
@@ -19,11 +20,12 @@ std::string yesNo(bool value) {
     return value ? "true" : "false";
 }
 
-// Ten significant digits: enough to tell scales apart, short enough to write in a test.
+// Ten significant digits: enough to tell scales apart, short enough to write in a test. Written
+// with a point whatever the process's locale.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace
@@ -52,6 +54,11 @@ std::vector<std::string> FakeExportHost::operations() const {
 std::vector<std::string> FakeExportHost::lastPictures() const {
     std::lock_guard lock(m_mutex);
     return m_lastPictures;
+}
+
+std::vector<QSize> FakeExportHost::lastPictureSizes() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastPictureSizes;
 }
 
 bool FakeExportHost::hasOpenPresentation() const {
@@ -130,9 +137,14 @@ bool FakeExportHost::createPresentationFromImages(const std::vector<std::string>
         list += (list.empty() ? "" : "|") + picture;
     }
     record("createPresentationFromImages", {list, path});
+    std::vector<QSize> sizes;
+    for (const auto& picture : pictures) {
+        sizes.push_back(QImageReader(QString::fromStdString(picture)).size());
+    }
     {
         std::lock_guard lock(m_mutex);
         m_lastPictures = pictures;
+        m_lastPictureSizes = std::move(sizes);
     }
     if (!writesPresentation) {
         return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
 #include <QSizeF>
 
 #include "host/AppleScriptBase.h"
@@ -42,8 +43,9 @@ public:
 
     std::vector<Call> calls() const;
     std::vector<std::string> operations() const;
-    // The pictures the last presentation was made of.
+    // The pictures the last presentation was made of, and their pixel sizes then.
     std::vector<std::string> lastPictures() const;
+    std::vector<QSize> lastPictureSizes() const;
 
     std::string getName() const override { return name(); }
     std::string getVersion() const override { return "16.0"; }
@@ -75,6 +77,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::vector<Call> m_calls;
     mutable std::vector<std::string> m_lastPictures;
+    mutable std::vector<QSize> m_lastPictureSizes;
 };
 
 // "1,2,3" for a list of numbers.

@@ -4,7 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include <filesystem>
+#include <system_error>
+
 #include <QImage>
+
+#include "host/PdfPageRenderer.h"
+#include "host/SlideExportScripts.h"
 
 namespace orvane::test {
 
@@ -70,7 +76,13 @@ std::optional<std::vector<std::int32_t>> FakeJoinHost::getSlideIndices(
 
 std::string FakeJoinHost::exportTemporaryPdf() const {
     record("exportTemporaryPdf");
-    return pdfPath;
+    if (!realPdf) {
+        return pdfPath;
+    }
+    const std::string exported = SlideExportScripts::temporaryPdfPath();
+    std::error_code error;
+    std::filesystem::copy_file(*realPdf, exported, error);
+    return exported;
 }
 
 std::optional<AppleScriptBase::PageImages> FakeJoinHost::convertPdfToImages(
@@ -84,6 +96,9 @@ std::optional<AppleScriptBase::PageImages> FakeJoinHost::convertPdfToImages(
     record(line.str());
     if (!rendersPages) {
         return std::nullopt;
+    }
+    if (realPdf) {
+        return PdfPageRenderer::render(pdf, folder, pages, filePrefix, scale);
     }
     std::vector<int> wanted = pages.value_or(pdfPages.value_or(std::vector<int>{}));
     std::sort(wanted.begin(), wanted.end());

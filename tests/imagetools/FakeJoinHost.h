@@ -29,6 +29,10 @@ public:
     };
     // The PDF that exportTemporaryPdf answers.
     std::string pdfPath = "/tmp/fake-presentation.pdf";
+    // When set, a real PDF: exportTemporaryPdf copies it to a new file in the private temporary
+    // folder, as the hosts export there, and answers that file, and convertPdfToImages renders
+    // its pages with the application's renderer.
+    std::optional<std::string> realPdf;
     // Pages the PDF has; convertPdfToImages renders only these (all when none).
     std::optional<std::vector<int>> pdfPages;
     // When false convertPdfToImages answers no page map at all.

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,6 +26,8 @@
 #include "ui/StepperField.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+#include "ui/Palette.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane::test {
 namespace {
@@ -225,6 +228,56 @@ TEST_F(JoinImagesPagesTest, TheTextPanelWritesEveryEditToTheTextWatermark) {
         EXPECT_EQ(pattern->selectFont(), pattern->fonts().at(1));
     }
     EXPECT_EQ(panel.fontMenu().count(), pattern->fonts().size());
+}
+
+TEST_F(JoinImagesPagesTest, ThePreviewShowsTheWindowsColourAroundTheImageInEitherAppearance) {
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+    JoinImagesView& view = page();
+    // Switched while the page is up, as the settings window does.
+    ThemeSwitch::instance().setAppearance(Appearance::dark);
+    QCoreApplication::processEvents();
+    auto* preview = view.findChild<JoinImagesPreviewImageView*>();
+    ASSERT_NE(preview, nullptr);
+    QImage image(preview->size(), QImage::Format_ARGB32);
+    const QColor window = palette::BackgroundColor.resolve(Appearance::dark);
+    image.fill(window);
+    preview->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The strip above the image and the margin beside it, well inside the rounded corners.
+    for (const QPoint at : {QPoint(preview->width() / 2, 3), QPoint(3, preview->height() / 2)}) {
+        EXPECT_EQ(image.pixelColor(at), window) << at.x() << "," << at.y();
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+TEST_F(JoinImagesPagesTest, TheFontMenuShowsFamilyNamesWithoutFoundries) {
+    page();
+    model().selectWatermarkKind(WatermarkSettingKind::pattern);
+    auto* pattern = model().currentSettings().patternSettings();
+    pattern->setFonts({"C059 [UKWN]", "C059 [URW]", "DejaVu Sans", "Odd [Name"});
+    pattern->setSelectFontIndex(1);
+    PatternWatermarkSettingsView panel(model(), 70);
+    panel.show();
+
+    QComboBox& menu = panel.fontMenu();
+    // One entry per place in the fonts, so that indices still match.
+    ASSERT_EQ(menu.count(), 4);
+    const QStringList shown{"C059", "C059", "DejaVu Sans", "Odd [Name"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(menu.itemText(i), shown[i]) << i;
+    }
+    auto* list = qobject_cast<QListView*>(menu.view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isRowHidden(0));
+    EXPECT_TRUE(list->isRowHidden(1));
+    EXPECT_FALSE(list->isRowHidden(2));
+    // The chosen family is shown by its name, whichever foundry it came from.
+    EXPECT_EQ(menu.currentIndex(), 1);
+    EXPECT_EQ(menu.currentText(), "C059");
+
+    // Picking writes the family itself.
+    menu.setCurrentIndex(2);
+    emit menu.activated(2);
+    EXPECT_EQ(pattern->selectFont(), "DejaVu Sans");
 }
 
 class PickerPageTest : public JoinImagesPagesTest {

@@ -154,21 +154,51 @@ TEST_F(JoinLayoutTest, SizeBeforeAnyPageListHasNoEndlessCells) {
     EXPECT_EQ(settings.targetHeight(), 6);
 }
 
-TEST_F(JoinLayoutTest, SizeLimitIs65534PixelsASide) {
+TEST_F(JoinLayoutTest, SizeLimitIsJpegs65500PixelsASide) {
     const struct {
         int width;
         double aspect;
         bool valid;
     } cases[] = {
-        {65534, 1.0 / 65534, true},
-        {65535, 1.0 / 65535, false},
-        {2, 32767, true},     // 65534 high
-        {2, 32767.5, false},  // 65535 high
+        {65500, 2.0 / 65500, true},
+        {65501, 2.0 / 65501, false},
+        {2, 32750, true},     // 65500 high
+        {2, 32750.5, false},  // 65501 high
     };
     for (const auto& c : cases) {
         layOut(1, true, false, 1, c.width, 0, 0, c.aspect);
         EXPECT_EQ(settings.isSizeValid(), c.valid)
             << settings.targetWidth() << " by " << settings.targetHeight();
+        EXPECT_EQ(settings.isTooLarge(), !c.valid);
+        EXPECT_FALSE(settings.hasPagesBelowOnePixel());
+    }
+}
+
+TEST_F(JoinLayoutTest, PagesBelowOnePixelMakeTheLayoutInvalid) {
+    const struct {
+        const char* name;
+        int pages;
+        bool header;
+        int columns, width, inner;
+        double aspect;
+        bool valid;
+    } cases[] = {
+        {"cells exactly one pixel", 350, false, 350, 350, 0, 1, true},
+        {"cells just under one pixel wide", 351, false, 351, 350, 0, 1, false},
+        {"cells of negative width", 20, false, 20, 350, 10, 0.5, false},
+        {"cells just under one pixel high", 2, false, 2, 350, 0, 0.99 / 175, false},
+        {"a header exactly one pixel high", 1, true, 1, 350, 0, 1.0 / 350, true},
+        {"a header just under one pixel high", 1, true, 1, 350, 0, 0.99 / 350, false},
+        // Cells that are not drawn do not count.
+        {"no grid pages under a thin header", 1, true, 20, 350, 10, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOut(c.pages, c.header, false, c.columns, c.width, c.inner, 0, c.aspect);
+        EXPECT_EQ(settings.isSizeValid(), c.valid)
+            << settings.itemWidth() << " by " << settings.itemHeight();
+        EXPECT_EQ(settings.hasPagesBelowOnePixel(), !c.valid);
+        EXPECT_FALSE(settings.isTooLarge());
     }
 }
 
@@ -348,6 +378,43 @@ TEST_F(ComposeTest, UnreadablePagesAndShortListsLeaveTheBackground) {
     EXPECT_TRUE(near(empty.pixelColor(6, 6), kBackground));
 }
 
+TEST_F(JoinLayoutTest, ComposingNeverDrawsAPageWithoutArea) {
+    // Width 350, inner margin 10 and 20 columns: cells -1.5 wide, between a header and a footer.
+    const QColor background(10, 20, 30);
+    QStringList files{writeImage(scratch("header.png"), 35, 17, Qt::red)};
+    for (int i = 0; i < 20; ++i) {
+        files << writeImage(scratch(QString("grid%1.png").arg(i)), 10, 5, Qt::green);
+    }
+    files << writeImage(scratch("footer.png"), 35, 17, Qt::blue);
+    layOut(0, true, true, 20, 350, 10, 0, 0.5);
+    settings.uiSettings()->setPropertyChanged({});
+    settings.uiSettings()->setBackground(background);
+    settings.setItems(files);
+    settings.calculateSize();
+    ASSERT_DOUBLE_EQ(settings.itemWidth(), -1.5);
+    ASSERT_FALSE(settings.isSizeValid());
+
+    for (const bool thumbnail : {false, true}) {
+        SCOPED_TRACE(thumbnail ? "thumbnail" : "full size");
+        const QImage image = settings.composeImage(files, thumbnail);
+        ASSERT_FALSE(image.isNull());
+        const double s = thumbnail ? 308.0 / settings.targetWidth() : 1.0;
+        // The header's band ends 195 pixels down, the footer's starts 195 above the bottom:
+        // between them only the background shows.
+        const int from = int(std::ceil(196 * s));
+        const int to = int(std::floor((settings.targetHeight() - 196) * s));
+        ASSERT_LT(from, to);
+        for (int y = from; y <= to; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ASSERT_TRUE(near(image.pixelColor(x, y), background)) << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, int(90 * s)), Qt::red));
+        EXPECT_TRUE(
+            near(image.pixelColor(image.width() / 2, image.height() - int(90 * s)), Qt::blue));
+    }
+}
+
 TEST_F(ComposeTest, NoLayoutNoImage) {
     JoinImagesSettings fresh;
     EXPECT_TRUE(fresh.composeImage(files, true).isNull());
@@ -415,6 +482,9 @@ TEST_F(ComposeTest, DecodedImagesAreKeptUntilTheFileChangesOrTheCacheIsDropped) 
 
 TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {
     JoinImagesWatermarkSettingsWithPattern& text = *settings.patternSettings();
+    // Drawn in a named family (installed by scripts/bootstrap), not the first one installed.
+    ASSERT_TRUE(text.fonts().contains("DejaVu Sans")) << "install fonts-dejavu-core";
+    text.setSelectFont("DejaVu Sans");
     text.setWatermarkText("");
     const QImage empty = text.watermarkImage(settings, 1);
     EXPECT_EQ(empty.size(), QSize(4, 4));
@@ -425,7 +495,11 @@ TEST_F(ComposeTest, TextWatermarkKeepsTheInnerMarginFree) {
     text.setFontColor(orange);
     text.setBorderWidth(0);
     text.setFontSize(20);
-    const QSizeF measured = textSize(text.selectFont(), "HH", 20, 0);
+    const QSizeF measured = textSize("DejaVu Sans", "HH", 20, 0);
+    const auto picture = text.watermarkPicture(settings);
+    ASSERT_TRUE(picture);
+    EXPECT_DOUBLE_EQ(picture->size.width(), measured.width() + 4);
+    EXPECT_DOUBLE_EQ(picture->size.height(), measured.height() + 4);
     const QImage image = text.watermarkImage(settings, 1);
     EXPECT_EQ(image.width(), static_cast<int>(std::ceil(measured.width() + 4)));
     for (int x = 0; x < image.width(); ++x) {

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,36 @@ TEST(JoinImagesUiSettings, StoredRecordAndBackgroundAreApplied) {
         EXPECT_EQ(settings.innerMarginValue(), 6);
         EXPECT_EQ(settings.background(), QColor(Qt::green));
         EXPECT_EQ(settings.selectedWatermarkKind(), WatermarkSettingKind::image);
+    }
+}
+
+TEST(JoinImagesUiSettings, StoredNumbersAreBroughtInsideTheControlsBounds) {
+    test::TestPlatform platform;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* name;
+        std::int64_t width, columns, outer, inner;
+        int shownWidth, shownColumns, shownOuter, shownInner;
+    } cases[] = {
+        {"inside", 350, 5000, 0, 10, 350, 5000, 0, 10},
+        {"just outside", 349, 5001, -1, 11, 350, 5000, 0, 10},
+        {"just outside above", 5001, 0, 11, -1, 5000, 1, 10, 0},
+        {"the largest", most, most, most, most, 5000, 5000, 10, 10},
+        {"the smallest", least, least, least, least, 350, 1, 0, 0},
+        // Would wrap to -1 and 0 as 32-bit numbers.
+        {"beyond 32 bits", 0xFFFFFFFFLL, 0x100000000LL, 0xFFFFFFFFLL, 0x100000000LL, 5000, 5000, 10,
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JoinImagesUiSettings settings(
+            UiSettings::make(true, true, true, c.width, c.columns, c.outer, c.inner,
+                             WatermarkSettingKind::none, false, false));
+        EXPECT_EQ(settings.imageWidth(), c.shownWidth);
+        EXPECT_EQ(settings.horizontalCount(), c.shownColumns);
+        EXPECT_EQ(settings.outerMarginValue(), c.shownOuter);
+        EXPECT_EQ(settings.innerMarginValue(), c.shownInner);
     }
 }
 

@@ -1,16 +1,23 @@
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "JoinViewModelFixture.h"
 #include "app/ToolRegistry.h"
 #include "host/ApplicationKind.h"
 #include "imagetools/JoinSettingsRecords.h"
 #include "platform/Localization.h"
+#include "platform/StandardPaths.h"
 
 namespace orvane::test {
 namespace {
@@ -35,16 +42,70 @@ bool near(QRgb pixel, const QColor& color) {
            std::abs(qBlue(pixel) - color.blue()) < 40;
 }
 
+// The mean colour of the square of `radius` around a point.
+QColor meanAround(const QImage& image, QPoint centre, int radius) {
+    double red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y) {
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red();
+            green += pixel.green();
+            blue += pixel.blue();
+            ++count;
+        }
+    }
+    return QColor(int(red / count + 0.5), int(green / count + 0.5), int(blue / count + 0.5));
+}
+
+// Writes a PDF of 400 by 300 point pages, page n filled with the fake host's colour of slide n.
+void writeSlidesPdf(const QString& path, int pages) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSize(400, 300), QPageSize::Point, {}, QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) {
+            writer.newPage();
+        }
+        painter.fillRect(QRectF(0, 0, 400, 300), FakeJoinHost::pageColor(page));
+    }
+}
+
+// The entries of a folder, by name.
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
 class JoinImagesViewModelTest : public ::testing::Test {
 protected:
     std::string folder() const { return f.folder().toStdString(); }
+    // The host's calls, each job's own folder of page images written as <folder>/preview-* or
+    // <folder>/export-*.
+    Strings calls() const {
+        const std::regex jobFolder(folder() + "/(preview|export)-[A-Za-z0-9]+");
+        Strings result;
+        for (const auto& call : f.host.calls()) {
+            result.push_back(std::regex_replace(call, jobFolder, folder() + "/$1-*"));
+        }
+        return result;
+    }
     std::string convertCall(const std::string& pages, const std::string& prefix,
                             const std::string& scale) const {
-        return "convertPdfToImages /tmp/fake-presentation.pdf " + folder() + " " + pages + " '" +
-               prefix + "' " + scale;
+        return "convertPdfToImages /tmp/fake-presentation.pdf " + folder() +
+               (prefix.empty() ? "/preview-* " : "/export-* ") + pages + " '" + prefix + "' " +
+               scale;
     }
-    std::string page(int slide, const std::string& prefix = "") const {
-        return folder() + "/" + prefix + std::to_string(slide) + ".png";
+    // The preview's page image of a slide.
+    std::string page(int slide) const {
+        for (const auto& [number, path] : f.viewModel->allSlidesWithPath().value()) {
+            if (number == slide) {
+                return path;
+            }
+        }
+        return {};
     }
     // Runs an export to the path and waits for its job.
     void exportTo(const QString& path) {
@@ -60,15 +121,15 @@ protected:
 TEST_F(JoinImagesViewModelTest, FirstLoadRendersEverySlideAtPreviewWidthAndComposesThePreview) {
     JoinImagesViewModel& model = f.make();
 
-    EXPECT_EQ(f.host.calls(), (Strings{
-                                  "getSlideSize",
-                                  "hasOpenPresentation",
-                                  "getSlideSize",
-                                  "getSlideIndices allSlides visible [] sorted",
-                                  "exportTemporaryPdf",
-                                  convertCall("[1,2,3]", "", "0.77"),
-                                  "getSlideIndices allSlides visible [] sorted",
-                              }));
+    EXPECT_EQ(calls(), (Strings{
+                           "getSlideSize",
+                           "hasOpenPresentation",
+                           "getSlideSize",
+                           "getSlideIndices allSlides visible [] sorted",
+                           "exportTemporaryPdf",
+                           convertCall("[1,2,3]", "", "0.77"),
+                           "getSlideIndices allSlides visible [] sorted",
+                       }));
     EXPECT_EQ(f.promptTexts(),
               texts({"loading", "JoinImages.CheckEnvironment", "", "JoinImages.ExportPPTToPDF",
                      "JoinImages.ExportPDFToImage", ""}));
@@ -76,9 +137,15 @@ TEST_F(JoinImagesViewModelTest, FirstLoadRendersEverySlideAtPreviewWidthAndCompo
     EXPECT_FALSE(model.isShowPrompt());
     EXPECT_EQ(model.slideRange(), (std::vector<std::int64_t>{1, 2, 3}));
     ASSERT_TRUE(model.allSlidesWithPath());
+    // The load's pages lie in a folder of its own in the preview folder.
+    const QStringList folders = entries(f.folder());
+    ASSERT_EQ(folders.size(), 1);
+    const std::string pages = folder() + "/" + folders[0].toStdString();
     EXPECT_EQ(*model.allSlidesWithPath(),
-              (AppleScriptBase::PageImages{{1, page(1)}, {2, page(2)}, {3, page(3)}}));
+              (AppleScriptBase::PageImages{
+                  {1, pages + "/1.png"}, {2, pages + "/2.png"}, {3, pages + "/3.png"}}));
     EXPECT_EQ(QImageReader(QString::fromStdString(page(2))).size(), QSize(308, 231));
+    EXPECT_EQ(model.previewSlides(), (std::vector<int>{1, 2, 3}));
     EXPECT_DOUBLE_EQ(model.currentSettings().thumbImageWidth(), 308);
     EXPECT_DOUBLE_EQ(model.currentSettings().thumbImageHeight(), 231);
 
@@ -253,18 +320,21 @@ TEST_F(JoinImagesViewModelTest, RestoresStoredSettingsWithoutAnExtraLoad) {
 
 TEST_F(JoinImagesViewModelTest, ExportWritesTheJoinedJpegAtFullWidthAndKeepsTheSettings) {
     JoinImagesViewModel& model = f.make();
+    // The pages are checked, so no watermark covers them.
+    model.selectWatermarkKind(WatermarkSettingKind::none);
+    const QStringList previewFolders = entries(f.folder());
     f.host.clearCalls();
     f.clearPromptTexts();
     const QString path = out.filePath("joined.jpg");
 
     exportTo(path);
 
-    EXPECT_EQ(f.host.calls(), (Strings{
-                                  "hasOpenPresentation",
-                                  "getSlideSize",
-                                  "exportTemporaryPdf",
-                                  convertCall("[1,2,3]", "preview", "3"),
-                              }));
+    EXPECT_EQ(calls(), (Strings{
+                           "hasOpenPresentation",
+                           "getSlideSize",
+                           "exportTemporaryPdf",
+                           convertCall("[1,2,3]", "preview", "3"),
+                       }));
     const auto panels = f.platform.dialogs.savePanels();
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0], (platform::SavePanelRequest{text("Global.SaveAsTo"), "", "", "", {"jpg"}}));
@@ -272,7 +342,8 @@ TEST_F(JoinImagesViewModelTest, ExportWritesTheJoinedJpegAtFullWidthAndKeepsTheS
               texts({"JoinImages.CheckEnvironment", "", "JoinImages.ExportPPTToPDF",
                      "JoinImages.ExportPDFToImage", "JoinImages.CreateJoinImages", ""}));
     EXPECT_FALSE(model.isBusy());
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(page(2, "preview"))));
+    // What the export rendered is gone; the preview's pages stay.
+    EXPECT_EQ(entries(f.folder()), previewFolders);
 
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "jpeg");
@@ -319,8 +390,9 @@ TEST_F(JoinImagesViewModelTest, AnExportPressWhileAnExportRunsIsIgnored) {
     EXPECT_FALSE(model.isExporting());
 }
 
-TEST_F(JoinImagesViewModelTest, ExportJoinsTheChosenSlidesInAscendingOrder) {
+TEST_F(JoinImagesViewModelTest, ExportJoinsThePreviewsSlidesInThePreviewsOrder) {
     JoinImagesViewModel& model = f.make();
+    model.selectWatermarkKind(WatermarkSettingKind::none);
     model.setSlideRange({3, 1});
     model.setIsOpenFinderAfterDone(false);
     f.host.clearCalls();
@@ -328,19 +400,162 @@ TEST_F(JoinImagesViewModelTest, ExportJoinsTheChosenSlidesInAscendingOrder) {
 
     exportTo(path);
 
-    EXPECT_EQ(f.host.calls().back(), convertCall("[3,1]", "preview", "3"));
+    EXPECT_EQ(calls().back(), convertCall("[1,3]", "preview", "3"));
     const QImage image(path);
     ASSERT_EQ(image.size(), QSize(1212, 1818));
-    EXPECT_TRUE(near(image.pixel(606, 456), FakeJoinHost::pageColor(1)));
-    EXPECT_TRUE(near(image.pixel(606, 1362), FakeJoinHost::pageColor(3)));
+    EXPECT_TRUE(near(image.pixel(606, 456), FakeJoinHost::pageColor(3)));
+    EXPECT_TRUE(near(image.pixel(606, 1362), FakeJoinHost::pageColor(1)));
     EXPECT_TRUE(f.platform.workspace.revealed().empty());
 }
 
-TEST_F(JoinImagesViewModelTest, RefusesAnImageTallerThanTheLargestBeforeAskingWhereToSave) {
-    f.host.slideSize = QSizeF(100, 1400);
+TEST_F(JoinImagesViewModelTest, ThePreviewAndTheExportJoinTheSameSlidesOfARealPresentation) {
+    // Four slides, the second hidden: the host lists 1, 3 and 4, and the typed range 1-4 holds
+    // the hidden one, which the preview leaves out. The export must join what the preview shows.
+    QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath("deck.pdf");
+    writeSlidesPdf(pdf, 4);
+    f.host.realPdf = pdf.toStdString();
+    f.host.slides[SlideRangeKind::allSlides] = {1, 3, 4};
     JoinImagesViewModel& model = f.make();
-    model.currentSettings().uiSettings()->setImageWidth(5000);
-    ASSERT_GT(model.currentSettings().targetHeight(), 65534);
+    model.selectWatermarkKind(WatermarkSettingKind::none);
+    model.setIsOpenFinderAfterDone(false);
+    model.setSelectedRangeMode(SlideRangeKind::arraySlides);
+    model.setSlideRange({1, 2, 3, 4});
+    ASSERT_EQ(model.previewSlides(), (std::vector<int>{1, 3, 4}));
+    const QImage preview = model.currentSettings().previewImage();
+    const QString path = out.filePath("joined.jpg");
+
+    exportTo(path);
+
+    EXPECT_TRUE(f.platform.dialogs.shownAlerts().empty());
+    const QImage joined(path);
+    ASSERT_EQ(joined.size(), QSize(1212, 2724));
+    ASSERT_EQ(preview.width(), 308);
+    const double scale = 308.0 / 1212;
+    // Header, one grid page and footer, 900 high each, their middles 906 apart.
+    const int slides[] = {1, 3, 4};
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        const QPoint middle(606, 456 + band * 906);
+        const QColor expected = FakeJoinHost::pageColor(slides[band]);
+        EXPECT_TRUE(near(meanAround(joined, middle, 20).rgb(), expected));
+        EXPECT_TRUE(near(meanAround(preview, middle * scale, 4).rgb(), expected));
+    }
+}
+
+TEST_F(JoinImagesViewModelTest, ATranslucentBackgroundLooksTheSameInThePreviewAndTheFile) {
+    JoinImagesViewModel& model = f.make();
+    model.selectWatermarkKind(WatermarkSettingKind::none);
+    model.setIsOpenFinderAfterDone(false);
+    // Three slides in two columns without header or footer leave the last cell to the background.
+    JoinImagesUiSettings& ui = *model.currentSettings().uiSettings();
+    ui.setIncludeHeader(false);
+    ui.setIncludeFooter(false);
+    ui.setFillWithBlank(false);
+    ui.setHorizontalCount(2);
+    ui.setBackground(QColor(255, 0, 0, 128));
+    const QImage preview = model.currentSettings().previewImage();
+    const QString path = out.filePath("joined.jpg");
+
+    exportTo(path);
+
+    const QImage joined(path);
+    ASSERT_EQ(joined.size(), QSize(1212, 913));
+    const QPoint emptyCell(907, 683);
+    // Half red over white, in both.
+    const QColor shown(255, 127, 127);
+    EXPECT_TRUE(near(meanAround(joined, emptyCell, 40).rgb(), shown));
+    const QColor previewed = meanAround(preview, emptyCell * (308.0 / 1212), 8);
+    EXPECT_TRUE(near(previewed.rgb(), shown));
+    EXPECT_EQ(preview.pixelColor(emptyCell * (308.0 / 1212)).alpha(), 255);
+}
+
+TEST_F(JoinImagesViewModelTest, EachJobRemovesWhatItRenderedOnceNothingNeedsIt) {
+    QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath("deck.pdf");
+    writeSlidesPdf(pdf, 3);
+    f.host.realPdf = pdf.toStdString();
+    const QString temporary = QString::fromStdString(platform::temporaryDirectory().string());
+    const QStringList before = entries(temporary);
+    JoinImagesViewModel& model = f.make();
+    model.setIsOpenFinderAfterDone(false);
+
+    // The preview keeps its pages and nothing else: the PDF they came from is gone.
+    QStringList shown = entries(f.folder());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(entries(f.folder() + "/" + shown[0]), (QStringList{"1.png", "2.png", "3.png"}));
+    EXPECT_EQ(entries(temporary), before);
+
+    // A reload's pages replace the earlier ones.
+    model.check();
+    ASSERT_TRUE(f.waitForJob());
+    const QStringList reloaded = entries(f.folder());
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_NE(reloaded, shown);
+    EXPECT_EQ(entries(temporary), before);
+
+    // An export keeps nothing of its own, whether it wrote its file or not.
+    exportTo(out.filePath("joined.jpg"));
+    EXPECT_TRUE(QFile::exists(out.filePath("joined.jpg")));
+    EXPECT_EQ(entries(f.folder()), reloaded);
+    EXPECT_EQ(entries(temporary), before);
+    exportTo(out.filePath("missing/joined.jpg"));
+    EXPECT_EQ(f.platform.dialogs.shownAlerts().size(), 1u);
+    EXPECT_EQ(entries(f.folder()), reloaded);
+    EXPECT_EQ(entries(temporary), before);
+
+    // Once the view model is gone, so is the preview's folder.
+    f.viewModel.reset();
+    EXPECT_TRUE(entries(f.folder()).isEmpty());
+}
+
+TEST_F(JoinImagesViewModelTest, RefusesAnImageTallerThanAJpegCanBeBeforeAskingWhereToSave) {
+    // One slide makes a header alone: its height plus 12 pixels of margins.
+    f.host.slides[SlideRangeKind::allSlides] = {1};
+    JoinImagesViewModel& model = f.make();
+    JoinImagesSettings& settings = model.currentSettings();
+    const struct {
+        double aspect;  // exact in binary, so that the height is exact
+        int height;
+        bool accepted;
+    } cases[] = {{63.953125, 65500, true}, {63.9541015625, 65501, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        f.host.clearCalls();
+        settings.setHeightDivideWidth(c.aspect);
+        settings.uiSettings()->setImageWidth(1024);
+        ASSERT_EQ(settings.targetHeight(), c.height);
+        const auto panelsBefore = f.platform.dialogs.savePanels().size();
+        const auto alertsBefore = f.platform.dialogs.shownAlerts().size();
+        f.platform.dialogs.cancelSavePanel();
+
+        model.exportImage();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(f.platform.dialogs.savePanels().size(), panelsBefore + (c.accepted ? 1 : 0));
+        const auto shown = f.platform.dialogs.shownAlerts();
+        ASSERT_EQ(shown.size(), alertsBefore + (c.accepted ? 0 : 1));
+        if (!c.accepted) {
+            EXPECT_EQ(shown.back().message, text("JoinImages.ErrorMaxsize"));
+            EXPECT_NE(shown.back().message.find("65,500"), std::string::npos);
+        }
+        EXPECT_EQ(f.host.calls(), (Strings{"hasOpenPresentation", "getSlideSize"}));
+    }
+}
+
+TEST_F(JoinImagesViewModelTest, RefusesPagesBelowOnePixelBeforeAskingWhereToSave) {
+    // Width 350, inner margin 10 and 20 columns leave grid cells -1.5 pixels wide.
+    std::vector<std::int32_t> all;
+    for (int slide = 1; slide <= 22; ++slide) {
+        all.push_back(slide);
+    }
+    f.host.slides[SlideRangeKind::allSlides] = all;
+    JoinImagesViewModel& model = f.make();
+    JoinImagesUiSettings& ui = *model.currentSettings().uiSettings();
+    ui.setImageWidth(350);
+    ui.setInnerMarginValue(10);
+    ui.setHorizontalCount(20);
+    ASSERT_DOUBLE_EQ(model.currentSettings().itemWidth(), -1.5);
     f.host.clearCalls();
 
     model.exportImage();
@@ -349,8 +564,14 @@ TEST_F(JoinImagesViewModelTest, RefusesAnImageTallerThanTheLargestBeforeAskingWh
     EXPECT_TRUE(f.platform.dialogs.savePanels().empty());
     const auto shown = f.platform.dialogs.shownAlerts();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].message, text("JoinImages.ErrorMaxsize"));
+    EXPECT_EQ(shown[0].message, text("JoinImages.ErrorMinsize"));
     EXPECT_EQ(f.host.calls(), (Strings{"hasOpenPresentation", "getSlideSize"}));
+
+    // Eighteen columns leave cells of 0.56 pixels: still refused. Seventeen give 1.76.
+    ui.setHorizontalCount(18);
+    EXPECT_FALSE(model.currentSettings().isSizeValid());
+    ui.setHorizontalCount(17);
+    EXPECT_TRUE(model.currentSettings().isSizeValid());
 }
 
 TEST_F(JoinImagesViewModelTest, ACancelledSavePanelExportsNothing) {
@@ -386,10 +607,12 @@ TEST_P(FailedExportTest, ReportsTheFailureAndRevealsNothing) {
     c.setUp(f.host);
     const QString path = c.unwritableFolder ? out.filePath("missing/joined.jpg")
                                             : out.filePath("joined.jpg");
+    const QStringList before = entries(f.folder());
 
     exportTo(path);
 
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(entries(f.folder()), before);
     EXPECT_FALSE(model.isBusy());
     EXPECT_TRUE(f.platform.workspace.revealed().empty());
     const auto shown = f.platform.dialogs.shownAlerts();

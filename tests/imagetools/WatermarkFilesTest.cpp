@@ -61,13 +61,13 @@ TEST(WatermarkFiles, CopyNeverReplacesAnExistingFile) {
     writeFile(root.filePath("source"), "new");
     writeFile(root.filePath("taken"), "old");
     testing::internal::CaptureStdout();
-    files::copyFile(root.filePath("source"), root.filePath("copy"));
+    EXPECT_TRUE(files::copyFile(root.filePath("source"), root.filePath("copy")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(readFile(root.filePath("copy")), "new");
 
     testing::internal::CaptureStdout();
-    files::copyFile(root.filePath("source"), root.filePath("taken"));
-    files::copyFile(root.filePath("missing"), root.filePath("other"));
+    EXPECT_FALSE(files::copyFile(root.filePath("source"), root.filePath("taken")));
+    EXPECT_FALSE(files::copyFile(root.filePath("missing"), root.filePath("other")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Failed to copy file.\nFailed to copy file.\n");
     EXPECT_EQ(readFile(root.filePath("taken")), "old");
@@ -89,25 +89,6 @@ TEST(WatermarkFiles, RemoveDeletesFilesAndFoldersAndReportsMissingOnes) {
     testing::internal::CaptureStdout();
     files::removeFile(root.filePath("a.png"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to remove file.\n");
-}
-
-TEST(WatermarkFiles, InsideFolderJudgesResolvedPaths) {
-    const struct {
-        const char* folder;
-        const char* path;
-        bool inside;
-    } cases[] = {
-        {"/c/Watermarks", "/c/Watermarks/a.png", true},
-        {"/c/Watermarks/", "/c/Watermarks/sub/b.png", true},
-        {"/c/Watermarks", "/c/Watermarks", false},
-        {"/c/Watermarks", "/c/Watermarks/../settings.json", false},
-        {"/c/Watermarks", "/c/Watermarks/sub/../../x", false},
-        {"/c/Watermarks", "/c/WatermarksOther/a.png", false},
-        {"/c/Watermarks", "a.png", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(files::isInsideFolder(c.folder, c.path), c.inside) << c.folder << " " << c.path;
-    }
 }
 
 }  // namespace

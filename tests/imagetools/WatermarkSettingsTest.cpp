@@ -233,6 +233,40 @@ TEST_F(WatermarkSettings, AddImagesCopiesAcceptableFilesAndCountsTheRest) {
     EXPECT_NE(alerts[0].message.find("512KB"), std::string::npos);
 }
 
+TEST_F(WatermarkSettings, APictureThatCannotBeCopiedIsNotAddedAndTheUserIsTold) {
+    JoinImagesWatermarkSettingsWithImage picture;
+    picture.load();
+    const QString kept = writeImage(scratch("kept.png"), 8, 4, Qt::red);
+    platform.dialogs.answerOpenPanel({kept.toStdString()});
+    picture.addImages();
+    ASSERT_EQ(picture.images()->size(), 1u);
+    const WatermarkImageItem first = picture.images()->front();
+    // A file where the folder was: no copy can be made there, whoever runs the test.
+    ASSERT_TRUE(QDir(watermarksFolder()).removeRecursively());
+    QFile blocker(watermarksFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString a = writeImage(scratch("a.png"), 8, 4, Qt::green);
+    const QString b = writeImage(scratch("b.png"), 8, 4, Qt::blue);
+    platform.dialogs.answerOpenPanel({a.toStdString(), b.toStdString()});
+
+    testing::internal::CaptureStdout();
+    picture.addImages();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to copy file.\nFailed to copy file.\n");
+
+    EXPECT_EQ(picture.images(), std::vector<WatermarkImageItem>{first});
+    EXPECT_EQ(picture.selectedImage(), first);
+    const auto stored = readRecord<ImagesWatermarkSettings>(pictureKey());
+    ASSERT_TRUE(stored && stored->selectedImage);
+    EXPECT_EQ(QString::fromStdString(*stored->selectedImage), first.filePath);
+    const auto alerts = platform.dialogs.shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, platform::localized("Global.Error.Title"));
+    EXPECT_EQ(alerts[0].message,
+              "2 picture(s) could not be copied into the watermark folder and were not added.");
+}
+
 TEST_F(WatermarkSettings, AddImagesStopsAtTwentyOnePictures) {
     for (int i = 0; i < 20; ++i) {
         writeImage(watermarksFolder() + QString("/p%1.png").arg(i), 2, 2, Qt::red);

@@ -45,7 +45,8 @@ TEST(Dialogs, PlacementKeepsTheKeyWindowLevel) {
 TEST(Dialogs, HeadlessDialogsShowNothingAndAnswerCancelled) {
     HeadlessDialogs dialogs;
     EXPECT_EQ(
-        dialogs.runAlert({"t", "m", std::nullopt, std::vector<std::string>{"A", "B"}, "box", true}),
+        dialogs.runAlert(
+            {"t", "m", std::nullopt, std::vector<std::string>{"A", "B"}, "box", true, 1}),
         AlertAnswer{});
     EXPECT_EQ(dialogs.runSavePanel({}), SavePanelAnswer{});
     EXPECT_TRUE(dialogs.runSavePanel({}).cancelled);
@@ -76,8 +77,9 @@ TEST(Dialogs, ScriptedAlertsAnswerInOrderThenCloseWithoutAButton) {
     test::ScriptedDialogs dialogs;
     dialogs.answerAlert(2, true);
     dialogs.answerAlertKeepingBox(1);
-    const AlertRequest withBox{"t", "m", std::nullopt, std::nullopt, "box", true};
-    const AlertRequest withoutBox{"t", "m", std::nullopt, std::nullopt, std::nullopt, true};
+    const AlertRequest withBox{"t", "m", std::nullopt, std::nullopt, "box", true, std::nullopt};
+    const AlertRequest withoutBox{"t",          "m",  std::nullopt, std::nullopt,
+                                  std::nullopt, true, std::nullopt};
     EXPECT_EQ(dialogs.runAlert(withoutBox), (AlertAnswer{2, false}));
     EXPECT_EQ(dialogs.runAlert(withBox), (AlertAnswer{1, true}));
     EXPECT_EQ(dialogs.runAlert(withBox), (AlertAnswer{std::nullopt, true}));

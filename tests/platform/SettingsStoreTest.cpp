@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 using orvane::platform::SettingsStore;
@@ -80,6 +82,85 @@ TEST(SettingsStore, UnreadableFileIsKeptAsideNotOverwritten) {
     std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "{ not json");
     EXPECT_EQ(SettingsStore::atFile(file).boolean("flag"), false);
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Entries of a kind the store does not read are kept as they are: no getter answers for them,
+// and every save writes them back unchanged, until a typed value or a removal replaces them.
+TEST(SettingsStore, EntriesOfUnknownKindsAreKeptAndWrittenBack) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    std::filesystem::create_directories(file.parent_path());
+    const auto unknown = orvane::json::OrderedJson::parse(R"({
+        "list": [1, "two", {"z": 1, "a": 2}],
+        "nothing": null,
+        "object": {"z": [true], "a": {"data": "AAE="}},
+        "wrapper with more": {"data": "AAE=", "more": 1},
+        "wrapper of no text": {"data": 7},
+        "beyond 64 bits": 18446744073709551615,
+        "replaced": [1],
+        "removed": {"x": 1}
+    })");
+    auto document = unknown;
+    document["text"] = "kept too";
+    std::ofstream(file) << document.dump(2);
+
+    auto store = SettingsStore::atFile(file);
+    for (const auto& [key, value] : unknown.items()) {
+        EXPECT_FALSE(store.value(key)) << key;
+    }
+    EXPECT_FALSE(store.integer("beyond 64 bits"));
+    EXPECT_EQ(store.string("text"), "kept too");
+    store.setString("replaced", "now a text");
+    store.remove("removed");
+    store.setBoolean("added", true);
+
+    const auto written = orvane::json::OrderedJson::parse(readText(file));
+    auto expected = unknown;
+    expected.erase("replaced");
+    expected.erase("removed");
+    for (const auto& [key, value] : expected.items()) {
+        ASSERT_TRUE(written.contains(key)) << key;
+        EXPECT_EQ(written[key].dump(), value.dump()) << key;
+    }
+    EXPECT_EQ(written["replaced"], "now a text");
+    EXPECT_FALSE(written.contains("removed"));
+    EXPECT_EQ(written["added"], true);
+    EXPECT_EQ(written["text"], "kept too");
+
+    // And again after a reload.
+    auto reopened = SettingsStore::atFile(file);
+    reopened.setInteger("count", 1);
+    const auto rewritten = orvane::json::OrderedJson::parse(readText(file));
+    for (const auto& [key, value] : expected.items()) {
+        EXPECT_EQ(rewritten[key].dump(), value.dump()) << key;
+    }
+}
+
+// The settings are read before the log is set up; the line about a file kept aside reaches the
+// log all the same.
+TEST(SettingsStore, AnUnreadableFileKeptAsideIsLogged) {
+    namespace platform = orvane::platform;
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "{ not json";
+    platform::shutdownLogging();
+    std::filesystem::remove(platform::logFilePath());
+
+    auto store = SettingsStore::atFile(file);
+    platform::addFileLogTarget();
+    platform::shutdownLogging();
+
+    const auto log = readText(platform::logFilePath());
+    EXPECT_NE(log.find(" - fail to read settings: " + file.string() + " (kept as " + file.string() +
+                       ".unreadable)\n"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <QTest>
 #include <memory>
 
+#include "support/Contrast.h"
 #include "ui/ColorPanel.h"
 #include "ui/CustomColorPicker.h"
+#include "ui/Palette.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane {
 namespace {
@@ -47,6 +50,29 @@ TEST(CustomColorPicker, PanelColoursGoToTheLastClickedSwatchOnly) {
     EXPECT_EQ(b.selectColor(), QColor(Qt::cyan));
 }
 
+TEST(CustomColorPicker, TheOutlineShowsWhateverColourTheSwatchHolds) {
+    ColorPanel panel;
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        const QColor window = palette::BackgroundColor.resolve();
+        for (const QColor colour : {QColor(Qt::black), QColor(Qt::white), window}) {
+            SCOPED_TRACE(colour.name().toStdString() +
+                         (appearance == Appearance::dark ? " in dark" : " in light"));
+            CustomColorPicker swatch(panel);
+            swatch.resize(70, 28);
+            swatch.setSelectColor(colour);
+            QImage image(swatch.size(), QImage::Format_ARGB32);
+            image.fill(window);
+            swatch.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The outline's first pixel on the left edge, against the window and the swatch.
+            const QColor edge = image.pixelColor(0, 14);
+            EXPECT_GE(test::contrastRatio(edge, window), 3.0);
+            EXPECT_EQ(image.pixelColor(35, 14), colour);
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
 TEST(CustomColorPicker, ASwatchThatIsGoneStopsReceiving) {
     ColorPanel panel;
     auto swatch = std::make_unique<CustomColorPicker>(panel);
@@ -57,11 +83,20 @@ TEST(CustomColorPicker, ASwatchThatIsGoneStopsReceiving) {
     panel.cp().close();
 }
 
-TEST(ColorPanel, IsOneModelessPanelWithoutButtons) {
+TEST(ColorPanel, IsOneModelessPanelWithoutButtonsOrAlpha) {
     ColorPanel& shared = ColorPanel::shared();
     EXPECT_EQ(&shared, &ColorPanel::shared());
     EXPECT_FALSE(shared.cp().isModal());
     EXPECT_TRUE(shared.cp().testOption(QColorDialog::NoButtons));
+    EXPECT_FALSE(shared.cp().testOption(QColorDialog::ShowAlphaChannel));
+
+    // Whatever the panel is given, what it hands on is opaque.
+    ColorPanel panel;
+    CustomColorPicker swatch(panel);
+    swatch.tap();
+    panel.cp().setCurrentColor(QColor(255, 0, 0, 128));
+    EXPECT_EQ(swatch.selectColor(), QColor(255, 0, 0));
+    panel.cp().close();
 }
 
 }  // namespace

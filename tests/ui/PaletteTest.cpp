@@ -1,9 +1,11 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWidget>
 
+#include "support/Contrast.h"
 #include "ui/Palette.h"
 #include "ui/ThemeSwitch.h"
 
@@ -52,6 +54,22 @@ TEST(Palette, EveryNamedColourHasItsOwnDarkValue) {
     }
     EXPECT_LT(BackgroundColor.resolve(Appearance::dark).lightnessF(), 0.3);
     EXPECT_GT(ForegroundColor.resolve(Appearance::dark).lightnessF(), 0.7);
+}
+
+TEST(Palette, OneAccentColourAndOutlinesThatStandOut) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        const QColor accent = AccentColor.resolve(appearance);
+        const QColor far = GradientColor.resolve(appearance);
+        // The gradient is a shade of the accent, not a second colour.
+        EXPECT_LE(std::abs(accent.hsvHue() - far.hsvHue()), 6);
+        for (const QColor& ground : {accent, far}) {
+            EXPECT_GE(test::contrastRatio(IdealForegroundColor.resolve(appearance), ground), 3.0);
+        }
+        const QColor window = BackgroundColor.resolve(appearance);
+        EXPECT_GE(test::contrastRatio(IconColor.resolve(appearance), window), 3.0);
+        EXPECT_GE(test::contrastRatio(ControlBorderColor.resolve(appearance), window), 3.0);
+    }
 }
 
 TEST(Palette, GradientRunsFromBottomTrailingToTopLeading) {

@@ -67,7 +67,7 @@ TEST(FocusableTextField, TakesTheFocusInItsOwnWindow_NotTheMainWindow) {
     EXPECT_EQ(focused.count(), 1);
 }
 
-TEST(FocusableTextField, ReleasingEmptiesTheShownTextAndKeepsTheBoundText) {
+TEST(FocusableTextField, ReleasingKeepsShowingTheBoundText) {
     TwoWindows windows;
     windows.field->setStringValue("kept");
     windows.field->setShouldFocus(true);
@@ -79,9 +79,27 @@ TEST(FocusableTextField, ReleasingEmptiesTheShownTextAndKeepsTheBoundText) {
     windows.field->setShouldFocus(false);
     ASSERT_TRUE(waitUntil([&] { return !windows.field->didFocus(); }));
     EXPECT_EQ(windows.tool.focusWidget(), nullptr);
-    EXPECT_EQ(windows.field->text(), "");
+    EXPECT_EQ(windows.field->text(), "kept");
     EXPECT_EQ(windows.field->stringValue(), "kept");
     EXPECT_EQ(windows.main.focusWidget(), windows.mainField);
+
+    // Typing into the released field edits what it shows, so nothing hidden is replaced.
+    QTest::keyClick(windows.field, Qt::Key_End);
+    QTest::keyClicks(windows.field, "!");
+    EXPECT_EQ(windows.field->stringValue(), "kept!");
+}
+
+TEST(FocusableTextField, ShowsTheBoundTextWhateverSetsIt) {
+    QWidget window;
+    auto* field = new FocusableTextField(&window);
+    field->setStringValue("before showing");
+    EXPECT_EQ(field->text(), "before showing");
+    window.show();
+    field->setStringValue("from the owner");
+    EXPECT_EQ(field->text(), "from the owner");
+    QTest::keyClicks(field, "!");
+    EXPECT_EQ(field->text(), "from the owner!");
+    EXPECT_EQ(field->stringValue(), "from the owner!");
 }
 
 TEST(FocusableTextField, TypingWritesTheBindingBeforeReportingTheChange) {

@@ -48,9 +48,9 @@ TEST(StyledToggle, CheckBoxShowsExactlyOneLayer) {
     StyledToggle box(ToggleStyle::metroCheckBox, QStringLiteral("Option"));
     box.resize(box.sizeHint());
     const QPoint centre(4 + 8, box.height() / 2);
-    EXPECT_EQ(renderOf(box).pixelColor(centre), FillColor.resolve(Appearance::light));
+    EXPECT_EQ(renderOf(box).pixelColor(centre), BackgroundColor.resolve(Appearance::light));
     EXPECT_EQ(renderOf(box).pixelColor(4, box.height() / 2),
-              StrokeColor.resolve(Appearance::light));
+              ControlBorderColor.resolve(Appearance::light));
     box.setChecked(true);
     const QImage on = renderOf(box);
     // The mark in the ideal foreground somewhere inside the box, the gradient at its edge.
@@ -61,7 +61,7 @@ TEST(StyledToggle, CheckBoxShowsExactlyOneLayer) {
         }
     }
     EXPECT_TRUE(mark);
-    EXPECT_NE(on.pixelColor(5, box.height() / 2), FillColor.resolve(Appearance::light));
+    EXPECT_NE(on.pixelColor(5, box.height() / 2), BackgroundColor.resolve(Appearance::light));
 }
 
 TEST(StyledToggle, RadioOnShowsADotInTheMiddle) {

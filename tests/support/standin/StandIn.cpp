@@ -132,7 +132,8 @@ private:
     }
 
     bool process_and_close_socket(socket_t socket) override {
-        RecordingStream stream(socket, 5000);
+        // Long enough for a client that reads a flood slowly (under a sanitizer, on a busy machine).
+        RecordingStream stream(socket, 60000);
         for (int served = 0; served < kRequestsPerConnection; ++served) {
             if (!nextRequestArrives(socket)) {
                 break;
@@ -232,12 +233,24 @@ std::vector<std::string> RecordedRequest::headerNames() const {
     return names;
 }
 
-Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message) {
+FileReply trickleForEver() {
+    return FileReply{.content = "ab",
+                     .withLength = false,
+                     .chunkSize = 1,
+                     .pause = std::chrono::milliseconds(50),
+                     .repeat = 0};
+}
+
+Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message,
+                      const nlohmann::ordered_json& actions) {
     nlohmann::ordered_json answer{{"body", body},
                                   {"code", code},
                                   {"message", std::move(message)},
                                   {"traces", ""},
                                   {"time", static_cast<std::int64_t>(std::time(nullptr))}};
+    if (!actions.is_null()) {
+        answer["actions"] = actions;
+    }
     return json(answer.dump());
 }
 
@@ -268,6 +281,42 @@ struct StandIn::State {
     std::map<std::string, FileReply> files;
     int sessions = 0;
 
+    // Requests held back per path.
+    struct Hold {
+        bool active = false;
+        std::size_t together = 0;
+        std::size_t waiting = 0;
+        std::uint64_t generation = 0;  // counts the releases
+        std::size_t groups = 0;
+    };
+    std::map<std::string, Hold> holds;
+    mutable std::condition_variable holdChanged;
+
+    // Waits while the request's path is held.
+    void waitIfHeld(const std::string& path) {
+        std::unique_lock lock(mutex);
+        const auto found = holds.find(path);
+        if (found == holds.end() || !found->second.active) {
+            return;
+        }
+        auto& hold = found->second;
+        const auto generation = hold.generation;
+        ++hold.waiting;
+        holdChanged.notify_all();
+        if (hold.together > 0 && hold.waiting >= hold.together) {
+            ++hold.groups;
+            hold.waiting = 0;
+            ++hold.generation;
+            holdChanged.notify_all();
+            return;
+        }
+        holdChanged.wait_for(lock, std::chrono::minutes(1),
+                             [&] { return stopping || hold.generation != generation; });
+        if (hold.generation == generation) {
+            --hold.waiting;  // gave up waiting: no longer counted
+        }
+    }
+
     std::string origin() const {
         return scheme + "://" + options.host + ":" + std::to_string(port);
     }
@@ -296,17 +345,30 @@ struct StandIn::State {
                                           {"action", action}};
             return Reply::envelope(nlohmann::ordered_json::array({button}));
         }
-        if (path == "/v7/document" || path == "/v7/user/logout") {
+        if (path == "/v7/document") {
+            // As the service answers a help lookup: an action that opens the document in the
+            // user's browser. The stand-in's document is a page of its own.
+            const std::string page =
+                origin() + "/help" + (request.hasQuery ? "?" + request.rawQuery : "");
+            return Reply::envelope(
+                "", 0, "ok",
+                nlohmann::ordered_json::array({{{"type", "gotoUrl"}, {"data", page}}}));
+        }
+        if (path == "/v7/user/logout") {
             return Reply::envelope("");
         }
         if (path == "/library" || path == "/") {
             return Reply::html(libraryPageHtml());
+        }
+        if (path == "/help") {
+            return Reply::html(helpPageHtml());
         }
         return std::nullopt;
     }
 
     void serve(const httplib::Request& request, httplib::Response& response) {
         const auto record = recordOf(request, t_rawHead);
+        waitIfHeld(record.path);
         std::optional<Reply> reply;
         std::optional<FileReply> file;
         {
@@ -346,6 +408,8 @@ struct StandIn::State {
             return;
         }
         const auto content = std::make_shared<const std::string>(file.content);
+        const bool endless = file.repeat == 0 || content->empty();
+        const std::uint64_t total = endless ? 0 : content->size() * file.repeat;
         auto chunk = [this, content, file](std::size_t offset, std::size_t wanted,
                                            httplib::DataSink& sink) {
             if (stopping || (file.breakAfter && offset >= *file.breakAfter)) {
@@ -354,22 +418,25 @@ struct StandIn::State {
             if (file.pause.count() > 0) {
                 std::this_thread::sleep_for(file.pause);
             }
-            std::size_t count = std::min({wanted, file.chunkSize, content->size() - offset});
+            // The content from this offset of its repetition on.
+            const std::size_t start = content->empty() ? 0 : offset % content->size();
+            std::size_t count = std::min({wanted, file.chunkSize, content->size() - start});
             if (file.breakAfter) {
                 count = std::min(count, *file.breakAfter - offset);
             }
-            return sink.write(content->data() + offset, count);
+            return sink.write(content->data() + start, count);
         };
-        if (file.withLength) {
-            response.set_content_provider(content->size(), file.contentType, chunk);
+        if (file.withLength && !endless) {
+            response.set_content_provider(static_cast<std::size_t>(total), file.contentType, chunk);
         } else {
             response.set_chunked_content_provider(
-                file.contentType, [content, chunk](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset >= content->size()) {
+                file.contentType,
+                [endless, total, chunk](std::size_t offset, httplib::DataSink& sink) {
+                    if (!endless && offset >= total) {
                         sink.done();
                         return true;
                     }
-                    return chunk(offset, content->size() - offset, sink);
+                    return chunk(offset, endless ? SIZE_MAX : total - offset, sink);
                 });
         }
     }
@@ -439,7 +506,11 @@ std::string StandIn::apiBase() const {
 }
 
 void StandIn::stop() {
-    m_state->stopping = true;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->holdChanged.notify_all();
     if (m_state->server) {
         m_state->server->stop();
     }
@@ -468,6 +539,44 @@ void StandIn::clearReply(const std::string& path) {
     m_state->files.erase(path);
 }
 
+void StandIn::holdRequests(const std::string& path, std::size_t together) {
+    std::lock_guard lock(m_state->mutex);
+    auto& hold = m_state->holds[path];
+    hold.active = true;
+    hold.together = together;
+}
+
+void StandIn::releaseHeld(const std::string& path) {
+    {
+        std::lock_guard lock(m_state->mutex);
+        const auto found = m_state->holds.find(path);
+        if (found == m_state->holds.end()) {
+            return;
+        }
+        // The entry stays: the waiting requests look at it once more when they wake.
+        found->second.active = false;
+        found->second.waiting = 0;
+        ++found->second.generation;
+    }
+    m_state->holdChanged.notify_all();
+}
+
+bool StandIn::waitForHeld(const std::string& path, std::size_t count,
+                          std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->holdChanged.wait_for(lock, limit, [&] {
+        const auto found = m_state->holds.find(path);
+        return found != m_state->holds.end() && found->second.active &&
+               found->second.waiting >= count;
+    });
+}
+
+std::size_t StandIn::heldGroups(const std::string& path) const {
+    std::lock_guard lock(m_state->mutex);
+    const auto found = m_state->holds.find(path);
+    return found == m_state->holds.end() ? 0 : found->second.groups;
+}
+
 std::vector<RecordedRequest> StandIn::requests() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->requests;
@@ -494,24 +603,29 @@ bool StandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit
                                       [&] { return m_state->requests.size() >= count; });
 }
 
+namespace {
+
+// A page of the stand-in: its title, its style rules and its body.
+std::string htmlPage(std::string_view title, std::string_view style, std::string_view body) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page.append("<title>").append(title).append("</title>\n<style>\n").append(style);
+    page.append("</style>\n</head>\n<body>\n").append(body).append("</body>\n</html>\n");
+    return page;
+}
+
+}  // namespace
+
 std::string libraryPageHtml() {
-    return R"(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>Orvane library</title>
-<style>
-  body { font-family: sans-serif; margin: 2em; color: #222; }
+    return htmlPage("Orvane library",
+                    R"(  body { font-family: sans-serif; margin: 2em; color: #222; }
   h1 { font-size: 1.6em; }
   .items { display: flex; gap: 1em; flex-wrap: wrap; }
   .item { border: 1px solid #ccc; border-radius: 6px; padding: 1em; width: 12em; }
   h2 { font-size: 1.2em; }
   #answer { margin-bottom: 1.5em; font-family: monospace; white-space: pre-wrap;
             word-break: break-all; }
-</style>
-</head>
-<body>
-<h1>Orvane library</h1>
+)",
+                    R"(<h1>Orvane library</h1>
 <p>This page comes from the local stand-in content service.</p>
 <h2>Bridge answers</h2>
 <div id="answer">Waiting for the application…</div>
@@ -552,9 +666,26 @@ std::string libraryPageHtml() {
   if (document.readyState === 'complete') { ask(); } else { window.addEventListener('load', ask); }
 })();
 </script>
-</body>
-</html>
-)";
+)");
+}
+
+std::string helpPageHtml() {
+    return htmlPage(
+        "Orvane help",
+        R"(  body { font-family: sans-serif; margin: 2em; max-width: 40em; color: #222; }
+  h1 { font-size: 1.6em; }
+)",
+        R"(<h1>Orvane help</h1>
+<p>This page comes from the local stand-in content service, which answers every help button with
+it. The maker's service opens the help document of the window or page the button belongs to.</p>
+<ul>
+  <li>The <strong>library</strong> window shows the content service's pages; the button at the
+  top left opens the tools.</li>
+  <li>The <strong>image tools</strong> export slides as PNG images, export an image-only
+  presentation, and join slides into one long JPEG image.</li>
+  <li>The <strong>design tools</strong> align, size and arrange the selected shapes.</li>
+</ul>
+)");
 }
 
 }  // namespace orvane::test

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,16 +39,20 @@ struct Reply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
 
-    // The service's envelope: {"body":…,"code":…,"message":…,"traces":"","time":now}.
+    // The service's envelope: {"body":…,"code":…,"message":…,"traces":"","time":now}, and
+    // "actions" after them when some are given.
     static Reply envelope(const nlohmann::ordered_json& body, std::int64_t code = 0,
-                          std::string message = "ok");
+                          std::string message = "ok",
+                          const nlohmann::ordered_json& actions = nullptr);
     static Reply json(std::string text, int status = 200);
     static Reply html(std::string text, int status = 200);
     static Reply redirect(std::string location, int status = 302);
 };
 
 // A file to serve: with or without a length, in chunks with a pause between them, with an error
-// status, or cut off after some bytes.
+// status, or cut off after some bytes. The body is the content repeated `repeat` times, so a
+// large body (a flood) needs no memory; a repeat of 0 sends it for ever (without a length), which
+// with small chunks and a pause makes a reply that trickles and never ends.
 struct FileReply {
     std::string content;
     std::string contentType = "application/octet-stream";
@@ -56,13 +61,18 @@ struct FileReply {
     std::chrono::milliseconds pause{0};
     int status = 200;
     std::optional<std::size_t> breakAfter = std::nullopt;
+    std::uint64_t repeat = 1;
 };
+
+// A reply that never ends and never stalls: one byte every 50 ms, for ever.
+FileReply trickleForEver();
 
 // A small stand-in for the content service on a loopback port: the service's paths under "/v7"
 // answer in its envelope ("/portal" names the stand-in itself, "/session" hands out a new session
 // id, "/device" an installation key, "/ribbon/library/buttons" one button that loads the demo
-// library page "/library", "/document" and "/user/logout" an empty success), scripted replies
-// replace them per path, and files can be served. Every request is recorded.
+// library page "/library", "/document" a help lookup whose "gotoUrl" action opens the stand-in's
+// own help page "/help" with the lookup's query, "/user/logout" an empty success), scripted
+// replies replace them per path, and files can be served. Every request is recorded.
 //
 // Starts in its constructor on a port the system picks and serves on threads of its own until
 // destroyed or stopped. Any thread may script it and read its record.
@@ -99,6 +109,18 @@ public:
     // Back to the built-in answer.
     void clearReply(const std::string& path);
 
+    // Requests to the path (without query) wait unanswered until `together` of them wait, which
+    // are then answered at once, or until releaseHeld(); none waits longer than a minute.
+    // A `together` of 0 waits for releaseHeld() alone.
+    void holdRequests(const std::string& path, std::size_t together = 0);
+    // Answers the waiting requests of the path and holds no more.
+    void releaseHeld(const std::string& path);
+    // Waits until at least count requests to the path wait, at most the limit.
+    bool waitForHeld(const std::string& path, std::size_t count,
+                     std::chrono::milliseconds limit) const;
+    // How many times `together` requests to the path were answered at once.
+    std::size_t heldGroups(const std::string& path) const;
+
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
     void clearRequests();
@@ -112,5 +134,7 @@ private:
 
 // The demo library page the stand-in serves under "/library".
 std::string libraryPageHtml();
+// The help page the stand-in serves under "/help".
+std::string helpPageHtml();
 
 }  // namespace orvane::test

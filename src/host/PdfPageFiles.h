@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "host/PdfPageJob.h"
+
+class QPdfDocument;
+
+namespace orvane {
+
+// One opened PDF whose pages become PNG files. One thread at a time per object. The PDF library
+// is one engine per process: the document is opened, its pages rendered and the document closed
+// under one process-wide lock, so objects on several threads take turns there; the files are
+// written outside the lock.
+class PdfPageFiles {
+public:
+    explicit PdfPageFiles(PdfPageJob job);
+    ~PdfPageFiles();
+    PdfPageFiles(const PdfPageFiles&) = delete;
+    PdfPageFiles& operator=(const PdfPageFiles&) = delete;
+
+    // False when the file is not a PDF the library can read.
+    bool isOpen() const;
+    int pageCount() const;
+
+    // Renders page `page` (1-based) at the job's scale onto white and writes it to the job's
+    // path for that page, replacing a file of that name. False when the document has no such
+    // page, its pixel size is empty or too large to hold, or the file could not be written.
+    bool write(int page);
+
+private:
+    PdfPageJob m_job;
+    std::unique_ptr<QPdfDocument> m_document;
+};
+
+}  // namespace orvane

@@ -1,0 +1,346 @@
+#include "host/PdfRenderWorkers.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "host/PdfPageFiles.h"
+#include "platform/WholeNumber.h"
+
+extern char** environ;
+
+namespace orvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Pages a worker is given ahead of its answers.
+constexpr std::size_t kPagesAhead = 2;
+// A job line holds two paths, a prefix and a number; a page line or an answer a number and a
+// word. Anything longer is not ours.
+constexpr std::size_t kMaxJobLine = 64 * 1024;
+constexpr std::size_t kMaxPageLine = 64;
+// A worker whose input has ended exits at once; one that has not after this is ended.
+constexpr std::chrono::milliseconds kExitTimeLimit = std::chrono::seconds(5);
+
+constexpr std::string_view kWritten = " ok";
+constexpr std::string_view kFailed = " failed";
+
+// Splits what arrives on a stream into lines of a bounded length.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::size_t maxLine) : m_maxLine(maxLine) {}
+
+    void append(const char* data, std::size_t size) { m_data.append(data, size); }
+
+    // The next whole line without its line feed; none while it is incomplete or too long.
+    std::optional<std::string> take() {
+        const auto end = m_data.find('\n');
+        if (end == std::string::npos || end > m_maxLine) {
+            return std::nullopt;
+        }
+        std::string line = m_data.substr(0, end);
+        m_data.erase(0, end + 1);
+        return line;
+    }
+
+    // True once a line longer than any line may be has arrived, or begun to.
+    bool overlong() const { return std::min(m_data.find('\n'), m_data.size()) > m_maxLine; }
+
+    void setMaxLine(std::size_t maxLine) { m_maxLine = maxLine; }
+
+private:
+    std::string m_data;
+    std::size_t m_maxLine;
+};
+
+bool writeAll(int fd, std::string_view text, int flags) {
+    while (!text.empty()) {
+        const auto sent = flags ? ::send(fd, text.data(), text.size(), flags)
+                                : ::write(fd, text.data(), text.size());
+        if (sent < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int socket = -1;
+    // Pages given and not yet answered, in the order given; the worker renders the first.
+    std::deque<int> given;
+    LineBuffer answers{kMaxPageLine};
+    bool inputClosed = false;
+    // When the worker was last heard from, or was given work while it had none.
+    Clock::time_point since;
+};
+
+// When the worker runs out of time: a page it was given must be answered within the limit, and
+// a worker told there are no more pages must end soon. An idle worker waits without limit.
+std::optional<Clock::time_point> deadline(const Worker& worker,
+                                          const PdfRenderWorkers::Options& options) {
+    if (worker.inputClosed) {
+        return worker.since + kExitTimeLimit;
+    }
+    if (!worker.given.empty()) {
+        return worker.since + options.pageTimeLimit;
+    }
+    return std::nullopt;
+}
+
+std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(options.program.c_str()));
+    for (const auto& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    Worker worker;
+    const int spawned = ::posix_spawn(&worker.pid, options.program.c_str(), &actions, nullptr,
+                                      argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (spawned != 0) {
+        ::close(ends[0]);
+        return std::nullopt;
+    }
+    worker.socket = ends[0];
+    worker.since = Clock::now();
+    return worker;
+}
+
+// Ends the worker after its socket reported the end or it was killed, and answers the pages it
+// was given but did not answer.
+std::deque<int> finish(Worker& worker) {
+    ::close(worker.socket);
+    worker.socket = -1;
+    int status = 0;
+    while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::exchange(worker.given, {});
+}
+
+// "<page> ok" or "<page> failed": the page, and whether its file was written.
+std::optional<std::pair<int, bool>> answer(std::string_view line) {
+    const auto blank = line.find(' ');
+    const auto page = platform::wholeNumber<int>(line.substr(0, blank));
+    const auto word = line.substr(std::min(blank, line.size()));
+    if (!page || (word != kWritten && word != kFailed)) {
+        return std::nullopt;
+    }
+    return std::pair(*page, word == kWritten);
+}
+
+// Reads what the worker has sent; false when it has ended or broke the protocol.
+bool receive(Worker& worker, std::vector<int>& written) {
+    char buffer[512];
+    const auto count = ::recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (count < 0) {
+        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    if (count == 0) {
+        return false;
+    }
+    worker.answers.append(buffer, static_cast<std::size_t>(count));
+    while (const auto line = worker.answers.take()) {
+        // Only an answer about the page the worker is on counts.
+        const auto parsed = answer(*line);
+        if (!parsed || worker.given.empty() || parsed->first != worker.given.front()) {
+            return false;
+        }
+        worker.given.pop_front();
+        worker.since = Clock::now();
+        if (parsed->second) {
+            written.push_back(parsed->first);
+        }
+    }
+    return !worker.answers.overlong();
+}
+
+}  // namespace
+
+int PdfRenderWorkers::defaultProcesses() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJob& job,
+                                          const std::vector<int>& pages) {
+    std::vector<int> written;
+    std::string jobLine;
+    try {
+        jobLine = job.toJson().dump() + "\n";
+    } catch (const nlohmann::json::exception&) {
+        // Paths that are not UTF-8 text cannot be handed over.
+        return written;
+    }
+
+    std::deque<int> waiting(pages.begin(), pages.end());
+    std::vector<Worker> workers;
+    const auto wanted = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(options.processes, 1)), pages.size());
+    for (std::size_t i = 0; i < wanted; ++i) {
+        if (auto worker = startWorker(options)) {
+            workers.push_back(std::move(*worker));
+        }
+    }
+    for (auto& worker : workers) {
+        if (!writeAll(worker.socket, jobLine, MSG_NOSIGNAL)) {
+            ::kill(worker.pid, SIGKILL);
+        }
+    }
+
+    const auto open = [](const Worker& worker) { return worker.socket >= 0; };
+    while (std::any_of(workers.begin(), workers.end(), open)) {
+        const auto now = Clock::now();
+        // Hand out pages; once every page is answered, tell the workers there are no more.
+        for (auto& worker : workers) {
+            while (open(worker) && !worker.inputClosed && worker.given.size() < kPagesAhead &&
+                   !waiting.empty()) {
+                if (worker.given.empty()) {
+                    worker.since = now;
+                }
+                worker.given.push_back(waiting.front());
+                waiting.pop_front();
+                // A worker that cannot take it has ended; its end is read below.
+                writeAll(worker.socket, std::to_string(worker.given.back()) + "\n", MSG_NOSIGNAL);
+            }
+        }
+        const bool allAnswered = waiting.empty() && std::all_of(workers.begin(), workers.end(),
+                                                                [](const Worker& worker) {
+                                                                    return worker.given.empty();
+                                                                });
+        for (auto& worker : workers) {
+            if (allAnswered && open(worker) && !worker.inputClosed) {
+                ::shutdown(worker.socket, SHUT_WR);
+                worker.inputClosed = true;
+                worker.since = now;
+            }
+        }
+
+        // Wait for answers, ends, or the first worker to run out of time.
+        std::vector<pollfd> polled;
+        std::vector<Worker*> polledWorkers;
+        auto wake = Clock::time_point::max();
+        for (auto& worker : workers) {
+            if (!open(worker)) {
+                continue;
+            }
+            polled.push_back({worker.socket, POLLIN, 0});
+            polledWorkers.push_back(&worker);
+            if (const auto until = deadline(worker, options)) {
+                wake = std::min(wake, *until);
+            }
+        }
+        const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+        const int ready =
+            ::poll(polled.data(), polled.size(),
+                   static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 0, 60000)));
+        if (ready < 0 && errno != EINTR) {
+            for (auto* worker : polledWorkers) {
+                ::kill(worker->pid, SIGKILL);
+            }
+        }
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            Worker& worker = *polledWorkers[i];
+            bool ended = false;
+            if (ready > 0 && polled[i].revents != 0) {
+                ended = !receive(worker, written);
+            }
+            if (const auto until = deadline(worker, options); until && Clock::now() >= *until) {
+                ended = true;
+            }
+            if (ended) {
+                ::kill(worker.pid, SIGKILL);
+                auto unanswered = finish(worker);
+                // The page it was on failed; the pages it had not started go to the others.
+                if (!unanswered.empty()) {
+                    unanswered.pop_front();
+                }
+                waiting.insert(waiting.begin(), unanswered.begin(), unanswered.end());
+            }
+        }
+        std::sort(waiting.begin(), waiting.end());
+    }
+    // With no worker left, pages still waiting are not rendered.
+    std::sort(written.begin(), written.end());
+    return written;
+}
+
+int PdfRenderWorkers::serve(const std::function<void(int page)>& beforePage) {
+    // Answers go out where the standard output pointed at the start; whatever else the process
+    // prints goes to the standard error, where it cannot be taken for an answer.
+    const int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        return 1;
+    }
+    LineBuffer input(kMaxJobLine);
+    const auto nextLine = [&]() -> std::optional<std::string> {
+        for (;;) {
+            if (auto line = input.take()) {
+                return line;
+            }
+            if (input.overlong()) {
+                return std::nullopt;
+            }
+            char buffer[4096];
+            const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                return std::nullopt;
+            }
+            input.append(buffer, static_cast<std::size_t>(count));
+        }
+    };
+
+    const auto jobLine = nextLine();
+    const auto job = jobLine ? json::decode<PdfPageJob>(*jobLine) : std::nullopt;
+    if (!job) {
+        return 2;
+    }
+    input.setMaxLine(kMaxPageLine);
+    PdfPageFiles files(*job);
+    while (const auto line = nextLine()) {
+        const auto page = platform::wholeNumber<int>(*line);
+        if (!page) {
+            return 2;
+        }
+        if (beforePage) {
+            beforePage(*page);
+        }
+        const bool ok = files.write(*page);
+        if (!writeAll(answers, std::to_string(*page) + std::string(ok ? kWritten : kFailed) + "\n",
+                      0)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace orvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Whether the program can show windows at all, asked before the Qt application is made: without a
+// display Qt ends the process with an abort and a misleading hint.
+namespace orvane::platform {
+
+// Reads one environment variable; none when it is not set.
+using EnvironmentReader = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> processEnvironment(const char* name);
+
+// True unless every display platform Qt would try (QT_QPA_PLATFORM, by default the desktop's
+// X11 and Wayland) needs a desktop session and neither DISPLAY nor WAYLAND_DISPLAY names one.
+// Platforms that draw elsewhere (offscreen, vnc, the frame buffer) need none.
+bool hasGraphicalSession(const EnvironmentReader& environment = processEnvironment);
+
+// The one line the program prints when it has none.
+inline constexpr const char* kNoGraphicalSessionMessage =
+    "orvane: needs a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set";
+
+}  // namespace orvane::platform

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestPdfs.h"
+#include "host/PdfPageRenderer.h"
+#include "host/PdfRenderWorkers.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using PageImages = AppleScriptBase::PageImages;
+using Options = PdfRenderWorkers::Options;
+
+Options worker(std::vector<std::string> extra = {}, int processes = 2) {
+    Options options{ORVANE_TEST_RENDER_WORKER, {PdfRenderWorkers::serveArgument}, processes};
+    options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
+    return options;
+}
+
+// A peer speaking (or not) the worker protocol from a shell script.
+Options script(const char* shell, const std::string& text) {
+    return Options{shell, {"-c", text}, 1};
+}
+
+std::string bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// No worker process of ours is left running or unreaped.
+bool noChildLeft() {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+}
+
+class PdfRenderWorkersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = m_dir.path().toStdString();
+        m_job.pdfPath = m_root + "/deck.pdf";
+        m_job.folder = folder("out");
+        m_job.scale = 1.5;
+        test::writePdf(m_job.pdfPath, {
+                                          {QSize(200, 100), Qt::red},
+                                          {QSize(300, 150), Qt::green},
+                                          {QSize(120, 240), Qt::blue},
+                                          {QSize(100, 80), QColor(255, 255, 0), true},
+                                          {QSize(200, 100), Qt::black},
+                                      });
+    }
+
+    void TearDown() override {
+        PdfPageRenderer::setWorkers(std::nullopt);
+        EXPECT_TRUE(noChildLeft());
+    }
+
+    std::string folder(const std::string& name) {
+        const std::string path = m_root + "/" + name;
+        fs::create_directories(path);
+        return path;
+    }
+
+    std::vector<int> filesWritten() const {
+        std::vector<int> pages;
+        for (int page = 1; page <= 9; ++page) {
+            if (fs::is_regular_file(m_job.pagePath(page))) {
+                pages.push_back(page);
+            }
+        }
+        return pages;
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_root;
+    PdfPageJob m_job;
+};
+
+TEST_F(PdfRenderWorkersTest, WorkersWriteTheSameFilesAsRenderingInThisProcess) {
+    const std::vector<int> all{1, 2, 3, 4, 5};
+    const auto here = PdfPageRenderer::render(m_job.pdfPath, folder("here"), all, "p", 1.5);
+    ASSERT_EQ(here.size(), all.size());
+
+    const struct {
+        const char* what;
+        Options options;
+    } cases[] = {
+        {"one worker", worker({}, 1)},
+        {"more workers than pages", worker({}, 8)},
+        {"the application in its render mode",
+         Options{ORVANE_APP_PATH, {PdfRenderWorkers::serveArgument}, 3}},
+    };
+    for (const auto& c : cases) {
+        const std::string there = folder(std::string("there ") + c.what);
+        PdfPageRenderer::setWorkers(c.options);
+        const auto images =
+            PdfPageRenderer::render(m_job.pdfPath, there, {{5, 3, 1, 2, 4, 3}}, "p", 1.5);
+        ASSERT_EQ(images.size(), here.size()) << c.what;
+        for (std::size_t i = 0; i < here.size(); ++i) {
+            EXPECT_EQ(images[i].first, here[i].first) << c.what;
+            EXPECT_EQ(images[i].second, there + "/p" + std::to_string(here[i].first) + ".png");
+            EXPECT_EQ(bytes(images[i].second), bytes(here[i].second)) << c.what << " " << i;
+        }
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, APageThatFailsIsLeftOutAndTheOthersAreWritten) {
+    // A folder where page 2's file should go; page 9 is not in the document.
+    fs::create_directory(m_job.pagePath(2));
+    EXPECT_EQ(PdfRenderWorkers::render(worker(), m_job, {1, 2, 3, 9}), (std::vector<int>{1, 3}));
+    EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerThatDiesLosesOnlyThePageItWasOn) {
+    EXPECT_EQ(PdfRenderWorkers::render(worker({"--dies-at=2"}), m_job, {1, 2, 3, 4, 5}),
+              (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3, 4, 5}));
+
+    // With no worker left, the pages it had not started are not rendered either.
+    fs::remove_all(m_job.folder);
+    fs::create_directory(m_job.folder);
+    EXPECT_EQ(PdfRenderWorkers::render(worker({"--dies-at=2"}, 1), m_job, {1, 2, 3}),
+              (std::vector<int>{1}));
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
+    // The limit counts from the worker's start for its first page, so the hanging page comes
+    // first: a loaded machine may take a while to start a worker.
+    const struct {
+        const char* what;
+        std::string option;
+        std::chrono::milliseconds limit;
+        std::vector<int> pages;
+        std::vector<int> written;
+    } cases[] = {
+        {"slow, well within the limit", "--slow-at=2", std::chrono::seconds(30), {1, 2, 3},
+         {1, 2, 3}},
+        {"hanging past the limit", "--hangs-at=1", std::chrono::seconds(1), {1}, {}},
+    };
+    for (const auto& c : cases) {
+        auto options = worker({c.option}, 1);
+        options.pageTimeLimit = c.limit;
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, c.pages), c.written) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
+    const struct {
+        const char* what;
+        Options options;
+    } cases[] = {
+        {"no such program", Options{m_root + "/missing", {}, 2}},
+        {"a program that ends at once", Options{"/bin/true", {}, 2}},
+        {"a program that repeats the job back", Options{"/bin/cat", {}, 2}},
+        {"a program that talks without end", Options{"/usr/bin/yes", {}, 2}},
+        {"an answer about another page", script("/bin/sh", "read job; read page; echo '2 ok'")},
+        {"an answer of another kind", script("/bin/sh", "read job; read page; echo \"$page\"")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2}), std::vector<int>{}) << c.what;
+        EXPECT_TRUE(noChildLeft()) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AnswersLongerThanALineMayBeAreRefused) {
+    // "0…01 ok": 64 characters are an answer, 65 are not.
+    EXPECT_EQ(
+        PdfRenderWorkers::render(
+            script("/bin/sh", "read job; read page; printf '%061d ok\\n' \"$page\""), m_job, {1}),
+        std::vector<int>{1});
+    EXPECT_EQ(
+        PdfRenderWorkers::render(
+            script("/bin/sh", "read job; read page; printf '%062d ok\\n' \"$page\""), m_job, {1}),
+        std::vector<int>{});
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerIsGivenAtMostTwoPagesAheadOfItsAnswers) {
+    // The peer takes two pages and makes sure no third comes before it has answered; then it
+    // answers a page each time the next arrives, and the last when no more can come.
+    const auto peer = script("/bin/bash", R"(read job; read a; read b
+if read -t 1 c; then echo "a third page ahead"; exit; fi
+echo "$a ok"
+read c; echo "$b ok"
+read d; echo "$c ok"
+read e; echo "$d ok"
+echo "$e ok"
+cat > /dev/null)");
+    EXPECT_EQ(PdfRenderWorkers::render(peer, m_job, {1, 2, 3, 4, 5}),
+              (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(PdfRenderWorkersTest, TheWorkerTakesAJobLineOfUpTo64KiB) {
+    const auto run = [&](std::size_t length) {
+        PdfPageJob job = m_job;
+        const std::size_t bare = job.toJson().dump().size();
+        job.filePrefix = std::string(length - bare, 'x');
+        QProcess process;
+        process.start(ORVANE_TEST_RENDER_WORKER, {PdfRenderWorkers::serveArgument});
+        process.write(QByteArray::fromStdString(job.toJson().dump() + "\n1\n"));
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::make_pair(process.exitCode(), process.readAllStandardOutput().toStdString());
+    };
+    // The name is too long for the file system, so the page fails, but the job was read.
+    EXPECT_EQ(run(64 * 1024), std::make_pair(0, std::string("1 failed\n")));
+    EXPECT_EQ(run(64 * 1024 + 1), std::make_pair(2, std::string()));
+}
+
+TEST_F(PdfRenderWorkersTest, TheRendererUsesTheWorkersOnceSet) {
+    // The helper dies at page 2, which shows the pages went through it.
+    PdfPageRenderer::setWorkers(worker({"--dies-at=2"}));
+    EXPECT_EQ(PdfPageRenderer::render(m_job.pdfPath, m_job.folder, {{1, 2, 3}}, "", 1.0),
+              (PageImages{{1, m_job.pagePath(1)}, {3, m_job.pagePath(3)}}));
+    // A PDF that is not there starts no worker.
+    EXPECT_EQ(PdfPageRenderer::render(m_root + "/missing.pdf", m_job.folder, {{1}}, "", 1.0),
+              PageImages{});
+}
+
+}  // namespace
+}  // namespace orvane
