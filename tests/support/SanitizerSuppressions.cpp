@@ -29,10 +29,19 @@ extern "C" const char* __tsan_default_suppressions() {
         "called_from_lib:libsoftokn3.so\n"
         "called_from_lib:libevent-2.1.so\n"
         "called_from_lib:libudev.so\n"
+        // Chromium keeps its stores (cookies, history) in the system's SQLite, on a thread of its
+        // own. The sanitizer sees cycles between SQLite's static locks on that one thread, with no
+        // frame of ours and no other thread involved.
+        "deadlock:libsqlite3.so\n"
         // Shared by Qt's and Chromium's threads: font lookup, and the event loops of Qt's threads.
         "called_from_lib:libfontconfig.so\n"
         "called_from_lib:libglib-2.0.so\n"
+        // Qt's D-Bus connections: messages are made on the calling thread, then sent, answered and
+        // freed on Qt's D-Bus thread, through libdbus.
+        "called_from_lib:libQt6DBus.so\n"
+        "called_from_lib:libdbus-1.so\n"
         // The stand-in's HTTP server and the logging library: their worker threads and queues.
         "called_from_lib:libcpp-httplib.so\n"
+        "called_from_lib:libspdlog.so\n"
         "race:spdlog::\n";
 }
