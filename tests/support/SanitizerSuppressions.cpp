@@ -40,8 +40,10 @@ extern "C" const char* __tsan_default_suppressions() {
         // freed on Qt's D-Bus thread, through libdbus.
         "called_from_lib:libQt6DBus.so\n"
         "called_from_lib:libdbus-1.so\n"
-        // The stand-in's HTTP server and the logging library: their worker threads and queues.
+        // The stand-in's HTTP server and the logging library: their worker threads and queues. For
+        // the logging library only its races are passed over: passing over its C library calls
+        // leaves the sanitizer with unlocks of locks it never saw taken.
         "called_from_lib:libcpp-httplib.so\n"
-        "called_from_lib:libspdlog.so\n"
+        "race:libspdlog.so\n"
         "race:spdlog::\n";
 }
