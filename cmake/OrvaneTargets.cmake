@@ -3,6 +3,12 @@ function(orvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Under ThreadSanitizer, programs keep their instrumented inline copies to themselves; see the file.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*thread")
+  add_link_options(
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizerExports.map")
+endif()
+
 # One static library per source folder.
 function(orvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
@@ -17,6 +23,10 @@ function(orvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvane_testsupport ${ARG_LIBS})
+  # Qt WebEngine deletes some of its own objects with the wrong size; see the file.
+  if("webengine" IN_LIST ARG_LABELS)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp)
+  endif()
   orvane_warnings(${name})
   # Test code gains nothing from optimisation and compiles twice as fast without it; line tables
   # are kept for backtraces.

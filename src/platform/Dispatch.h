@@ -2,17 +2,24 @@
 
 #include <functional>
 
-class QThreadPool;
+#include <QThreadPool>
 
 // Running work elsewhere, from any thread. Both helpers queue the work and return at once (even
 // when called on the thread that will run it) and never add a delay.
 namespace orvane::platform {
 
-// Queues work on the GUI thread's event loop. Needs the Qt application object.
+// Queues work on the GUI thread's event loop, where it is also destroyed with what it captured.
+// Needs the Qt application object.
 void runOnMain(std::function<void()> work);
 // Queues work on a pool of background-priority threads.
 void runInBackground(std::function<void()> work);
-// The pool behind runInBackground (tests wait on it).
-QThreadPool& backgroundPool();
+
+// The pool behind runInBackground (tests wait on it). Waiting through this type also tells
+// ThreadSanitizer that what follows comes after the finished work, which Qt's own wait does not.
+class BackgroundPool final : public QThreadPool {
+public:
+    bool waitForDone(int msecs = -1);
+};
+BackgroundPool& backgroundPool();
 
 }  // namespace orvane::platform

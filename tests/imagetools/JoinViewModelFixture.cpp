@@ -47,7 +47,8 @@ JoinImagesViewModel& JoinFixture::make(bool waitForLoad) {
 
 bool JoinFixture::waitForJob() {
     const int wanted = m_waited + 1;
-    const bool done = QTest::qWaitFor([&] { return m_finished >= wanted; }, 10000);
+    // A bound only against a hang: a job takes seconds under a sanitizer on a loaded machine.
+    const bool done = QTest::qWaitFor([&] { return m_finished >= wanted; }, 120000);
     m_waited = wanted;
     return done;
 }

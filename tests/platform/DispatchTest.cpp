@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <QCoreApplication>
@@ -42,6 +43,25 @@ TEST(Dispatch, RunOnMain_FromABackgroundThreadRunsOnTheMainThread) {
     worker.join();
     EXPECT_TRUE(waitFor(ran));
     EXPECT_TRUE(onMain);
+}
+
+TEST(Dispatch, RunOnMain_FromABackgroundThreadEndsWhatItCapturedOnTheMainThread) {
+    std::atomic<bool> ran{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> endedOnMain{false};
+    std::thread worker([&] {
+        // The work holds the only reference: the deleter runs where the work's captures end.
+        std::shared_ptr<int> captured(new int(0), [&](int* value) {
+            delete value;
+            endedOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            ended = true;
+        });
+        runOnMain([captured = std::move(captured), &ran] { ran = *captured == 0; });
+    });
+    worker.join();
+    EXPECT_TRUE(waitFor(ran));
+    EXPECT_TRUE(waitFor(ended));
+    EXPECT_TRUE(endedOnMain);
 }
 
 TEST(Dispatch, RunInBackground_RunsOffTheMainThreadAtLowPriority) {
