@@ -40,16 +40,6 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
 // The shell over real web engine pages.
 class ShellWithPages : public test::ShellFixture {
 protected:
-    AppDelegate& makeDelegateWithPages() {
-        AppDelegate::Options options;
-        options.native = &native;
-        options.client = client.get();
-        options.setUpLogging = false;
-        delegate = std::make_unique<AppDelegate>(std::move(options));
-        delegate->setExitHandler([this](int status) { exits.push_back(status); });
-        return *delegate;
-    }
-
     bool waitForPage(BrowserViewModel& model, const QUrl& url) {
         return test::waitFor([&] { return model.url() == url && !model.isLoading(); });
     }

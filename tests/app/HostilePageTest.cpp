@@ -74,12 +74,7 @@ protected:
 
     // The application over real pages, launched; the library shows the service's page at `path`.
     AppDelegate& start(const std::string& path = "/pages/library.html") {
-        AppDelegate::Options options;
-        options.native = &native;
-        options.client = client.get();
-        options.setUpLogging = false;
-        delegate = std::make_unique<AppDelegate>(std::move(options));
-        delegate->setExitHandler([this](int status) { exits.push_back(status); });
+        makeDelegateWithPages();
         delegate->applicationDidFinishLaunching();
         // The start page the service names comes first; then the page of the test, as the
         // service's embed action would load it.

@@ -56,10 +56,17 @@ protected:
     AppDelegate& makeDelegate() {
         auto page = std::make_unique<FakeJsPage>();
         library = page.get();
+        return makeDelegateOver(std::move(page));
+    }
+    // The same over real web engine pages: the library shows what the service names.
+    AppDelegate& makeDelegateWithPages() { return makeDelegateOver(nullptr); }
+
+    // Without a page, the delegate makes the library's real one.
+    AppDelegate& makeDelegateOver(std::unique_ptr<JsPage> libraryPage) {
         AppDelegate::Options options;
         options.native = &native;
         options.client = client.get();
-        options.libraryPage = std::move(page);
+        options.libraryPage = std::move(libraryPage);
         options.setUpLogging = false;
         delegate = std::make_unique<AppDelegate>(std::move(options));
         delegate->setExitHandler([this](int status) { exits.push_back(status); });
