@@ -237,66 +237,53 @@ std::optional<int> JoinComposer::setItems(const std::optional<QStringList>& item
                                           bool includeHeader, bool includeFooter) {
     m_items = items;
     if (!items) {
-        m_hasHeader = false;
-        m_hasFooter = false;
+        m_figures.hasHeader = false;
+        m_figures.hasFooter = false;
         return std::nullopt;
     }
     qsizetype pages = items->size();
-    m_hasHeader = includeHeader && pages > 0;
-    pages -= m_hasHeader ? 1 : 0;
-    m_hasFooter = includeFooter && pages > 0;
-    pages -= m_hasFooter ? 1 : 0;
-    m_itemsCount = static_cast<int>(pages);
-    return m_itemsCount;
+    m_figures.hasHeader = includeHeader && pages > 0;
+    pages -= m_figures.hasHeader ? 1 : 0;
+    m_figures.hasFooter = includeFooter && pages > 0;
+    pages -= m_figures.hasFooter ? 1 : 0;
+    m_figures.itemsCount = static_cast<int>(pages);
+    return m_figures.itemsCount;
 }
 
 void JoinComposer::setColumns(int validHorizontalCount) {
-    m_validHorizontalCount = validHorizontalCount;
-    m_verticalCount = m_itemsCount == 0 || m_validHorizontalCount < 1
+    m_figures.validHorizontalCount = validHorizontalCount;
+    m_figures.verticalCount = m_figures.itemsCount == 0 || m_figures.validHorizontalCount < 1
                           ? 0
-                          : (m_itemsCount + m_validHorizontalCount - 1) / m_validHorizontalCount;
+                          : (m_figures.itemsCount + m_figures.validHorizontalCount - 1) / m_figures.validHorizontalCount;
 }
 
 void JoinComposer::calculateSize(double width, double inner, double outer) {
     const double aspect = m_heightDivideWidth;
-    m_imageHeight = aspect * width;
+    m_figures.imageHeight = aspect * width;
     // Before the first page list there are no columns: cells have no size rather than an
     // endless one.
-    m_itemWidth =
-        m_validHorizontalCount > 0 ? (width + 2 * inner) / m_validHorizontalCount - 2 * inner : 0;
-    m_itemHeight = aspect * m_itemWidth;
-    const double header = m_hasHeader ? m_imageHeight + 2 * inner : 0;
-    const double footer = m_hasFooter ? m_imageHeight + 2 * inner : 0;
-    m_targetWidth = truncatedInt(width + 2 * inner + 2 * outer);
-    m_targetHeight =
-        truncatedInt(header + 2 * outer + m_verticalCount * (m_itemHeight + 2 * inner) + footer);
+    m_figures.itemWidth =
+        m_figures.validHorizontalCount > 0 ? (width + 2 * inner) / m_figures.validHorizontalCount - 2 * inner : 0;
+    m_figures.itemHeight = aspect * m_figures.itemWidth;
+    const double header = m_figures.hasHeader ? m_figures.imageHeight + 2 * inner : 0;
+    const double footer = m_figures.hasFooter ? m_figures.imageHeight + 2 * inner : 0;
+    m_figures.targetWidth = truncatedInt(width + 2 * inner + 2 * outer);
+    m_figures.targetHeight =
+        truncatedInt(header + 2 * outer + m_figures.verticalCount * (m_figures.itemHeight + 2 * inner) + footer);
 }
 
 bool JoinComposer::isTooLarge() const {
-    return m_targetWidth > imageSizeMaximum || m_targetHeight > imageSizeMaximum;
+    return m_figures.targetWidth > imageSizeMaximum || m_figures.targetHeight > imageSizeMaximum;
 }
 
 bool JoinComposer::hasPagesBelowOnePixel(double imageWidth) const {
     const auto belowOnePixel = [](double width, double height) {
         return !(width >= 1) || !(height >= 1);
     };
-    if ((m_hasHeader || m_hasFooter) && belowOnePixel(imageWidth, m_imageHeight)) {
+    if ((m_figures.hasHeader || m_figures.hasFooter) && belowOnePixel(imageWidth, m_figures.imageHeight)) {
         return true;
     }
-    return m_itemsCount > 0 && belowOnePixel(m_itemWidth, m_itemHeight);
-}
-
-void JoinComposer::copyFigures(JoinLayout& layout) const {
-    layout.hasHeader = m_hasHeader;
-    layout.hasFooter = m_hasFooter;
-    layout.imageHeight = m_imageHeight;
-    layout.itemWidth = m_itemWidth;
-    layout.itemHeight = m_itemHeight;
-    layout.targetWidth = m_targetWidth;
-    layout.targetHeight = m_targetHeight;
-    layout.itemsCount = m_itemsCount;
-    layout.validHorizontalCount = m_validHorizontalCount;
-    layout.verticalCount = m_verticalCount;
+    return m_figures.itemsCount > 0 && belowOnePixel(m_figures.itemWidth, m_figures.itemHeight);
 }
 
 QImage JoinComposer::composeImage(const JoinLayout& layout, const QStringList& items,

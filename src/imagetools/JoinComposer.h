@@ -70,22 +70,22 @@ public:
     // when there are grid pages) is less than one pixel wide or high: the width is too small
     // for the columns and margins, or the slide too thin.
     bool hasPagesBelowOnePixel(double imageWidth) const;
-    // Copies the layout figures into `layout`, leaving the appearance values to the caller.
-    void copyFigures(JoinLayout& layout) const;
+    // The layout figures in a layout whose appearance values are left to the caller.
+    const JoinLayout& figures() const { return m_figures; }
 
     const std::optional<QStringList>& items() const { return m_items; }
-    bool hasHeader() const { return m_hasHeader; }
-    bool hasFooter() const { return m_hasFooter; }
-    int itemsCount() const { return m_itemsCount; }
-    int validHorizontalCount() const { return m_validHorizontalCount; }
-    int verticalCount() const { return m_verticalCount; }
+    bool hasHeader() const { return m_figures.hasHeader; }
+    bool hasFooter() const { return m_figures.hasFooter; }
+    int itemsCount() const { return m_figures.itemsCount; }
+    int validHorizontalCount() const { return m_figures.validHorizontalCount; }
+    int verticalCount() const { return m_figures.verticalCount; }
     double heightDivideWidth() const { return m_heightDivideWidth; }
     void setHeightDivideWidth(double value) { m_heightDivideWidth = value; }
-    double imageHeight() const { return m_imageHeight; }
-    double itemWidth() const { return m_itemWidth; }
-    double itemHeight() const { return m_itemHeight; }
-    int targetWidth() const { return m_targetWidth; }
-    int targetHeight() const { return m_targetHeight; }
+    double imageHeight() const { return m_figures.imageHeight; }
+    double itemWidth() const { return m_figures.itemWidth; }
+    double itemHeight() const { return m_figures.itemHeight; }
+    int targetWidth() const { return m_figures.targetWidth; }
+    int targetHeight() const { return m_figures.targetHeight; }
 
     // The joined image of the pages (the list the layout was made for, or one as long of the same
     // pages): a 308-wide thumbnail or full size; a null image when no canvas can be made. A page
@@ -117,17 +117,8 @@ private:
 
     mutable QHash<QString, CachedImage> m_imageCache;
     std::optional<QStringList> m_items = QStringList();
-    bool m_hasHeader = false;
-    bool m_hasFooter = false;
-    int m_itemsCount = 0;
-    int m_validHorizontalCount = 0;
-    int m_verticalCount = 0;
     double m_heightDivideWidth = 0;
-    double m_imageHeight = 0;
-    double m_itemWidth = 0;
-    double m_itemHeight = 0;
-    int m_targetWidth = 0;
-    int m_targetHeight = 0;
+    JoinLayout m_figures;
 };
 
 }  // namespace orvane

@@ -183,13 +183,12 @@ bool JoinImagesSettings::hasPagesBelowOnePixel() const {
 }
 
 JoinLayout JoinImagesSettings::snapshot() const {
-    JoinLayout layout;
+    JoinLayout layout = m_composer.figures();
     layout.imageWidth = m_uiSettings->imageWidth();
     layout.innerMarginValue = m_uiSettings->innerMarginValue();
     layout.outerMarginValue = m_uiSettings->outerMarginValue();
     layout.background = m_uiSettings->background();
     layout.fillWithBlank = m_uiSettings->fillWithBlank();
-    m_composer.copyFigures(layout);
     if (m_includeWatermark && m_selectedWatermarkSetting != nullptr) {
         layout.watermark = m_selectedWatermarkSetting->watermarkTiles(*this);
     }
