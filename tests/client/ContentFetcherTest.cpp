@@ -20,18 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using test::FileReply;
 using test::Reply;
+using test::letters;
 using test::trickleForEver;
 
 constexpr int kLimitMs = 15000;
-
-std::string content(std::size_t size) {
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -179,7 +171,7 @@ TEST(ContentFetcher, SavesTheFileReportingProgressWithAKnownAndAnUnknownLength) 
     };
     for (const auto& c : {Case{"with a length", true}, Case{"without a length", false}}) {
         Fixture fixture;
-        const auto file = content(100000);
+        const auto file = letters(100000);
         fixture.standIn.serveFile(
             "/files/a/b%20c.pptx",
             FileReply{
@@ -226,7 +218,7 @@ TEST(ContentFetcher, AFailedFetchCompletesOnceAndLeavesNothingBehind) {
     ASSERT_TRUE(certificate);
     test::StandIn untrusted(test::StandIn::Options{.certificate = certificate->certificate,
                                                    .privateKey = certificate->privateKey});
-    untrusted.serveFile("/files/a.pptx", FileReply{content(100)});
+    untrusted.serveFile("/files/a.pptx", FileReply{letters(100)});
     test::StandIn closed;
     const auto closedOrigin = closed.origin();
     closed.stop();
@@ -245,10 +237,10 @@ TEST(ContentFetcher, AFailedFetchCompletesOnceAndLeavesNothingBehind) {
          std::nullopt, "", true},
         {"a server error", FileReply{.content = "oops", .status = 500}, std::nullopt, "", true},
         {"an error without a body", std::nullopt, Reply::json("", 404), "", true},
-        {"a reply cut off with a length", FileReply{.content = content(50000), .breakAfter = 20000},
+        {"a reply cut off with a length", FileReply{.content = letters(50000), .breakAfter = 20000},
          std::nullopt, "", true},
         {"a reply cut off without a length",
-         FileReply{.content = content(50000), .withLength = false, .breakAfter = 20000},
+         FileReply{.content = letters(50000), .withLength = false, .breakAfter = 20000},
          std::nullopt, "", true},
         {"a redirect to another scheme", std::nullopt, Reply::redirect("ftp://127.0.0.1/a.pptx"),
          "", true},
@@ -295,7 +287,7 @@ TEST(ContentFetcher, AFailedFetchKeepsTheLastGoodFile) {
     ASSERT_TRUE(recorder.waitForCompletions(1));
 
     fixture.standIn.serveFile("/files/Deck.pptx",
-                              FileReply{.content = content(40000), .breakAfter = 10000});
+                              FileReply{.content = letters(40000), .breakAfter = 10000});
     fixture.fetcher->getContent(url, nullptr, recorder.completion());
     ASSERT_TRUE(recorder.waitForCompletions(2));
     fixture.standIn.serveFile("/files/Deck.pptx", FileReply{.content = "gone", .status = 404});
@@ -356,7 +348,7 @@ TEST(ContentFetcher, FollowsRedirectsAndTrustsAVerifiedCertificate) {
 
 TEST(ContentFetcher, FetchesOfOneDestinationRunOneAfterTheOther) {
     Fixture fixture;
-    const auto file = content(60000);
+    const auto file = letters(60000);
     fixture.standIn.serveFile("/files/Deck.pptx",
                               FileReply{.content = file, .chunkSize = 6000, .pause = 10ms});
     // Two addresses of this machine share the destination.
@@ -389,7 +381,7 @@ TEST(ContentFetcher, AbortCancelsRunningAndWaitingFetchesEachCompletingOnce) {
     // About ten seconds of data unless cancelled.
     fixture.standIn.serveFile(
         "/files/Slow.pptx",
-        FileReply{.content = content(500 * 1000), .chunkSize = 1000, .pause = 20ms});
+        FileReply{.content = letters(500 * 1000), .chunkSize = 1000, .pause = 20ms});
     const auto url = fixture.standIn.origin() + "/files/Slow.pptx";
     Recorder recorder;
     fixture.fetcher->getContent(url, recorder.progress(), recorder.completion());
@@ -454,22 +446,7 @@ TEST(ContentFetcher, RefusedAddressesFailWithoutAFile) {
 }
 
 TEST(ContentFetcher, ADownloadLongerThanTheLimitFails) {
-    struct Case {
-        const char* name;
-        FileReply file;
-        bool saved;
-    };
-    const std::vector<Case> cases{
-        {"the limit, with a length", FileReply{content(1000)}, true},
-        {"one byte over, with a length", FileReply{content(1001)}, false},
-        {"the limit, without a length",
-         FileReply{.content = content(1000), .withLength = false, .chunkSize = 100}, true},
-        {"one byte over, without a length",
-         FileReply{.content = content(1001), .withLength = false, .chunkSize = 100}, false},
-        {"a flood that never ends",
-         FileReply{.content = content(16384), .withLength = false, .repeat = 0}, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::repliesAroundALimit(1000)) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const std::filesystem::path root = folder.path().toStdString();
@@ -483,9 +460,9 @@ TEST(ContentFetcher, ADownloadLongerThanTheLimitFails) {
         fetcher.getContent(standIn.origin() + "/files/a.pptx", nullptr, recorder.completion());
         ASSERT_TRUE(recorder.waitForCompletions(1));
         const auto outcome = recorder.outcomes()[0];
-        ASSERT_EQ(outcome.saved, c.saved) << outcome.error;
-        if (c.saved) {
-            EXPECT_EQ(readFile(root / "files" / "a.pptx"), content(1000));
+        ASSERT_EQ(outcome.saved, c.withinLimit) << outcome.error;
+        if (c.withinLimit) {
+            EXPECT_EQ(readFile(root / "files" / "a.pptx"), letters(1000));
         } else {
             EXPECT_EQ(outcome.error, "the reply is larger than 1000 bytes");
             EXPECT_TRUE(entries(root).empty());

@@ -10,11 +10,7 @@ using namespace std::chrono_literals;
 using test::FileReply;
 
 std::string content() {
-    std::string text;
-    for (int i = 0; i < 5000; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
+    return test::letters(5000);
 }
 
 // The stand-in serves files as downloads will meet them.

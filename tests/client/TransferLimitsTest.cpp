@@ -16,19 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::FileReply;
 using test::Reply;
+using test::letters;
 using test::trickleForEver;
 using test::StandIn;
 using Method = Client::HttpMethod;
 using Portal = std::vector<std::string>;
-
-std::string filler(std::size_t size) {
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
 
 HttpRequest get(const std::string& url) {
     HttpRequest request;
@@ -40,30 +32,15 @@ HttpRequest get(const std::string& url) {
 TEST(TransferLimits, AReplyLongerThanTheLimitFailsTheTransfer) {
     StandIn standIn;
     ASSERT_TRUE(standIn.isRunning());
-    struct Case {
-        const char* name;
-        FileReply file;
-        bool transferred;
-    };
-    const std::vector<Case> cases{
-        {"the limit, with a length", FileReply{filler(1000)}, true},
-        {"one byte over, with a length", FileReply{filler(1001)}, false},
-        {"the limit, without a length",
-         FileReply{.content = filler(1000), .withLength = false, .chunkSize = 100}, true},
-        {"one byte over, without a length",
-         FileReply{.content = filler(1001), .withLength = false, .chunkSize = 100}, false},
-        {"a flood that never ends",
-         FileReply{.content = filler(16384), .withLength = false, .repeat = 0}, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::repliesAroundALimit(1000)) {
         SCOPED_TRACE(c.name);
         standIn.serveFile("/reply", c.file);
         auto request = get(standIn.origin() + "/reply");
         request.limits.maximumBytes = 1000;
         const auto reply = performTransfer(request);
-        ASSERT_EQ(reply.hasValue(), c.transferred);
+        ASSERT_EQ(reply.hasValue(), c.withinLimit);
         if (reply) {
-            EXPECT_EQ(reply.value().bytes, filler(1000));
+            EXPECT_EQ(reply.value().bytes, letters(1000));
         } else {
             EXPECT_EQ(reply.error(), "the reply is larger than 1000 bytes");
         }
@@ -113,7 +90,7 @@ TEST(TransferLimits, ServiceRequestsFailOnAFloodOrATrickleLikeANetworkError) {
     const std::vector<Case> cases{
         // A deadline no machine reaches first: the size limit is the service's own.
         {"a flood, cut at the service's own size limit",
-         FileReply{.content = filler(1 << 20), .withLength = false, .repeat = 0}, 10min,
+         FileReply{.content = letters(1 << 20), .withLength = false, .repeat = 0}, 10min,
          "the reply is larger than 67108864 bytes"},
         {"a trickle, cut at the deadline", trickleForEver(), 500ms, ".+"},
     };

@@ -241,6 +241,28 @@ FileReply trickleForEver() {
                      .repeat = 0};
 }
 
+std::string letters(std::size_t size) {
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+std::vector<LimitCase> repliesAroundALimit(std::size_t limit) {
+    return {
+        {"the limit, with a length", FileReply{letters(limit)}, true},
+        {"one byte over, with a length", FileReply{letters(limit + 1)}, false},
+        {"the limit, without a length",
+         FileReply{.content = letters(limit), .withLength = false, .chunkSize = 100}, true},
+        {"one byte over, without a length",
+         FileReply{.content = letters(limit + 1), .withLength = false, .chunkSize = 100}, false},
+        {"a flood that never ends",
+         FileReply{.content = letters(16384), .withLength = false, .repeat = 0}, false},
+    };
+}
+
 Reply Reply::envelope(const nlohmann::ordered_json& body, std::int64_t code, std::string message,
                       const nlohmann::ordered_json& actions) {
     nlohmann::ordered_json answer{{"body", body},

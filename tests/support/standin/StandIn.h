@@ -67,6 +67,19 @@ struct FileReply {
 // A reply that never ends and never stalls: one byte every 50 ms, for ever.
 FileReply trickleForEver();
 
+// `size` letters, "abc…z" over and over: a body whose every part is told apart from its
+// neighbours'.
+std::string letters(std::size_t size);
+
+// Bodies around a size limit of `limit` bytes, with and without an announced length: at it, one
+// byte over it, and a flood that never ends.
+struct LimitCase {
+    const char* name;
+    FileReply file;
+    bool withinLimit;
+};
+std::vector<LimitCase> repliesAroundALimit(std::size_t limit);
+
 // A small stand-in for the content service on a loopback port: the service's paths under "/v7"
 // answer in its envelope ("/portal" names the stand-in itself, "/session" hands out a new session
 // id, "/device" an installation key, "/ribbon/library/buttons" one button that loads the demo
