@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 
+#include "bridge/ScriptMessageTransport.h"
 #include "platform/Log.h"
 
 namespace orvane {
@@ -117,7 +119,8 @@ std::optional<JsRequest> getRequest(const json::Json& body) {
     if (failure) {
         platform::log(
             platform::LogLevel::Error, kGetRequestOrigin,
-            platform::formatErrorMessage(printed(body) + " fail to encode request", *failure));
+            platform::formatErrorMessage(
+                platform::payloadExcerpt(printed(body)) + " fail to encode request", *failure));
         return std::nullopt;
     }
     return request;
@@ -126,17 +129,32 @@ std::optional<JsRequest> getRequest(const json::Json& body) {
 namespace detail {
 
 std::optional<json::Json> parseParams(const std::string& params) {
-    try {
-        return json::Json::parse(params);
-    } catch (const json::Json::exception& exception) {
-        logParamsFailure(params, exception.what());
+    // Params are a second text inside the message, bounded as the message is, so no handler's
+    // walk or copy of the value can run out of stack.
+    auto parsed = json::parse(params, scriptmessage::kMaxBodyDepth);
+    if (parsed) {
+        return std::move(parsed.value());
+    }
+    if (parsed.error() == json::ParseFailure::tooDeep) {
+        logParamsFailure(params, "nested deeper than " +
+                                     std::to_string(scriptmessage::kMaxBodyDepth) + " levels");
         return std::nullopt;
     }
+    // Within the bound: parsed again only for the parser's own reason, which the log gives.
+    std::string reason = "the text is not JSON";
+    try {
+        [[maybe_unused]] const auto again = json::Json::parse(params);
+    } catch (const json::Json::exception& exception) {
+        reason = exception.what();
+    }
+    logParamsFailure(params, reason);
+    return std::nullopt;
 }
 
 void logParamsFailure(const std::string& params, std::string_view error) {
     platform::log(platform::LogLevel::Error, kParamsOrigin,
-                  platform::formatErrorMessage(params + " fail to encode request", error));
+                  platform::formatErrorMessage(
+                      platform::payloadExcerpt(params) + " fail to encode request", error));
 }
 
 void logResponseFailure(std::string_view error) {

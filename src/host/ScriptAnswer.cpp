@@ -17,8 +17,9 @@ void logUndecodedAnswer(std::string_view text) {
     // The same line the bridge writes for a request it cannot decode.
     platform::log(platform::LogLevel::Error,
                   {"Native+Base", "jsonSerializeObject(config:of:)", 459},
-                  "Optional(\"" + platform::payloadExcerpt(text) +
-                      "\") fail to encode request: " + json::lastDecodeError());
+                  platform::formatErrorMessage(
+                      "Optional(\"" + platform::payloadExcerpt(text) + "\") fail to encode request",
+                      json::lastDecodeError()));
 }
 
 }  // namespace orvane

@@ -1,11 +1,14 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "bridge/BridgeTestSupport.h"
+#include "bridge/LogCapture.h"
 #include "bridge/NativeBase.h"
+#include "bridge/ScriptMessageTransport.h"
 #include "bridge/UrlConfig.h"
 #include "bridge/WindowConfig.h"
 
@@ -78,6 +81,48 @@ TEST(NativeBase, ParamsDecodeAsTheHandlersRecord) {
     const auto list = jsonSerializeObject<std::vector<Shape>>(std::string(R"([{"id":"a"}])"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->front().id, "a");
+}
+
+// A page's params text is decoded as deep as a message may be, and no deeper: a handler that
+// copies or walks the value must not run out of stack on text nested a hundred thousand deep.
+TEST(NativeBase, ParamsNestAsDeepAsAMessageMay) {
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    const std::size_t limit = scriptmessage::kMaxBodyDepth;
+    struct Case {
+        std::size_t depth;
+        bool decoded;
+    };
+    for (const auto& [depth, decoded] :
+         {Case{limit, true}, Case{limit + 1, false}, Case{100000, false}}) {
+        SCOPED_TRACE(depth);
+        test::LogCapture log;
+        const auto value = jsonSerializeObject<Json>(nested(depth));
+        EXPECT_EQ(value.has_value(), decoded);
+        const auto messages = log.messages();
+        if (decoded) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(" fail to encode request: nested deeper than 256 levels"),
+                      std::string::npos);
+        }
+    }
+    test::LogCapture log;
+    EXPECT_FALSE(jsonSerializeObject<Json>(std::string("[1,")));
+    EXPECT_FALSE(jsonSerializeObject<Json>(std::string("[1e999]")));
+    // What a page sends is logged only as far as a payload is.
+    EXPECT_FALSE(jsonSerializeObject<Json>(std::string(5000, 'x')));
+    const auto messages = log.messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].rfind(
+                  std::string(1024, 'x') + "\u2026 (5000 bytes) fail to encode request: ", 0),
+              0u);
+    EXPECT_NE(messages[0].find("fail to encode request: [json.exception.parse_error"),
+              std::string::npos);
+    EXPECT_NE(messages[1].find("fail to encode request: [json.exception.out_of_range"),
+              std::string::npos);
 }
 
 TEST(NativeBase, AnswerShapes) {
