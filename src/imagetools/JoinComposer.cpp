@@ -253,8 +253,9 @@ std::optional<int> JoinComposer::setItems(const std::optional<QStringList>& item
 void JoinComposer::setColumns(int validHorizontalCount) {
     m_figures.validHorizontalCount = validHorizontalCount;
     m_figures.verticalCount = m_figures.itemsCount == 0 || m_figures.validHorizontalCount < 1
-                          ? 0
-                          : (m_figures.itemsCount + m_figures.validHorizontalCount - 1) / m_figures.validHorizontalCount;
+                                  ? 0
+                                  : (m_figures.itemsCount + m_figures.validHorizontalCount - 1) /
+                                        m_figures.validHorizontalCount;
 }
 
 void JoinComposer::calculateSize(double width, double inner, double outer) {
@@ -262,14 +263,15 @@ void JoinComposer::calculateSize(double width, double inner, double outer) {
     m_figures.imageHeight = aspect * width;
     // Before the first page list there are no columns: cells have no size rather than an
     // endless one.
-    m_figures.itemWidth =
-        m_figures.validHorizontalCount > 0 ? (width + 2 * inner) / m_figures.validHorizontalCount - 2 * inner : 0;
+    m_figures.itemWidth = m_figures.validHorizontalCount > 0
+                              ? (width + 2 * inner) / m_figures.validHorizontalCount - 2 * inner
+                              : 0;
     m_figures.itemHeight = aspect * m_figures.itemWidth;
     const double header = m_figures.hasHeader ? m_figures.imageHeight + 2 * inner : 0;
     const double footer = m_figures.hasFooter ? m_figures.imageHeight + 2 * inner : 0;
     m_figures.targetWidth = truncatedInt(width + 2 * inner + 2 * outer);
-    m_figures.targetHeight =
-        truncatedInt(header + 2 * outer + m_figures.verticalCount * (m_figures.itemHeight + 2 * inner) + footer);
+    m_figures.targetHeight = truncatedInt(
+        header + 2 * outer + m_figures.verticalCount * (m_figures.itemHeight + 2 * inner) + footer);
 }
 
 bool JoinComposer::isTooLarge() const {
@@ -280,7 +282,8 @@ bool JoinComposer::hasPagesBelowOnePixel(double imageWidth) const {
     const auto belowOnePixel = [](double width, double height) {
         return !(width >= 1) || !(height >= 1);
     };
-    if ((m_figures.hasHeader || m_figures.hasFooter) && belowOnePixel(imageWidth, m_figures.imageHeight)) {
+    if ((m_figures.hasHeader || m_figures.hasFooter) &&
+        belowOnePixel(imageWidth, m_figures.imageHeight)) {
         return true;
     }
     return m_figures.itemsCount > 0 && belowOnePixel(m_figures.itemWidth, m_figures.itemHeight);
@@ -320,8 +323,9 @@ bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
     }
     const std::vector<Placement> placements = placementsOf(layout, items.size(), g);
     const std::optional<WatermarkRows> watermark = watermarkOf(layout, g);
-    // A page decodes in a fraction of the time its strips take to paint and encode: two pages
-    // ahead keep the strips from waiting, more would only hold memory.
+    // A page decodes in a fraction of the time its strips take to paint and encode: one page
+    // decoding ahead of the one being drawn keeps the strips from waiting, more would only hold
+    // memory.
     PageDecoder decoder(placements, items, 1);
     const auto stride = static_cast<quintptr>(strip.bytesPerLine());
     for (int top = 0; top < height; top += rows) {
