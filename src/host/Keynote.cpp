@@ -3,6 +3,7 @@
 #include "host/AppleScript.h"
 #include "host/ImagePixelSize.h"
 #include "host/PowerPointFile.h"
+#include "host/ScriptAnswer.h"
 #include "host/ScriptLines.h"
 #include "platform/ScriptText.h"
 #include "platform/Services.h"
@@ -60,11 +61,7 @@ std::optional<QSizeF> Keynote::getSlideSize() const {
            << "set slide_height to height of o_pres"
            << "return {slide_width, slide_height}"
            << "end tell";
-    const auto size = AppleScript::executeToDoubleArray(script.text());
-    if (!size || size->size() != 2) {
-        return std::nullopt;
-    }
-    return QSizeF((*size)[0], (*size)[1]);
+    return runForSize(script.text());
 }
 
 bool Keynote::openAsNewPresentation(const std::string& file) const {
