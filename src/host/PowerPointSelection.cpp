@@ -43,6 +43,16 @@ std::string jsonArrayClosing(const std::string& array) {
     return "set " + array + " to " + array + R"( & "]")";
 }
 
+// Lines that close the array and answer it, or else (the caller's if did not hold) the empty list;
+// they end the caller's if.
+std::string answerJsonArrayLines(const std::string& array) {
+    ScriptLines lines;
+    lines << jsonArrayClosing(array) << "return " + array << "else"
+          << R"(return "[]")"
+          << "end if";
+    return lines.text();
+}
+
 // Lines that append the JSON of every shape of `range` to the opened array and close it; `count`
 // and `shape` name the loop's variables.
 std::string shapesJsonLines(const std::string& array, const std::string& range,
@@ -91,11 +101,7 @@ std::optional<std::vector<SlideResult>> PowerPoint::getSelectionSlide() const {
            << "set c_slide to slide i of slide_range"
            << "set slideJSON to my get_slide_info(c_slide)"
            << jsonArrayItem("jsonArray", "slideJSON", "i < (count of slides of slide_range)")
-           << "end repeat" << jsonArrayClosing("jsonArray") << "return jsonArray"
-           << "else"
-           << R"(return "[]")"
-           << "end if"
-           << "end tell";
+           << "end repeat" << answerJsonArrayLines("jsonArray") << "end tell";
     return runForList<SlideResult>(script.text());
 }
 
@@ -276,11 +282,7 @@ std::optional<std::vector<SlideResult>> PowerPoint::getSlides() const {
            << "repeat with c_slide in o_slides"
            << "set  slide_json to my get_slide_info(c_slide)"
            << jsonArrayItem("jsonArray", "slide_json", "i < slide_count") << "set i to i + 1"
-           << "end repeat" << jsonArrayClosing("jsonArray") << "return jsonArray"
-           << "else"
-           << R"(return "[]")"
-           << "end if"
-           << "end tell";
+           << "end repeat" << answerJsonArrayLines("jsonArray") << "end tell";
     return runForList<SlideResult>(script.text());
 }
 
