@@ -90,7 +90,7 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
     }
     delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
     refreshRegistered(key);
-    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    answerDone(call);
 }
 
 }  // namespace orvane

@@ -129,7 +129,7 @@ void Native::runTable(BridgeNamespace space, const BridgeCall& call) {
 }
 
 void Native::answerUnknown(const BridgeCall& call, const std::string& what) {
-    call.answer(createResponse<std::string>("The method " + what + " does not exist", 200, "ok"));
+    answerOk(call, "The method " + what + " does not exist");
 }
 
 void Native::setMethod(BridgeNamespace space, std::string name, MethodHandler handler) {

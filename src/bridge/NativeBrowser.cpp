@@ -38,14 +38,6 @@ constexpr const char* kNotFinite = "failed to set window: a value is not a finit
 // may go: enough for any arrangement of screens, far from what exhausts memory.
 constexpr int kScreensPerPageWindow = 4;
 
-void answerOk(const BridgeCall& call) {
-    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
-}
-
-void answerFailure(const BridgeCall& call, const char* message) {
-    call.answer(createResponse<std::string>(std::nullopt, -1, std::string(message)));
-}
-
 // Pages measure from the top-left corner of the main screen; window positions are in the virtual
 // desktop's coordinates.
 QPoint screenOrigin() {
@@ -97,13 +89,12 @@ std::string rawUrl(const BridgeCall& call, const UrlConfig& config) {
     return config.url ? config.url->toString().toStdString() : std::string();
 }
 
-void open(const BridgeCall& call) {
-    const auto config = jsonSerializeObject<UrlConfig>(call.params);
-    if (!config || !config->id) {
+void open(const BridgeCall& call, const UrlConfig& config) {
+    if (!config.id) {
         return;
     }
-    const std::string id = *config->id;
-    const std::string url = rawUrl(call, *config);
+    const std::string id = *config.id;
+    const std::string url = rawUrl(call, config);
     auto* shell = call.native->browserShell();
     // Decided now, so that the page hears of it: navigate() refuses the same.
     if (const auto refusal = shell ? shell->navigationRefusal(url, id) : std::nullopt) {
@@ -124,39 +115,31 @@ void open(const BridgeCall& call) {
     if (shell) {
         platform::runOnMain([shell, url, id] { shell->navigate(url, id); });
     }
-    answerOk(call);
+    answerDone(call);
 }
 
-void reload(const BridgeCall& call) {
-    const auto config = jsonSerializeObject<IdConfig>(call.params);
-    if (!config) {
+void reload(const BridgeCall& call, const IdConfig& config) {
+    answerDone(call);
+    if (!config.id) {
         return;
     }
-    answerOk(call);
-    if (!config->id) {
-        return;
-    }
-    if (*config->id == kLibrariesId) {
+    if (*config.id == kLibrariesId) {
         if (auto* shell = call.native->browserShell()) {
             shell->libraryBrowser().reload();
         }
-    } else if (auto* model = call.native->webBrowser(*config->id)) {
+    } else if (auto* model = call.native->webBrowser(*config.id)) {
         model->reload();
     }
 }
 
-void close(const BridgeCall& call) {
-    const auto config = jsonSerializeObject<IdConfig>(call.params);
-    if (!config) {
-        return;
-    }
+void close(const BridgeCall& call, const IdConfig& config) {
     auto* shell = call.native->browserShell();
-    if (config->id && shell) {
-        if (auto* window = shell->window(*config->id)) {
+    if (config.id && shell) {
+        if (auto* window = shell->window(*config.id)) {
             window->close();
         }
     }
-    answerOk(call);
+    answerDone(call);
 }
 
 void getWindow(const BridgeCall& call) {
@@ -178,7 +161,7 @@ void getWindow(const BridgeCall& call) {
         }
         config.resizeMode = isResizable(*window) ? ResizeMode::canResize : ResizeMode::noResize;
     }
-    call.answer(createResponse<WindowConfig>(config, 200, "ok"));
+    answerOk(call, config);
 }
 
 void setWindow(const BridgeCall& call) {
@@ -192,7 +175,7 @@ void setWindow(const BridgeCall& call) {
         answerFailure(call, kNotFinite);
         return;
     }
-    answerOk(call);
+    answerDone(call);
     auto* shell = call.native->browserShell();
     if (!config || !shell || !shell->window(kLibrariesId)) {
         return;
@@ -253,36 +236,32 @@ void setWindow(const BridgeCall& call) {
 }
 
 void dragMoveWindow(const BridgeCall& call) {
-    answerOk(call);
+    answerDone(call);
 }
 
 void autoLayout(const BridgeCall& call) {
     if (QWidget* window = QApplication::activeWindow(); window && window->windowHandle()) {
         hostObject(currentApplicationKind()).autoLayout(window->windowHandle(), 0, true);
     }
-    answerOk(call);
+    answerDone(call);
 }
 
-void windowCommand(const BridgeCall& call, bool add) {
-    const auto command = jsonSerializeObject<BrowserWindowCommandConfig>(call.params);
-    if (!command) {
-        return;
-    }
+void windowCommand(const BridgeCall& call, const BrowserWindowCommandConfig& command, bool add) {
     // A click evaluates "callback()" in the window's page, which may be another page than the
     // one that adds the command.
-    if (add && !command->callsAFunction()) {
+    if (add && !command.callsAFunction()) {
         ORVANE_LOG_ERROR("browser.addWindowCommand: refuse a callback that is not a function name");
         answerFailure(call, kNotAFunction);
         return;
     }
     BrowserViewModel* model =
-        command->browserId ? call.native->webBrowser(*command->browserId) : nullptr;
+        command.browserId ? call.native->webBrowser(*command.browserId) : nullptr;
     if (model) {
-        add ? model->addCommand(*command) : model->removeCommand(*command);
+        add ? model->addCommand(command) : model->removeCommand(command);
     } else if (auto* shell = call.native->browserShell()) {
-        add ? shell->addCommand(*command) : shell->removeCommandsNamed(command->name);
+        add ? shell->addCommand(command) : shell->removeCommandsNamed(command.name);
     }
-    answerOk(call);
+    answerDone(call);
 }
 
 }  // namespace
@@ -290,15 +269,23 @@ void windowCommand(const BridgeCall& call, bool add) {
 // The "browser" namespace: the browser windows that pages open, their geometry and title bars.
 MethodTable browserMethods() {
     return {
-        {"open", open},
-        {"reload", reload},
-        {"close", close},
+        {"open", withConfig<UrlConfig>(open)},
+        {"reload", withConfig<IdConfig>(reload)},
+        {"close", withConfig<IdConfig>(close)},
         {"getWindow", getWindow},
         {"setWindow", setWindow},
         {"dragMoveWindow", dragMoveWindow},
         {"autoLayout", autoLayout},
-        {"addWindowCommand", [](const BridgeCall& call) { windowCommand(call, true); }},
-        {"removeWindowCommand", [](const BridgeCall& call) { windowCommand(call, false); }},
+        {"addWindowCommand",
+         withConfig<BrowserWindowCommandConfig>(
+             [](const BridgeCall& call, const BrowserWindowCommandConfig& command) {
+                 windowCommand(call, command, true);
+             })},
+        {"removeWindowCommand",
+         withConfig<BrowserWindowCommandConfig>(
+             [](const BridgeCall& call, const BrowserWindowCommandConfig& command) {
+                 windowCommand(call, command, false);
+             })},
     };
 }
 

@@ -60,36 +60,31 @@ std::optional<Session> renewSession(ClientState& state) {
     return state.session;
 }
 
-void answerSession(const BridgeCall& call, const std::optional<Session>& session) {
-    call.answer(createResponse<std::optional<Session>>(std::optional(session), 200, "ok"));
-}
-
 void answerSessionOrFailure(const BridgeCall& call, const std::optional<Session>& session) {
     if (session) {
-        answerSession(call, session);
+        answerOptional(call, session);
     } else {
-        call.answer(createResponse<std::string>(std::nullopt, -1, kSessionFailure));
+        answerFailure(call, kSessionFailure);
     }
 }
 
-void download(const BridgeCall& call) {
-    const auto config = jsonSerializeObject<DownloadConfig>(call.params);
-    if (!config || !config->url || !isPageUrl(*config->url)) {
+void download(const BridgeCall& call, const DownloadConfig& config) {
+    if (!config.url || !isPageUrl(*config.url)) {
         return;
     }
     ContentFetcher::Progress progress;
-    if (config->progress) {
-        progress = [call, function = *config->progress](std::int64_t received,
-                                                        std::int64_t expected) {
+    if (config.progress) {
+        progress = [call, function = *config.progress](std::int64_t received,
+                                                       std::int64_t expected) {
             call.notify(function, Progress{received, expected}.toJson());
         };
     }
     ContentFetcher::Completion completion;
-    if (config->completed) {
+    if (config.completed) {
         // Through the GUI thread like the progress events, so that it reaches the page after
         // them.
-        completion = [call, function = *config->completed,
-                      source = absoluteUrlText(*config->url)](const FetchOutcome& outcome) {
+        completion = [call, function = *config.completed,
+                      source = absoluteUrlText(*config.url)](const FetchOutcome& outcome) {
             // A failed download names no file: what lies at the destination is not this one.
             DownloadComplete payload{outcome.saved ? fileUrlText(outcome.file) : std::string(),
                                      source};
@@ -98,7 +93,7 @@ void download(const BridgeCall& call) {
             });
         };
     }
-    ContentFetcher::shared().getContent(*config->url, std::move(progress), std::move(completion));
+    ContentFetcher::shared().getContent(*config.url, std::move(progress), std::move(completion));
 }
 
 }  // namespace
@@ -115,9 +110,9 @@ MethodTable clientMethods() {
         {"getTrack",
          [](const BridgeCall& call) {
              if (const auto context = applicationContext()) {
-                 call.answer(createResponse<TrackManager>(context->trackManager(), 200, "ok"));
+                 answerOk(call, context->trackManager());
              } else {
-                 call.answer(createResponse<std::string>(std::nullopt, -1, kTrackFailure));
+                 answerFailure(call, kTrackFailure);
              }
          }},
         // Gives up the stored session and answers the new one.
@@ -127,8 +122,8 @@ MethodTable clientMethods() {
              answerSessionOrFailure(call, renewSession(*state));
          }},
         {"refreshSession",
-         [state](const BridgeCall& call) { answerSession(call, state->session); }},
-        {"download", download},
+         [state](const BridgeCall& call) { answerOptional(call, state->session); }},
+        {"download", withConfig<DownloadConfig>(download)},
     };
 }
 

@@ -15,31 +15,23 @@ const PowerPoint& powerPoint() {
     return PowerPoint::shared();
 }
 
-// The answer says only that the request was handled: the operations report nothing, so a script
-// that stopped early or failed is answered alike.
-void answerHandled(const BridgeCall& call) {
-    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
-}
+// The handlers answer only that the request was handled: the operations report nothing, so a
+// script that stopped early or failed is answered alike.
 
-// A handler that needs its params record: params that are absent or do not read as the record
-// get no answer and run nothing.
+// A handler that needs its params record (see withConfig).
 template <class Config>
-MethodHandler withConfig(void (*work)(const Config&)) {
-    return [work](const BridgeCall& call) {
-        const auto config = jsonSerializeObject<Config>(call.params);
-        if (!config) {
-            return;
-        }
-        work(*config);
-        answerHandled(call);
-    };
+MethodHandler handledWith(void (*work)(const Config&)) {
+    return withConfig<Config>([work](const BridgeCall& call, const Config& config) {
+        work(config);
+        answerDone(call);
+    });
 }
 
 // A handler that never looks at its params.
-MethodHandler withoutConfig(void (*work)()) {
+MethodHandler handled(void (*work)()) {
     return [work](const BridgeCall& call) {
         work();
-        answerHandled(call);
+        answerDone(call);
     };
 }
 
@@ -107,20 +99,20 @@ void clearText() {
 // runner when it is not, and every handled request is answered the same.
 MethodTable designToolsMethods() {
     return {
-        {"align", withConfig<AlignmentConfig>(align)},
-        {"distribute", withConfig<DistributeConfig>(distribute)},
-        {"dockShape", withConfig<DockShapeConfig>(dockShape)},
-        {"setMargins", withConfig<ShapeMarginsConfig>(setMargins)},
-        {"resize", withConfig<ResizeConfig>(resize)},
-        {"exchange", withConfig<ExchangeConfig>(exchange)},
-        {"flip", withConfig<FlipConfig>(flip)},
-        {"rotate", withConfig<RotateConfig>(rotate)},
-        {"group", withoutConfig(group)},
-        {"ungroup", withoutConfig(ungroup)},
-        {"zOrder", withConfig<ZOrderConfig>(zOrder)},
-        {"showOrHideShapes", withoutConfig(showOrHideShapes)},
-        {"shapeAutoSize", withConfig<ShapeAutoSizeConfig>(shapeAutoSize)},
-        {"clearText", withoutConfig(clearText)},
+        {"align", handledWith<AlignmentConfig>(align)},
+        {"distribute", handledWith<DistributeConfig>(distribute)},
+        {"dockShape", handledWith<DockShapeConfig>(dockShape)},
+        {"setMargins", handledWith<ShapeMarginsConfig>(setMargins)},
+        {"resize", handledWith<ResizeConfig>(resize)},
+        {"exchange", handledWith<ExchangeConfig>(exchange)},
+        {"flip", handledWith<FlipConfig>(flip)},
+        {"rotate", handledWith<RotateConfig>(rotate)},
+        {"group", handled(group)},
+        {"ungroup", handled(ungroup)},
+        {"zOrder", handledWith<ZOrderConfig>(zOrder)},
+        {"showOrHideShapes", handled(showOrHideShapes)},
+        {"shapeAutoSize", handledWith<ShapeAutoSizeConfig>(shapeAutoSize)},
+        {"clearText", handled(clearText)},
     };
 }
 

@@ -9,29 +9,14 @@
 
 namespace orvane {
 
-namespace {
-
-template <class Body>
-void answerOk(const BridgeCall& call, Body body, std::string message = "ok") {
-    call.answer(createResponse<Body>(std::move(body), 200, message));
-}
-
-}  // namespace
-
 // The host window and the host's name, version and type, on the host the user chose.
 MethodTable hostInformationMethods() {
     return {
-        {"setWindowRect",
-         [](const BridgeCall& call) {
-             const auto bounds = jsonSerializeObject<Bounds>(call.params);
-             if (!bounds) {
-                 return;
-             }
-             currentHostObject().setWindowRect(bounds->x, bounds->y, bounds->width,
-                                               bounds->height);
+        {"setWindowRect", withConfig<Bounds>([](const BridgeCall& call, const Bounds& bounds) {
+             currentHostObject().setWindowRect(bounds.x, bounds.y, bounds.width, bounds.height);
              call.answer(
                  createResponse<std::string>(std::nullopt, 200, "set window rect success!"));
-         }},
+         })},
         {"getWindowRect",
          [](const BridgeCall& call) {
              const QRectF rect = currentHostObject().getWindowRect();
@@ -48,9 +33,7 @@ MethodTable hostInformationMethods() {
         {"getName",
          [](const BridgeCall& call) { answerOk(call, HostName{currentHostObject().getName()}); }},
         {"getVersion",
-         [](const BridgeCall& call) {
-             answerOk(call, Version{currentHostObject().getVersion()});
-         }},
+         [](const BridgeCall& call) { answerOk(call, Version{currentHostObject().getVersion()}); }},
         {"getType",
          [](const BridgeCall& call) { answerOk(call, HostType{currentHostObject().getType()}); }},
         {"checkChoicedApplicationKind",

@@ -28,14 +28,6 @@ using Inserter = std::function<void(const BridgeCall& call, const FetchOutcome& 
 // The host operation of a row; whether it did its work.
 using HostInsert = std::function<bool(const AppleScriptBase& host, const std::string& file)>;
 
-void answerSuccess(const BridgeCall& call) {
-    call.answer(createResponse<std::string>(std::string(), 200, "ok"));
-}
-
-void answerFailure(const BridgeCall& call, const std::string& message) {
-    call.answer(createResponse<std::string>(std::nullopt, -1, message));
-}
-
 // Every row but the colour scheme.
 Inserter hostInserter(HostInsert insert) {
     return [insert = std::move(insert)](const BridgeCall& call, const FetchOutcome& outcome,
@@ -56,7 +48,7 @@ Inserter hostInserter(HostInsert insert) {
             return;
         }
         if (insert(host, file)) {
-            answerSuccess(call);
+            answerDone(call);
         } else {
             answerFailure(call, failure);
         }
@@ -78,7 +70,7 @@ void applyColorScheme(const BridgeCall& call, const FetchOutcome& outcome,
         return;
     }
     if (PowerPoint::shared().applyColorScheme(outcome.file.string())) {
-        answerSuccess(call);
+        answerDone(call);
     } else {
         answerFailure(call, failure);
     }
@@ -101,15 +93,12 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
 template <class Config>
 MethodRow insertRow(std::string name, std::string failurePrefix,
                     std::function<Inserter(const Config&)> inserterFor) {
-    return {std::move(name), [failurePrefix = std::move(failurePrefix),
-                              inserterFor = std::move(inserterFor)](const BridgeCall& call) {
-                const auto config = jsonSerializeObject<Config>(call.params);
-                if (!config) {
-                    return;
-                }
-                downloadConfigFile(call, config->url, failurePrefix + config->id.value_or(""),
-                                   inserterFor(*config));
-            }};
+    auto insert = [failurePrefix = std::move(failurePrefix), inserterFor = std::move(inserterFor)](
+                      const BridgeCall& call, const Config& config) {
+        downloadConfigFile(call, config.url, failurePrefix + config.id.value_or(""),
+                           inserterFor(config));
+    };
+    return {std::move(name), withConfig<Config>(std::move(insert))};
 }
 
 template <class Config>

@@ -17,40 +17,11 @@ const PowerPoint& powerPoint() {
     return PowerPoint::shared();
 }
 
-template <class Body>
-void answerOk(const BridgeCall& call, Body body) {
-    call.answer(createResponse<Body>(std::move(body), 200, "ok"));
-}
-
-// A result that may be absent is still given, so that the page reads "body":null.
-template <class Record>
-void answerOptional(const BridgeCall& call, std::optional<Record> result) {
-    call.answer(createResponse<std::optional<Record>>(
-        std::optional<std::optional<Record>>(std::move(result)), 200, "ok"));
-}
-
 // A result the operation could not get (its script failed or did not run) is answered without a
 // body.
 template <class Record>
 void answerUnlessFailed(const BridgeCall& call, const std::optional<Record>& result) {
     call.answer(createResponse<Record>(result, 200, "ok"));
-}
-
-void answerDone(const BridgeCall& call) {
-    answerOk(call, std::string());
-}
-
-// A handler that needs its params record: params that are absent or do not read as the record
-// get no answer.
-template <class Config>
-MethodHandler withConfig(void (*work)(const BridgeCall&, const Config&)) {
-    return [work](const BridgeCall& call) {
-        const auto config = jsonSerializeObject<Config>(call.params);
-        if (!config) {
-            return;
-        }
-        work(call, *config);
-    };
 }
 
 // Handlers with a params record; withConfig has decoded it.

@@ -3,11 +3,39 @@
 #include "host/AppleScript.h"
 #include "host/ImagePixelSize.h"
 #include "host/PowerPointFile.h"
+#include "host/ScriptAnswer.h"
 #include "host/ScriptLines.h"
 #include "platform/ScriptText.h"
 #include "platform/Services.h"
 
 namespace orvane {
+
+namespace {
+
+// A Keynote insert of the file, whose alias is in file_ref: the `front` lines inside a tell of the
+// front document, or, should they fail, the `fallback` lines, which make a new document for it.
+// Whether either ran to its end.
+bool runInsert(const std::string& file, const std::string& front, const std::string& fallback) {
+    ScriptLines script;
+    script << "set file_posix_path to " + platform::appleScriptString(file)
+           << "set file_ref to (POSIX file file_posix_path) as alias"
+           << ScriptLines::tellApplication("Keynote")
+           << "activate"
+           // Set only once the file is in, so the answer says whether it is.
+           << "set did_insert to false"
+           << "try"
+           << "tell the front document" << front << "end tell"
+           << "set did_insert to true"
+           << "on error errorMessage number errorNumber"
+           << "try" << fallback << "set did_insert to true"
+           << "end try"
+           << "end try"
+           << "return did_insert"
+           << "end tell";
+    return AppleScript::executeToString(script.text()) == "true";
+}
+
+}  // namespace
 
 Keynote::Keynote() : AppleScriptBase(ApplicationKind::keynote, "Keynote") {}
 
@@ -60,11 +88,7 @@ std::optional<QSizeF> Keynote::getSlideSize() const {
            << "set slide_height to height of o_pres"
            << "return {slide_width, slide_height}"
            << "end tell";
-    const auto size = AppleScript::executeToDoubleArray(script.text());
-    if (!size || size->size() != 2) {
-        return std::nullopt;
-    }
-    return QSizeF((*size)[0], (*size)[1]);
+    return runForSize(script.text());
 }
 
 bool Keynote::openAsNewPresentation(const std::string& file) const {
@@ -116,40 +140,24 @@ bool Keynote::insertShapeFromFile(const std::string& file) const {
 }
 
 bool Keynote::moveFirstSlideOf(const std::string& file) const {
-    ScriptLines script;
-    script << "set file_posix_path to " + platform::appleScriptString(file)
-           << "set file_ref to (POSIX file file_posix_path) as alias"
-           << ScriptLines::tellApplication("Keynote")
-           << "activate"
-           // Set only once a slide has moved, so the answer says whether one did.
-           << "set did_insert to false"
-           << "try"
-           << "tell the front document"
-           << "set current_slide to the current slide"
-           << "set source_document to open the file_ref"
-           << "set source_slide to the item 1 of slides of source_document"
-           << "move source_slide to make new slide at after the current_slide"
-           << "close source_document without saving"
-           << "end tell"
-           << "set did_insert to true"
-           << "on error errorMessage number errorNumber"
-           << "try"
-           << "set new_document to make new document"
-           << "set new_slides to the slides of new_document"
-           << "set new_slide to the item 1 of new_slides"
-           << "set source_document to open the file_ref"
-           << "set source_slide to the item 1 of slides of source_document"
-           << "move source_slide to make new slide at after the new_slide"
-           << "close source_document without saving"
-           << "tell new_document"
-           << "delete slide 1"
-           << "end tell"
-           << "set did_insert to true"
-           << "end try"
-           << "end try"
-           << "return did_insert"
-           << "end tell";
-    return AppleScript::executeToString(script.text()) == "true";
+    ScriptLines front;
+    front << "set current_slide to the current slide"
+          << "set source_document to open the file_ref"
+          << "set source_slide to the item 1 of slides of source_document"
+          << "move source_slide to make new slide at after the current_slide"
+          << "close source_document without saving";
+    ScriptLines fallback;
+    fallback << "set new_document to make new document"
+             << "set new_slides to the slides of new_document"
+             << "set new_slide to the item 1 of new_slides"
+             << "set source_document to open the file_ref"
+             << "set source_slide to the item 1 of slides of source_document"
+             << "move source_slide to make new slide at after the new_slide"
+             << "close source_document without saving"
+             << "tell new_document"
+             << "delete slide 1"
+             << "end tell";
+    return runInsert(file, front.text(), fallback.text());
 }
 
 bool Keynote::insertPictureFromFile(const std::string& file) const {
@@ -157,34 +165,20 @@ bool Keynote::insertPictureFromFile(const std::string& file) const {
     if (size.width() == 0 || size.height() == 0) {
         return false;
     }
-    ScriptLines script;
-    script << "set file_posix_path to " + platform::appleScriptString(file)
-           << "set file_ref to (POSIX file file_posix_path) as alias"
-           << ScriptLines::tellApplication("Keynote") << "activate"
-           << "set did_insert to false"
-           << "try"
-           << "tell the front document"
-           << "tell current slide"
-           << "set this_image to make new image with properties {file:file_ref}"
-           << "set locked of this_image to false"
-           << "end tell"
-           << "end tell"
-           << "set did_insert to true"
-           << "on error errorMessage number errorNumber"
-           << "try"
-           << "set new_document to make new document"
-           << "set source_slides to the slides of new_document"
-           << "set new_slide to the item 1 of source_slides"
-           << "tell new_slide"
-           << "set this_image to make new image with properties {file:file_ref}"
-           << "set locked of this_image to false"
-           << "end tell"
-           << "set did_insert to true"
-           << "end try"
-           << "end try"
-           << "return did_insert"
-           << "end tell";
-    return AppleScript::executeToString(script.text()) == "true";
+    ScriptLines front;
+    front << "tell current slide"
+          << "set this_image to make new image with properties {file:file_ref}"
+          << "set locked of this_image to false"
+          << "end tell";
+    ScriptLines fallback;
+    fallback << "set new_document to make new document"
+             << "set source_slides to the slides of new_document"
+             << "set new_slide to the item 1 of source_slides"
+             << "tell new_slide"
+             << "set this_image to make new image with properties {file:file_ref}"
+             << "set locked of this_image to false"
+             << "end tell";
+    return runInsert(file, front.text(), fallback.text());
 }
 
 }  // namespace orvane

@@ -18,6 +18,29 @@ bool ranToItsEnd(const std::string& source) {
     return AppleScript::executeToString(source) == "true";
 }
 
+// Lines that keep the shapes selected in `window` in original_shape_range and their number in
+// original_shape_range_count.
+std::string selectedShapesLines(const std::string& window) {
+    ScriptLines lines;
+    lines << "set original_shape_range to shape range of selection of " + window
+          << "set original_shape_range_count to count of shapes of original_shape_range";
+    return lines.text();
+}
+
+// Lines that open two ifs entered only when the selection is one shape that a file replaces (an
+// auto shape or a free form), kept in original_shape, and set is_replace_mode; the caller ends
+// both ifs.
+std::string replacedShapeOpening() {
+    ScriptLines lines;
+    lines << "if original_shape_range_count = 1 then"
+          << "set original_shape to first shape of original_shape_range"
+          << "set original_shape_type to shape type of original_shape"
+          << "if original_shape_type is shape type auto or original_shape_type is shape type "
+             "free form then"
+          << "set is_replace_mode to true";
+    return lines.text();
+}
+
 }  // namespace
 
 bool PowerPoint::insertSlidesFromFile(const std::string& file, bool autoNewSlide) const {
@@ -153,17 +176,8 @@ bool PowerPoint::insertShapeFromFile(const std::string& file) const {
            << "end try"
            << "tell target_pres"
            << newSlideAfterActiveScript("target_window", "target_slide", false)
-           << "set target_window to first document window"
-           << "set original_shape_range to shape range of selection of target_window"
-           << "set original_shape_range_count to count of shapes of original_shape_range"
-           << "set is_replace_mode to false"
-           << "if original_shape_range_count = 1 then"
-           << "set original_shape to first shape of original_shape_range"
-           << "set original_shape_type to shape type of original_shape"
-           << "if original_shape_type is shape type auto or original_shape_type is shape type "
-              "free form then"
-           << "set is_replace_mode to true"
-           << "pick up original_shape"
+           << "set target_window to first document window" << selectedShapesLines("target_window")
+           << "set is_replace_mode to false" << replacedShapeOpening() << "pick up original_shape"
            << "set original_shape_left to left position of original_shape"
            << "set original_shape_top to top of original_shape"
            << "set original_shape_width to width of original_shape"
@@ -223,14 +237,7 @@ bool PowerPoint::insertPicture(const std::string& path) const {
            << "set image_height to " + numberText(size.height())
            << activePresentationScript("o_presentation", "o_window")
            << activeSlideScript("o_window", "o_slide") << "set is_replace_mode to false"
-           << "set original_shape_range to shape range of selection of o_window"
-           << "set original_shape_range_count to count of shapes of original_shape_range"
-           << "if original_shape_range_count = 1 then"
-           << "set original_shape to first shape of original_shape_range"
-           << "set original_shape_type to shape type of original_shape"
-           << "if original_shape_type is shape type auto or original_shape_type is shape type "
-              "free form then"
-           << "set is_replace_mode to true"
+           << selectedShapesLines("o_window") << replacedShapeOpening()
            << "set original_shape_width to width of original_shape"
            << "set original_shape_height to height of original_shape"
            << "user picture original_shape picture file o_file"

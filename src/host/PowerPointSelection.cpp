@@ -23,6 +23,48 @@ ScriptLines& activeWindowLines(ScriptLines& lines) {
                  << "end if";
 }
 
+// Script lines that build a JSON array text in the variable `array`, one item's JSON text at a
+// time: the opening, the append of one item (followed by a comma while `moreFollow` holds) and
+// the closing.
+std::string jsonArrayOpening(const std::string& array) {
+    return "set " + array + R"( to "[")";
+}
+
+std::string jsonArrayItem(const std::string& array, const std::string& item,
+                          const std::string& moreFollow) {
+    ScriptLines lines;
+    lines << "set " + array + " to " + array + " & " + item << "if " + moreFollow + " then"
+          << "set " + array + " to " + array + R"( & ",")"
+          << "end if";
+    return lines.text();
+}
+
+std::string jsonArrayClosing(const std::string& array) {
+    return "set " + array + " to " + array + R"( & "]")";
+}
+
+// Lines that close the array and answer it, or else (the caller's if did not hold) the empty list;
+// they end the caller's if.
+std::string answerJsonArrayLines(const std::string& array) {
+    ScriptLines lines;
+    lines << jsonArrayClosing(array) << "return " + array << "else"
+          << R"(return "[]")"
+          << "end if";
+    return lines.text();
+}
+
+// Lines that append the JSON of every shape of `range` to the opened array and close it; `count`
+// and `shape` name the loop's variables.
+std::string shapesJsonLines(const std::string& array, const std::string& range,
+                            const std::string& count, const std::string& shape) {
+    ScriptLines lines;
+    lines << "set " + count + " to count of shapes of " + range
+          << "repeat with i from 1 to " + count << "set " + shape + " to shape i of " + range
+          << jsonArrayItem(array, "my get_shape_info(" + shape + ")", "i < " + count)
+          << "end repeat" << jsonArrayClosing(array);
+    return lines.text();
+}
+
 // A number only when the whole text is one, in the C locale; leading blanks do not count.
 double zoomValue(const std::string& text) {
     double value = 0;
@@ -54,22 +96,12 @@ std::optional<std::vector<SlideResult>> PowerPoint::getSelectionSlide() const {
            << "if c_selection_type is selection type slides or c_selection_type is selection type "
               "shapes or c_selection_type is selection type text then"
            << "set slide_range to slide range of current_selection"
-           << "set slideInfoArray to {}"
-           << R"(set jsonArray to "[")"
+           << "set slideInfoArray to {}" << jsonArrayOpening("jsonArray")
            << "repeat with i from 1 to count of slides of slide_range"
            << "set c_slide to slide i of slide_range"
            << "set slideJSON to my get_slide_info(c_slide)"
-           << "set jsonArray to jsonArray & slideJSON"
-           << "if i < (count of slides of slide_range) then"
-           << R"(set jsonArray to jsonArray & ",")"
-           << "end if"
-           << "end repeat"
-           << R"(set jsonArray to jsonArray & "]")"
-           << "return jsonArray"
-           << "else"
-           << R"(return "[]")"
-           << "end if"
-           << "end tell";
+           << jsonArrayItem("jsonArray", "slideJSON", "i < (count of slides of slide_range)")
+           << "end repeat" << answerJsonArrayLines("jsonArray") << "end tell";
     return runForList<SlideResult>(script.text());
 }
 
@@ -78,35 +110,18 @@ std::optional<SelectionShapesResult> PowerPoint::getSelectionShapes() const {
     script << shapeInfoHandlerScript() << tellLine()
            << "set current_selection to selection of active window"
            << "set c_selection_type to selection type of current_selection"
-           << "set shape_info_array to {}"
-           << R"(set shapes_json_array to "[")"
+           << "set shape_info_array to {}" << jsonArrayOpening("shapes_json_array")
            << "if  c_selection_type is selection type shapes or c_selection_type is selection "
               "type text then"
            << "set shape_range to shape range of current_selection"
            << "set slide_range to slide range of current_selection"
-           << "set shape_count to count of shapes of shape_range"
-           << "repeat with i from 1 to shape_count"
-           << "set select_shape to shape i of shape_range"
-           << "set shapes_json_array to shapes_json_array & my get_shape_info(select_shape)"
-           << "if i < shape_count then"
-           << R"(set shapes_json_array to shapes_json_array & ",")"
-           << "end if"
-           << "end repeat"
-           << R"(set shapes_json_array to shapes_json_array & "]")"
+           << shapesJsonLines("shapes_json_array", "shape_range", "shape_count", "select_shape")
            << "set end of shape_info_array to shapes_json_array"
            << "if has child shape range of current_selection is true then"
-           << R"(set child_shapes_json_array to "[")"
+           << jsonArrayOpening("child_shapes_json_array")
            << "set child_shape_range to child shape range of current_selection"
-           << "set child_shape_count to count of shapes of child_shape_range"
-           << "repeat with i from 1 to child_shape_count"
-           << "set child_select_shape to shape i of child_shape_range"
-           << "set child_shapes_json_array to child_shapes_json_array & my "
-              "get_shape_info(child_select_shape)"
-           << "if i < child_shape_count then"
-           << R"(set child_shapes_json_array to child_shapes_json_array & ",")"
-           << "end if"
-           << "end repeat"
-           << R"(set child_shapes_json_array to child_shapes_json_array & "]")"
+           << shapesJsonLines("child_shapes_json_array", "child_shape_range", "child_shape_count",
+                              "child_select_shape")
            << "set end of shape_info_array to child_shapes_json_array"
            << "end if"
            << "return shape_info_array"
@@ -139,8 +154,7 @@ std::optional<std::vector<ShapeResult>> PowerPoint::getShapes(std::int64_t slide
     script << shapeInfoHandlerScript() << tellLine()
            << "set " + r + "_presentation to presentation of active window"
            << "set " + r + "_slides to slides of " + r + "_presentation"
-           << R"(set jsonArray to "[")"
-           << "set slide_count to count of " + r + "_slides"
+           << jsonArrayOpening("jsonArray") << "set slide_count to count of " + r + "_slides"
            << "if slide_count > 0 then"
            << "repeat with " + r + "_slide in " + r + "_slides"
            << "set slide_index to slide index of " + r + "_slide"
@@ -149,13 +163,10 @@ std::optional<std::vector<ShapeResult>> PowerPoint::getShapes(std::int64_t slide
            << "set group_shape_count to count of " + r + "_shapes"
            << R"(set group_items_json to "")"
            << "repeat with " + r + "_shape in " + r + "_shapes"
-           << "set group_items_json to group_items_json & my get_shape_info(" + r + "_shape)"
-           << "if " + r + "_shape is not last item of " + r + "_shapes then"
-           << R"(set group_items_json to group_items_json & ",")"
-           << "end if"
+           << jsonArrayItem("group_items_json", "my get_shape_info(" + r + "_shape)",
+                            r + "_shape is not last item of " + r + "_shapes")
            << "end repeat"
-           << "set jsonArray to jsonArray & group_items_json"
-           << R"(set jsonArray to jsonArray & "]")"
+           << "set jsonArray to jsonArray & group_items_json" << jsonArrayClosing("jsonArray")
            << "return jsonArray"
            << "end if"
            << "end repeat"
@@ -264,25 +275,14 @@ std::optional<std::vector<SlideResult>> PowerPoint::getSlides() const {
     script << slideInfoHandlerScript() << tellLine()
            << "set o_presentation to presentation of active window"
            << "set o_slides to slides of o_presentation"
-           << "set slideInfoArray to {}"
-           << R"(set jsonArray to "[")"
+           << "set slideInfoArray to {}" << jsonArrayOpening("jsonArray")
            << "set slide_count to count of o_slides"
            << "set i to 1"
            << "if slide_count > 0 then"
            << "repeat with c_slide in o_slides"
            << "set  slide_json to my get_slide_info(c_slide)"
-           << "set jsonArray to jsonArray & slide_json"
-           << "if i < slide_count then"
-           << R"(set jsonArray to jsonArray & ",")"
-           << "end if"
-           << "set i to i + 1"
-           << "end repeat"
-           << R"(set jsonArray to jsonArray & "]")"
-           << "return jsonArray"
-           << "else"
-           << R"(return "[]")"
-           << "end if"
-           << "end tell";
+           << jsonArrayItem("jsonArray", "slide_json", "i < slide_count") << "set i to i + 1"
+           << "end repeat" << answerJsonArrayLines("jsonArray") << "end tell";
     return runForList<SlideResult>(script.text());
 }
 

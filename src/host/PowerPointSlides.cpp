@@ -31,11 +31,7 @@ std::optional<QSizeF> PowerPoint::getSlideSize() const {
            << "set slide_height to height of slide_master"
            << "return {slide_width, slide_height}"
            << "end tell";
-    const auto size = AppleScript::executeToDoubleArray(script.text());
-    if (!size || size->size() != 2) {
-        return std::nullopt;
-    }
-    return QSizeF((*size)[0], (*size)[1]);
+    return runForSize(script.text());
 }
 
 std::optional<SlideResult> PowerPoint::addSlide(const AddSlideConfig& config) const {

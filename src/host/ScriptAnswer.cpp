@@ -13,6 +13,14 @@ std::optional<std::string> runForText(const std::string& source) {
     return result.value()->stringValue();
 }
 
+std::optional<QSizeF> runForSize(const std::string& source) {
+    const auto size = AppleScript::executeToDoubleArray(source);
+    if (!size || size->size() != 2) {
+        return std::nullopt;
+    }
+    return QSizeF((*size)[0], (*size)[1]);
+}
+
 void logUndecodedAnswer(std::string_view text) {
     // The same line the bridge writes for a request it cannot decode.
     platform::log(platform::LogLevel::Error,

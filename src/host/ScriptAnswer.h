@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QSizeF>
+
 #include "host/AppleScript.h"
 #include "platform/Json.h"
 
@@ -14,6 +16,10 @@ namespace orvane {
 // The answer's text; none when the script failed, gave back nothing or an answer without text.
 // The empty text when the runner declined to run the script.
 std::optional<std::string> runForText(const std::string& source);
+
+// The width and height a script answers as a list of two numbers; none when the script failed or
+// answered anything else.
+std::optional<QSizeF> runForSize(const std::string& source);
 
 // One log line for a script's JSON answer that does not decode, with the decoder's reason.
 void logUndecodedAnswer(std::string_view text);

@@ -27,23 +27,107 @@
 
 namespace orvane::test {
 
-// A case of an Export action that stops before any job is queued. Each case gets a fresh platform,
-// ready for PowerPoint, that `arrange` may spoil.
+// The two export tools. Their Export flows are the same up to the panel, but for the slide size,
+// which only the images tool asks for (to scale its pictures); it asks for a folder with an open
+// panel, the presentation tool for a file with a save panel.
+enum class ExportTool { images, presentation };
+
+// A case of an Export action that stops before any job is queued, for both export tools. Each case
+// gets a fresh platform, ready for PowerPoint, that `arrange` may spoil.
 struct StopCase {
-    const char* name;
-    std::function<void(TestPlatform&, FakeExportHost&)> arrange;
-    // The host operations asked for, in order.
-    std::vector<std::string> operations;
+    // The host operations asked for, in order, by each tool; none: the tool has no such stop.
+    struct Operations {
+        std::optional<std::vector<std::string>> images = std::nullopt;
+        std::optional<std::vector<std::string>> presentation = std::nullopt;
+    };
+
+    const char* name = "";
+    std::function<void(TestPlatform&, FakeExportHost&, ExportTool)> arrange = {};
+    Operations operations = {};
     // The alerts shown by the tool itself.
-    std::vector<ScriptedDialogs::ShownAlert> shown;
+    std::vector<ScriptedDialogs::ShownAlert> shown = {};
     // The alerts of the host readiness check.
-    std::size_t readinessAlerts;
+    std::size_t readinessAlerts = 0;
     // The panels of the tool's own kind shown; the other kind is never shown.
-    std::size_t panels;
+    std::size_t panels = 0;
 };
 
-// The kind of panel a tool asks the user with.
-enum class PanelKind { open, save };
+inline const ScriptedDialogs::ShownAlert kNoPresentationAlert{"Something went wrong",
+                                                              "Open a presentation first."};
+inline const ScriptedDialogs::ShownAlert kNoSlidesAlert{
+    "Something went wrong", "None of the chosen slides is in the presentation."};
+
+// Every way the Export flow of the two tools stops before its job.
+inline const std::vector<StopCase>& exportStopCases() {
+    using Names = std::vector<std::string>;
+    // All that each tool asks the host before its panel.
+    const Names imagesBeforePanel{"hasOpenPresentation", "getSlideSize", "getSlideIndices"};
+    const Names presentationBeforePanel{"hasOpenPresentation", "getSlideIndices"};
+    static const std::vector<StopCase> cases{
+        {.name = "no host chosen",
+         .arrange =
+             [](TestPlatform& p, FakeExportHost&, ExportTool) {
+                 setCurrentApplicationKind(ApplicationKind::none);
+                 p.chooseHost("none");
+             },
+         .operations = {.images = Names{}, .presentation = Names{}},
+         .readinessAlerts = 1},
+        {.name = "Keynote chosen but not installed",
+         .arrange =
+             [](TestPlatform& p, FakeExportHost&, ExportTool) {
+                 setCurrentApplicationKind(ApplicationKind::keynote);
+                 p.chooseHost("keynote");
+             },
+         .operations = {.images = Names{}, .presentation = Names{}},
+         .readinessAlerts = 1},
+        {.name = "no open presentation",
+         .arrange = [](TestPlatform&, FakeExportHost& fake,
+                       ExportTool) { fake.openPresentation = false; },
+         .operations = {.images = Names{"hasOpenPresentation"},
+                        .presentation = Names{"hasOpenPresentation"}},
+         .shown = {kNoPresentationAlert}},
+        {.name = "no slide size",
+         .arrange = [](TestPlatform&, FakeExportHost& fake, ExportTool) { fake.slideSize.reset(); },
+         .operations = {.images = Names{"hasOpenPresentation", "getSlideSize"}}},
+        {.name = "a slide without width",
+         .arrange = [](TestPlatform&, FakeExportHost& fake,
+                       ExportTool) { fake.slideSize = QSizeF(0, 540); },
+         .operations = {.images = Names{"hasOpenPresentation", "getSlideSize"}}},
+        {.name = "the query fails",
+         .arrange = [](TestPlatform&, FakeExportHost& fake,
+                       ExportTool) { fake.slideIndices.reset(); },
+         .operations = {.images = imagesBeforePanel, .presentation = presentationBeforePanel},
+         .shown = {kNoSlidesAlert}},
+        {.name = "no slides found",
+         .arrange = [](TestPlatform&, FakeExportHost& fake,
+                       ExportTool) { fake.slideIndices = std::vector<std::int32_t>{}; },
+         .operations = {.images = imagesBeforePanel, .presentation = presentationBeforePanel},
+         .shown = {kNoSlidesAlert}},
+        {.name = "the panel is cancelled",
+         .arrange =
+             [](TestPlatform& p, FakeExportHost&, ExportTool tool) {
+                 if (tool == ExportTool::images) {
+                     p.dialogs.cancelOpenPanel();
+                 } else {
+                     p.dialogs.cancelSavePanel();
+                 }
+             },
+         .operations = {.images = imagesBeforePanel, .presentation = presentationBeforePanel},
+         .panels = 1},
+        {.name = "the panel gives no place",
+         .arrange =
+             [](TestPlatform& p, FakeExportHost&, ExportTool tool) {
+                 if (tool == ExportTool::images) {
+                     p.dialogs.answerOpenPanel({});
+                 } else {
+                     p.dialogs.answerSavePanel("");
+                 }
+             },
+         .operations = {.images = imagesBeforePanel, .presentation = presentationBeforePanel},
+         .panels = 1},
+    };
+    return cases;
+}
 
 // A ready PowerPoint (chosen, current and installed) answered by a fake host, a folder for the
 // output, and the busy states a tool view model went through.
@@ -110,18 +194,24 @@ protected:
         return {};
     }
 
-    // Runs each case's Export action (after `prepare`, if any) on a fresh model and checks that it
-    // stopped as the case says: no job, no busy state, nothing stored.
+    // Runs the Export action of the tool's model for each of the tool's stop cases (after
+    // `prepare`, if any) on a fresh model and checks that it stopped as the case says: no job, no
+    // busy state, nothing stored.
     template <class Model>
-    void expectStopsBeforeTheJob(const std::vector<StopCase>& cases, PanelKind panel,
-                                 const std::function<void(Model&)>& prepare = {}) {
-        for (const auto& c : cases) {
+    void expectStopsBeforeTheJob(ExportTool tool, const std::function<void(Model&)>& prepare = {}) {
+        const bool openPanel = tool == ExportTool::images;
+        for (const auto& c : exportStopCases()) {
+            const auto& operations =
+                tool == ExportTool::images ? c.operations.images : c.operations.presentation;
+            if (!operations) {
+                continue;
+            }
             SCOPED_TRACE(c.name);
             TestPlatform fresh;
             readyPowerPoint(fresh);
             FakeExportHost fake;
             Model model(picker(fake));
-            c.arrange(fresh, fake);
+            c.arrange(fresh, fake, tool);
             QSignalSpy finished(&model, &Model::exportFinished);
             if (prepare) {
                 prepare(model);
@@ -132,11 +222,11 @@ protected:
 
             const std::size_t open = fresh.dialogs.openPanels().size();
             const std::size_t save = fresh.dialogs.savePanels().size();
-            EXPECT_EQ(fake.operations(), c.operations);
+            EXPECT_EQ(fake.operations(), *operations);
             EXPECT_EQ(fresh.dialogs.shownAlerts(), c.shown);
             EXPECT_EQ(fresh.dialogs.alerts().size(), c.readinessAlerts);
-            EXPECT_EQ(panel == PanelKind::open ? open : save, c.panels);
-            EXPECT_EQ(panel == PanelKind::open ? save : open, 0u);
+            EXPECT_EQ(openPanel ? open : save, c.panels);
+            EXPECT_EQ(openPanel ? save : open, 0u);
             EXPECT_FALSE(model.isExporting());
             EXPECT_FALSE(model.isBusy());
             EXPECT_TRUE(finished.isEmpty());

@@ -16,11 +16,10 @@ namespace orvane {
 namespace {
 
 using test::ExportFixture;
+using test::ExportTool;
 using test::FakeExportHost;
 using test::kBusyTexts;
-using test::PanelKind;
 using test::ScriptedDialogs;
-using test::StopCase;
 using Call = FakeExportHost::Call;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -186,61 +185,7 @@ TEST_F(ExportImagePresentationTest, MissingPicturesBuildNoPresentationAndAreRepo
 }
 
 TEST_F(ExportImagePresentationTest, TheFlowStopsBeforeTheJobWithTheRightMessage) {
-    const std::string title = "Something went wrong";
-    const std::string missing = "None of the chosen slides is in the presentation.";
-    const std::vector<StopCase> cases{
-        {"no host chosen",
-         [](test::TestPlatform& p, FakeExportHost&) {
-             setCurrentApplicationKind(ApplicationKind::none);
-             p.chooseHost("none");
-         },
-         {},
-         {},
-         1,
-         0},
-        {"Keynote chosen but not installed",
-         [](test::TestPlatform& p, FakeExportHost&) {
-             setCurrentApplicationKind(ApplicationKind::keynote);
-             p.chooseHost("keynote");
-         },
-         {},
-         {},
-         1,
-         0},
-        {"no open presentation",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.openPresentation = false; },
-         {"hasOpenPresentation"},
-         {{title, "Open a presentation first."}},
-         0,
-         0},
-        {"no slides found",
-         [](test::TestPlatform&, FakeExportHost& fake) {
-             fake.slideIndices = std::vector<std::int32_t>{};
-         },
-         {"hasOpenPresentation", "getSlideIndices"},
-         {{title, missing}},
-         0,
-         0},
-        {"the query fails",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.slideIndices.reset(); },
-         {"hasOpenPresentation", "getSlideIndices"},
-         {{title, missing}},
-         0,
-         0},
-        {"the save panel is cancelled",
-         [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.cancelSavePanel(); },
-         {"hasOpenPresentation", "getSlideIndices"},
-         {},
-         0,
-         1},
-        {"the save panel gives an empty path",
-         [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.answerSavePanel(""); },
-         {"hasOpenPresentation", "getSlideIndices"},
-         {},
-         0,
-         1},
-    };
-    expectStopsBeforeTheJob<ExportImagePresentationViewModel>(cases, PanelKind::save);
+    expectStopsBeforeTheJob<ExportImagePresentationViewModel>(ExportTool::presentation);
 }
 
 // ---- Settings ----

@@ -16,11 +16,10 @@ namespace orvane {
 namespace {
 
 using test::ExportFixture;
+using test::ExportTool;
 using test::FakeExportHost;
 using test::kBusyTexts;
-using test::PanelKind;
 using test::ScriptedDialogs;
-using test::StopCase;
 using Call = FakeExportHost::Call;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -133,65 +132,8 @@ TEST_F(ExportImagesTest, AnotherExportReplacesFilesOfTheSameSlidesAndLeavesTheRe
 }
 
 TEST_F(ExportImagesTest, TheFlowStopsBeforeTheJobWithTheRightMessage) {
-    const std::string title = "Something went wrong";
-    const std::string missing = "None of the chosen slides is in the presentation.";
-    const std::vector<StopCase> cases{
-        {"no host chosen",
-         [](test::TestPlatform& p, FakeExportHost&) {
-             setCurrentApplicationKind(ApplicationKind::none);
-             p.chooseHost("none");
-         },
-         {},
-         {},
-         1,
-         0},
-        {"no open presentation",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.openPresentation = false; },
-         {"hasOpenPresentation"},
-         {{title, "Open a presentation first."}},
-         0,
-         0},
-        {"no slide size",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.slideSize.reset(); },
-         {"hasOpenPresentation", "getSlideSize"},
-         {},
-         0,
-         0},
-        {"a slide without width",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.slideSize = QSizeF(0, 540); },
-         {"hasOpenPresentation", "getSlideSize"},
-         {},
-         0,
-         0},
-        {"the query fails",
-         [](test::TestPlatform&, FakeExportHost& fake) { fake.slideIndices.reset(); },
-         {"hasOpenPresentation", "getSlideSize", "getSlideIndices"},
-         {{title, missing}},
-         0,
-         0},
-        {"no slides found",
-         [](test::TestPlatform&, FakeExportHost& fake) {
-             fake.slideIndices = std::vector<std::int32_t>{};
-         },
-         {"hasOpenPresentation", "getSlideSize", "getSlideIndices"},
-         {{title, missing}},
-         0,
-         0},
-        {"the folder panel is cancelled",
-         [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.cancelOpenPanel(); },
-         {"hasOpenPresentation", "getSlideSize", "getSlideIndices"},
-         {},
-         0,
-         1},
-        {"the folder panel chooses nothing",
-         [](test::TestPlatform& p, FakeExportHost&) { p.dialogs.answerOpenPanel({}); },
-         {"hasOpenPresentation", "getSlideSize", "getSlideIndices"},
-         {},
-         0,
-         1},
-    };
     expectStopsBeforeTheJob<ExportImagesViewModel>(
-        cases, PanelKind::open, [](ExportImagesViewModel& model) { model.setImageWidth(800); });
+        ExportTool::images, [](ExportImagesViewModel& model) { model.setImageWidth(800); });
 }
 
 TEST_F(ExportImagesTest, AFailedExportIsReportedAndNotShown) {

@@ -72,57 +72,120 @@ protected:
 };
 
 TEST_F(JoinLayoutTest, LayoutArithmetic) {
+    // What the tool is given: the pages, whether the first and last are wanted as header and
+    // footer, and the columns asked for.
+    struct Given {
+        int pages;
+        bool header;
+        bool footer;
+        int columns;
+    };
+    // The image width and the margins inside and around the grid.
+    struct Frame {
+        int width = 1200;
+        int inner = 3;
+        int outer = 3;
+    };
+    // The header and footer taken from the pages, and the grid of the others.
+    struct Grid {
+        bool header;
+        bool footer;
+        int items;
+        int columns;
+        int rows;
+    };
+    // The column count the appearance is left with, and the most it may ask for.
+    struct Columns {
+        int after;
+        int maximum;
+    };
+    // The size of a grid cell and of the whole image.
+    struct Size {
+        double cellWidth;
+        double cellHeight;
+        int width;
+        int height;
+    };
     struct Case {
         const char* name;
-        int pages;
-        bool header, footer;
-        int columns;
-        bool hasHeader, hasFooter;
-        int itemsCount, validColumns, rows, columnsAfter, columnsMaximum;
-        double itemWidth, itemHeight;
-        int targetWidth, targetHeight;
-        int width = 1200, inner = 3, outer = 3;
+        Given given;
+        Frame frame = {};
+        Grid grid;
+        Columns columns;
+        Size size;
     };
     // Width 1200, margins 3, aspect 0.5625 (a 16:9 slide): a header or footer is 675 high.
     const std::vector<Case> cases{
-        {"five grid pages in three columns", 7, true, true, 3, true, true, 5, 3, 2, 3, 5, 396,
-         222.75, 1212, 1825},
-        {"one page becomes the header", 1, true, true, 1, true, false, 0, 1, 0, 1, 1, 1200, 675,
-         1212, 687},
-        {"two pages are header and footer", 2, true, true, 1, true, true, 0, 1, 0, 1, 1, 1200, 675,
-         1212, 2 * (675 + 6) + 6},
-        {"columns lowered after a header", 4, true, false, 4, true, false, 3, 3, 1, 3, 3, 396,
-         222.75, 1212, 915},
-        {"columns kept without header or footer", 3, false, false, 4, false, false, 3, 3, 1, 4, 3,
-         396, 222.75, 1212, 234},
-        {"no pages", 0, true, true, 2, false, false, 0, 1, 0, 2, 1, 1200, 675, 1212, 6},
-        {"zero columns become one", 2, false, false, 0, false, false, 2, 1, 2, 1, 2, 1200, 675,
-         1212, 6 + 2 * 681},
-        {"outer margin only", 7, true, true, 3, true, true, 5, 3, 2, 3, 5, 300, 168.75, 920, 1370,
-         900, 0, 10},
-        {"inner margin only", 4, false, false, 2, false, false, 4, 2, 2, 2, 4, 490, 275.625, 1020,
-         591, 1000, 10, 0},
+        {.name = "five grid pages in three columns",
+         .given = {.pages = 7, .header = true, .footer = true, .columns = 3},
+         .grid = {.header = true, .footer = true, .items = 5, .columns = 3, .rows = 2},
+         .columns = {.after = 3, .maximum = 5},
+         .size = {.cellWidth = 396, .cellHeight = 222.75, .width = 1212, .height = 1825}},
+        {.name = "one page becomes the header",
+         .given = {.pages = 1, .header = true, .footer = true, .columns = 1},
+         .grid = {.header = true, .footer = false, .items = 0, .columns = 1, .rows = 0},
+         .columns = {.after = 1, .maximum = 1},
+         .size = {.cellWidth = 1200, .cellHeight = 675, .width = 1212, .height = 687}},
+        {.name = "two pages are header and footer",
+         .given = {.pages = 2, .header = true, .footer = true, .columns = 1},
+         .grid = {.header = true, .footer = true, .items = 0, .columns = 1, .rows = 0},
+         .columns = {.after = 1, .maximum = 1},
+         .size =
+             {.cellWidth = 1200, .cellHeight = 675, .width = 1212, .height = 2 * (675 + 6) + 6}},
+        {.name = "columns lowered after a header",
+         .given = {.pages = 4, .header = true, .footer = false, .columns = 4},
+         .grid = {.header = true, .footer = false, .items = 3, .columns = 3, .rows = 1},
+         .columns = {.after = 3, .maximum = 3},
+         .size = {.cellWidth = 396, .cellHeight = 222.75, .width = 1212, .height = 915}},
+        {.name = "columns kept without header or footer",
+         .given = {.pages = 3, .header = false, .footer = false, .columns = 4},
+         .grid = {.header = false, .footer = false, .items = 3, .columns = 3, .rows = 1},
+         .columns = {.after = 4, .maximum = 3},
+         .size = {.cellWidth = 396, .cellHeight = 222.75, .width = 1212, .height = 234}},
+        {.name = "no pages",
+         .given = {.pages = 0, .header = true, .footer = true, .columns = 2},
+         .grid = {.header = false, .footer = false, .items = 0, .columns = 1, .rows = 0},
+         .columns = {.after = 2, .maximum = 1},
+         .size = {.cellWidth = 1200, .cellHeight = 675, .width = 1212, .height = 6}},
+        {.name = "zero columns become one",
+         .given = {.pages = 2, .header = false, .footer = false, .columns = 0},
+         .grid = {.header = false, .footer = false, .items = 2, .columns = 1, .rows = 2},
+         .columns = {.after = 1, .maximum = 2},
+         .size = {.cellWidth = 1200, .cellHeight = 675, .width = 1212, .height = 6 + 2 * 681}},
+        {.name = "outer margin only",
+         .given = {.pages = 7, .header = true, .footer = true, .columns = 3},
+         .frame = {.width = 900, .inner = 0, .outer = 10},
+         .grid = {.header = true, .footer = true, .items = 5, .columns = 3, .rows = 2},
+         .columns = {.after = 3, .maximum = 5},
+         .size = {.cellWidth = 300, .cellHeight = 168.75, .width = 920, .height = 1370}},
+        {.name = "inner margin only",
+         .given = {.pages = 4, .header = false, .footer = false, .columns = 2},
+         .frame = {.width = 1000, .inner = 10, .outer = 0},
+         .grid = {.header = false, .footer = false, .items = 4, .columns = 2, .rows = 2},
+         .columns = {.after = 2, .maximum = 4},
+         .size = {.cellWidth = 490, .cellHeight = 275.625, .width = 1020, .height = 591}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        layOut(c.pages, c.header, c.footer, c.columns, c.width, c.inner, c.outer);
+        layOut(c.given.pages, c.given.header, c.given.footer, c.given.columns, c.frame.width,
+               c.frame.inner, c.frame.outer);
         const JoinImagesUiSettings& ui = *settings.uiSettings();
-        EXPECT_EQ(layout().hasHeader(), c.hasHeader);
-        EXPECT_EQ(layout().hasFooter(), c.hasFooter);
-        EXPECT_EQ(layout().itemsCount(), c.itemsCount);
-        EXPECT_EQ(layout().validHorizontalCount(), c.validColumns);
-        EXPECT_EQ(layout().verticalCount(), c.rows);
-        EXPECT_EQ(ui.horizontalCount(), c.columnsAfter);
-        EXPECT_EQ(ui.horizontalCountMaximum(), c.columnsMaximum);
-        EXPECT_EQ(ui.horizontalCountValid(), c.validColumns);
-        EXPECT_EQ(ui.itemsCount(), c.itemsCount);
-        EXPECT_EQ(ui.verticalCount(), c.rows);
-        EXPECT_DOUBLE_EQ(layout().imageHeight(), 0.5625 * c.width);
-        EXPECT_DOUBLE_EQ(layout().itemWidth(), c.itemWidth);
-        EXPECT_DOUBLE_EQ(layout().itemHeight(), c.itemHeight);
-        EXPECT_EQ(settings.targetWidth(), c.targetWidth);
-        EXPECT_EQ(settings.targetHeight(), c.targetHeight);
-        EXPECT_EQ(layout().items(), pages(c.pages));
+        EXPECT_EQ(layout().hasHeader(), c.grid.header);
+        EXPECT_EQ(layout().hasFooter(), c.grid.footer);
+        EXPECT_EQ(layout().itemsCount(), c.grid.items);
+        EXPECT_EQ(layout().validHorizontalCount(), c.grid.columns);
+        EXPECT_EQ(layout().verticalCount(), c.grid.rows);
+        EXPECT_EQ(ui.horizontalCount(), c.columns.after);
+        EXPECT_EQ(ui.horizontalCountMaximum(), c.columns.maximum);
+        EXPECT_EQ(ui.horizontalCountValid(), c.grid.columns);
+        EXPECT_EQ(ui.itemsCount(), c.grid.items);
+        EXPECT_EQ(ui.verticalCount(), c.grid.rows);
+        EXPECT_DOUBLE_EQ(layout().imageHeight(), 0.5625 * c.frame.width);
+        EXPECT_DOUBLE_EQ(layout().itemWidth(), c.size.cellWidth);
+        EXPECT_DOUBLE_EQ(layout().itemHeight(), c.size.cellHeight);
+        EXPECT_EQ(settings.targetWidth(), c.size.width);
+        EXPECT_EQ(settings.targetHeight(), c.size.height);
+        EXPECT_EQ(layout().items(), pages(c.given.pages));
     }
 }
 

@@ -2,10 +2,11 @@
 #include <memory>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
-#include <gtest/gtest.h>
 
 #include "platform/Dispatch.h"
 
@@ -15,13 +16,9 @@ using orvane::platform::runOnMain;
 
 namespace {
 
-// Processes events until the flag is set, at most five seconds.
+// Processes events until the flag is set. The bound only keeps a broken test from hanging.
 bool waitFor(const std::atomic<bool>& flag) {
-    for (int i = 0; i < 500 && !flag; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(flag ? 0 : 10);
-    }
-    return flag;
+    return QTest::qWaitFor([&flag] { return flag.load(); }, 5000);
 }
 
 TEST(Dispatch, RunOnMain_IsQueuedEvenFromTheMainThread) {

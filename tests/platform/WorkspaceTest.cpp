@@ -10,7 +10,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,13 +22,9 @@
 namespace orvane {
 namespace {
 
-// Runs the event loop until the condition holds, for ten seconds at most.
+// Runs the event loop until the condition holds. The bound only keeps a broken test from hanging.
 bool waitFor(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return condition();
+    return QTest::qWaitFor(condition, 10000);
 }
 
 // A session bus of the test's own: a dbus-daemon (from the bootstrap's dbus-daemon package) that
@@ -58,10 +53,8 @@ public:
         if (!m_daemon.waitForStarted(10000)) {
             return;
         }
-        const QDeadlineTimer deadline(10000);
-        while (!m_daemon.canReadLine() && !deadline.hasExpired()) {
-            m_daemon.waitForReadyRead(100);
-        }
+        // The daemon prints its address once it listens.
+        waitFor([this] { return m_daemon.canReadLine(); });
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
     ~PrivateSessionBus() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -18,15 +17,9 @@ namespace {
 
 using platform::WindowLevel;
 
-// Runs the event loop until the condition holds or a second has passed.
-template <class Condition>
-bool waitFor(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
+// Runs the event loop until the condition holds. The bound only keeps a broken test from hanging.
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 20000);
 }
 
 QRect available() {
@@ -69,7 +62,8 @@ TEST(QtDialogs, KeyWindowLevelFollowsTheFocusedWindow) {
     window.resize(200, 100);
     window.show();
     window.requestActivate();
-    if (!waitFor([&] { return QGuiApplication::focusWindow() == &window; })) {
+    // A second tells whether the display platform gives windows the focus at all.
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &window; }, 1000)) {
         GTEST_SKIP() << "this display platform gives no window the focus";
     }
     EXPECT_EQ(dialogs.keyWindowLevel(), WindowLevel::floating);
