@@ -12,6 +12,7 @@
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane {
 
@@ -23,15 +24,25 @@ std::string upperFirst(std::string text) {
     return text;
 }
 
-// A layer covering the content area, filled with the background colour at this opacity.
-QWidget* coverLayer(QWidget* parent, double opacity) {
-    auto* layer = new QWidget(parent);
-    layer->setAutoFillBackground(true);
-    QPalette colours = layer->palette();
+constexpr double busyOpacity = 0.7;
+constexpr double promptOpacity = 0.9;
+
+// Fills a cover layer with the background colour of the appearance in force, at this opacity.
+// Its own fill is the one colour of the layer that the application palette does not carry, so it
+// is set again on every appearance switch.
+void tintCover(QWidget& layer, double opacity) {
+    QPalette colours = layer.palette();
     QColor fill = palette::BackgroundColor.resolve();
     fill.setAlphaF(float(opacity));
     colours.setColor(QPalette::Window, fill);
-    layer->setPalette(colours);
+    layer.setPalette(colours);
+}
+
+// A layer covering the content area.
+QWidget* coverLayer(QWidget* parent, double opacity) {
+    auto* layer = new QWidget(parent);
+    layer->setAutoFillBackground(true);
+    tintCover(*layer, opacity);
     return layer;
 }
 
@@ -69,7 +80,7 @@ BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar:
         centred->addWidget(content, 0, Qt::AlignCenter);
     column->addWidget(m_area, 1);
 
-    m_busy = coverLayer(m_area, 0.7);
+    m_busy = coverLayer(m_area, busyOpacity);
     auto* busyColumn = new QVBoxLayout(m_busy);
     busyColumn->addStretch();
     auto* spinner = new QProgressBar(m_busy);
@@ -81,7 +92,7 @@ BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar:
     busyColumn->addWidget(m_busyText, 0, Qt::AlignHCenter);
     busyColumn->addStretch();
 
-    m_prompt = coverLayer(m_area, 0.9);
+    m_prompt = coverLayer(m_area, promptOpacity);
     auto* promptColumn = new QVBoxLayout(m_prompt);
     promptColumn->addStretch();
     m_promptText = new QLabel(m_prompt);
@@ -93,6 +104,10 @@ BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar:
     promptColumn->addWidget(m_check, 0, Qt::AlignHCenter);
     promptColumn->addStretch();
 
+    connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, this, [this] {
+        tintCover(*m_busy, busyOpacity);
+        tintCover(*m_prompt, promptOpacity);
+    });
     connect(&model, &BaseToolViewModel::isBusyChanged, this, &BaseToolView::follow);
     connect(&model, &BaseToolViewModel::isShowPromptChanged, this, &BaseToolView::follow);
     connect(&model, &BaseToolViewModel::promptMsgChanged, this, &BaseToolView::follow);

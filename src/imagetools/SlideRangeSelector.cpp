@@ -1,6 +1,7 @@
 #include "imagetools/SlideRangeSelector.h"
 
 #include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
@@ -26,12 +27,20 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(metrics::largePadding));
 
-    auto* kinds = new QHBoxLayout();
-    kinds->setSpacing(int(metrics::largePadding));
+    // Between the buttons a gap that gives way where the page is narrow (the join page's settings
+    // column), while the buttons never become narrower than their whole labels.
+    m_kinds = new QHBoxLayout();
+    m_kinds->setSpacing(0);
     for (const SlideRangeKind kind : allCases<SlideRangeKind>()) {
+        if (!m_kindButtons.empty()) {
+            auto* gap = new QSpacerItem(0, 0);
+            m_kinds->addSpacerItem(gap);
+            m_gapsBefore.emplace(kind, gap);
+        }
         const QString label = platform::localizedText(localizationKey(kind));
         auto* button = new StyledToggle(ToggleStyle::metroRadio, label, this);
         button->setCheckable(true);
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         ToolTipView::attach(*button, label);
         // Every press chooses the kind, also a press on the one already chosen: the host is asked
         // again. The button's own checked state is then put back to the model's.
@@ -39,11 +48,11 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
             m_model.selectRangeMode(kind);
             follow();
         });
-        kinds->addWidget(button, 0, Qt::AlignVCenter);
+        m_kinds->addWidget(button, 0, Qt::AlignVCenter);
         m_kindButtons.emplace(kind, button);
     }
-    kinds->addStretch();
-    column->addLayout(kinds);
+    m_kinds->addStretch();
+    column->addLayout(m_kinds);
 
     m_rangeField = new FocusableTextField(this);
     MetroTextFieldStyle::apply(*m_rangeField);
@@ -91,6 +100,12 @@ void SlideRangeSelector::follow() {
     // A kind chosen while PowerPoint was the host stays chosen when the host changes; only its
     // button goes.
     m_kindButtons.at(SlideRangeKind::selectedSlides)->setVisible(m_model.pptSelected());
+    // A hidden button takes its gap along.
+    for (const auto& [kind, gap] : m_gapsBefore) {
+        const int width = m_kindButtons.at(kind)->isHidden() ? 0 : int(metrics::largePadding);
+        gap->changeSize(width, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+    m_kinds->invalidate();
     m_rangeField->setVisible(mode == SlideRangeKind::arraySlides);
     m_includeHidden->setChecked(binding.includeHiddenSlides());
 }

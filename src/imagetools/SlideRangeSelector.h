@@ -6,6 +6,9 @@
 
 #include "host/SlideRangeKind.h"
 
+class QHBoxLayout;
+class QSpacerItem;
+
 namespace orvane {
 
 class FocusableTextField;
@@ -37,7 +40,10 @@ private:
     void follow();
 
     SlideRangeSelectorModel& m_model;
+    QHBoxLayout* m_kinds = nullptr;
     std::map<SlideRangeKind, StyledToggle*> m_kindButtons;
+    // The gap in front of each button but the first; owned by m_kinds.
+    std::map<SlideRangeKind, QSpacerItem*> m_gapsBefore;
     FocusableTextField* m_rangeField = nullptr;
     StyledToggle* m_includeHidden = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -13,11 +15,68 @@
 
 namespace orvane {
 
+namespace {
+
+// A horizontal slider whose filled groove shows the accent gradient of the other accent-filled
+// controls. The style fills the groove with a shade of its own, lightened from the highlight, so
+// the groove is drawn empty by the style and filled here; the style then draws the handle.
+class AccentSlider : public QSlider {
+public:
+    AccentSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (orientation() != Qt::Horizontal) {
+            QSlider::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+
+        // At its minimum the style's groove shows no fill.
+        QStyleOptionSlider empty = option;
+        empty.subControls = QStyle::SC_SliderGroove;
+        empty.sliderPosition = minimum();
+        empty.sliderValue = minimum();
+        painter.drawComplexControl(QStyle::CC_Slider, empty);
+
+        const QRect groove =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        // The fill runs on under the handle, which is drawn over it.
+        QRectF filled = QRectF(groove).adjusted(1, 1, -1, -1);
+        if (option.upsideDown) {
+            filled.setLeft(handle.center().x());
+        } else {
+            filled.setRight(handle.center().x());
+        }
+        if (filled.width() > 0) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette::accentGradient.resolve(filled, layoutDirection()));
+            painter.drawRoundedRect(filled, 1, 1);
+            painter.restore();
+        }
+
+        QStyleOptionSlider rest = option;
+        rest.subControls = QStyle::SC_SliderHandle;
+        if (tickPosition() != NoTicks) {
+            rest.subControls |= QStyle::SC_SliderTickmarks;
+        }
+        painter.drawComplexControl(QStyle::CC_Slider, rest);
+    }
+};
+
+}  // namespace
+
 SliderWithStepperField::SliderWithStepperField(StepperFieldModel& model, int stepperFieldWidth,
                                                QWidget* parent)
     : QWidget(parent),
       m_model(model),
-      m_slider(new QSlider(Qt::Horizontal, this)),
+      m_slider(new AccentSlider(Qt::Horizontal, this)),
       m_field(new StepperField(model, this)) {
     m_slider->setRange(0, sliderResolution);
     m_slider->setTracking(true);

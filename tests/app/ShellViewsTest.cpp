@@ -147,6 +147,62 @@ TEST(ToolFrame, TitleHelpAndLayersFollowTheModel) {
     EXPECT_EQ(frame.childAt(middle), content);
 }
 
+TEST(ToolFrame, CoversAndTheirTextFollowAnAppearanceSwitchWhileShown) {
+    TestPlatform platform;
+    struct Switch {
+        const char* name;
+        Appearance from, to;
+    };
+    const std::vector<Switch> switches{{"light to dark", Appearance::light, Appearance::dark},
+                                       {"dark to light", Appearance::dark, Appearance::light}};
+    struct Layer {
+        const char* name;
+        void (BaseToolViewModel::*show)(bool);
+        QWidget* (BaseToolView::*layer)() const;
+        QLabel* (BaseToolView::*text)() const;
+    };
+    const std::vector<Layer> layers{
+        {"busy", &BaseToolViewModel::setIsBusy, &BaseToolView::busyLayer, &BaseToolView::busyText},
+        {"prompt", &BaseToolViewModel::setIsShowPrompt, &BaseToolView::promptLayer,
+         &BaseToolView::promptText}};
+    for (const auto& change : switches) {
+        for (const auto& shown : layers) {
+            SCOPED_TRACE(std::string(change.name) + ", " + shown.name);
+            ThemeSwitch::instance().setAppearance(change.from);
+            CheckingModel model(ToolKind::joinImages);
+            BaseToolView frame(model, new QWidget, {});
+            frame.resize(400, 300);
+            frame.show();
+            model.setPromptMsg("Open a presentation first.");
+            (model.*shown.show)(true);
+
+            ThemeSwitch::instance().setAppearance(change.to);
+            QCoreApplication::processEvents();
+            const QImage image = frame.grab().toImage();
+
+            // The cover over the window's own colour: the new background, whatever its opacity.
+            QWidget* layer = (frame.*shown.layer)();
+            const QColor cover = image.pixelColor(layer->mapTo(&frame, QPoint(4, 4)));
+            const QColor expected = palette::BackgroundColor.resolve(change.to);
+            EXPECT_NEAR(cover.red(), expected.red(), 2) << cover.name().toStdString();
+            EXPECT_NEAR(cover.green(), expected.green(), 2) << cover.name().toStdString();
+            EXPECT_NEAR(cover.blue(), expected.blue(), 2) << cover.name().toStdString();
+
+            // The message reads on it: its pixel that differs most from the cover.
+            const QLabel* text = (frame.*shown.text)();
+            const QRect area(text->mapTo(&frame, QPoint(0, 0)), text->size());
+            double best = 1;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), cover));
+                }
+            }
+            EXPECT_GE(best, 4.5);
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
 TEST(TitleBar, PinTogglesTheWindowLevelAndWithoutHelpIdThereIsNoHelpButton) {
     QWidget window;
     auto* bar = new TitleBar("Title", nullptr, nullptr, Qt::AlignLeft, std::nullopt, {}, &window);

@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include "imagetools/JoinPopover.h"
 #include "imagetools/PatternWatermarkSettingsView.h"
 #include "imagetools/SlideRangeSelector.h"
+#include "imagetools/SlideRangeSelectorModel.h"
 #include "platform/Localization.h"
 #include "ui/CustomColorPicker.h"
 #include "ui/FocusableTextField.h"
@@ -106,6 +109,49 @@ TEST_F(JoinImagesPagesTest, AppearanceLabelsShareTheWidthOfTheWidest) {
     EXPECT_GE(view.appearance().labelWidth().width(), widest);
     for (QWidget* label : labels) {
         EXPECT_EQ(label->width(), labels.front()->width());
+    }
+}
+
+TEST_F(JoinImagesPagesTest, TheSlideRangeKindsShowTheirWholeLabelsInTheSettingsColumn) {
+    // The labels are measured in the font they are drawn with.
+    const QFont applicationFont = QApplication::font();
+    QFont font = applicationFont;
+    font.setFamily("DejaVu Sans");
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([applicationFont] { QApplication::setFont(applicationFont); });
+
+    JoinImagesView& view = page();
+    SlideRangeSelector& selector = view.slideRangeSelector();
+    const int previewLeft = view.preview().mapTo(&view, QPoint(0, 0)).x();
+    struct Case {
+        const char* name;
+        bool pptSelected;
+        std::vector<SlideRangeKind> shown;
+    };
+    const std::vector<Case> cases{
+        {"three kinds with PowerPoint",
+         true,
+         {SlideRangeKind::allSlides, SlideRangeKind::selectedSlides, SlideRangeKind::arraySlides}},
+        {"two kinds with Keynote", false, {SlideRangeKind::allSlides, SlideRangeKind::arraySlides}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        selector.model().setPptSelected(c.pptSelected);
+        QCoreApplication::processEvents();
+        int previousRight = -1;
+        for (const SlideRangeKind kind : c.shown) {
+            StyledToggle* button = selector.kindButton(kind);
+            SCOPED_TRACE(button->text().toStdString());
+            ASSERT_TRUE(button->isVisible());
+            // As wide as the radio and the whole label ask, so the label is not cut short.
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            // One row, in order, clear of its neighbour and of the preview.
+            const QRect placed(button->mapTo(&view, QPoint(0, 0)), button->size());
+            EXPECT_GT(placed.left(), previousRight);
+            EXPECT_LT(placed.right(), previewLeft);
+            EXPECT_TRUE(view.rect().contains(placed));
+            previousRight = placed.right();
+        }
     }
 }
 

@@ -3,15 +3,22 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "ui/ButtonStyle.h"
 #include "ui/DecimalFormatter.h"
+#include "ui/Palette.h"
 #include "ui/SliderWithStepperField.h"
 #include "ui/StepperField.h"
 #include "ui/StepperFieldModel.h"
+#include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane {
 namespace {
@@ -122,6 +129,88 @@ TEST(SliderWithStepperField, SliderAndFieldMoveTogether) {
     type(row.stepperField(), "500");
     EXPECT_EQ(row.slider().value(), SliderWithStepperField::sliderResolution / 2);
     EXPECT_LE(row.stepperField().maximumWidth(), 60);
+}
+
+// A widget drawn on the window's colour.
+QImage drawnOnWindow(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(palette::BackgroundColor.resolve());
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QColor meanColour(const QImage& image, const QRect& area) {
+    double red = 0, green = 0, blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red();
+            green += pixel.green();
+            blue += pixel.blue();
+        }
+    }
+    const double count = double(area.width()) * area.height();
+    return QColor(int(std::lround(red / count)), int(std::lround(green / count)),
+                  int(std::lround(blue / count)));
+}
+
+TEST(SliderWithStepperField, FilledGrooveShowsTheAccentOfThePrimaryButtonInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+
+        // The Export button's face, without a label, inside its rounded corners.
+        StyledButton button(ButtonStyle::dialogPrimary(false));
+        button.resize(72, 30);
+        const QColor accent =
+            meanColour(drawnOnWindow(button), button.rect().adjusted(6, 6, -6, -6));
+
+        std::unique_ptr<StepperFieldModel> model(
+            StepperFieldModel::integer(0, 1000, 10, nullptr, DecimalFormatter(english)));
+        model->setValue(500);
+        SliderWithStepperField row(*model, 60);
+        row.resize(320, row.sizeHint().height());
+        row.show();
+        QSlider& slider = row.slider();
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = slider.orientation();
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = slider.sliderPosition();
+        option.sliderValue = slider.value();
+        option.subControls = QStyle::SC_All;
+        const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option,
+                                                            QStyle::SC_SliderGroove, &slider);
+        const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option,
+                                                            QStyle::SC_SliderHandle, &slider);
+        // The filled part between the groove's rounded start and the handle, its edges left out.
+        const QRect filled(QPoint(groove.left() + 4, groove.top() + 2),
+                           QPoint(handle.left() - 4, groove.bottom() - 2));
+        ASSERT_GT(filled.width(), 40);
+        ASSERT_GT(filled.height(), 0);
+        const QImage image = drawnOnWindow(slider);
+        const QColor fill = meanColour(image, filled);
+
+        EXPECT_NEAR(fill.red(), accent.red(), 4)
+            << fill.name().toStdString() << " against " << accent.name().toStdString();
+        EXPECT_NEAR(fill.green(), accent.green(), 4);
+        EXPECT_NEAR(fill.blue(), accent.blue(), 4);
+        // The handle is drawn over the groove: above the groove, where only the handle reaches,
+        // something stands out from the window.
+        const QColor window = palette::BackgroundColor.resolve();
+        int standsOut = 0;
+        for (int y = handle.top(); y < groove.top() - 1; ++y) {
+            for (int x = handle.left(); x <= handle.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                standsOut = std::max({standsOut, std::abs(pixel.red() - window.red()),
+                                      std::abs(pixel.green() - window.green()),
+                                      std::abs(pixel.blue() - window.blue())});
+            }
+        }
+        EXPECT_GE(standsOut, 30);
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 }  // namespace
