@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "bridge/JsRequest.h"
-#include "bridge/JsResponse.h"
+#include "client/JsResponse.h"
 #include "platform/Json.h"
 
 // Turning page messages into requests, params texts into records and results into answer texts.
