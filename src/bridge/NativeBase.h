@@ -10,7 +10,7 @@
 
 #include "bridge/BridgeCall.h"
 #include "bridge/JsRequest.h"
-#include "bridge/JsResponse.h"
+#include "client/JsResponse.h"
 #include "platform/Json.h"
 
 // Turning page messages into requests, params texts into records and results into answer texts.

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/JsResponse.h"
 #include "client/DocumentModel.h"
+#include "client/JsResponse.h"
 #include "client/RibbonButtonModel.h"
 #include "client/SessionModel.h"
 #include "client/TrackManager.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "bridge/JsResponse.h"
 #include "client/Client.h"
+#include "client/JsResponse.h"
 
 namespace orvane {
 

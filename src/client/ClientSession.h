@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/JsResponse.h"
 #include "client/Client.h"
 #include "client/HttpTransfer.h"
+#include "client/JsResponse.h"
 #include "client/ResponseCache.h"
 #include "platform/Json.h"
 

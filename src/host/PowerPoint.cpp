@@ -1,7 +1,7 @@
 #include "host/PowerPoint.h"
 
-#include <charconv>
-#include <vector>
+#include <QRegularExpression>
+#include <QVersionNumber>
 
 #include "host/AppleScript.h"
 #include "host/ScriptLines.h"
@@ -25,37 +25,23 @@ std::string lastPathComponent(std::string_view path) {
         slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1));
 }
 
-// The dotted parts of a version as integers; none unless every part is a run of digits.
-std::optional<std::vector<unsigned long>> versionParts(std::string_view version) {
-    std::vector<unsigned long> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto point = version.find('.', start);
-        const auto part = version.substr(
-            start, point == std::string_view::npos ? std::string_view::npos : point - start);
-        unsigned long number = 0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size()) {
-            return std::nullopt;
-        }
-        parts.push_back(number);
-        if (point == std::string_view::npos) {
-            return parts;
-        }
-        start = point + 1;
+// The version a text names when it is nothing but dotted runs of digits, each part at most
+// INT_MAX; none otherwise. Trailing zero parts are dropped, so that 16.52.0 compares equal to
+// 16.52 (QVersionNumber counts the longer of two otherwise equal versions as the greater).
+std::optional<QVersionNumber> dottedVersion(std::string_view version) {
+    const QRegularExpression dotted(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*")));
+    const QString text = QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size()));
+    if (!dotted.match(text).hasMatch()) {
+        return std::nullopt;
     }
-}
-
-// Compares dotted versions part by part; missing parts count as 0.
-int compareVersions(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const unsigned long x = i < a.size() ? a[i] : 0;
-        const unsigned long y = i < b.size() ? b[i] : 0;
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
+    qsizetype parsedLength = 0;
+    const QVersionNumber parsed = QVersionNumber::fromString(text, &parsedLength);
+    // A part too large for the version's integers ends the parse early.
+    if (parsedLength != text.size()) {
+        return std::nullopt;
     }
-    return 0;
+    return parsed.normalized();
 }
 
 }  // namespace
@@ -120,17 +106,18 @@ std::string PowerPoint::getVersionYear() const {
 }
 
 std::string PowerPoint::versionYear(std::string_view version) {
-    const auto parts = versionParts(version);
-    if (!parts) {
+    const auto parsed = dottedVersion(version);
+    if (!parsed) {
         return std::string(version);
     }
-    if (compareVersions(*parts, {16, 52}) > 0) {
+    if (*parsed > QVersionNumber(16, 52)) {
         return "2021";
     }
-    if (compareVersions(*parts, {16, 17}) >= 0) {
+    if (*parsed >= QVersionNumber(16, 17)) {
         return "2019";
     }
-    if (compareVersions(*parts, {15, 0}) >= 0) {
+    // 15.0 without its trailing zero.
+    if (*parsed >= QVersionNumber(15)) {
         return "2016";
     }
     return std::string(version);

@@ -238,11 +238,15 @@ TEST(HostWindows, VersionYearComparesDottedPartsAsIntegers) {
         {"15.0", "2016"},   {"15", "2016"},       {"14.7", "14.7"},       {"16.9", "2016"},
         {"16.100", "2021"}, {"16.78.1", "2021"},  {"16.52.0", "2019"},    {"16.52.1", "2021"},
         {"", ""},           {" 16.53", " 16.53"}, {"16.53 ", "16.53 "},   {"16..1", "16..1"},
-        {"16.x", "16.x"},   {"-16.53", "-16.53"}, {"Unknown", "Unknown"},
+        {"16.x", "16.x"},   {"-16.53", "-16.53"}, {"Unknown", "Unknown"}, {"+16.53", "+16.53"},
+        {"15.0.0", "2016"}, {"016.053", "2021"},
     };
     for (const auto& [version, year] : cases) {
         EXPECT_EQ(PowerPoint::versionYear(version), year) << version;
     }
+    // A part is at most INT_MAX; one just over it makes the text no version.
+    EXPECT_EQ(PowerPoint::versionYear("16.2147483647"), "2021");
+    EXPECT_EQ(PowerPoint::versionYear("16.2147483648"), "16.2147483648");
 }
 
 TEST(HostWindows, GetVersionYearAsksPowerPointForItsVersion) {

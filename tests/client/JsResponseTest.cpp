@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/JsResponse.h"
+#include "client/JsResponse.h"
 
 namespace orvane {
 namespace {
