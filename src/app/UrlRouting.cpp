@@ -6,6 +6,7 @@
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
 #include "app/ToolRegistry.h"
+#include "bridge/BridgeAnswers.h"
 #include "bridge/BridgeCall.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/Native.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/NativeBase.h"
 #include "platform/Dispatch.h"

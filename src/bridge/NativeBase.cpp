@@ -178,12 +178,4 @@ std::uint32_t secondsSince1970() {
 
 }  // namespace detail
 
-void answerDone(const BridgeCall& call) {
-    answerOk(call, std::string());
-}
-
-void answerFailure(const BridgeCall& call, const std::string& message) {
-    call.answer(createResponse<std::string>(std::nullopt, -1, message));
-}
-
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/BrowserShell.h"
 #include "bridge/BrowserViewModel.h"
 #include "bridge/BrowserWindowCommandConfig.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/ClientRecords.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"

@@ -2,6 +2,7 @@
 // PowerPoint without the design tools window.
 #include <string>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "host/DesignCommandRecords.h"

@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/HostInformationRecords.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"

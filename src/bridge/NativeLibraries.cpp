@@ -1,6 +1,7 @@
 #include <functional>
 #include <utility>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/LibraryRecords.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"

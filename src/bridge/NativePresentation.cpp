@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/BridgeAnswers.h"
 #include "bridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "host/HostCommandRecords.h"
