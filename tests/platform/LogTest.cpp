@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 
 namespace platform = orvane::platform;
 
@@ -26,12 +27,7 @@ std::vector<std::string> logLines() {
 
 // The messages of the lines, after " - ".
 std::vector<std::string> logMessages() {
-    std::vector<std::string> messages;
-    for (const auto& line : logLines()) {
-        const auto separator = line.find(" - ");
-        messages.push_back(separator == std::string::npos ? line : line.substr(separator + 3));
-    }
-    return messages;
+    return orvane::test::messagesOf(logLines());
 }
 
 mode_t permissions(const std::filesystem::path& path) {

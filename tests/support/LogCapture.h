@@ -10,6 +10,16 @@
 
 namespace orvane::test {
 
+// The messages of log lines: what follows " - ", or the whole line where there is none.
+inline std::vector<std::string> messagesOf(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    for (const auto& line : lines) {
+        const auto separator = line.find(" - ");
+        result.push_back(separator == std::string::npos ? line : line.substr(separator + 3));
+    }
+    return result;
+}
+
 // Collects the log lines written while it lives, through the file destination; nothing logged
 // before it counts.
 class LogCapture {
@@ -31,14 +41,7 @@ public:
         return result;
     }
     // The messages (what follows " - ") of the lines so far; stops collecting.
-    std::vector<std::string> messages() {
-        std::vector<std::string> result;
-        for (const auto& line : fileLines()) {
-            const auto separator = line.find(" - ");
-            result.push_back(separator == std::string::npos ? line : line.substr(separator + 3));
-        }
-        return result;
-    }
+    std::vector<std::string> messages() { return messagesOf(fileLines()); }
     // The whole file so far; stops collecting.
     std::string text() {
         platform::shutdownLogging();
