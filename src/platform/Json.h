@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -232,14 +234,24 @@ std::optional<T> decode(std::string_view text) {
     return value;
 }
 
+// Values of a custom JSON form write themselves through a specialization with
+// `static OrderedJson write(const T&)`, the counterpart of their Reader.
+template <class T, class = void>
+struct Writer {};
+
 // Writing: builtins as themselves, enumerations as raw values, records through toJson().
 template <class T>
 OrderedJson write(const T& value) {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (requires { Writer<T>::write(value); }) {
+        return Writer<T>::write(value);
+    } else if constexpr (std::is_enum_v<T>) {
         return std::string(rawValue(value));
     } else if constexpr (requires { value.toJson(); }) {
         return value.toJson();
-    } else if constexpr (requires { value.begin(); value.end(); } &&
+    } else if constexpr (requires {
+                             value.begin();
+                             value.end();
+                         } &&
                          !std::is_convertible_v<T, std::string_view>) {
         OrderedJson array = OrderedJson::array();
         for (const auto& item : value) {
@@ -259,4 +271,77 @@ void putOptional(OrderedJson& object, const char* key, const std::optional<T>& v
     }
 }
 
+// Records that list their fields once. A record names each field's key and member in a static
+// `jsonFields()` and gets its `fromJson` and `toJson` from ORVANE_JSON_RECORD, so that reading and
+// writing cannot drift apart. A `std::optional` member is an optional key (left out on output when
+// absent); any other member is a required key. Keys are read and written in the listed order.
+template <class Record, class Member>
+struct Field {
+    const char* key;
+    Member Record::*member;
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(const char* key, Member Record::*member) {
+    return {key, member};
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class Record>
+std::optional<Record> readFields(const Json& value) {
+    ObjectReader reader(value);
+    Record record{};
+    std::apply(
+        [&](const auto&... fields) {
+            (
+                [&](const auto& field) {
+                    auto& member = record.*(field.member);
+                    using Member = std::remove_cvref_t<decltype(member)>;
+                    if constexpr (IsOptional<Member>::value) {
+                        member = reader.template optional<typename Member::value_type>(field.key);
+                    } else {
+                        member = reader.template required<Member>(field.key);
+                    }
+                }(fields),
+                ...);
+        },
+        Record::jsonFields());
+    return reader.finish(std::move(record));
+}
+
+template <class Record>
+OrderedJson writeFields(const Record& record) {
+    OrderedJson object = OrderedJson::object();
+    std::apply(
+        [&](const auto&... fields) {
+            (
+                [&](const auto& field) {
+                    const auto& member = record.*(field.member);
+                    using Member = std::remove_cvref_t<decltype(member)>;
+                    if constexpr (IsOptional<Member>::value) {
+                        putOptional(object, field.key, member);
+                    } else {
+                        object[field.key] = write(member);
+                    }
+                }(fields),
+                ...);
+        },
+        Record::jsonFields());
+    return object;
+}
+
 }  // namespace orvane::json
+
+// Inside a record that lists its fields in `jsonFields()`: the reader and writer the rest of the
+// code calls, both driven by that one list.
+#define ORVANE_JSON_RECORD(Record)                                             \
+    static std::optional<Record> fromJson(const ::orvane::json::Json& value) { \
+        return ::orvane::json::readFields<Record>(value);                      \
+    }                                                                          \
+    ::orvane::json::OrderedJson toJson() const {                               \
+        return ::orvane::json::writeFields(*this);                             \
+    }

@@ -45,6 +45,24 @@ struct Sample {
     }
 };
 
+// The same record described once by its field list: it must read and write exactly as the
+// hand-written one does.
+struct ListedSample {
+    std::string name;
+    std::int32_t count = 0;
+    std::optional<double> ratio;
+    std::optional<Fruit> fruit;
+    std::optional<std::vector<std::uint32_t>> ids;
+
+    static constexpr auto jsonFields() {
+        return std::tuple{
+            json::field("name", &ListedSample::name), json::field("count", &ListedSample::count),
+            json::field("ratio", &ListedSample::ratio), json::field("fruit", &ListedSample::fruit),
+            json::field("ids", &ListedSample::ids)};
+    }
+    ORVANE_JSON_RECORD(ListedSample)
+};
+
 TEST(Json, StrictRecords_DecodeTable) {
     struct Case {
         const char* name;
@@ -53,7 +71,8 @@ TEST(Json, StrictRecords_DecodeTable) {
     };
     const std::vector<Case> cases{
         {"required only", R"({"name":"a","count":1})", true},
-        {"all fields", R"({"name":"a","count":1,"ratio":0.5,"fruit":"big pear","ids":[1,2]})", true},
+        {"all fields", R"({"name":"a","count":1,"ratio":0.5,"fruit":"big pear","ids":[1,2]})",
+         true},
         {"unknown keys ignored", R"({"name":"a","count":1,"extra":{"x":[]}})", true},
         {"null optional is absent", R"({"name":"a","count":1,"ratio":null})", true},
         {"whole real for integer", R"({"name":"a","count":10.0})", true},
@@ -73,6 +92,12 @@ TEST(Json, StrictRecords_DecodeTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(json::decode<Sample>(c.text).has_value(), c.decodes) << c.name;
+        const auto listed = json::decode<ListedSample>(c.text);
+        EXPECT_EQ(listed.has_value(), c.decodes) << "field list: " << c.name;
+        if (listed) {
+            EXPECT_EQ(listed->toJson().dump(), json::decode<Sample>(c.text)->toJson().dump())
+                << c.name;
+        }
     }
 }
 
@@ -105,6 +130,9 @@ TEST(Json, Records_WrittenInFieldOrderWithoutAbsentOptionals) {
     const auto sample = json::decode<Sample>(R"({"fruit":"big pear","count":3,"name":"n"})");
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->toJson().dump(), R"({"name":"n","count":3,"fruit":"big pear"})");
+    const auto listed = json::decode<ListedSample>(R"({"fruit":"big pear","count":3,"name":"n"})");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->toJson().dump(), R"({"name":"n","count":3,"fruit":"big pear"})");
 }
 
 TEST(Json, EnumRawValues_RoundTrip) {
