@@ -15,12 +15,13 @@ struct BaseConfig {
     // Held as text; the inserts resolve it themselves.
     std::optional<std::string> url;
 
-    static std::optional<BaseConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &BaseConfig::id),
+                          json::field("type", &BaseConfig::type),
+                          json::field("url", &BaseConfig::url)};
+    }
+    ORVANE_JSON_RECORD(BaseConfig)
     bool operator==(const BaseConfig&) const = default;
-
-protected:
-    static bool readInto(BaseConfig& config, const json::Json& value);
 };
 
 }  // namespace orvane

@@ -38,8 +38,16 @@ struct BrowserWindowCommandConfig {
     // none ("console.log"). Anything else would be script that runs at the click.
     bool callsAFunction() const;
 
-    static std::optional<BrowserWindowCommandConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &BrowserWindowCommandConfig::id),
+                          json::field("name", &BrowserWindowCommandConfig::name),
+                          json::field("position", &BrowserWindowCommandConfig::position),
+                          json::field("callback", &BrowserWindowCommandConfig::callback),
+                          json::field("tooltip", &BrowserWindowCommandConfig::tooltip),
+                          json::field("icon", &BrowserWindowCommandConfig::icon),
+                          json::field("browserId", &BrowserWindowCommandConfig::browserId)};
+    }
+    ORVANE_JSON_RECORD(BrowserWindowCommandConfig)
     bool operator==(const BrowserWindowCommandConfig&) const = default;
 };
 

@@ -20,8 +20,13 @@ struct Session {
     std::string version;
     std::string platform = "macOS";
 
-    static std::optional<Session> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("sessionId", &Session::sessionId),
+                          json::field("language", &Session::language),
+                          json::field("version", &Session::version),
+                          json::field("platform", &Session::platform)};
+    }
+    ORVANE_JSON_RECORD(Session)
     bool operator==(const Session&) const = default;
 };
 
@@ -32,8 +37,12 @@ struct DownloadConfig {
     std::optional<std::string> progress;
     std::optional<std::string> completed;
 
-    static std::optional<DownloadConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("url", &DownloadConfig::url),
+                          json::field("progress", &DownloadConfig::progress),
+                          json::field("completed", &DownloadConfig::completed)};
+    }
+    ORVANE_JSON_RECORD(DownloadConfig)
     bool operator==(const DownloadConfig&) const = default;
 };
 

@@ -20,4 +20,8 @@ template <>
 struct Reader<QUrl> {
     static std::optional<QUrl> read(const Json& value) { return readConfigUrl(value); }
 };
+template <>
+struct Writer<QUrl> {
+    static OrderedJson write(const QUrl& url) { return writeConfigUrl(url); }
+};
 }  // namespace orvane::json

@@ -15,8 +15,12 @@ struct Bounds {
     double width = 0;
     double height = 0;
 
-    static std::optional<Bounds> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("x", &Bounds::x), json::field("y", &Bounds::y),
+                          json::field("width", &Bounds::width),
+                          json::field("height", &Bounds::height)};
+    }
+    ORVANE_JSON_RECORD(Bounds)
     bool operator==(const Bounds&) const = default;
 };
 

@@ -20,8 +20,12 @@ struct JsRequest {
     // The function the answer goes to: the callback, "console.log" when there is none.
     std::string callbackOrDefault() const { return callback.value_or("console.log"); }
 
-    static std::optional<JsRequest> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("method", &JsRequest::method),
+                          json::field("params", &JsRequest::params),
+                          json::field("callback", &JsRequest::callback)};
+    }
+    ORVANE_JSON_RECORD(JsRequest)
     bool operator==(const JsRequest&) const = default;
 };
 

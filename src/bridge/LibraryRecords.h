@@ -20,24 +20,29 @@ struct InsertSlideConfig {
     // Absent means false.
     std::optional<bool> autoNewSlide;
 
-    static std::optional<InsertSlideConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &InsertSlideConfig::id),
+                          json::field("type", &InsertSlideConfig::type),
+                          json::field("url", &InsertSlideConfig::url),
+                          json::field("autoNewSlide", &InsertSlideConfig::autoNewSlide)};
+    }
+    ORVANE_JSON_RECORD(InsertSlideConfig)
     bool operator==(const InsertSlideConfig&) const = default;
 };
 
 // "addShape", "addShapes", "replaceShape"; an "autoNewSlide" key is ignored here.
 struct ShapeConfig : BaseConfig {
-    static std::optional<ShapeConfig> fromJson(const json::Json& value);
+    ORVANE_JSON_RECORD(ShapeConfig)
 };
 
 // "addPicture", "replacePicture".
 struct PictureConfig : BaseConfig {
-    static std::optional<PictureConfig> fromJson(const json::Json& value);
+    ORVANE_JSON_RECORD(PictureConfig)
 };
 
 // "addPresentation", "applyColorScheme".
 struct PresentationConfig : BaseConfig {
-    static std::optional<PresentationConfig> fromJson(const json::Json& value);
+    ORVANE_JSON_RECORD(PresentationConfig)
 };
 
 }  // namespace orvane

@@ -4,19 +4,6 @@
 
 namespace orvane {
 
-std::optional<IdConfig> IdConfig::fromJson(const json::Json& value) {
-    json::ObjectReader reader(value);
-    IdConfig config;
-    config.id = reader.optional<std::string>("id");
-    return reader.finish(config);
-}
-
-json::OrderedJson IdConfig::toJson() const {
-    json::OrderedJson object = json::OrderedJson::object();
-    json::putOptional(object, "id", id);
-    return object;
-}
-
 std::optional<UrlConfig> UrlConfig::fromJson(const json::Json& value) {
     json::ObjectReader reader(value);
     UrlConfig config;

@@ -13,8 +13,8 @@ namespace orvane {
 struct IdConfig {
     std::optional<std::string> id;
 
-    static std::optional<IdConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() { return std::tuple{json::field("id", &IdConfig::id)}; }
+    ORVANE_JSON_RECORD(IdConfig)
     bool operator==(const IdConfig&) const = default;
 };
 

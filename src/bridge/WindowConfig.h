@@ -7,6 +7,7 @@
 
 #include <QUrl>
 
+#include "bridge/ConfigUrl.h"
 #include "platform/EnumText.h"
 #include "platform/Json.h"
 
@@ -37,6 +38,17 @@ constexpr std::array<WindowStyle, 4> allWindowStyles{
     WindowStyle::toolWindow};
 std::optional<WindowStyle> windowStyleFromRawValue(long long raw);
 
+namespace json {
+template <>
+struct Reader<WindowStyle> {
+    static std::optional<WindowStyle> read(const Json& value);
+};
+template <>
+struct Writer<WindowStyle> {
+    static OrderedJson write(WindowStyle style) { return static_cast<int>(style); }
+};
+}  // namespace json
+
 // A page's window: what setWindow changes and getWindow reports. Every field is optional and
 // written only when present.
 struct WindowConfig {
@@ -59,16 +71,27 @@ struct WindowConfig {
     std::optional<bool> topMost;
 
     static WindowConfig withId(std::string id);
-    static std::optional<WindowConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &WindowConfig::id),
+                          json::field("url", &WindowConfig::url),
+                          json::field("left", &WindowConfig::left),
+                          json::field("top", &WindowConfig::top),
+                          json::field("width", &WindowConfig::width),
+                          json::field("height", &WindowConfig::height),
+                          json::field("minWidth", &WindowConfig::minWidth),
+                          json::field("minHeight", &WindowConfig::minHeight),
+                          json::field("maxWidth", &WindowConfig::maxWidth),
+                          json::field("maxHeight", &WindowConfig::maxHeight),
+                          json::field("resizeMode", &WindowConfig::resizeMode),
+                          json::field("windowStyle", &WindowConfig::windowStyle),
+                          json::field("showTitleBar", &WindowConfig::showTitleBar),
+                          json::field("titleBarHeight", &WindowConfig::titleBarHeight),
+                          json::field("showMinButton", &WindowConfig::showMinButton),
+                          json::field("showMaxRestoreButton", &WindowConfig::showMaxRestoreButton),
+                          json::field("topMost", &WindowConfig::topMost)};
+    }
+    ORVANE_JSON_RECORD(WindowConfig)
     bool operator==(const WindowConfig&) const = default;
 };
 
 }  // namespace orvane
-
-namespace orvane::json {
-template <>
-struct Reader<WindowStyle> {
-    static std::optional<WindowStyle> read(const Json& value);
-};
-}  // namespace orvane::json

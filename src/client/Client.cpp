@@ -31,48 +31,6 @@ std::string_view caseName(Client::HttpMethod method) {
     return "get";
 }
 
-std::optional<Client::DeviceInfoModel> Client::DeviceInfoModel::fromJson(const json::Json& value) {
-    json::ObjectReader reader(value);
-    DeviceInfoModel info;
-    info.hardwareId = reader.required<std::string>("hardwareId");
-    info.oldHardwareId = reader.required<std::string>("oldHardwareId");
-    info.system = reader.required<std::string>("system");
-    info.systemBit = reader.required<std::string>("systemBit");
-    info.systemVersion = reader.required<std::string>("systemVersion");
-    info.clientVersion = reader.required<std::string>("clientVersion");
-    info.officeVersion = reader.required<std::string>("officeVersion");
-    info.officeBit = reader.required<std::string>("officeBit");
-    info.display = reader.required<std::string>("display");
-    return reader.finish(info);
-}
-
-json::OrderedJson Client::DeviceInfoModel::toJson() const {
-    return json::OrderedJson{
-        {"hardwareId", hardwareId},
-        {"oldHardwareId", oldHardwareId},
-        {"system", system},
-        {"systemBit", systemBit},
-        {"systemVersion", systemVersion},
-        {"clientVersion", clientVersion},
-        {"officeVersion", officeVersion},
-        {"officeBit", officeBit},
-        {"display", display},
-    };
-}
-
-std::optional<Client::DeviceModel> Client::DeviceModel::fromJson(const json::Json& value) {
-    json::ObjectReader reader(value);
-    DeviceModel device;
-    device.appKey = reader.optional<std::string>("appKey");
-    return reader.finish(device);
-}
-
-json::OrderedJson Client::DeviceModel::toJson() const {
-    json::OrderedJson object = json::OrderedJson::object();
-    json::putOptional(object, "appKey", appKey);
-    return object;
-}
-
 Client::Client(Session& session) : m_session(session), m_trackManager(TrackManager::create()) {
     // The device information may first be read on another thread; the screens it names are
     // read on the GUI thread.

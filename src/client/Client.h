@@ -53,8 +53,18 @@ public:
         std::string officeBit;
         std::string display;
 
-        static std::optional<DeviceInfoModel> fromJson(const json::Json& value);
-        json::OrderedJson toJson() const;
+        static constexpr auto jsonFields() {
+            return std::tuple{json::field("hardwareId", &DeviceInfoModel::hardwareId),
+                              json::field("oldHardwareId", &DeviceInfoModel::oldHardwareId),
+                              json::field("system", &DeviceInfoModel::system),
+                              json::field("systemBit", &DeviceInfoModel::systemBit),
+                              json::field("systemVersion", &DeviceInfoModel::systemVersion),
+                              json::field("clientVersion", &DeviceInfoModel::clientVersion),
+                              json::field("officeVersion", &DeviceInfoModel::officeVersion),
+                              json::field("officeBit", &DeviceInfoModel::officeBit),
+                              json::field("display", &DeviceInfoModel::display)};
+        }
+        ORVANE_JSON_RECORD(DeviceInfoModel)
         bool operator==(const DeviceInfoModel&) const = default;
     };
 
@@ -62,8 +72,10 @@ public:
     struct DeviceModel {
         std::optional<std::string> appKey;
 
-        static std::optional<DeviceModel> fromJson(const json::Json& value);
-        json::OrderedJson toJson() const;
+        static constexpr auto jsonFields() {
+            return std::tuple{json::field("appKey", &DeviceModel::appKey)};
+        }
+        ORVANE_JSON_RECORD(DeviceModel)
         bool operator==(const DeviceModel&) const = default;
     };
 

@@ -45,22 +45,12 @@ struct Client::Message {
     std::optional<Body> body;
     std::optional<bool> closeWindow;
 
-    static std::optional<Message> fromJson(const json::Json& value) {
-        json::ObjectReader reader(value);
-        Message message;
-        message.event = reader.required<MessageKind>("event");
-        message.body = reader.optional<Body>("body");
-        message.closeWindow = reader.optional<bool>("closeWindow");
-        return reader.finish(message);
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("event", &Message::event),
+                          json::field("body", &Message::body),
+                          json::field("closeWindow", &Message::closeWindow)};
     }
-
-    json::OrderedJson toJson() const {
-        json::OrderedJson object = json::OrderedJson::object();
-        object["event"] = json::write(event);
-        json::putOptional(object, "body", body);
-        json::putOptional(object, "closeWindow", closeWindow);
-        return object;
-    }
+    ORVANE_JSON_RECORD(Message)
 
     bool operator==(const Message&) const = default;
 };
@@ -69,14 +59,8 @@ struct Client::Message {
 struct Client::GotoUrlBody {
     std::string url;
 
-    static std::optional<GotoUrlBody> fromJson(const json::Json& value) {
-        json::ObjectReader reader(value);
-        GotoUrlBody body;
-        body.url = reader.required<std::string>("url");
-        return reader.finish(body);
-    }
-
-    json::OrderedJson toJson() const { return json::OrderedJson{{"url", url}}; }
+    static constexpr auto jsonFields() { return std::tuple{json::field("url", &GotoUrlBody::url)}; }
+    ORVANE_JSON_RECORD(GotoUrlBody)
 
     bool operator==(const GotoUrlBody&) const = default;
 };

@@ -13,8 +13,12 @@ struct DocumentModel {
     std::optional<std::string> source;
     std::string lang;
 
-    static std::optional<DocumentModel> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &DocumentModel::id),
+                          json::field("source", &DocumentModel::source),
+                          json::field("lang", &DocumentModel::lang)};
+    }
+    ORVANE_JSON_RECORD(DocumentModel)
     bool operator==(const DocumentModel&) const = default;
 };
 

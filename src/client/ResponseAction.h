@@ -49,8 +49,13 @@ struct ResponseDialog {
     std::optional<std::string> okContent;
     std::optional<std::string> cancelContent;
 
-    static std::optional<ResponseDialog> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("title", &ResponseDialog::title),
+                          json::field("message", &ResponseDialog::message),
+                          json::field("okContent", &ResponseDialog::okContent),
+                          json::field("cancelContent", &ResponseDialog::cancelContent)};
+    }
+    ORVANE_JSON_RECORD(ResponseDialog)
     bool operator==(const ResponseDialog&) const = default;
 };
 
@@ -60,8 +65,12 @@ struct ResponseAction {
     std::optional<ResponseDialog> dialog;
     std::optional<std::string> data;
 
-    static std::optional<ResponseAction> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("type", &ResponseAction::type),
+                          json::field("dialog", &ResponseAction::dialog),
+                          json::field("data", &ResponseAction::data)};
+    }
+    ORVANE_JSON_RECORD(ResponseAction)
     bool operator==(const ResponseAction&) const = default;
 
     // The address that `data` names as the JSON of a page address record ({"id":…,"url":…},

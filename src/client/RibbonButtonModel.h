@@ -19,8 +19,16 @@ struct RibbonButtonModel {
     std::optional<std::string> superTip;
     std::optional<ResponseAction> action;
 
-    static std::optional<RibbonButtonModel> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &RibbonButtonModel::id),
+                          json::field("image", &RibbonButtonModel::image),
+                          json::field("label", &RibbonButtonModel::label),
+                          json::field("description", &RibbonButtonModel::description),
+                          json::field("screenTip", &RibbonButtonModel::screenTip),
+                          json::field("superTip", &RibbonButtonModel::superTip),
+                          json::field("action", &RibbonButtonModel::action)};
+    }
+    ORVANE_JSON_RECORD(RibbonButtonModel)
     bool operator==(const RibbonButtonModel&) const = default;
 };
 

@@ -11,8 +11,10 @@ namespace orvane {
 struct SessionModel {
     std::optional<std::string> sessionId;
 
-    static std::optional<SessionModel> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("sessionId", &SessionModel::sessionId)};
+    }
+    ORVANE_JSON_RECORD(SessionModel)
     bool operator==(const SessionModel&) const = default;
 };
 

@@ -37,21 +37,4 @@ std::string TrackManager::toString() const {
     }
 }
 
-std::optional<TrackManager> TrackManager::fromJson(const json::Json& value) {
-    json::ObjectReader reader(value);
-    TrackManager track;
-    track.clientId = reader.required<std::string>("clientId");
-    track.campaignSource = reader.required<std::string>("campaignSource");
-    track.campaignName = reader.required<std::string>("campaignName");
-    track.campaignMedium = reader.required<std::string>("campaignMedium");
-    return reader.finish(track);
-}
-
-json::OrderedJson TrackManager::toJson() const {
-    return json::OrderedJson{{"clientId", clientId},
-                             {"campaignSource", campaignSource},
-                             {"campaignName", campaignName},
-                             {"campaignMedium", campaignMedium}};
-}
-
 }  // namespace orvane

@@ -28,8 +28,13 @@ public:
     // The JSON text of the record; the empty text when it cannot be encoded (logged).
     std::string toString() const;
 
-    static std::optional<TrackManager> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("clientId", &TrackManager::clientId),
+                          json::field("campaignSource", &TrackManager::campaignSource),
+                          json::field("campaignName", &TrackManager::campaignName),
+                          json::field("campaignMedium", &TrackManager::campaignMedium)};
+    }
+    ORVANE_JSON_RECORD(TrackManager)
     bool operator==(const TrackManager&) const = default;
 };
 

@@ -39,8 +39,10 @@ enum class MsoAutoSize {
 template <>
 struct EnumText<AlignMode> {
     static constexpr std::array cases{
-        std::pair{AlignMode::left, "align lefts"},   std::pair{AlignMode::center, "align centers"},
-        std::pair{AlignMode::right, "align rights"}, std::pair{AlignMode::top, "align tops"},
+        std::pair{AlignMode::left, "align lefts"},
+        std::pair{AlignMode::center, "align centers"},
+        std::pair{AlignMode::right, "align rights"},
+        std::pair{AlignMode::top, "align tops"},
         std::pair{AlignMode::middle, "align middles"},
         std::pair{AlignMode::bottom, "align bottoms"},
     };
@@ -117,16 +119,21 @@ template <>
 struct Reader<DockMode> {
     static std::optional<DockMode> read(const Json& value);
 };
+template <>
+struct Writer<DockMode> {
+    static OrderedJson write(DockMode mode);
+};
 }  // namespace json
-
-json::OrderedJson dockModeToJson(DockMode mode);
 
 struct AlignmentConfig {
     AlignMode alignmentCmd = AlignMode::left;
     bool relativeTo = false;  // true: relative to the slide, false: to the selected shapes
 
-    static std::optional<AlignmentConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("alignmentCmd", &AlignmentConfig::alignmentCmd),
+                          json::field("relativeTo", &AlignmentConfig::relativeTo)};
+    }
+    ORVANE_JSON_RECORD(AlignmentConfig)
     bool operator==(const AlignmentConfig&) const = default;
 };
 
@@ -134,56 +141,72 @@ struct DistributeConfig {
     DistributeMode distributeCmd = DistributeMode::horizontally;
     bool relativeTo = false;
 
-    static std::optional<DistributeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("distributeCmd", &DistributeConfig::distributeCmd),
+                          json::field("relativeTo", &DistributeConfig::relativeTo)};
+    }
+    ORVANE_JSON_RECORD(DistributeConfig)
     bool operator==(const DistributeConfig&) const = default;
 };
 
 struct DockShapeConfig {
     DockMode dockShapeOrientation = DockMode::left;
 
-    static std::optional<DockShapeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{
+            json::field("dockShapeOrientation", &DockShapeConfig::dockShapeOrientation)};
+    }
+    ORVANE_JSON_RECORD(DockShapeConfig)
     bool operator==(const DockShapeConfig&) const = default;
 };
 
 struct ZOrderConfig {
     ZOrderMode zOrderMode = ZOrderMode::msoBringToFront;
 
-    static std::optional<ZOrderConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("zOrderMode", &ZOrderConfig::zOrderMode)};
+    }
+    ORVANE_JSON_RECORD(ZOrderConfig)
     bool operator==(const ZOrderConfig&) const = default;
 };
 
 struct ResizeConfig {
     PowerPointResizeMode resizeShapeMode = PowerPointResizeMode::width;
 
-    static std::optional<ResizeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("resizeShapeMode", &ResizeConfig::resizeShapeMode)};
+    }
+    ORVANE_JSON_RECORD(ResizeConfig)
     bool operator==(const ResizeConfig&) const = default;
 };
 
 struct ExchangeConfig {
     ExchangeMode exchangeKind = ExchangeMode::exchangePosition;
 
-    static std::optional<ExchangeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("exchangeKind", &ExchangeConfig::exchangeKind)};
+    }
+    ORVANE_JSON_RECORD(ExchangeConfig)
     bool operator==(const ExchangeConfig&) const = default;
 };
 
 struct RotateConfig {
     std::int64_t rotation = 0;  // degrees to add
 
-    static std::optional<RotateConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("rotation", &RotateConfig::rotation)};
+    }
+    ORVANE_JSON_RECORD(RotateConfig)
     bool operator==(const RotateConfig&) const = default;
 };
 
 struct FlipConfig {
     FlipMode msoFlipCmd = FlipMode::msoFlipHorizontal;
 
-    static std::optional<FlipConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("msoFlipCmd", &FlipConfig::msoFlipCmd)};
+    }
+    ORVANE_JSON_RECORD(FlipConfig)
     bool operator==(const FlipConfig&) const = default;
 };
 
@@ -191,8 +214,11 @@ struct ShapeAutoSizeConfig {
     std::optional<MsoAutoSize> msoAutoSizeType;
     std::optional<bool> wordWrap;
 
-    static std::optional<ShapeAutoSizeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("msoAutoSizeType", &ShapeAutoSizeConfig::msoAutoSizeType),
+                          json::field("wordWrap", &ShapeAutoSizeConfig::wordWrap)};
+    }
+    ORVANE_JSON_RECORD(ShapeAutoSizeConfig)
     bool operator==(const ShapeAutoSizeConfig&) const = default;
 };
 
@@ -203,8 +229,13 @@ struct ShapeMarginsConfig {
     std::optional<double> right;
     std::optional<double> bottom;
 
-    static std::optional<ShapeMarginsConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("left", &ShapeMarginsConfig::left),
+                          json::field("top", &ShapeMarginsConfig::top),
+                          json::field("right", &ShapeMarginsConfig::right),
+                          json::field("bottom", &ShapeMarginsConfig::bottom)};
+    }
+    ORVANE_JSON_RECORD(ShapeMarginsConfig)
     bool operator==(const ShapeMarginsConfig&) const = default;
 };
 

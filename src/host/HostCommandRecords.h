@@ -18,8 +18,11 @@ struct SlideConfig {
     std::optional<std::int64_t> id;
     std::optional<std::int64_t> index;
 
-    static std::optional<SlideConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &SlideConfig::id),
+                          json::field("index", &SlideConfig::index)};
+    }
+    ORVANE_JSON_RECORD(SlideConfig)
     bool operator==(const SlideConfig&) const = default;
 };
 
@@ -27,8 +30,10 @@ struct SlideConfig {
 struct PowerPointShapeConfig {
     std::string id;
 
-    static std::optional<PowerPointShapeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &PowerPointShapeConfig::id)};
+    }
+    ORVANE_JSON_RECORD(PowerPointShapeConfig)
     bool operator==(const PowerPointShapeConfig&) const = default;
 };
 
@@ -36,8 +41,11 @@ struct GetShapeConfig {
     SlideConfig slide;
     PowerPointShapeConfig shape;
 
-    static std::optional<GetShapeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &GetShapeConfig::slide),
+                          json::field("shape", &GetShapeConfig::shape)};
+    }
+    ORVANE_JSON_RECORD(GetShapeConfig)
     bool operator==(const GetShapeConfig&) const = default;
 };
 
@@ -46,8 +54,12 @@ struct SetShapeNameConfig {
     PowerPointShapeConfig shape;
     std::string shapeName;
 
-    static std::optional<SetShapeNameConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &SetShapeNameConfig::slide),
+                          json::field("shape", &SetShapeNameConfig::shape),
+                          json::field("shapeName", &SetShapeNameConfig::shapeName)};
+    }
+    ORVANE_JSON_RECORD(SetShapeNameConfig)
     bool operator==(const SetShapeNameConfig&) const = default;
 };
 
@@ -56,8 +68,12 @@ struct SetShapeTextConfig {
     PowerPointShapeConfig shape;
     std::string text;
 
-    static std::optional<SetShapeTextConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &SetShapeTextConfig::slide),
+                          json::field("shape", &SetShapeTextConfig::shape),
+                          json::field("text", &SetShapeTextConfig::text)};
+    }
+    ORVANE_JSON_RECORD(SetShapeTextConfig)
     bool operator==(const SetShapeTextConfig&) const = default;
 };
 
@@ -71,8 +87,16 @@ struct AddShapeConfig {
     std::int64_t width = 0;
     std::int64_t height = 0;
 
-    static std::optional<AddShapeConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &AddShapeConfig::slide),
+                          json::field("type", &AddShapeConfig::type),
+                          json::field("autoShapeType", &AddShapeConfig::autoShapeType),
+                          json::field("left", &AddShapeConfig::left),
+                          json::field("top", &AddShapeConfig::top),
+                          json::field("width", &AddShapeConfig::width),
+                          json::field("height", &AddShapeConfig::height)};
+    }
+    ORVANE_JSON_RECORD(AddShapeConfig)
     bool operator==(const AddShapeConfig&) const = default;
 };
 
@@ -84,8 +108,15 @@ struct AddTextBoxConfig {
     double width = 0;
     double height = 0;
 
-    static std::optional<AddTextBoxConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &AddTextBoxConfig::slide),
+                          json::field("orientation", &AddTextBoxConfig::orientation),
+                          json::field("left", &AddTextBoxConfig::left),
+                          json::field("top", &AddTextBoxConfig::top),
+                          json::field("width", &AddTextBoxConfig::width),
+                          json::field("height", &AddTextBoxConfig::height)};
+    }
+    ORVANE_JSON_RECORD(AddTextBoxConfig)
     bool operator==(const AddTextBoxConfig&) const = default;
 };
 
@@ -94,8 +125,11 @@ struct AddSlideConfig {
     std::optional<std::int64_t> index;
     std::string layout;
 
-    static std::optional<AddSlideConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("index", &AddSlideConfig::index),
+                          json::field("layout", &AddSlideConfig::layout)};
+    }
+    ORVANE_JSON_RECORD(AddSlideConfig)
     bool operator==(const AddSlideConfig&) const = default;
 };
 
@@ -108,8 +142,15 @@ struct AddPictureConfig {
     std::int64_t width = 0;
     std::int64_t height = 0;
 
-    static std::optional<AddPictureConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &AddPictureConfig::slide),
+                          json::field("path", &AddPictureConfig::path),
+                          json::field("left", &AddPictureConfig::left),
+                          json::field("top", &AddPictureConfig::top),
+                          json::field("width", &AddPictureConfig::width),
+                          json::field("height", &AddPictureConfig::height)};
+    }
+    ORVANE_JSON_RECORD(AddPictureConfig)
     bool operator==(const AddPictureConfig&) const = default;
 };
 
@@ -119,8 +160,12 @@ struct ReplacePictureConfig {
     PowerPointShapeConfig shape;
     std::string path;
 
-    static std::optional<ReplacePictureConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("slide", &ReplacePictureConfig::slide),
+                          json::field("shape", &ReplacePictureConfig::shape),
+                          json::field("path", &ReplacePictureConfig::path)};
+    }
+    ORVANE_JSON_RECORD(ReplacePictureConfig)
     bool operator==(const ReplacePictureConfig&) const = default;
 };
 
@@ -131,8 +176,13 @@ struct OpenFileConfig {
     std::optional<bool> untitled;
     std::optional<bool> withWindow;
 
-    static std::optional<OpenFileConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("filePath", &OpenFileConfig::filePath),
+                          json::field("readOnly", &OpenFileConfig::readOnly),
+                          json::field("untitled", &OpenFileConfig::untitled),
+                          json::field("withWindow", &OpenFileConfig::withWindow)};
+    }
+    ORVANE_JSON_RECORD(OpenFileConfig)
     bool operator==(const OpenFileConfig&) const = default;
 };
 
@@ -140,8 +190,11 @@ struct SaveCopyASConfig {
     std::string fileName;
     SaveAsFormat fileFormat = SaveAsFormat::default_;
 
-    static std::optional<SaveCopyASConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("fileName", &SaveCopyASConfig::fileName),
+                          json::field("fileFormat", &SaveCopyASConfig::fileFormat)};
+    }
+    ORVANE_JSON_RECORD(SaveCopyASConfig)
     bool operator==(const SaveCopyASConfig&) const = default;
 };
 
@@ -149,8 +202,10 @@ struct SaveCopyASConfig {
 struct GotoSlideConfig {
     std::int64_t index = 0;
 
-    static std::optional<GotoSlideConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("index", &GotoSlideConfig::index)};
+    }
+    ORVANE_JSON_RECORD(GotoSlideConfig)
     bool operator==(const GotoSlideConfig&) const = default;
 };
 
@@ -158,16 +213,20 @@ struct GotoSlideConfig {
 struct SetSelectionTextConfig {
     std::string text;
 
-    static std::optional<SetSelectionTextConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("text", &SetSelectionTextConfig::text)};
+    }
+    ORVANE_JSON_RECORD(SetSelectionTextConfig)
     bool operator==(const SetSelectionTextConfig&) const = default;
 };
 
 struct ApplyTemplateConfig {
     std::string filePath;
 
-    static std::optional<ApplyTemplateConfig> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("filePath", &ApplyTemplateConfig::filePath)};
+    }
+    ORVANE_JSON_RECORD(ApplyTemplateConfig)
     bool operator==(const ApplyTemplateConfig&) const = default;
 };
 

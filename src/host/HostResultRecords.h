@@ -22,8 +22,15 @@ struct ShapeResult {
     std::string text;
     std::vector<ShapeResult> groupItems;
 
-    static std::optional<ShapeResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &ShapeResult::id),
+                          json::field("name", &ShapeResult::name),
+                          json::field("type", &ShapeResult::type),
+                          json::field("autoShapeType", &ShapeResult::autoShapeType),
+                          json::field("text", &ShapeResult::text),
+                          json::field("groupItems", &ShapeResult::groupItems)};
+    }
+    ORVANE_JSON_RECORD(ShapeResult)
     bool operator==(const ShapeResult& other) const;
 };
 
@@ -34,8 +41,12 @@ struct SlideResult {
     std::string name;
     bool hidden = false;
 
-    static std::optional<SlideResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{
+            json::field("id", &SlideResult::id), json::field("index", &SlideResult::index),
+            json::field("name", &SlideResult::name), json::field("hidden", &SlideResult::hidden)};
+    }
+    ORVANE_JSON_RECORD(SlideResult)
     bool operator==(const SlideResult&) const = default;
 };
 
@@ -44,8 +55,11 @@ struct ISize {
     double width = 0;
     double height = 0;
 
-    static std::optional<ISize> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("width", &ISize::width),
+                          json::field("height", &ISize::height)};
+    }
+    ORVANE_JSON_RECORD(ISize)
     bool operator==(const ISize&) const = default;
 };
 
@@ -54,24 +68,30 @@ struct ISize {
 struct ShapeNameResult {
     std::optional<std::string> shapeName;
 
-    static std::optional<ShapeNameResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("shapeName", &ShapeNameResult::shapeName)};
+    }
+    ORVANE_JSON_RECORD(ShapeNameResult)
     bool operator==(const ShapeNameResult&) const = default;
 };
 
 struct ShapeTextResult {
     std::optional<std::string> text;
 
-    static std::optional<ShapeTextResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("text", &ShapeTextResult::text)};
+    }
+    ORVANE_JSON_RECORD(ShapeTextResult)
     bool operator==(const ShapeTextResult&) const = default;
 };
 
 struct SelectionTextResult {
     std::string text;
 
-    static std::optional<SelectionTextResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("text", &SelectionTextResult::text)};
+    }
+    ORVANE_JSON_RECORD(SelectionTextResult)
     bool operator==(const SelectionTextResult&) const = default;
 };
 
@@ -80,8 +100,10 @@ struct SelectionTextResult {
 struct SelectionTypeResult {
     std::string type;
 
-    static std::optional<SelectionTypeResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("type", &SelectionTypeResult::type)};
+    }
+    ORVANE_JSON_RECORD(SelectionTypeResult)
     bool operator==(const SelectionTypeResult&) const = default;
 };
 
@@ -89,8 +111,10 @@ struct SelectionTypeResult {
 struct ViewZoomResult {
     double zoom = 0;
 
-    static std::optional<ViewZoomResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("zoom", &ViewZoomResult::zoom)};
+    }
+    ORVANE_JSON_RECORD(ViewZoomResult)
     bool operator==(const ViewZoomResult&) const = default;
 };
 
@@ -99,8 +123,11 @@ struct SelectionShapesResult {
     std::optional<std::vector<ShapeResult>> shapes;
     std::optional<std::vector<ShapeResult>> childShapes;
 
-    static std::optional<SelectionShapesResult> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("shapes", &SelectionShapesResult::shapes),
+                          json::field("childShapes", &SelectionShapesResult::childShapes)};
+    }
+    ORVANE_JSON_RECORD(SelectionShapesResult)
     bool operator==(const SelectionShapesResult&) const = default;
 };
 

@@ -14,19 +14,6 @@
 
 namespace orvane {
 
-std::optional<ExportImagePresentationViewModel::UserSettings>
-ExportImagePresentationViewModel::UserSettings::fromJson(const json::Json& value) {
-    json::ObjectReader reader(value);
-    UserSettings settings;
-    settings.id = reader.required<std::string>("id");
-    settings.isOpenFinderAfterDone = reader.required<bool>("isOpenFinderAfterDone");
-    return reader.finish(settings);
-}
-
-json::OrderedJson ExportImagePresentationViewModel::UserSettings::toJson() const {
-    return json::OrderedJson{{"id", id}, {"isOpenFinderAfterDone", isOpenFinderAfterDone}};
-}
-
 ExportImagePresentationViewModel::ExportImagePresentationViewModel(HostPicker host, QObject* parent)
     : SlideRangeToolViewModel(ToolKind::exportImagePresentation, std::move(host), parent) {
     loadSettings();

@@ -8,21 +8,6 @@
 
 namespace orvane {
 
-std::optional<ExportImagesViewModel::UserSettings> ExportImagesViewModel::UserSettings::fromJson(
-    const json::Json& value) {
-    json::ObjectReader reader(value);
-    UserSettings settings;
-    settings.id = reader.required<std::string>("id");
-    settings.imageWidth = reader.required<int>("imageWidth");
-    settings.isOpenFinderAfterDone = reader.required<bool>("isOpenFinderAfterDone");
-    return reader.finish(settings);
-}
-
-json::OrderedJson ExportImagesViewModel::UserSettings::toJson() const {
-    return json::OrderedJson{
-        {"id", id}, {"imageWidth", imageWidth}, {"isOpenFinderAfterDone", isOpenFinderAfterDone}};
-}
-
 ExportImagesViewModel::ExportImagesViewModel(HostPicker host, QObject* parent)
     : SlideRangeToolViewModel(ToolKind::exportImages, std::move(host), parent) {
     loadSettings();

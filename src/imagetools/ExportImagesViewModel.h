@@ -27,8 +27,13 @@ public:
         int imageWidth = 0;
         bool isOpenFinderAfterDone = false;
 
-        static std::optional<UserSettings> fromJson(const json::Json& value);
-        json::OrderedJson toJson() const;
+        static constexpr auto jsonFields() {
+            return std::tuple{
+                json::field("id", &UserSettings::id),
+                json::field("imageWidth", &UserSettings::imageWidth),
+                json::field("isOpenFinderAfterDone", &UserSettings::isOpenFinderAfterDone)};
+        }
+        ORVANE_JSON_RECORD(UserSettings)
     };
 
     static constexpr const char* userDefaultsKey = "exportImages";

@@ -37,8 +37,20 @@ struct UiSettings {
                            std::optional<WatermarkSettingKind> selectedWatermarkKind,
                            bool includeHiddenSlides, bool isOpenFinderAfterDone);
 
-    static std::optional<UiSettings> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &UiSettings::id),
+                          json::field("includeHeader", &UiSettings::includeHeader),
+                          json::field("includeFooter", &UiSettings::includeFooter),
+                          json::field("fillWithBlank", &UiSettings::fillWithBlank),
+                          json::field("imageWidth", &UiSettings::imageWidth),
+                          json::field("horizontalCount", &UiSettings::horizontalCount),
+                          json::field("outerMarginValue", &UiSettings::outerMarginValue),
+                          json::field("innerMarginValue", &UiSettings::innerMarginValue),
+                          json::field("selectedWatermarkKind", &UiSettings::selectedWatermarkKind),
+                          json::field("includeHiddenSlides", &UiSettings::includeHiddenSlides),
+                          json::field("isOpenFinderAfterDone", &UiSettings::isOpenFinderAfterDone)};
+    }
+    ORVANE_JSON_RECORD(UiSettings)
     bool operator==(const UiSettings&) const = default;
 };
 
@@ -54,8 +66,15 @@ struct ImagesWatermarkSettings {
     // What applies when nothing usable is stored (fresh id).
     static ImagesWatermarkSettings defaults();
 
-    static std::optional<ImagesWatermarkSettings> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{json::field("id", &ImagesWatermarkSettings::id),
+                          json::field("selectedImage", &ImagesWatermarkSettings::selectedImage),
+                          json::field("opacity", &ImagesWatermarkSettings::opacity),
+                          json::field("rotation", &ImagesWatermarkSettings::rotation),
+                          json::field("margin", &ImagesWatermarkSettings::margin),
+                          json::field("size", &ImagesWatermarkSettings::size)};
+    }
+    ORVANE_JSON_RECORD(ImagesWatermarkSettings)
     bool operator==(const ImagesWatermarkSettings&) const = default;
 };
 
@@ -74,8 +93,19 @@ struct ImagesWatermarkSettingsWithPattern {
     // What applies when nothing usable is stored: the localised default text (fresh id).
     static ImagesWatermarkSettingsWithPattern defaults();
 
-    static std::optional<ImagesWatermarkSettingsWithPattern> fromJson(const json::Json& value);
-    json::OrderedJson toJson() const;
+    static constexpr auto jsonFields() {
+        return std::tuple{
+            json::field("id", &ImagesWatermarkSettingsWithPattern::id),
+            json::field("watermarkText", &ImagesWatermarkSettingsWithPattern::watermarkText),
+            json::field("borderWidth", &ImagesWatermarkSettingsWithPattern::borderWidth),
+            json::field("selectFont", &ImagesWatermarkSettingsWithPattern::selectFont),
+            json::field("fontSize", &ImagesWatermarkSettingsWithPattern::fontSize),
+            json::field("opacity", &ImagesWatermarkSettingsWithPattern::opacity),
+            json::field("rotation", &ImagesWatermarkSettingsWithPattern::rotation),
+            json::field("margin", &ImagesWatermarkSettingsWithPattern::margin),
+            json::field("size", &ImagesWatermarkSettingsWithPattern::size)};
+    }
+    ORVANE_JSON_RECORD(ImagesWatermarkSettingsWithPattern)
     bool operator==(const ImagesWatermarkSettingsWithPattern&) const = default;
 };
 
