@@ -1,10 +1,10 @@
-#include "designtools/SerialBackgroundQueue.h"
+#include "platform/SerialBackgroundQueue.h"
 
 #include <utility>
 
 #include "platform/Dispatch.h"
 
-namespace orvane {
+namespace orvane::platform {
 
 void SerialBackgroundQueue::run(std::function<void()> work) {
     {
@@ -15,7 +15,7 @@ void SerialBackgroundQueue::run(std::function<void()> work) {
         }
         m_draining = true;
     }
-    platform::runInBackground([this] { drain(); });
+    runInBackground([this] { drain(); });
 }
 
 void SerialBackgroundQueue::drain() {
@@ -34,10 +34,4 @@ void SerialBackgroundQueue::drain() {
     }
 }
 
-SerialBackgroundQueue& designToolsQueue() {
-    // Leaked on purpose: work may still be draining when static objects are torn down.
-    static auto* queue = new SerialBackgroundQueue;
-    return *queue;
-}
-
-}  // namespace orvane
+}  // namespace orvane::platform
