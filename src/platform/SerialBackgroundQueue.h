@@ -1,25 +1,22 @@
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
+
+#include "platform/KeyedSerialQueue.h"
 
 namespace orvane::platform {
 
 // Runs work on the background pool one piece at a time, in the order it was queued (so that two
-// quick clicks reach the host in the order the user made them and never run at once). Work is
-// handed to runInBackground; a drain runs while anything is queued. Any thread may queue; the
-// queue must outlive the work it was given.
+// quick clicks reach the host in the order the user made them and never run at once): a keyed
+// queue with a single key. Any thread may queue; destroying the queue waits for its work.
 class SerialBackgroundQueue {
 public:
+    SerialBackgroundQueue();
+
     void run(std::function<void()> work);
 
 private:
-    void drain();
-
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_pending;
-    bool m_draining = false;
+    KeyedSerialQueue m_queue;
 };
 
 }  // namespace orvane::platform
