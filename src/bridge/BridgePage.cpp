@@ -13,6 +13,7 @@
 #include "bridge/DragWebView.h"
 #include "bridge/Native.h"
 #include "bridge/NavigationPolicy.h"
+#include "bridge/ScriptMessageInjection.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "bridge/WebEngineSetup.h"
 #include "platform/Log.h"

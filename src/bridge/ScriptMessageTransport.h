@@ -10,18 +10,13 @@
 #include "platform/Json.h"
 
 // How a page's `window.webkit.messageHandlers.external.postMessage(body)` reaches the
-// application. A script injected at document creation into the main frame provides the call; it
-// returns at once, queues bodies until the web channel is ready and then sends them in order.
+// application. A script injected at document creation into the main frame provides the call (the
+// web engine's side, ScriptMessageInjection.h, has its source); it returns at once, queues bodies
+// until the web channel is ready and then sends them in order.
 // Each body travels as JSON text in which every text is prefixed with "s" and every number that
 // JSON cannot hold is written as a text "n" followed by "NaN", "Infinity" or "-Infinity", so that
 // the application sees the body as the page gave it, non-finite numbers included.
 namespace orvane::scriptmessage {
-
-// The name of the receiving object on the page's web channel.
-inline constexpr const char* kChannelObjectName = "external";
-
-// The injected script: the web channel client and the "external" message handler.
-QString injectedScriptSource();
 
 // The limits of a transported text, far above what pages need: its size in bytes of UTF-8, and
 // how deep its lists and dictionaries nest (a list inside a dictionary is two deep).

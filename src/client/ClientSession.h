@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,16 +105,15 @@ public:
 
     // The request pipeline: purge the cache, build the address, the body or query and the
     // headers, answer from the cache when it holds the address, otherwise send the request, store
-    // the reply under its address until now + expiry seconds and decode it. The completion runs
-    // once, on the calling thread, before this returns; no answer after a transport failure or a
-    // reply that does not decode (both logged).
+    // the reply under its address until now + expiry seconds and decode it. Blocks the calling
+    // thread until then; no answer after a transport failure or a reply that does not decode
+    // (both logged).
     template <class Body, class Data>
-    void request(HttpMethod method, std::string_view uri, const std::optional<Data>& data,
-                 double expiry,
-                 const std::function<void(std::optional<JsResponse<Body>>)>& completion) {
+    std::optional<JsResponse<Body>> request(HttpMethod method, std::string_view uri,
+                                            const std::optional<Data>& data, double expiry) {
         const auto bytes =
             send(method, uri, data ? std::optional(json::write(*data)) : std::nullopt, expiry);
-        completion(bytes ? decodeResponse<Body>(*bytes) : std::nullopt);
+        return bytes ? decodeResponse<Body>(*bytes) : std::nullopt;
     }
 
     // The pipeline up to the reply bytes (from the cache or the network); none after a transport
@@ -158,13 +156,7 @@ template <class Body, class Data>
 std::optional<JsResponse<Body>> Client::getResponse(HttpMethod method, std::string_view uri,
                                                     const std::optional<Data>& data,
                                                     double expiry) {
-    // The transfer runs on this thread, so the answer is in place when request returns.
-    std::optional<JsResponse<Body>> result;
-    m_session.template request<Body>(
-        method, uri, data, expiry,
-        std::function<void(std::optional<JsResponse<Body>>)>(
-            [&result](std::optional<JsResponse<Body>> answer) { result = std::move(answer); }));
-    return result;
+    return m_session.template request<Body>(method, uri, data, expiry);
 }
 
 template <class Body>

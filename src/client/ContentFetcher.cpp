@@ -211,18 +211,15 @@ ContentFetcher& ContentFetcher::shared() {
 ContentFetcher::ContentFetcher() : ContentFetcher(Options{}) {}
 
 ContentFetcher::ContentFetcher(Options options)
-    : m_options(std::move(options)), m_session(m_options.download) {}
+    : m_options(std::move(options)), m_session(m_options.download) {
+    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers));
+}
 
 ContentFetcher::~ContentFetcher() {
     abortAll();
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    for (auto& thread : m_threads) {
-        thread.join();
-    }
+    // A fetch counts as completed before its pool step has let go of the queue; those steps end
+    // here, before the members they use.
+    m_pool.waitForDone();
 }
 
 std::optional<std::filesystem::path> ContentFetcher::destination(
@@ -278,82 +275,29 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(const std::strin
     fetch->progress = std::move(progress);
     fetch->completion = std::move(completion);
     auto place = fetch->destination;
-    start(std::move(fetch));
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_unfinished;
+    }
+    auto work = [this, fetch = std::move(fetch)] { run(*fetch); };
+    if (place) {
+        m_queue.run(place->string(), std::move(work));
+    } else {
+        platform::runIn(m_pool, std::move(work));
+    }
     return place;
 }
 
-void ContentFetcher::start(std::shared_ptr<Fetch> fetch) {
-    if (fetch->destination) {
-        std::lock_guard lock(m_mutex);
-        const auto [queue, idle] = m_waiting.try_emplace(*fetch->destination);
-        if (!idle) {
-            queue->second.push_back(std::move(fetch));
-            return;
-        }
+void ContentFetcher::run(Fetch& fetch) {
+    if (!fetch.destination) {
+        logDownloadFailure(fetch.url, fetch.refusal);
+        finish(fetch, failure({}, fetch.refusal));
+    } else {
+        finish(fetch, transfer(fetch));
     }
-    post(std::move(fetch));
-}
-
-void ContentFetcher::post(std::shared_ptr<Fetch> fetch) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(fetch));
-        if (m_threads.empty()) {
-            for (int i = 0; i < std::max(1, m_options.maximumTransfers); ++i) {
-                m_threads.emplace_back([this] { work(); });
-            }
-        }
-    }
-    m_wake.notify_one();
-}
-
-void ContentFetcher::work() {
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty()) {
-            return;
-        }
-        const auto fetch = std::move(m_queue.front());
-        m_queue.pop_front();
-        ++m_running;
-        lock.unlock();
-        run(fetch);
-        lock.lock();
-        --m_running;
-        if (isIdle()) {
-            m_idle.notify_all();
-        }
-    }
-}
-
-bool ContentFetcher::isIdle() const {
-    return m_queue.empty() && m_running == 0;
-}
-
-void ContentFetcher::run(const std::shared_ptr<Fetch>& fetch) {
-    if (!fetch->destination) {
-        logDownloadFailure(fetch->url, fetch->refusal);
-        finish(fetch, failure({}, fetch->refusal));
-        return;
-    }
-    finish(fetch, transfer(*fetch));
-
-    // The next fetch of the destination is queued before this one counts as done, so the
-    // fetcher is never idle in between.
-    std::shared_ptr<Fetch> next;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto queue = m_waiting.find(*fetch->destination);
-        if (queue->second.empty()) {
-            m_waiting.erase(queue);
-        } else {
-            next = std::move(queue->second.front());
-            queue->second.pop_front();
-        }
-    }
-    if (next) {
-        post(std::move(next));
+    std::lock_guard lock(m_mutex);
+    if (--m_unfinished == 0) {
+        m_idle.notify_all();
     }
 }
 
@@ -413,10 +357,10 @@ FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
     return FetchOutcome{true, destination, {}};
 }
 
-void ContentFetcher::finish(const std::shared_ptr<Fetch>& fetch, const FetchOutcome& outcome) {
-    if (fetch->completion) {
-        auto completion = std::move(fetch->completion);
-        fetch->completion = nullptr;
+void ContentFetcher::finish(Fetch& fetch, const FetchOutcome& outcome) {
+    if (fetch.completion) {
+        auto completion = std::move(fetch.completion);
+        fetch.completion = nullptr;
         completion(outcome);
     }
 }
@@ -424,12 +368,12 @@ void ContentFetcher::finish(const std::shared_ptr<Fetch>& fetch, const FetchOutc
 void ContentFetcher::abortAll() {
     m_session.cancelAll();
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return isIdle(); });
+    m_idle.wait(lock, [this] { return m_unfinished == 0; });
 }
 
 bool ContentFetcher::waitForIdle(std::chrono::milliseconds limit) {
     std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, limit, [this] { return isIdle(); });
+    return m_idle.wait_for(lock, limit, [this] { return m_unfinished == 0; });
 }
 
 }  // namespace orvane

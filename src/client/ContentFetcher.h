@@ -3,19 +3,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "client/DownloadSession.h"
+#include "platform/Dispatch.h"
+#include "platform/KeyedSerialQueue.h"
 
 namespace orvane {
 
@@ -33,7 +31,7 @@ struct FetchOutcome {
 // Fetches the files that pages name into the temporary directory, under the path of their URL,
 // for the library inserts and the pages' own downloads.
 //
-// Each fetch downloads on one of the fetcher's threads with a transfer of its own, into a
+// Each fetch downloads on one of the fetcher's pool threads with a transfer of its own, into a
 // private temporary file beside the destination folders; only a complete 2xx reply is renamed
 // into place, so a destination holds either nothing, an earlier complete file, or the new one,
 // never a partial file or an error page. Fetches of one destination run one after the other, in
@@ -90,29 +88,23 @@ private:
     struct Fetch;
 
     std::filesystem::path folder() const;
-    void start(std::shared_ptr<Fetch> fetch);
-    void run(const std::shared_ptr<Fetch>& fetch);
+    // On a pool thread: the whole fetch, up to its completion.
+    void run(Fetch& fetch);
     FetchOutcome transfer(const Fetch& fetch);
-    void finish(const std::shared_ptr<Fetch>& fetch, const FetchOutcome& outcome);
-    // Queues a fetch's work for the next free thread.
-    void post(std::shared_ptr<Fetch> fetch);
-    void work();
-    bool isIdle() const;
+    void finish(Fetch& fetch, const FetchOutcome& outcome);
 
     const Options m_options;
     DownloadSession m_session;
 
-    mutable std::mutex m_mutex;  // guards the fields below
-    std::condition_variable m_wake;
+    mutable std::mutex m_mutex;  // guards m_unfinished
     std::condition_variable m_idle;
-    std::deque<std::shared_ptr<Fetch>> m_queue;
-    int m_running = 0;
-    bool m_stopping = false;
-    // The fetches waiting for an earlier fetch of the same destination, by destination; a
-    // destination is a key while one of its fetches is queued or runs.
-    std::map<std::filesystem::path, std::deque<std::shared_ptr<Fetch>>> m_waiting;
-    // Started with the first fetch.
-    std::vector<std::thread> m_threads;
+    // The fetches asked for that have not completed yet.
+    int m_unfinished = 0;
+
+    // Runs the fetches, at most maximumTransfers at once.
+    platform::BackgroundPool m_pool;
+    // The fetches with a destination, keyed by it: one at a time per destination, in order.
+    platform::KeyedSerialQueue m_queue{m_pool};
 };
 
 }  // namespace orvane

@@ -1,7 +1,7 @@
 #include "designtools/AlignmentViewModel.h"
 
 #include "app/HomeViewModel.h"
-#include "designtools/SerialBackgroundQueue.h"
+#include "designtools/DesignTools.h"
 #include "host/HostReadiness.h"
 #include "host/PowerPoint.h"
 

@@ -22,4 +22,10 @@ void installDesignTools(AppDelegate& delegate) {
     });
 }
 
+platform::SerialBackgroundQueue& designToolsQueue() {
+    // Leaked on purpose: work may still be draining when static objects are torn down.
+    static auto* queue = new platform::SerialBackgroundQueue;
+    return *queue;
+}
+
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TitleBar.h"
+#include "platform/SerialBackgroundQueue.h"
 
 class QWidget;
 
@@ -17,5 +18,8 @@ DesignToolsView* designToolsWindowContent(HomeViewModel& root, TitleBar::HelpAct
 
 // Gives the shell the design tools' window content.
 void installDesignTools(AppDelegate& delegate);
+
+// The queue of the design tools' alignment and size buttons, made on first use, never destroyed.
+platform::SerialBackgroundQueue& designToolsQueue();
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 #include "designtools/SizeViewModel.h"
 
-#include "designtools/SerialBackgroundQueue.h"
+#include "designtools/DesignTools.h"
 #include "host/HostReadiness.h"
 #include "host/PowerPoint.h"
 

@@ -87,7 +87,8 @@ QObject& mainThreadReceiver() {
 // The pool deletes it on the thread that ran it.
 class BackgroundWork final : public QRunnable {
 public:
-    explicit BackgroundWork(std::function<void()> work) : m_work(std::move(work)) {
+    BackgroundWork(BackgroundPool& pool, std::function<void()> work)
+        : m_pool(pool), m_work(std::move(work)) {
         handOff(this);
     }
 
@@ -96,10 +97,11 @@ public:
         m_work();
         // What the work captured ends before the pool may count it as done.
         m_work = nullptr;
-        handOff(&backgroundPool());
+        handOff(&m_pool);
     }
 
 private:
+    BackgroundPool& m_pool;
     std::function<void()> m_work;
 };
 
@@ -127,8 +129,12 @@ BackgroundPool& backgroundPool() {
     return *pool;
 }
 
+void runIn(BackgroundPool& pool, std::function<void()> work) {
+    pool.start(new BackgroundWork(pool, std::move(work)));
+}
+
 void runInBackground(std::function<void()> work) {
-    backgroundPool().start(new BackgroundWork(std::move(work)));
+    runIn(backgroundPool(), std::move(work));
 }
 
 }  // namespace orvane::platform

@@ -14,12 +14,15 @@ void runOnMain(std::function<void()> work);
 // Queues work on a pool of background-priority threads.
 void runInBackground(std::function<void()> work);
 
-// The pool behind runInBackground (tests wait on it). Waiting through this type also tells
+// A pool for work given to it through runIn. Waiting through this type also tells
 // ThreadSanitizer that what follows comes after the finished work, which Qt's own wait does not.
 class BackgroundPool final : public QThreadPool {
 public:
     bool waitForDone(int msecs = -1);
 };
+// The pool behind runInBackground (tests wait on it).
 BackgroundPool& backgroundPool();
+// Queues work on the given pool.
+void runIn(BackgroundPool& pool, std::function<void()> work);
 
 }  // namespace orvane::platform

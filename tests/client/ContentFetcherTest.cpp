@@ -561,5 +561,31 @@ TEST(ContentFetcher, ALinkInsideTheFolderIsRefusedLikeTraversal) {
     }
 }
 
+// The server holds the first transfer unanswered; destroying the fetcher cancels it and waits for
+// every fetch, the one queued behind it for the same file and one without a destination included:
+// each has completed, as failed, when the destructor returns, and nothing is left in the folder.
+TEST(ContentFetcher, DestroyingTheFetcherCancelsAndWaitsForEveryFetch) {
+    Fixture fixture;
+    fixture.standIn.serveFile("/files/Deck.pptx", FileReply{"deck"});
+    fixture.standIn.holdRequests("/files/Deck.pptx");
+    const auto url = fixture.standIn.origin() + "/files/Deck.pptx";
+    Recorder recorder;
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    fixture.fetcher->getContent("file:///etc/passwd", nullptr, recorder.completion());
+    ASSERT_TRUE(
+        fixture.standIn.waitForHeld("/files/Deck.pptx", 1, std::chrono::milliseconds(kLimitMs)));
+
+    fixture.fetcher.reset();
+    const auto outcomes = recorder.outcomes();
+    fixture.standIn.releaseHeld("/files/Deck.pptx");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& outcome : outcomes) {
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_FALSE(outcome.error.empty());
+    }
+    EXPECT_TRUE(entries(fixture.root).empty());
+}
+
 }  // namespace
 }  // namespace orvane
