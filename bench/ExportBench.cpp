@@ -8,14 +8,9 @@
 //
 // ORVANE_EXPORT_BENCH_PROCESSES=N renders in N worker processes (0: in this process), and
 // ORVANE_EXPORT_BENCH_WORKER=PROGRAM starts PROGRAM as the worker in place of the render program.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,51 +25,6 @@ namespace {
 int fail(const std::string& message) {
     std::cerr << "orvane-export-bench: " << message << '\n';
     return 1;
-}
-
-struct DeckSize {
-    int pageCount = 0;
-    double firstPageWidth = 0;
-};
-
-// The tool never opens the PDF itself: the host tells it the slides and their width. Read here in
-// a child process that has ended before the render starts, they cost the bench's own process no
-// more than the host's answer costs the tool, and the PDF library's memory (the document and the
-// library's allocator, which keeps its pages) is not counted next to the workers.
-std::optional<DeckSize> readDeckSize(const std::string& pdf) {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return std::nullopt;
-    }
-    if (child == 0) {
-        ::close(ends[0]);
-        DeckSize size;
-        QPdfDocument document;
-        if (document.load(QString::fromStdString(pdf)) == QPdfDocument::Error::None &&
-            document.pageCount() >= 1) {
-            size = {document.pageCount(), document.pagePointSize(0).width()};
-        }
-        const bool sent = ::write(ends[1], &size, sizeof size) == sizeof size;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(ends[1]);
-    DeckSize size;
-    const auto received = ::read(ends[0], &size, sizeof size);
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (received != sizeof size || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        size.pageCount < 1) {
-        return std::nullopt;
-    }
-    return size;
 }
 
 }  // namespace
@@ -92,9 +42,16 @@ int main(int argc, char* argv[]) {
     }
 
     // The tool takes the slide width from the host; here the first page stands in for it.
-    const auto deck = readDeckSize(pdf);
-    if (!deck) {
-        return fail("cannot read " + pdf);
+    int pageCount = 0;
+    double pageWidth = 0;
+    {
+        QPdfDocument document;
+        if (document.load(QString::fromStdString(pdf)) != QPdfDocument::Error::None ||
+            document.pageCount() < 1) {
+            return fail("cannot read " + pdf);
+        }
+        pageCount = document.pageCount();
+        pageWidth = document.pagePointSize(0).width();
     }
 
     PdfRenderWorkers::Options workers{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}};
@@ -112,10 +69,10 @@ int main(int argc, char* argv[]) {
         orvane::PdfPageRenderer::setWorkers(workers);
     }
 
-    std::vector<int> pages(static_cast<std::size_t>(deck->pageCount));
+    std::vector<int> pages(static_cast<std::size_t>(pageCount));
     std::iota(pages.begin(), pages.end(), 1);
     const auto written =
-        orvane::PdfPageRenderer::render(pdf, folder, pages, "", *width / deck->firstPageWidth);
+        orvane::PdfPageRenderer::render(pdf, folder, pages, "", *width / pageWidth);
     if (written.size() != pages.size()) {
         return fail(std::to_string(written.size()) + " of " + std::to_string(pages.size()) +
                     " pages written into " + folder);
