@@ -25,7 +25,5 @@ int main(int argc, char* argv[]) {
     // do not stay in the heap of each of the workers running at once; glibc would otherwise raise
     // its threshold after the first page and keep them.
     mallopt(M_MMAP_THRESHOLD, kMappedAllocation);
-    // What the last page's rendering left free inside the heap goes back too before the next one,
-    // so that the worker's peak is its live memory and the new page's pixels.
-    return orvane::PdfRenderWorkers::serve([](int) { malloc_trim(0); });
+    return orvane::PdfRenderWorkers::serve();
 }

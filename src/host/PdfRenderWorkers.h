@@ -43,9 +43,8 @@ public:
                                    const std::vector<int>& pages);
 
     // The worker's side: reads the job and page numbers from standard input and answers on
-    // standard output, until the input ends. `beforePage` runs before each page (the render
-    // program gives memory back there; tests make a worker fail there). Answers the process's
-    // exit status.
+    // standard output, until the input ends. `beforePage` runs before each page (tests make a
+    // worker fail there). Answers the process's exit status.
     static int serve(const std::function<void(int page)>& beforePage = {});
 };
 
