@@ -182,6 +182,59 @@ bool receive(Worker& worker, std::vector<int>& written) {
     return !worker.answers.overlong();
 }
 
+// Each worker starts on a share of pages next to each other: neighbouring pages mostly draw with
+// the same fonts and images, which a worker's PDF library then reads once instead of every worker
+// reading all of them. A worker whose share has run out takes the latter half of the largest
+// share left, so the workers still finish together.
+class PageShares {
+public:
+    PageShares(const std::vector<int>& pages, std::size_t workers) : m_shares(workers) {
+        for (std::size_t i = 0; i < workers; ++i) {
+            const auto begin = pages.size() * i / workers;
+            const auto end = pages.size() * (i + 1) / workers;
+            m_shares[i].assign(pages.begin() + static_cast<std::ptrdiff_t>(begin),
+                               pages.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    }
+
+    bool empty() const {
+        return std::all_of(m_shares.begin(), m_shares.end(),
+                           [](const std::deque<int>& share) { return share.empty(); });
+    }
+
+    // The next page for worker `worker`; none when no share has a page left.
+    std::optional<int> take(std::size_t worker) {
+        auto& own = m_shares[worker];
+        if (own.empty()) {
+            auto& largest =
+                *std::max_element(m_shares.begin(), m_shares.end(),
+                                  [](const std::deque<int>& a, const std::deque<int>& b) {
+                                      return a.size() < b.size();
+                                  });
+            if (largest.empty()) {
+                return std::nullopt;
+            }
+            const auto half = static_cast<std::ptrdiff_t>((largest.size() + 1) / 2);
+            own.assign(largest.end() - half, largest.end());
+            largest.erase(largest.end() - half, largest.end());
+        }
+        const int page = own.front();
+        own.pop_front();
+        return page;
+    }
+
+    // Pages given to a worker and not rendered, back at the front of its share for it or, once it
+    // has ended, for the others to take.
+    void giveBack(std::size_t worker, const std::deque<int>& pages) {
+        auto& own = m_shares[worker];
+        own.insert(own.begin(), pages.begin(), pages.end());
+        std::sort(own.begin(), own.end());
+    }
+
+private:
+    std::vector<std::deque<int>> m_shares;
+};
+
 }  // namespace
 
 int PdfRenderWorkers::defaultProcesses() {
@@ -199,7 +252,6 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
         return written;
     }
 
-    std::deque<int> waiting(pages.begin(), pages.end());
     std::vector<Worker> workers;
     const auto wanted = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(options.processes, 1)), pages.size());
@@ -213,21 +265,25 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
             ::kill(worker.pid, SIGKILL);
         }
     }
+    PageShares waiting(pages, workers.size());
 
     const auto open = [](const Worker& worker) { return worker.socket >= 0; };
     while (std::any_of(workers.begin(), workers.end(), open)) {
         const auto now = Clock::now();
         // Hand out pages; once every page is answered, tell the workers there are no more.
-        for (auto& worker : workers) {
-            while (open(worker) && !worker.inputClosed && worker.given.size() < kPagesAhead &&
-                   !waiting.empty()) {
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+            Worker& worker = workers[i];
+            while (open(worker) && !worker.inputClosed && worker.given.size() < kPagesAhead) {
+                const auto page = waiting.take(i);
+                if (!page) {
+                    break;
+                }
                 if (worker.given.empty()) {
                     worker.since = now;
                 }
-                worker.given.push_back(waiting.front());
-                waiting.pop_front();
+                worker.given.push_back(*page);
                 // A worker that cannot take it has ended; its end is read below.
-                writeAll(worker.socket, std::to_string(worker.given.back()) + "\n", MSG_NOSIGNAL);
+                writeAll(worker.socket, std::to_string(*page) + "\n", MSG_NOSIGNAL);
             }
         }
         const bool allAnswered = waiting.empty() && std::all_of(workers.begin(), workers.end(),
@@ -244,14 +300,15 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
 
         // Wait for answers, ends, or the first worker to run out of time.
         std::vector<pollfd> polled;
-        std::vector<Worker*> polledWorkers;
+        std::vector<std::size_t> polledWorkers;
         auto wake = Clock::time_point::max();
-        for (auto& worker : workers) {
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+            const Worker& worker = workers[i];
             if (!open(worker)) {
                 continue;
             }
             polled.push_back({worker.socket, POLLIN, 0});
-            polledWorkers.push_back(&worker);
+            polledWorkers.push_back(i);
             if (const auto until = deadline(worker, options)) {
                 wake = std::min(wake, *until);
             }
@@ -261,12 +318,12 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
             ::poll(polled.data(), polled.size(),
                    static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 0, 60000)));
         if (ready < 0 && errno != EINTR) {
-            for (auto* worker : polledWorkers) {
-                ::kill(worker->pid, SIGKILL);
+            for (const auto i : polledWorkers) {
+                ::kill(workers[i].pid, SIGKILL);
             }
         }
         for (std::size_t i = 0; i < polled.size(); ++i) {
-            Worker& worker = *polledWorkers[i];
+            Worker& worker = workers[polledWorkers[i]];
             bool ended = false;
             if (ready > 0 && polled[i].revents != 0) {
                 ended = !receive(worker, written);
@@ -281,10 +338,9 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
                 if (!unanswered.empty()) {
                     unanswered.pop_front();
                 }
-                waiting.insert(waiting.begin(), unanswered.begin(), unanswered.end());
+                waiting.giveBack(polledWorkers[i], unanswered);
             }
         }
-        std::sort(waiting.begin(), waiting.end());
     }
     // With no worker left, pages still waiting are not rendered.
     std::sort(written.begin(), written.end());

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,24 @@ echo "$e ok"
 cat > /dev/null)");
     EXPECT_EQ(PdfRenderWorkers::render(peer, m_job, {1, 2, 3, 4, 5}),
               (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(PdfRenderWorkersTest, EachWorkerStartsOnARunOfNeighbouringPages) {
+    // Each peer notes the two pages it is given first, then answers every page it gets.
+    const std::string given = m_root + "/given";
+    auto peers = script("/bin/bash", "read job; read a; read b; echo \"$a $b\" >> '" + given +
+                                         "'; echo \"$a ok\"; echo \"$b ok\"; "
+                                         "while read page; do echo \"$page ok\"; done");
+    peers.processes = 3;
+    const std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(PdfRenderWorkers::render(peers, m_job, all), all);
+    std::istringstream lines(bytes(given));
+    std::vector<std::string> firsts;
+    for (std::string line; std::getline(lines, line);) {
+        firsts.push_back(line);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ(firsts, (std::vector<std::string>{"1 2", "4 5", "7 8"}));
 }
 
 TEST_F(PdfRenderWorkersTest, TheWorkerTakesAJobLineOfUpTo64KiB) {
