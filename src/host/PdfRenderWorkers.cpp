@@ -238,7 +238,9 @@ private:
 }  // namespace
 
 int PdfRenderWorkers::defaultProcesses() {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // Three, not one per core: each worker holds its own PDF library and a page's pixels, and a
+    // fourth brings the export of a 1920-pixel deck to 100 MiB while gaining little time.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
 }
 
 std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJob& job,

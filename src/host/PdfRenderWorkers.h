@@ -28,7 +28,7 @@ public:
         // The program and its arguments (serveArgument among them).
         std::string program;
         std::vector<std::string> arguments;
-        // Processes started for a job, fewer when it has fewer pages: one per core, at most four
+        // Processes started for a job, fewer when it has fewer pages: one per core, at most three
         // (each holds a PDF library and a page's pixels).
         int processes = defaultProcesses();
         // A worker that answers nothing for this long about a page it was given is ended.
