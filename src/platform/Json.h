@@ -291,46 +291,39 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// Calls `visit` with each field of the record's list, in order.
+template <class Record, class Visit>
+void forEachField(Visit&& visit) {
+    std::apply([&](const auto&... fields) { (visit(fields), ...); }, Record::jsonFields());
+}
+
 template <class Record>
 std::optional<Record> readFields(const Json& value) {
     ObjectReader reader(value);
     Record record{};
-    std::apply(
-        [&](const auto&... fields) {
-            (
-                [&](const auto& field) {
-                    auto& member = record.*(field.member);
-                    using Member = std::remove_cvref_t<decltype(member)>;
-                    if constexpr (IsOptional<Member>::value) {
-                        member = reader.template optional<typename Member::value_type>(field.key);
-                    } else {
-                        member = reader.template required<Member>(field.key);
-                    }
-                }(fields),
-                ...);
-        },
-        Record::jsonFields());
+    forEachField<Record>([&](const auto& field) {
+        auto& member = record.*(field.member);
+        using Member = std::remove_cvref_t<decltype(member)>;
+        if constexpr (IsOptional<Member>::value) {
+            member = reader.template optional<typename Member::value_type>(field.key);
+        } else {
+            member = reader.template required<Member>(field.key);
+        }
+    });
     return reader.finish(std::move(record));
 }
 
 template <class Record>
 OrderedJson writeFields(const Record& record) {
     OrderedJson object = OrderedJson::object();
-    std::apply(
-        [&](const auto&... fields) {
-            (
-                [&](const auto& field) {
-                    const auto& member = record.*(field.member);
-                    using Member = std::remove_cvref_t<decltype(member)>;
-                    if constexpr (IsOptional<Member>::value) {
-                        putOptional(object, field.key, member);
-                    } else {
-                        object[field.key] = write(member);
-                    }
-                }(fields),
-                ...);
-        },
-        Record::jsonFields());
+    forEachField<Record>([&](const auto& field) {
+        const auto& member = record.*(field.member);
+        if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
+            putOptional(object, field.key, member);
+        } else {
+            object[field.key] = write(member);
+        }
+    });
     return object;
 }
 
