@@ -17,12 +17,12 @@
 #include <QWebEngineScriptCollection>
 
 #include "Interleaved.h"
-#include "bridge/BridgePage.h"
-#include "bridge/BrowserViewModel.h"
-#include "bridge/Native.h"
+#include "webbridge/BridgePage.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
-#include "bridge/PageServer.h"
-#include "bridge/WebEngineSetup.h"
+#include "webbridge/PageServer.h"
+#include "webbridge/WebEngineSetup.h"
 
 namespace {
 

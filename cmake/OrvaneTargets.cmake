@@ -13,28 +13,15 @@ endif()
 # an include root of its own, which holds that folder alone; the roots of the libraries it links
 # publicly come with them. A library therefore sees the folders of the layers below it and no
 # others, and an include of a layer above fails to compile.
-# SPLIT_FOLDER: the folder holds more than one library, and each shows only the headers of its
-# own sources (the header beside each listed source, and the headers listed).
 function(orvane_library name)
-  cmake_parse_arguments(ARG "SPLIT_FOLDER" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
   set(root ${PROJECT_BINARY_DIR}/include/${name})
-  # Made afresh at every configure, so that a header taken out of a library leaves it.
+  # Made afresh at every configure, so that a renamed folder leaves no stale link behind.
   file(REMOVE_RECURSE ${root})
-  if(ARG_SPLIT_FOLDER)
-    file(MAKE_DIRECTORY ${root}/${folder})
-    foreach(source IN LISTS ARG_SOURCES)
-      cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
-      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
-        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header}
-             SYMBOLIC)
-      endif()
-    endforeach()
-  else()
-    file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
-  endif()
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
   orvane_warnings(${name})

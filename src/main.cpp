@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
-#include "bridge/WebEngineSetup.h"
+#include "webbridge/WebEngineSetup.h"
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"

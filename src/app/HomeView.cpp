@@ -8,8 +8,8 @@
 
 #include "app/HomeViewModel.h"
 #include "app/LibraryTitlebarView.h"
-#include "bridge/BrowserViewModel.h"
-#include "bridge/WebView.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/WebView.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
 #include "ui/Fonts.h"

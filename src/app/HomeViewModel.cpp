@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "bridge/JsPage.h"
 #include "platform/Services.h"
 #include "ui/ThemeSwitch.h"

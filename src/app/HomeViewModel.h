@@ -8,7 +8,7 @@
 #include <QObject>
 
 #include "app/ApplicationThemeKind.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "bridge/BrowserWindowCommandConfig.h"
 #include "host/ApplicationKind.h"
 

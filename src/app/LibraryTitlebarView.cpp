@@ -7,7 +7,7 @@
 #include "app/PageCommandRow.h"
 #include "app/TitleBar.h"
 #include "app/ToolsMenuView.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
 #include "ui/Metrics.h"

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-#include "bridge/BrowserViewModel.h"
-#include "bridge/Native.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
 #include "bridge/PageRef.h"
 #include "platform/Localization.h"
 #include "ui/Metrics.h"

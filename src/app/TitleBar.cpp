@@ -1,6 +1,6 @@
 #include "app/TitleBar.h"
 
-#include "bridge/WindowLevel.h"
+#include "webbridge/WindowLevel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

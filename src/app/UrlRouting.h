@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/ToolKind.h"
-#include "bridge/BrowserShell.h"
+#include "webbridge/BrowserShell.h"
 
 namespace orvane {
 

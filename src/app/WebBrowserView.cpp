@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/PageCommandRow.h"
-#include "bridge/BrowserViewModel.h"
-#include "bridge/WebView.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/WebView.h"
 #include "platform/Localization.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"

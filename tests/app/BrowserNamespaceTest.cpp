@@ -7,7 +7,7 @@
 #include "app/ScrollWindow.h"
 #include "app/WebBrowserView.h"
 #include "bridge/BridgeTestSupport.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "host/ApplicationKind.h"
 
 namespace orvane {

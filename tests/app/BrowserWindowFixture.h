@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/ShellFixture.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 
 namespace orvane::test {
 

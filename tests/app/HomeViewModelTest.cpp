@@ -4,7 +4,7 @@
 
 #include "app/HomeViewModel.h"
 #include "bridge/FakeJsPage.h"
-#include "bridge/Native.h"
+#include "webbridge/Native.h"
 #include "client/Client.h"
 #include "support/TestPlatform.h"
 #include "ui/ThemeSwitch.h"

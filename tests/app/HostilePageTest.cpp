@@ -14,11 +14,11 @@
 #include "app/SettingsView.h"
 #include "app/ShellFixture.h"
 #include "app/UrlRouting.h"
-#include "bridge/BridgePage.h"
+#include "webbridge/BridgePage.h"
 #include "bridge/BridgeTestSupport.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "bridge/LogCapture.h"
-#include "bridge/PageServer.h"
+#include "webbridge/PageServer.h"
 
 // Pages that attack the application: served from a loopback origin that is not the service's,
 // or from the service's own origin but misusing the bridge. Every page is a real web engine page

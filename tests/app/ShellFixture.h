@@ -11,7 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "bridge/FakeJsPage.h"
-#include "bridge/Native.h"
+#include "webbridge/Native.h"
 #include "client/Client.h"
 #include "platform/Dispatch.h"
 #include "support/TestPlatform.h"

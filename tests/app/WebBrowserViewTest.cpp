@@ -7,7 +7,7 @@
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
 #include "app/WebBrowserView.h"
-#include "bridge/BrowserViewModel.h"
+#include "webbridge/BrowserViewModel.h"
 #include "client/RequestHeaders.h"
 #include "ui/SVGPathView.h"
 #include "ui/StyledButton.h"

@@ -15,7 +15,7 @@
 
 #include "app/HomeViewModel.h"
 #include "bridge/FakeJsPage.h"
-#include "bridge/Native.h"
+#include "webbridge/Native.h"
 #include "client/Client.h"
 #include "host/ApplicationKind.h"
 #include "platform/Dispatch.h"

@@ -1,0 +1,193 @@
+#include "webbridge/BridgePage.h"
+
+#include <QFileDialog>
+#include <QWebChannel>
+#include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "webbridge/DragWebView.h"
+#include "webbridge/Native.h"
+#include "bridge/NavigationPolicy.h"
+#include "webbridge/ScriptMessageInjection.h"
+#include "bridge/ScriptMessageTransport.h"
+#include "webbridge/WebEngineSetup.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace orvane {
+
+namespace {
+// Completion values of an evaluation, so that a script that throws can be told from one that ran.
+constexpr const char* kDoneMarker = "\x01orvane-done";
+constexpr const char* kErrorMarker = "\x01orvane-error:";
+}  // namespace
+
+class BridgePage::EnginePage : public QWebEnginePage {
+public:
+    EnginePage(BridgePage& owner)
+        : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        const auto decision = navigation::decide(url);
+        if (navigation::isMessageUrl(url)) {
+            m_owner.receiveMessageUrl(decision.message, isMainFrame);
+        }
+        return decision.allow;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override {
+        // Handled in newWindowRequested: no page of the application opens another in place.
+        return nullptr;
+    }
+
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        const QString file = QFileDialog::getOpenFileName(m_owner.m_view.data());
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+
+private:
+    BridgePage& m_owner;
+};
+
+BridgePage::BridgePage(Native& native, Options options, QObject* parent)
+    : JsPage(parent), m_native(native), m_engine(std::make_unique<EnginePage>(*this)) {
+    installApplicationSchemeHandler(m_engine->profile());
+    auto* settings = m_engine->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+    connect(m_engine.get(), &QWebEnginePage::loadStarted, this, [this] {
+        m_refusedMessagesLogged = false;
+        m_refusedMessageUrlsLogged = false;
+        emit loadStarted();
+    });
+    connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
+    connect(m_engine.get(), &QWebEnginePage::titleChanged, this, &BridgePage::setTitle);
+    connect(m_engine.get(), &QWebEnginePage::certificateError, this,
+            [](const QWebEngineCertificateError& error) {
+                QWebEngineCertificateError refused = error;
+                refused.rejectCertificate();
+                ORVANE_LOG_ERROR(platform::formatErrorMessage(
+                    "refuse the certificate of " + error.url().host().toStdString(),
+                    error.description().toStdString()));
+            });
+    connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
+            [](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                if (navigation::isWebAddress(url)) {
+                    platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
+                }
+            });
+
+    if (options.bridge) {
+        auto* receiver = new scriptmessage::Receiver(
+            [this](const QString& text) { receiveTransported(text); }, this);
+        m_channel = new QWebChannel(this);
+        m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
+        m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+
+        QWebEngineScript script;
+        script.setName(QStringLiteral("orvane-external"));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(scriptmessage::injectedScriptSource());
+        m_engine->scripts().insert(script);
+    }
+}
+
+BridgePage::~BridgePage() {
+    delete m_view.data();
+    m_engine->scripts().clear();
+    m_engine->setWebChannel(nullptr);
+}
+
+void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError) {
+    if (!onError) {
+        m_engine->runJavaScript(script, QWebEngineScript::MainWorld);
+        return;
+    }
+    const QString wrapped = QStringLiteral("try {\n") + script + QStringLiteral("\n;'") +
+                            QString::fromLatin1(kDoneMarker) +
+                            QStringLiteral("'} catch (error) { '") +
+                            QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
+    m_engine->runJavaScript(
+        wrapped, QWebEngineScript::MainWorld,
+        [onError = std::move(onError)](const QVariant& result) {
+            const QString text = result.toString();
+            if (text == QLatin1String(kDoneMarker)) {
+                return;
+            }
+            if (text.startsWith(QLatin1String(kErrorMarker))) {
+                onError(text.mid(int(qstrlen(kErrorMarker))));
+            } else {
+                onError(QStringLiteral("SyntaxError: the script does not parse"));
+            }
+        });
+}
+
+void BridgePage::receiveTransported(const QString& text) {
+    // The sender first: nothing of what an untrusted document sends is looked at.
+    if (!m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessagesLogged) {
+            m_refusedMessagesLogged = true;
+            ORVANE_LOG_ERROR("refuse messages of untrusted page " +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    auto body = scriptmessage::decodeBody(text);
+    if (!body) {
+        ORVANE_LOG_ERROR("drop a page message: " + body.error());
+        return;
+    }
+    receiveScriptMessage(body.value());
+}
+
+void BridgePage::receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame) {
+    // A message speaks for the service's page: a frame inside it, or another page, has no say.
+    if (!isMainFrame || !m_native.trustedOrigins().isTrusted(url())) {
+        if (!m_refusedMessageUrlsLogged) {
+            m_refusedMessageUrlsLogged = true;
+            ORVANE_LOG_ERROR(std::string("refuse message URLs of ") +
+                             (isMainFrame ? "untrusted page " : "frames in page ") +
+                             TrustedOrigins::loggable(url()).toStdString());
+        }
+        return;
+    }
+    if (message) {
+        m_native.handleMessage(*message);
+    }
+}
+
+QUrl BridgePage::url() const {
+    return m_engine->url();
+}
+
+void BridgePage::load(const QUrl& url) {
+    m_engine->load(url);
+}
+
+void BridgePage::reload() {
+    m_engine->triggerAction(QWebEnginePage::Reload);
+}
+
+QWebEnginePage* BridgePage::enginePage() const {
+    return m_engine.get();
+}
+
+DragWebView* BridgePage::view() {
+    if (!m_view) {
+        m_view = new DragWebView();
+        m_view->setPage(m_engine.get());
+    }
+    return m_view.data();
+}
+
+}  // namespace orvane

@@ -1,0 +1,135 @@
+#include "webbridge/BrowserViewModel.h"
+
+#include <algorithm>
+
+#include "webbridge/BridgePage.h"
+#include "webbridge/Native.h"
+#include "bridge/NavigationPolicy.h"
+#include "webbridge/WebViewNavigationDelegate.h"
+#include "platform/Log.h"
+
+namespace orvane {
+
+BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_ptr<JsPage> page,
+                                   QObject* parent)
+    : QObject(parent), m_native(native), m_id(std::move(id)), m_page(std::move(page)) {
+    if (!m_page) {
+        m_page = std::make_unique<BridgePage>(native, BridgePage::Options{});
+    }
+    m_page->setScriptMessageHandler(
+        [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });
+    connect(m_page.get(), &JsPage::titleChanged, this, &BrowserViewModel::titleChanged);
+    connect(m_page.get(), &JsPage::loadStarted, this, [this] {
+        if (m_delegate) {
+            m_delegate->didStartNavigation();
+        }
+    });
+    connect(m_page.get(), &JsPage::loadFinished, this, [this](bool ok) {
+        if (m_delegate) {
+            m_delegate->didFinishNavigation(ok);
+        }
+    });
+}
+
+BrowserViewModel::~BrowserViewModel() {
+    m_page->setScriptMessageHandler({});
+}
+
+DragWebView* BrowserViewModel::webView() const {
+    auto* enginePage = qobject_cast<BridgePage*>(m_page.get());
+    return enginePage ? enginePage->view() : nullptr;
+}
+
+bool BrowserViewModel::load(const QUrl& url) {
+    if (!navigation::isWebAddress(url)) {
+        ORVANE_LOG_ERROR("refuse to load an address that is not http or https into \"" + m_id +
+                         "\" (scheme \"" + url.scheme().toStdString() + "\")");
+        return false;
+    }
+    m_page->load(url);
+    return true;
+}
+
+void BrowserViewModel::reload() {
+    const QUrl shown = m_page->url();
+    if (shown.isEmpty()) {
+        return;
+    }
+    if (!navigation::isWebAddress(shown) && shown != navigation::blankPage()) {
+        ORVANE_LOG_ERROR("refuse to reload a page that is not http or https in \"" + m_id + "\"");
+        return;
+    }
+    m_page->reload();
+}
+
+void BrowserViewModel::blank() {
+    m_page->load(navigation::blankPage());
+}
+
+void BrowserViewModel::setIsLoading(bool loading) {
+    if (m_isLoading == loading) {
+        return;
+    }
+    m_isLoading = loading;
+    emit isLoadingChanged(loading);
+}
+
+void BrowserViewModel::setCanReload(bool canReload) {
+    if (m_canReload == canReload) {
+        return;
+    }
+    m_canReload = canReload;
+    emit canReloadChanged(canReload);
+}
+
+void BrowserViewModel::setIsShowTitleBar(bool show) {
+    if (m_isShowTitleBar == show) {
+        return;
+    }
+    m_isShowTitleBar = show;
+    emit isShowTitleBarChanged(show);
+}
+
+void BrowserViewModel::setWebViewAlpha(double alpha) {
+    if (m_webViewAlpha == alpha) {
+        return;
+    }
+    m_webViewAlpha = alpha;
+    emit webViewAlphaChanged(alpha);
+}
+
+void BrowserViewModel::addCommand(const BrowserWindowCommandConfig& command) {
+    takeOutByName(command);
+    m_commands.push_back(command);
+    splitCommands();
+}
+
+void BrowserViewModel::removeCommand(const BrowserWindowCommandConfig& command) {
+    takeOutByName(command);
+    splitCommands();
+}
+
+void BrowserViewModel::takeOutByName(const BrowserWindowCommandConfig& command) {
+    std::erase_if(m_commands, [&](const BrowserWindowCommandConfig& entry) {
+        return entry.name == command.name;
+    });
+}
+
+void BrowserViewModel::splitCommands() {
+    // Both lists are set again and announced after every change, even when their content is the
+    // same: the title bar redraws from them.
+    m_leftCommands.clear();
+    m_rightCommands.clear();
+    for (const auto& command : m_commands) {
+        (command.position == BrowserWindowCommandPosition::left ? m_leftCommands : m_rightCommands)
+            .push_back(command);
+    }
+    emit leftCommandsChanged();
+    emit rightCommandsChanged();
+}
+
+void BrowserViewModel::setNavigationDelegate(WebViewNavigationDelegate* delegate) {
+    m_delegate = delegate;
+}
+
+}  // namespace orvane

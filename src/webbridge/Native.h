@@ -1,0 +1,130 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "webbridge/BridgeCall.h"
+#include "bridge/JsPage.h"
+#include "bridge/PageRef.h"
+#include "bridge/TrustedOrigins.h"
+#include "platform/Json.h"
+
+namespace orvane {
+
+class BrowserShell;
+class BrowserViewModel;
+
+// The bridge: receives every message that a page posts to "external", runs the method it names
+// and answers in the page that asked. One process-wide instance (`shared()`), made on first use on
+// the main thread and kept until the process ends; tests make their own.
+//
+// Besides the dispatcher it owns what the pages' side of the application shares: the trusted
+// origins, the browser view models of the browser windows, and the two hooks through which pages
+// reach the rest of the application (the service client's message handler and the busy flag of
+// the root view model).
+//
+// Main thread only, except sendResponse() and evaluateJavaScriptOnMain(), which any thread may
+// call: the evaluation itself always runs later on the main thread, one queued task per answer, in
+// call order, also when the caller is on the main thread (so an answer reaches the page after its
+// handler has returned).
+class Native : public QObject {
+    Q_OBJECT
+
+public:
+    using MessageHandler = std::function<void(const std::string& message)>;
+    using BusyHandler = std::function<void(bool busy)>;
+    using PageFactory = std::function<std::unique_ptr<JsPage>(const std::string& id)>;
+
+    explicit Native(QObject* parent = nullptr);
+    ~Native() override;
+
+    static Native& shared();
+
+    // Decodes a message body that `webview` posted, splits its method into namespace and name and
+    // runs the handler. Messages of pages that are not trusted, and bodies that do not decode, get
+    // no answer; a namespace or name without a handler gets the "does not exist" answer.
+    void dispatch(JsPage* webview, const json::Json& message, const std::string& id);
+
+    // The namespace handlers: each looks the name up in its table.
+    void handleLibraries(const BridgeCall& call);
+    void handleClient(const BridgeCall& call);
+    void handleBrowser(const BridgeCall& call);
+    void handleApplication(const BridgeCall& call);
+    // Also runs the namespace "globals".
+    void handleDesignTools(const BridgeCall& call);
+
+    // Adds a row to a namespace's table, or replaces the handler of a row with the same name.
+    // Subsystems that the bridge cannot depend on (the shell's tool windows) install their
+    // handlers this way at start-up.
+    void setMethod(BridgeNamespace space, std::string name, MethodHandler handler);
+    const MethodTable& methods(BridgeNamespace space) const;
+
+    // Delivers one answer: evaluates the request's callback (or "console.log") with the response
+    // text, else `text`, else nothing, in the page that sent it.
+    void sendResponse(const std::optional<std::string>& response,
+                      const std::optional<std::string>& text, const JsRequest* request,
+                      const PageRef& webview);
+    // Queues "method(message)" for evaluation in the page, on the main thread.
+    void evaluateJavaScriptOnMain(const PageRef& webview, std::string method, std::string message);
+    // Evaluates "method(message)" in the page now; the message is inserted verbatim. An error is
+    // logged. Main thread only.
+    static void evaluateJavaScript(const PageRef& webview, const std::string& method,
+                                   const std::string& message);
+
+    TrustedOrigins& trustedOrigins() { return m_trustedOrigins; }
+
+    // The service client's handler of messages from pages (message URLs). Until one is set,
+    // messages are logged and dropped.
+    void setMessageHandler(MessageHandler handler);
+    void handleMessage(const std::string& message);
+
+    // Where page loading is shown application-wide (the root view model's busy flag).
+    void setBusyHandler(BusyHandler handler);
+    void setBusy(bool busy);
+
+    // The application shell as the "browser" namespace sees it; null (the default) makes its
+    // handlers skip the shell's part.
+    void setBrowserShell(BrowserShell* shell) { m_browserShell = shell; }
+    BrowserShell* browserShell() const { return m_browserShell; }
+
+    // Makes the pages of browser view models made from now on; null (the default) makes web
+    // engine pages.
+    void setBrowserPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
+
+    // The browser view models of the browser windows, by browser id: made on first request with
+    // this bridge and kept for the life of the bridge. The main window's is not among them.
+    BrowserViewModel* webBrowser(const std::string& id) const;
+    BrowserViewModel& ensureWebBrowser(const std::string& id);
+    // Every browser view model of the table, in id order.
+    std::vector<BrowserViewModel*> webBrowsers() const;
+
+private:
+    void runTable(BridgeNamespace space, const BridgeCall& call);
+    void answerUnknown(const BridgeCall& call, const std::string& what);
+
+    std::map<BridgeNamespace, MethodTable> m_tables;
+    TrustedOrigins m_trustedOrigins;
+    MessageHandler m_messageHandler;
+    BusyHandler m_busyHandler;
+    BrowserShell* m_browserShell = nullptr;
+    PageFactory m_pageFactory;
+    std::map<std::string, QPointer<BrowserViewModel>> m_webBrowsers;
+};
+
+// The bridge's own method tables, in table order; rows of other subsystems are added with
+// Native::setMethod.
+MethodTable librariesMethods();
+MethodTable clientMethods();
+MethodTable browserMethods();
+MethodTable applicationMethods();
+MethodTable designToolsMethods();
+
+}  // namespace orvane

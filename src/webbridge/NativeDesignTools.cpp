@@ -1,0 +1,120 @@
+// The "designTools" namespace (also reached as "globals"): pages arrange the shapes selected in
+// PowerPoint without the design tools window.
+#include <string>
+
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "host/DesignCommandRecords.h"
+#include "host/PowerPoint.h"
+
+namespace orvane {
+
+namespace {
+
+const PowerPoint& powerPoint() {
+    return PowerPoint::shared();
+}
+
+// The handlers answer only that the request was handled: the operations report nothing, so a
+// script that stopped early or failed is answered alike.
+
+// A handler that needs its params record (see withConfig).
+template <class Config>
+MethodHandler handledWith(void (*work)(const Config&)) {
+    return withConfig<Config>([work](const BridgeCall& call, const Config& config) {
+        work(config);
+        answerDone(call);
+    });
+}
+
+// A handler that never looks at its params.
+MethodHandler handled(void (*work)()) {
+    return [work](const BridgeCall& call) {
+        work();
+        answerDone(call);
+    };
+}
+
+void align(const AlignmentConfig& config) {
+    powerPoint().align(config.alignmentCmd, config.relativeTo);
+}
+
+void distribute(const DistributeConfig& config) {
+    powerPoint().distribute(config.distributeCmd, config.relativeTo);
+}
+
+void dockShape(const DockShapeConfig& config) {
+    powerPoint().dockShape(config.dockShapeOrientation);
+}
+
+void setMargins(const ShapeMarginsConfig& config) {
+    powerPoint().setMargins(config);
+}
+
+// Pages never lock aspect ratios: every shape they resize or exchange is left unlocked.
+void resize(const ResizeConfig& config) {
+    powerPoint().resize(config.resizeShapeMode, false);
+}
+
+void exchange(const ExchangeConfig& config) {
+    powerPoint().exchange(config.exchangeKind, false);
+}
+
+void flip(const FlipConfig& config) {
+    powerPoint().flip(config.msoFlipCmd);
+}
+
+void rotate(const RotateConfig& config) {
+    powerPoint().rotate(config.rotation);
+}
+
+void zOrder(const ZOrderConfig& config) {
+    powerPoint().zOrder(config.zOrderMode);
+}
+
+void shapeAutoSize(const ShapeAutoSizeConfig& config) {
+    powerPoint().shapeAutoSize(config);
+}
+
+void group() {
+    powerPoint().group();
+}
+
+void ungroup() {
+    powerPoint().ungroup();
+}
+
+void showOrHideShapes() {
+    powerPoint().showOrHideShapes();
+}
+
+void clearText() {
+    powerPoint().clearText();
+}
+
+}  // namespace
+
+// Always PowerPoint, whichever host is chosen. Only rotate, flip and dockShape check that
+// PowerPoint is ready (their alerts run before the answer); the others are declined by the script
+// runner when it is not, and every handled request is answered the same.
+MethodTable designToolsMethods() {
+    return {
+        {"align", handledWith<AlignmentConfig>(align)},
+        {"distribute", handledWith<DistributeConfig>(distribute)},
+        {"dockShape", handledWith<DockShapeConfig>(dockShape)},
+        {"setMargins", handledWith<ShapeMarginsConfig>(setMargins)},
+        {"resize", handledWith<ResizeConfig>(resize)},
+        {"exchange", handledWith<ExchangeConfig>(exchange)},
+        {"flip", handledWith<FlipConfig>(flip)},
+        {"rotate", handledWith<RotateConfig>(rotate)},
+        {"group", handled(group)},
+        {"ungroup", handled(ungroup)},
+        {"zOrder", handledWith<ZOrderConfig>(zOrder)},
+        {"showOrHideShapes", handled(showOrHideShapes)},
+        {"shapeAutoSize", handledWith<ShapeAutoSizeConfig>(shapeAutoSize)},
+        {"clearText", handled(clearText)},
+    };
+}
+
+}  // namespace orvane

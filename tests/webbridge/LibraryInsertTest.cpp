@@ -1,0 +1,384 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "bridge/BridgeTestSupport.h"
+#include "bridge/FakeJsPage.h"
+#include "webbridge/Native.h"
+#include "client/ContentFetcher.h"
+#include "host/ApplicationKind.h"
+#include "host/ShellActions.h"
+#include "platform/ScriptText.h"
+#include "platform/StandardPaths.h"
+#include "support/TestPlatform.h"
+#include "support/standin/StandIn.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FileReply;
+
+const std::string kOk = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
+
+std::string failure(const std::string& message) {
+    return R"({"code":-1,"message":")" + message + R"(","traces":"","time":T})";
+}
+
+std::string pngBytes() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::string colorSchemeFile() {
+    const QByteArray scheme =
+        R"(<a:clrScheme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Blue">
+<a:dk1><a:srgbClr val="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1>
+<a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2>
+<a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2>
+<a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4>
+<a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6>
+<a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink>
+</a:clrScheme>)";
+    return (QByteArray("\0\0\0\0", 4) + scheme).toBase64().toStdString();
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits for every fetch, then runs what they queued for the GUI thread (inserts, then answers).
+void settle() {
+    ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+    for (int round = 0; round < 3; ++round) {
+        test::drainMainQueue();
+    }
+}
+
+class RecordingShell final : public ShellActions {
+public:
+    void openSettings() override { ++settingsOpened; }
+    void selectNoHost() override { setCurrentApplicationKind(ApplicationKind::none); }
+    int settingsOpened = 0;
+};
+
+struct CurrentKindRestored {
+    ~CurrentKindRestored() { setCurrentApplicationKind(ApplicationKind::powerPoint); }
+};
+
+// The files the stand-in serves, by the path of their URL.
+struct Served {
+    const char* path;
+    std::string content;
+};
+
+struct Row {
+    const char* name;
+    const char* method;
+    // With {url} for the file's URL; none: no params.
+    std::optional<std::string> params;
+    const char* file;  // the served path that {url} names
+    ApplicationKind host;
+    bool powerPointInstalled;
+    bool keynoteInstalled;
+    std::vector<std::string> hostAnswers;
+    // The application every script addresses; the number of scripts run.
+    std::string application;
+    std::size_t scripts;
+    // Each script holds these lines as well as the downloaded file's quoted path.
+    std::vector<std::string> scriptHas;
+    std::vector<std::string> scriptLacks;
+    std::optional<std::string> answer;  // none: no answer at all
+    std::size_t alerts;
+};
+
+TEST(LibraryInsert, EveryRowWithEveryKindOfHost) {
+    test::StandIn standIn;
+    ASSERT_TRUE(standIn.isRunning());
+    using enum ApplicationKind;
+    const char* deck = "/files/Deck%20One.pptx";
+    const char* picture = "/files/Picture.png";
+    const char* scheme = "/themes/Blue.thmx";
+    const char* missing = "/files/Missing.pptx";
+    const std::vector<Served> served{
+        {deck, "a presentation"},
+        {picture, pngBytes()},
+        {scheme, colorSchemeFile()},
+    };
+    for (const auto& file : served) {
+        standIn.serveFile(file.path, FileReply{file.content});
+    }
+    standIn.serveFile(missing, FileReply{.content = "<html>missing</html>", .status = 404});
+
+    const std::string ppt = "Microsoft PowerPoint";
+    const std::string newSlideLine =
+        "set target_slide to make slide at after slide (slide index of active_slide) of "
+        "presentation of active_window with properties {layout:slide layout title only}";
+    // clang-format off
+    const std::vector<Row> rows{
+        // Inserted: the host gets the downloaded file and the page hears "ok".
+        {"slides into PowerPoint, on the current slide", "libraries.addSlide",
+         R"({"id":"s1","url":"{url}"})", deck, powerPoint, true, false,
+         {"true"}, ppt, 1, {"set target_slide to active_slide"}, {newSlideLine}, kOk, 0},
+        {"slides into PowerPoint, on a new slide", "libraries.addSlide",
+         R"({"id":"s1","url":"{url}","autoNewSlide":true,"type":"slide"})", deck, powerPoint, true, false,
+         {"true"}, ppt, 1, {newSlideLine}, {}, kOk, 0},
+        {"slides into Keynote", "libraries.addSlide",
+         R"({"id":"s1","url":"{url}"})", deck, keynote, false, true,
+         {"true"}, "Keynote", 1, {}, {}, kOk, 0},
+        {"a shape into PowerPoint", "libraries.addShape",
+         R"({"id":"h1","url":"{url}"})", deck, powerPoint, true, false,
+         {"true"}, ppt, 1, {"set original_shape to first shape of first slide of it"}, {}, kOk, 0},
+        {"shapes as slides, never on a new slide", "libraries.addShapes",
+         R"({"id":"h1","url":"{url}","autoNewSlide":true})", deck, powerPoint, true, false,
+         {"true"}, ppt, 1, {"set target_slide to active_slide"}, {newSlideLine}, kOk, 0},
+        {"a replaced shape into Keynote", "libraries.replaceShape",
+         R"({"url":"{url}"})", deck, keynote, false, true,
+         {"true"}, "Keynote", 1, {}, {}, kOk, 0},
+        {"a picture into PowerPoint", "libraries.addPicture",
+         R"({"id":"p1","url":"{url}"})", picture, powerPoint, true, false,
+         {"true"}, ppt, 1, {"set image_width to 4.0", "set image_height to 3.0"}, {}, kOk, 0},
+        {"a replaced picture into Keynote", "libraries.replacePicture",
+         R"({"id":"p1","url":"{url}"})", picture, keynote, false, true,
+         {"true"}, "Keynote", 1, {"set this_image to make new image with properties {file:file_ref}"}, {}, kOk, 0},
+        {"a presentation opened in PowerPoint", "libraries.addPresentation",
+         R"({"id":"t1","url":"{url}"})", deck, powerPoint, true, false,
+         {"true"}, ppt, 1, {}, {}, kOk, 0},
+        {"a presentation opened in Keynote", "libraries.addPresentation",
+         R"({"id":"t1","url":"{url}"})", deck, keynote, false, true,
+         {"true"}, "Keynote", 1, {}, {}, kOk, 0},
+        {"a colour scheme applied in PowerPoint", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", scheme, powerPoint, true, false,
+         {"true"}, ppt, 1, {"set RGB of theme color 5 of o_color_scheme to {68,114,196}"}, {}, kOk, 0},
+
+        // The host did nothing: the row's failure text.
+        {"a shape PowerPoint did not insert", "libraries.addShape",
+         R"({"id":"h1","url":"{url}"})", deck, powerPoint, true, false,
+         {"false"}, ppt, 1, {}, {}, failure("file to add shape with id: h1"), 0},
+        {"slides from a file that is no presentation", "libraries.addSlide",
+         R"({"id":"s1","url":"{url}"})", picture, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to insert slide with id:s1"), 0},
+        {"a picture Keynote did not insert", "libraries.addPicture",
+         R"({"url":"{url}"})", picture, keynote, false, true,
+         {"false"}, "Keynote", 1, {}, {}, failure("file to add picture with id: "), 0},
+        {"a colour scheme file that does not read", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", deck, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to apply color with id c1"), 0},
+
+        // The chosen host is not installed: its alert, then the row's failure text.
+        {"a picture with PowerPoint missing", "libraries.addPicture",
+         R"({"url":"{url}"})", picture, powerPoint, false, true,
+         {}, ppt, 0, {}, {}, failure("file to add picture with id: "), 1},
+        {"slides with Keynote missing", "libraries.addSlide",
+         R"({"url":"{url}"})", deck, keynote, true, false,
+         {}, "Keynote", 0, {}, {}, failure("file to insert slide with id:"), 1},
+        {"a presentation with PowerPoint missing", "libraries.addPresentation",
+         R"({"id":"t1","url":"{url}"})", deck, powerPoint, false, false,
+         {}, ppt, 0, {}, {}, failure("file to open template with id t1"), 1},
+        {"a colour scheme with PowerPoint missing", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", scheme, powerPoint, false, true,
+         {}, ppt, 0, {}, {}, failure("file to apply color with id c1"), 1},
+
+        // No host, or not PowerPoint for a colour scheme: an alert and no answer.
+        {"a picture with no host", "libraries.addPicture",
+         R"({"id":"p1","url":"{url}"})", picture, none, true, true,
+         {}, ppt, 0, {}, {}, std::nullopt, 1},
+        {"shapes with no host", "libraries.addShapes",
+         R"({"id":"h1","url":"{url}"})", deck, none, false, false,
+         {}, ppt, 0, {}, {}, std::nullopt, 1},
+        {"a colour scheme with Keynote chosen", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", scheme, keynote, true, true,
+         {}, ppt, 0, {}, {}, std::nullopt, 1},
+        {"a colour scheme with no host", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", scheme, none, true, true,
+         {}, ppt, 0, {}, {}, std::nullopt, 1},
+
+        // A failed download is neither inserted nor offered: the row's failure text.
+        {"a missing file for PowerPoint", "libraries.addShape",
+         R"({"id":"h1","url":"{url}"})", missing, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to add shape with id: h1"), 0},
+        {"a missing file with no host", "libraries.addPresentation",
+         R"({"id":"t1","url":"{url}"})", missing, none, true, true,
+         {}, ppt, 0, {}, {}, failure("file to open template with id t1"), 0},
+        {"a missing colour scheme", "libraries.applyColorScheme",
+         R"({"id":"c1","url":"{url}"})", missing, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to apply color with id c1"), 0},
+
+        // Records that name no file, or do not decode.
+        {"no url", "libraries.addPicture",
+         R"({"id":"p1"})", "", powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to download url: "), 0},
+        {"a url that is no URL", "libraries.addShape",
+         R"({"id":"h1","url":"not a url"})", "", powerPoint, true, false,
+         {}, ppt, 0, {}, {}, failure("file to download url: not a url"), 0},
+        {"a record of the wrong type", "libraries.addSlide",
+         R"({"url":"{url}","autoNewSlide":1})", deck, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, std::nullopt, 0},
+        {"no params", "libraries.addPicture",
+         std::nullopt, "", powerPoint, true, false,
+         {}, ppt, 0, {}, {}, std::nullopt, 0},
+        {"media", "libraries.addMedia",
+         R"({"url":"{url}"})", picture, powerPoint, true, false,
+         {}, ppt, 0, {}, {}, std::nullopt, 0},
+    };
+    // clang-format on
+
+    CurrentKindRestored restored;
+    for (const auto& row : rows) {
+        test::TestPlatform platform;
+        platform.chooseHost(std::string(rawValue(row.host)));
+        setCurrentApplicationKind(row.host);
+        if (row.powerPointInstalled) {
+            platform.installPowerPoint();
+        }
+        if (row.keynoteInstalled) {
+            platform.installKeynote();
+        }
+        for (const auto& answer : row.hostAnswers) {
+            platform.scripts.answerText(answer);
+        }
+        const std::string url = standIn.origin() + row.file + "?v=2";
+        const auto destination =
+            ContentFetcher::destination(url, platform::temporaryDirectory()).value_or("");
+        if (!destination.empty()) {
+            std::filesystem::remove(destination);
+            platform.files.add(destination.string());
+        }
+        standIn.clearRequests();
+
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        json::Json body{{"method", row.method}, {"callback", "cb"}};
+        if (row.params) {
+            std::string params = *row.params;
+            if (const auto at = params.find("{url}"); at != std::string::npos) {
+                params.replace(at, 5, url);
+            }
+            body["params"] = params;
+        }
+        const auto from = test::nowSeconds();
+        native.dispatch(&page, body, "libraries");
+        settle();
+
+        bool inRange = false;
+        const auto answers = test::withoutTimes(page.scripts, from, test::nowSeconds(), &inRange);
+        if (row.answer) {
+            ASSERT_EQ(answers.size(), 1u) << row.name;
+            EXPECT_EQ(answers[0], "cb(" + *row.answer + ")") << row.name;
+            EXPECT_TRUE(inRange) << row.name;
+        } else {
+            EXPECT_TRUE(answers.empty()) << row.name;
+        }
+        const auto scripts = platform.scripts.executed();
+        ASSERT_EQ(scripts.size(), row.scripts) << row.name;
+        for (const auto& script : scripts) {
+            EXPECT_NE(script.find("tell application \"" + row.application + "\""),
+                      std::string::npos)
+                << row.name;
+            // A colour scheme is read by the application: its colours in the script show that
+            // the downloaded file was the one read.
+            if (std::string(row.method) != "libraries.applyColorScheme") {
+                EXPECT_NE(script.find(platform::appleScriptString(destination.string())),
+                          std::string::npos)
+                    << row.name << "\n"
+                    << script;
+            }
+            for (const auto& line : row.scriptHas) {
+                EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos)
+                    << row.name << ": " << line;
+            }
+            for (const auto& line : row.scriptLacks) {
+                EXPECT_EQ(script.find(line), std::string::npos) << row.name << ": " << line;
+            }
+        }
+        EXPECT_EQ(platform.dialogs.alerts().size(), row.alerts) << row.name;
+        EXPECT_TRUE(platform.dialogs.savePanels().empty()) << row.name;
+
+        // A request that is neither answered nor shown to the user fetched nothing.
+        if (!row.answer && row.alerts == 0) {
+            EXPECT_TRUE(standIn.requests().empty()) << row.name;
+        }
+        if (std::string(row.file) == missing) {
+            EXPECT_FALSE(std::filesystem::exists(destination)) << row.name;
+        }
+    }
+}
+
+TEST(LibraryInsert, WithNoHostTheDownloadedFileIsOfferedForSaving) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Deck%20One.pptx", FileReply{"the deck"});
+    test::TestPlatform platform;
+    platform.chooseHost("none");
+    CurrentKindRestored restored;
+    setCurrentApplicationKind(ApplicationKind::none);
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+    QTemporaryDir saved;
+    const auto target = std::filesystem::path(saved.path().toStdString()) / "Kept.pptx";
+    platform.dialogs.answerAlert(1, false);
+    platform.dialogs.answerSavePanel(target.string());
+
+    Native native;
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    const std::string url = standIn.origin() + "/files/Deck%20One.pptx";
+    native.dispatch(&page,
+                    json::Json{{"method", "libraries.addPresentation"},
+                               {"params", R"({"id":"t1","url":")" + url + R"("})"},
+                               {"callback", "cb"}},
+                    "libraries");
+    settle();
+
+    EXPECT_TRUE(page.scripts.isEmpty());
+    EXPECT_TRUE(platform.scripts.executed().empty());
+    ASSERT_EQ(platform.dialogs.savePanels().size(), 1u);
+    EXPECT_EQ(platform.dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"pptx"});
+    EXPECT_EQ(readFile(target), "the deck");
+}
+
+TEST(LibraryInsert, TwoRequestsForOneItemEachInsertAndAnswerOnce) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Picture.png",
+                      FileReply{.content = pngBytes(), .chunkSize = 64, .pause = 2ms});
+    test::TestPlatform platform;
+    platform.chooseHost("powerPoint");
+    CurrentKindRestored restored;
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+    platform.installPowerPoint();
+    platform.scripts.answerText("true");
+    platform.scripts.answerText("true");
+
+    Native native;
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    for (const char* callback : {"first", "second"}) {
+        native.dispatch(&page,
+                        json::Json{{"method", "libraries.addPicture"},
+                                   {"params", R"({"id":"p1","url":")" + standIn.origin() +
+                                                  R"(/files/Picture.png"})"},
+                                   {"callback", callback}},
+                        "libraries");
+    }
+    settle();
+
+    bool inRange = false;
+    const auto answers = test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
+    EXPECT_EQ(answers, (std::vector<std::string>{"first(" + kOk + ")", "second(" + kOk + ")"}));
+    EXPECT_EQ(platform.scripts.executed().size(), 2u);
+    EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvane

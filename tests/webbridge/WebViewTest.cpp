@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "webbridge/BridgePage.h"
+#include "bridge/BridgeTestSupport.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
+#include "webbridge/Native.h"
+#include "bridge/NativeBase.h"
+#include "webbridge/PageServer.h"
+#include "bridge/UrlConfig.h"
+#include "webbridge/WebView.h"
+#include "webbridge/WebViewModel.h"
+#include "support/TestPlatform.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// What every test page starts with: its callback keeps the answers it receives, in order.
+const std::string kPageHead = R"(<!doctype html><html><head><title>t</title><script>
+window.answers = [];
+function cb(answer) { answers.push(JSON.stringify(answer)); }
+function post(body) { return window.webkit.messageHandlers.external.postMessage(body); }
+</script></head>)";
+
+// Runs script text in a page and waits for its value.
+QVariant evaluate(QWebEnginePage* page, const QString& script) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs)) << script.toStdString();
+    return result;
+}
+
+struct WebFixture : ::testing::Test {
+    WebFixture() {
+        native.trustedOrigins().setServiceAddress(service.url("/v7"));
+        native.setMessageHandler(
+            [this](const std::string& message) { messages.push_back(message); });
+        native.setBusyHandler([this](bool busy) { busyStates.push_back(busy); });
+        view.resize(800, 600);
+        view.show();
+    }
+
+    QWebEnginePage* enginePage() { return static_cast<BridgePage&>(viewModel.page()).enginePage(); }
+
+    // Loads an address the way the application does and waits for the navigation to end.
+    bool loadAndWait(const QUrl& url, bool trusted = true) {
+        QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
+        if (trusted) {
+            viewModel.load(url);
+        } else {
+            viewModel.page().load(url);
+        }
+        EXPECT_TRUE(finished.wait(kWaitMs)) << url.toString().toStdString();
+        return !finished.isEmpty() && finished.first().first().toBool();
+    }
+
+    std::vector<std::string> answers(std::size_t count) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(enginePage(), "answers.length").toInt() >= int(count); },
+            kWaitMs));
+        bool inRange = false;
+        QStringList texts = evaluate(enginePage(), "answers").toStringList();
+        return test::withoutTimes(texts, m_start, test::nowSeconds(), &inRange);
+    }
+
+    std::uint32_t m_start = test::nowSeconds();
+    test::TestPlatform platform;
+    test::PageServer service;
+    test::PageServer elsewhere;
+    Native native;
+    BrowserViewModel viewModel{native, "libraries"};
+    WebView view{&viewModel, viewModel.webView()};
+    std::vector<std::string> messages;
+    std::vector<bool> busyStates;
+};
+
+TEST_F(WebFixture, PagePostingDuringLoadGetsExactAnswersInOrderAndIsShownOnceLoaded) {
+    native.setMethod(BridgeNamespace::application, "echo", [](const BridgeCall& call) {
+        const auto config = jsonSerializeObject<IdConfig>(call.params);
+        if (config) {
+            call.answer(createResponse<IdConfig>(config, 200, "ok"));
+        }
+    });
+    service.page("/start", kPageHead + R"(<body><script>
+window.returned = post({method: 'foo.bar', callback: 'cb'});
+post({method: 'application.echo', params: '{"id":"x"}', callback: 'cb', extra: [1, {deep: NaN}]});
+post({method: 'application.echo', params: '{"id":"y"}', callback: NaN});
+post({method: 'application.echo', params: '{"id":"z"}', callback: 'cb', extra: [Infinity]});
+post('application.echo');
+post(12);
+post({method: 'application.echo', params: {id: 'object'}, callback: 'cb'});
+post({method: 'application.echo', params: '{"id":3}', callback: 'cb'});
+post({method: 'application.noSuchMethod', callback: 'cb'});
+</script></body></html>)");
+
+    DragWebView* webView = viewModel.webView();
+    ASSERT_NE(webView, nullptr);
+    EXPECT_TRUE(webView->isHidden());
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    EXPECT_FALSE(webView->isHidden());
+    EXPECT_FALSE(viewModel.isLoading());
+    EXPECT_EQ(busyStates, (std::vector<bool>{true, false}));
+
+    EXPECT_EQ(
+        answers(3),
+        (std::vector<std::string>{
+            R"({"body":"The method foo.bar does not exist","code":200,"message":"ok","traces":"","time":T})",
+            R"({"body":{"id":"x"},"code":200,"message":"ok","traces":"","time":T})",
+            R"({"body":"The method noSuchMethod does not exist","code":200,"message":"ok","traces":"","time":T})"}));
+    // postMessage returns at once, with nothing.
+    EXPECT_EQ(evaluate(enginePage(), "typeof window.returned").toString(), "undefined");
+}
+
+TEST_F(WebFixture, DebuggerSwitchesTheContextMenu) {
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    const QString attribute = "String(document.body.getAttribute('oncontextmenu'))";
+
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "event.preventDefault();");
+
+    platform.settings.setBoolean("Debugger", true);
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "null");
+}
+
+TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    evaluate(enginePage(),
+             "window.first = window.open('file:///etc/passwd');"
+             "window.second = window.open('https://example.test/doc?a=1'); 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.workspace.urls().empty(); }, kWaitMs));
+    EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{"https://example.test/doc?a=1"});
+    EXPECT_EQ(enginePage()->url(), service.url("/start"));
+}
+
+TEST_F(WebFixture, MessageUrlReachesTheMessageHandlerAndIsRefused) {
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    evaluate(enginePage(),
+             "location.href = 'orvane://message/send?message=' + "
+             "encodeURIComponent('{\"action\":\"close\"}'); 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, kWaitMs));
+    EXPECT_EQ(messages, std::vector<std::string>{R"({"action":"close"})"});
+    // Other schemes are refused too; the page stays where it was and keeps working.
+    evaluate(enginePage(), "location.href = 'mailto:someone@example.test'; 1");
+    EXPECT_EQ(evaluate(enginePage(), "document.title").toString(), "t");
+    EXPECT_EQ(enginePage()->url(), service.url("/start"));
+    EXPECT_TRUE(platform.workspace.urls().empty());
+}
+
+TEST_F(WebFixture, SubFramesAndUntrustedOriginsGetNoAnswer) {
+    const std::string frame = R"(<!doctype html><script>
+var report = {webkit: typeof window.webkit, qt: typeof qt};
+try { window.webkit.messageHandlers.external.postMessage({method: 'frame.post', callback: 'cb'}); }
+catch (error) { report.error = 'threw'; }
+parent.postMessage(JSON.stringify(report), '*');
+</script>)";
+    service.page("/frame", frame);
+    elsewhere.page("/frame", frame);
+    service.page("/start", kPageHead + R"(<body><script>
+window.reports = [];
+window.addEventListener('message', function (event) { reports.push(event.data); });
+</script><iframe src=")" + service.url("/frame").toString().toStdString() +
+                               R"("></iframe><iframe src=")" +
+                               elsewhere.url("/frame").toString().toStdString() +
+                               R"("></iframe></body></html>)");
+    EXPECT_TRUE(loadAndWait(service.url("/start")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(enginePage(), "reports.length").toInt() == 2; }, kWaitMs));
+    for (const auto& report : evaluate(enginePage(), "reports").toStringList()) {
+        EXPECT_EQ(report, R"({"webkit":"undefined","qt":"undefined","error":"threw"})");
+    }
+
+    // The main frame's own message comes after the frames' attempts, and alone.
+    evaluate(enginePage(), "post({method: 'main.post', callback: 'cb'}); 1");
+    EXPECT_EQ(answers(1).size(), 1u);
+    EXPECT_NE(evaluate(enginePage(), "answers[0]").toString().indexOf("main.post"), -1);
+    EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 1);
+
+    // A page of another origin reached from the trusted one is not heard: its message reaches no
+    // handler, and no answer comes. It is sent straight over the transport, so that it has
+    // arrived when the script's value comes back.
+    elsewhere.page("/start", kPageHead + "<body>x</body></html>");
+    std::vector<json::Json> received;
+    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
+        received.push_back(body);
+        native.dispatch(&viewModel.page(), body, "libraries");
+    });
+    QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
+    evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(enginePage()->url(), elsewhere.url("/start"));
+    evaluate(enginePage(),
+             "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: "
+             "'postMessage', args: ['{\"method\":\"sx.y\",\"callback\":\"scb\"}'], id: 1})); 1");
+    test::drainMainQueue();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
+}
+
+// A self-signed certificate for 127.0.0.1, which nothing trusts.
+bool writeSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    bool written = X509_sign(certificate, key, EVP_sha256()) > 0;
+    if (FILE* file = std::fopen(keyFile.c_str(), "w")) {
+        written = PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) && written;
+        std::fclose(file);
+    }
+    if (FILE* file = std::fopen(certificateFile.c_str(), "w")) {
+        written = PEM_write_X509(file, certificate) && written;
+        std::fclose(file);
+    }
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+}
+
+TEST_F(WebFixture, PageWhoseCertificateDoesNotVerifyIsNotLoaded) {
+    QTemporaryDir folder;
+    const std::string certificate = folder.filePath("cert.pem").toStdString();
+    const std::string key = folder.filePath("key.pem").toStdString();
+    ASSERT_TRUE(writeSelfSignedCertificate(certificate, key));
+    test::PageServer secure(certificate, key);
+    secure.page("/start", kPageHead + R"(<body><script>document.title = 'loaded';
+post({method: 'x.y', callback: 'cb'});</script></body></html>)");
+
+    EXPECT_FALSE(loadAndWait(secure.url("/start")));
+    EXPECT_NE(evaluate(enginePage(), "document.title").toString(), "loaded");
+    // The failed load still ends the busy state and shows the view (with the engine's error page).
+    EXPECT_FALSE(viewModel.isLoading());
+    EXPECT_FALSE(viewModel.webView()->isHidden());
+}
+
+TEST_F(WebFixture, FailedNavigationClearsTheFlagsAndShowsTheView) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl nowhere(QString("http://127.0.0.1:%1/").arg(closed.serverPort()));
+    closed.close();
+
+    EXPECT_FALSE(loadAndWait(nowhere));
+    EXPECT_FALSE(viewModel.isLoading());
+    EXPECT_FALSE(viewModel.webView()->isHidden());
+    ASSERT_FALSE(busyStates.empty());
+    EXPECT_FALSE(busyStates.back());
+}
+
+TEST_F(WebFixture, BrowserWindowsKeepOneModelPerIdAndThePageLessModelHasNoBridge) {
+    BrowserViewModel& user = native.ensureWebBrowser("user");
+    EXPECT_EQ(&native.ensureWebBrowser("user"), &user);
+    EXPECT_EQ(native.webBrowser("user"), &user);
+    EXPECT_EQ(user.id(), "user");
+    EXPECT_EQ(native.webBrowser("other"), nullptr);
+
+    WebViewModel web(native);
+    service.page("/plain", "<!doctype html><title>p</title>");
+    QSignalSpy finished(web.page().enginePage(), &QWebEnginePage::loadFinished);
+    web.page().load(service.url("/plain"));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(evaluate(web.page().enginePage(), "typeof window.webkit").toString(), "undefined");
+}
+
+}  // namespace
+}  // namespace orvane
