@@ -32,9 +32,11 @@ function(orvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvane_testsupport ${ARG_LIBS})
-  # Qt WebEngine deletes some of its own objects with the wrong size; see the file.
+  # Qt WebEngine deletes some of its own objects with the wrong size, and copies strings between
+  # its threads in ways ThreadSanitizer cannot follow; see the files.
   if("webengine" IN_LIST ARG_LABELS)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp
+                                   ${PROJECT_SOURCE_DIR}/tests/support/WebEngineThreadSanitizerOptions.cpp)
   endif()
   orvane_warnings(${name})
   # Test code gains nothing from optimisation and compiles twice as fast without it; line tables
