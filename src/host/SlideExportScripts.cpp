@@ -169,8 +169,12 @@ bool SlideExportScripts::runWritingScript(const std::string& script, const std::
 }
 
 std::string SlideExportScripts::temporaryPdfPath() {
-    const auto name = platform::newUuidText();
-    return (platform::temporaryDirectory() / (name + ".pdf")).string();
+    const auto folder = platform::temporaryDirectory();
+    // Without a private folder there is no place for the PDF: no path, and the export fails.
+    if (folder.empty()) {
+        return {};
+    }
+    return (folder / (platform::newUuidText() + ".pdf")).string();
 }
 
 }  // namespace orvane
