@@ -69,13 +69,14 @@ Descriptor openFolderAt(int parent, const char* name) {
     return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// Ours, a real folder, nobody else may enter it: judged on what was opened, not on a name.
+// Ours (the effective user's, who owns what this process makes), a real folder, nobody else may
+// enter it: judged on what was opened, not on a name.
 bool isPrivateFolder(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return false;
     }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 // Ours, a real folder, and only we may add, rename or remove what it holds.
@@ -84,7 +85,7 @@ bool isClosedFolder(int fd) {
     if (::fstat(fd, &info) != 0) {
         return false;
     }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
 }
 
 // The folder of that name in the parent, made private when missing. A folder that was there
@@ -182,7 +183,7 @@ Descriptor openCachesFolder() {
     if (!folder || ::fstat(folder.get(), &info) != 0) {
         return {};
     }
-    const bool ownerTrusted = info.st_uid == ::getuid() || info.st_uid == 0;
+    const bool ownerTrusted = info.st_uid == ::geteuid() || info.st_uid == 0;
     const bool othersMayRename = (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0;
     if (!ownerTrusted || othersMayRename) {
         return {};
@@ -255,7 +256,9 @@ std::optional<TemporaryFolder> openTemporaryFolder() {
         if (::mkdirat(application, name.c_str(), 0700) == 0) {
             result.folder = folderAt(application, name.c_str(), isPrivateFolder);
             result.name = name;
-        } else if (errno != EEXIST) {
+            break;
+        }
+        if (errno != EEXIST) {
             break;
         }
     }
@@ -290,7 +293,7 @@ bool ensurePrivateFolder(const std::filesystem::path& path) {
     ::mkdirat(parent.get(), name.c_str(), 0700);
     const Descriptor folder = openFolderAt(parent.get(), name.c_str());
     struct stat info {};
-    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::getuid()) {
+    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
         return false;
     }
     // Our own folder, opened without a link on the way: closing it to others harms nobody.

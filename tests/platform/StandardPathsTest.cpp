@@ -1,6 +1,4 @@
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -287,22 +285,22 @@ TEST(StandardPaths, HostileCacheFolders_NothingOutsideThePrivateFolderIsTouched)
 // Runs the step as another user when this test runs as root (for whom no folder is read-only);
 // true when it succeeded.
 bool runAsPlainUser(const fs::path& owned, const std::function<bool()>& step) {
-    if (::getuid() != 0) {
+    if (::geteuid() != 0) {
         return step();
     }
     for (const auto& entry : fs::recursive_directory_iterator(owned)) {
         ::lchown(entry.path().c_str(), kOtherUser, kOtherUser);
     }
     ::lchown(owned.c_str(), kOtherUser, kOtherUser);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 &&
-                        ::setuid(kOtherUser) == 0 && step();
-        ::_exit(ok ? 0 : 1);
+    // Only the effective ids change, and back afterwards: a child forked from this process, which
+    // has threads, could not safely run the step.
+    if (::setegid(kOtherUser) != 0 || ::seteuid(kOtherUser) != 0) {
+        return false;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ok = step();
+    EXPECT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(::setegid(0), 0);
+    return ok;
 }
 
 // Where no fresh folder can be made beside a taken "tmp" (read-only, full disk, quota), there is
