@@ -5,7 +5,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
-#include "webbridge/WebEngineSetup.h"
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
@@ -16,11 +15,13 @@
 #include "platform/StandardPaths.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
+#include "webbridge/WebEngineSetup.h"
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
-// scheme) are handled once launching has finished; when the application is already running they
-// are handed to it instead (a launch without any brings its main window back), and this launch
-// ends. PDF pages are rendered by the render program beside this one.
+// scheme) are handled once launching has finished; when the application is already running (another
+// launch holds the instance lock) they are handed to it instead (a launch without any brings its
+// main window back), and this launch ends. PDF pages are rendered by the render program beside
+// this one.
 int main(int argc, char* argv[]) {
     if (!orvane::platform::hasGraphicalSession()) {
         std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
@@ -36,10 +37,23 @@ int main(int argc, char* argv[]) {
         {orvane::PdfRenderWorkers::serveArgument}});
     const QStringList urls = QApplication::arguments().mid(1);
 
+    // Decided before anything else is touched: a launch that is not the lock holder hands its URLs
+    // over and ends, or says why it cannot and ends with status 1.
     orvane::SingleInstance instance;
-    if (instance.forwardToRunning(urls)) {
-        return 0;
+    switch (instance.start(urls)) {
+        case orvane::SingleInstance::Start::running:
+            break;
+        case orvane::SingleInstance::Start::handedOver:
+            return 0;
+        case orvane::SingleInstance::Start::unreachable:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::unreachableMessage);
+            return 1;
+        case orvane::SingleInstance::Start::noLock:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::noLockMessage);
+            return 1;
     }
+    // The lock holder alone: what the private temporary folder holds was left by earlier runs.
+    orvane::platform::removeTemporaryLeftovers();
 
     orvane::QtDialogs dialogs;
     orvane::platform::installDialogs(dialogs);
@@ -48,12 +62,6 @@ int main(int argc, char* argv[]) {
     orvane::AppDelegate delegate;
     orvane::installDesignTools(delegate);
     orvane::installImageTools(delegate);
-    if (instance.listen()) {
-        // The running instance: what the private temporary folder holds was left by earlier runs
-        // (the instance's own socket may live there when the system has no runtime folder).
-        orvane::platform::removeTemporaryLeftovers(
-            {orvane::SingleInstance::socketPath().toStdString()});
-    }
     delegate.acceptLaunches(instance);
     delegate.applicationDidFinishLaunching();
     delegate.openUrls(urls);

@@ -1,8 +1,12 @@
 #include "app/SingleInstance.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-#include <QDir>
+#include <cerrno>
+#include <thread>
+
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,25 +20,96 @@ namespace {
 
 constexpr int kConnectMs = 1000;
 constexpr qint64 kMaxBytes = SingleInstance::maxLaunchBytes;
+constexpr std::chrono::milliseconds kRetryPause{100};
+constexpr std::chrono::milliseconds kSweepInterval{500};
+
+bool isComplete(const QByteArray& message) {
+    return message == "\n" || message.endsWith("\n\n");
+}
 
 }  // namespace
 
+struct SingleInstance::Pending {
+    QByteArray buffer;
+    std::chrono::steady_clock::time_point since;
+};
+
 QString SingleInstance::socketPath() {
-    // Qt makes sure the runtime folder is the user's own and closed to others.
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty()) {
-        base = QString::fromStdString(platform::temporaryDirectory().string());
+        base = QString::fromStdString(platform::cachesDirectory().string());
     }
     const QString folder = base + "/orvane";
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Never through a link, never someone else's: a launch that finds no such folder cannot lock
+    // and ends.
+    platform::ensurePrivateFolder(QFile::encodeName(folder).toStdString());
     return folder + "/instance";
 }
 
-SingleInstance::SingleInstance(QString path, QObject* parent)
-    : QObject(parent), m_path(std::move(path)) {}
+QString SingleInstance::lockPath(const QString& socketPath) {
+    return socketPath + ".lock";
+}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::SingleInstance(QString path, QObject* parent)
+    : QObject(parent), m_path(std::move(path)), m_clock(&std::chrono::steady_clock::now) {
+    m_sweep.setInterval(kSweepInterval);
+    connect(&m_sweep, &QTimer::timeout, this, &SingleInstance::closeIdleConnections);
+}
+
+SingleInstance::~SingleInstance() {
+    // The server and its sockets go before the lock, so that no later holder meets them.
+    for (QLocalSocket* socket : m_pending.keys()) {
+        disconnect(socket, nullptr, this, nullptr);
+    }
+    m_pending.clear();
+    delete m_server;
+    if (m_lock >= 0) {
+        ::close(m_lock);
+    }
+}
+
+SingleInstance::Lock SingleInstance::lock() {
+    if (m_lock >= 0) {
+        return Lock::held;
+    }
+    const QByteArray path = QFile::encodeName(lockPath(m_path));
+    // Not inherited by the programs this one starts, which could otherwise keep the lock alive.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Lock::unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? Lock::heldElsewhere : Lock::unavailable;
+    }
+    m_lock = fd;
+    return Lock::held;
+}
+
+SingleInstance::Start SingleInstance::start(const QStringList& urls,
+                                            std::chrono::milliseconds handOver) {
+    const auto deadline = std::chrono::steady_clock::now() + handOver;
+    while (true) {
+        switch (lock()) {
+            case Lock::held:
+                listen();
+                return Start::running;
+            case Lock::unavailable:
+                return Start::noLock;
+            case Lock::heldElsewhere:
+                break;
+        }
+        if (forwardToRunning(urls)) {
+            return Start::handedOver;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return Start::unreachable;
+        }
+        // The holder has just started and is not listening yet, or it does not answer.
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
 
 bool SingleInstance::forwardToRunning(const QStringList& urls) const {
     QByteArray message;
@@ -64,57 +139,103 @@ bool SingleInstance::connectAndSend(const QByteArray& message) const {
 }
 
 bool SingleInstance::listen() {
+    if (lock() != Lock::held) {
+        return false;
+    }
+    if (m_server != nullptr) {
+        return m_server->isListening();
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock holder is the only instance: a socket file already there was left by one that
+    // ended without removing it.
+    QLocalServer::removeServer(m_path);
     if (!m_server->listen(m_path)) {
-        // Another launch may have become the running instance just now; otherwise the socket is
-        // left over from one that ended without removing it.
-        if (isRunning()) {
-            return false;
-        }
-        QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path)) {
-            return false;
-        }
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
 }
 
+void SingleInstance::setClock(Clock clock) {
+    m_clock = std::move(clock);
+}
+
+int SingleInstance::openConnections() const {
+    return int(m_pending.size());
+}
+
 void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        const auto take = [socket, buffer] {
-            buffer->append(socket->read(kMaxBytes - buffer->size()));
-        };
-        const auto finish = [this, socket, buffer, take] {
-            take();
-            // Only a complete launch ends with an empty line; one cut at the limit is dropped.
-            const bool complete = buffer->size() < kMaxBytes &&
-                                  (*buffer == "\n" || buffer->endsWith("\n\n"));
-            QStringList urls;
-            for (const QByteArray& line : buffer->split('\n')) {
-                if (!line.isEmpty()) {
-                    urls.append(QString::fromUtf8(line));
-                }
-            }
-            buffer->clear();
-            socket->deleteLater();
-            if (complete) {
-                emit launched(urls);
-            }
-        };
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, take] {
-            take();
-            if (buffer->size() >= kMaxBytes) {
-                socket->abort();
-            }
-        });
-        if (socket->state() == QLocalSocket::UnconnectedState) {
-            finish();
-        } else {
-            connect(socket, &QLocalSocket::disconnected, this, finish);
+        auto pending = std::make_shared<Pending>();
+        pending->since = m_clock();
+        m_pending.insert(socket, pending);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, this,
+                [this, socket] { disconnected(socket); });
+        if (!m_sweep.isActive()) {
+            m_sweep.start();
         }
+        read(socket);
+        if (m_pending.contains(socket) && socket->state() == QLocalSocket::UnconnectedState) {
+            disconnected(socket);
+        }
+    }
+}
+
+void SingleInstance::read(QLocalSocket* socket) {
+    const auto pending = m_pending.value(socket);
+    if (!pending) {
+        return;
+    }
+    pending->buffer.append(socket->read(kMaxBytes - pending->buffer.size()));
+    if (pending->buffer.size() >= kMaxBytes) {
+        forget(socket);
+    } else if (isComplete(pending->buffer)) {
+        deliver(socket);
+    }
+}
+
+void SingleInstance::disconnected(QLocalSocket* socket) {
+    read(socket);
+    // Still here: cut short before its empty line, so no launch.
+    forget(socket);
+}
+
+void SingleInstance::deliver(QLocalSocket* socket) {
+    const auto pending = m_pending.value(socket);
+    QStringList urls;
+    for (const QByteArray& line : pending->buffer.split('\n')) {
+        if (!line.isEmpty()) {
+            urls.append(QString::fromUtf8(line));
+        }
+    }
+    forget(socket);
+    emit launched(urls);
+}
+
+void SingleInstance::forget(QLocalSocket* socket) {
+    if (m_pending.remove(socket) == 0) {
+        return;
+    }
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    if (m_pending.isEmpty()) {
+        m_sweep.stop();
+    }
+}
+
+void SingleInstance::closeIdleConnections() {
+    const auto now = m_clock();
+    QList<QLocalSocket*> idle;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (now - it.value()->since >= launchTimeLimit) {
+            idle.append(it.key());
+        }
+    }
+    for (QLocalSocket* socket : idle) {
+        forget(socket);
     }
 }
 

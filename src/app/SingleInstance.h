@@ -1,19 +1,29 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace orvane {
 
-// One running application per user: a later launch hands the URLs it was given (none, when the
-// desktop only activates the application) to the running instance and ends. The two talk over a
-// local socket in a folder only the user can enter; a launch writes its URLs one per line and ends
-// with an empty line, so that a connection that only looks whether an instance runs, or one cut
-// short, is no launch. The running instance reads at most a bounded amount from each launch and
-// treats what it gets like any other URLs from outside. GUI thread only.
+// One running application per user session, decided by a lock the running instance holds for its
+// lifetime (a lock file beside the instance socket, in a folder only the user can enter). A later
+// launch hands the URLs it was given (none, when the desktop only activates the application) to the
+// running instance over the socket and ends; only the lock holder ever cleans up.
+//
+// A launch writes its URLs one per line and ends with an empty line, so that a connection that only
+// looks whether an instance runs, or one cut short, is no launch. The running instance reads at
+// most a bounded amount from each launch, closes a connection that has not sent a complete launch
+// within the time limit, and treats what it gets like any other URLs from outside. GUI thread only.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -21,30 +31,85 @@ public:
     // Far more than any list of URLs a launch is given; a launch that sends this much or more is
     // dropped.
     static constexpr qint64 maxLaunchBytes = 1 << 20;
+    // A connection that has not sent its complete launch this long after it was accepted is closed:
+    // a launch writes a few lines at once.
+    static constexpr std::chrono::milliseconds launchTimeLimit{5000};
+    // How long a launch that did not get the lock keeps trying to reach the holder, whose socket
+    // comes up just after it took the lock.
+    static constexpr std::chrono::milliseconds handOverTime{5000};
+
+    // What a launch that cannot reach the lock holder prints before it ends with status 1.
+    static constexpr const char* unreachableMessage =
+        "orvane is already running but does not answer at its instance socket; nothing was done";
+    // What a launch that cannot take or test the lock prints before it ends with status 1.
+    static constexpr const char* noLockMessage =
+        "orvane cannot use its instance lock in the runtime folder; nothing was done";
+
+    enum class Start {
+        // This launch holds the lock and listens: it is the running instance.
+        running,
+        // The holder took this launch's URLs; this launch ends.
+        handedOver,
+        // Another launch holds the lock but could not be reached within the hand-over time.
+        unreachable,
+        // The lock file cannot be opened or locked.
+        noLock,
+    };
+
+    enum class Lock { held, heldElsewhere, unavailable };
+
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // The socket in the user's private runtime folder (made owner-only when missing).
     static QString socketPath();
+    // The lock file beside the socket.
+    static QString lockPath(const QString& socketPath);
 
     explicit SingleInstance(QString path = socketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Sends the URLs to the running instance; true when one took them (this launch then ends).
+    // Takes the lock and listens, or hands the URLs to the holder, retrying while its socket comes
+    // up (and taking the lock should the holder end meanwhile).
+    Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime);
+    // Tries the lock without waiting; once held it stays held until this object is destroyed.
+    Lock lock();
+    // Sends the URLs to the running instance once; true when one took them.
     bool forwardToRunning(const QStringList& urls) const;
     // Whether an instance listens at the socket; it is told nothing.
     bool isRunning() const;
-    // Becomes the running instance; false when the socket cannot be made.
+    // Becomes the running instance: takes the lock when not yet held, and listens, replacing a
+    // socket file an ended instance left behind. False when the lock is someone else's or the
+    // socket cannot be made.
     bool listen();
+
+    // The time source for the launch time limit; the steady clock unless a test sets its own.
+    void setClock(Clock clock);
+    // Closes every connection that has been open for the launch time limit without sending a
+    // complete launch. A timer runs it while connections are open.
+    void closeIdleConnections();
+    // Connections accepted and not yet taken or closed.
+    int openConnections() const;
 
 signals:
     // Another launch handed over its URLs, in its order; empty when it was given none.
     void launched(const QStringList& urls);
 
 private:
+    struct Pending;
+
     void accept();
+    void read(QLocalSocket* socket);
+    void disconnected(QLocalSocket* socket);
+    void deliver(QLocalSocket* socket);
+    void forget(QLocalSocket* socket);
     bool connectAndSend(const QByteArray& message) const;
 
     QString m_path;
+    int m_lock = -1;
     QLocalServer* m_server = nullptr;
+    Clock m_clock;
+    QHash<QLocalSocket*, std::shared_ptr<Pending>> m_pending;
+    QTimer m_sweep;
 };
 
 }  // namespace orvane

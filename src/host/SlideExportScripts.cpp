@@ -149,6 +149,10 @@ std::string SlideExportScripts::picturesOpening(std::string_view tellLine,
 
 bool SlideExportScripts::runWritingScript(const std::string& script, const std::string& output) {
     namespace fs = std::filesystem;
+    // No place to write (no private temporary folder): the host is not asked at all.
+    if (output.empty()) {
+        return false;
+    }
     std::error_code error;
     const auto before = fs::last_write_time(output, error);
     const bool existed = !error;
@@ -169,8 +173,12 @@ bool SlideExportScripts::runWritingScript(const std::string& script, const std::
 }
 
 std::string SlideExportScripts::temporaryPdfPath() {
-    const auto name = platform::newUuidText();
-    return (platform::temporaryDirectory() / (name + ".pdf")).string();
+    const auto folder = platform::temporaryDirectory();
+    // Without a private folder there is no place for the PDF: no path, and the export fails.
+    if (folder.empty()) {
+        return {};
+    }
+    return (folder / (platform::newUuidText() + ".pdf")).string();
 }
 
 }  // namespace orvane

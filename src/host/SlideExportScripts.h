@@ -49,7 +49,8 @@ public:
     // failures, and a runner that declines (no host, host not installed) writes nothing.
     static bool runWritingScript(const std::string& script, const std::string& output);
 
-    // A new path in the private temporary folder: an upper-case UUID and ".pdf".
+    // A new path in the private temporary folder: an upper-case UUID and ".pdf"; empty when there
+    // is no private temporary folder.
     static std::string temporaryPdfPath();
 };
 

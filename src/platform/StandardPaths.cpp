@@ -1,15 +1,21 @@
 #include "platform/StandardPaths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace orvane::platform {
@@ -33,38 +39,265 @@ std::filesystem::path qtLocation(QStandardPaths::StandardLocation location,
     return path.toStdString();
 }
 
-// A private folder: ours, a real folder, nobody else may enter it.
-bool isPrivateFolder(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return false;
+// An open file descriptor, closed with its owner.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
     }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+
+    explicit operator bool() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// The folder of that name in the parent, never through a link.
+Descriptor openFolderAt(int parent, const char* name) {
+    return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::filesystem::path makePrivateFolder(const std::filesystem::path& path) {
-    if (ensurePrivateFolder(path)) {
-        return path;
+// Ours (the effective user's, who owns what this process makes), a real folder, nobody else may
+// enter it: judged on what was opened, not on a name.
+bool isPrivateFolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
     }
-    // Someone else's folder or a link sits there: use a fresh folder of our own instead.
-    std::string pattern = path.string() + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) {
-        return pattern;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Ours, a real folder, and only we may add, rename or remove what it holds.
+bool isClosedFolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
     }
-    return path;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+}
+
+// The folder of that name in the parent, made private when missing. A folder that was there
+// already is taken only as it is, when it passes the check: never tightened, since someone else
+// may have put it there.
+Descriptor folderAt(int parent, const char* name, bool (*passes)(int)) {
+    ::mkdirat(parent, name, 0700);
+    Descriptor folder = openFolderAt(parent, name);
+    if (!folder || !passes(folder.get())) {
+        return {};
+    }
+    return folder;
+}
+
+// The names a folder holds, without "." and "..".
+std::vector<std::string> entriesOf(int folder) {
+    std::vector<std::string> names;
+    const int fd = ::dup(folder);
+    if (fd < 0) {
+        return names;
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return names;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void removeEntryAt(int parent, const std::string& name);
+
+// Removes what the folder holds, except the kept paths (relative to the folder) and the folders
+// that lead to them. Works on descriptors only: a link is removed itself, never followed.
+void emptyFolder(int folder, const std::vector<std::filesystem::path>& keep) {
+    for (const auto& name : entriesOf(folder)) {
+        std::vector<std::filesystem::path> inside;
+        bool kept = false;
+        for (const auto& path : keep) {
+            auto step = path.begin();
+            if (step == path.end() || *step != name) {
+                continue;
+            }
+            std::filesystem::path rest;
+            for (++step; step != path.end(); ++step) {
+                rest /= *step;
+            }
+            if (rest.empty()) {
+                kept = true;
+            } else {
+                inside.push_back(rest);
+            }
+        }
+        if (kept) {
+            continue;
+        }
+        if (!inside.empty()) {
+            if (const Descriptor sub = openFolderAt(folder, name.c_str())) {
+                emptyFolder(sub.get(), inside);
+                continue;
+            }
+        }
+        removeEntryAt(folder, name);
+    }
+}
+
+// A file or a link goes at once; a folder (never reached through a link) is emptied first.
+void removeEntryAt(int parent, const std::string& name) {
+    if (::unlinkat(parent, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) {
+        return;
+    }
+    if (const Descriptor folder = openFolderAt(parent, name.c_str())) {
+        emptyFolder(folder.get(), {});
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// The caches folder as the user set it (a link there is the user's own choice), when it is safe
+// to build on: the user's or the system's, and where others may write, one whose entries only
+// their owners may rename or remove (a sticky folder).
+Descriptor openCachesFolder() {
+    const auto path = cachesDirectory();
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!folder || ::fstat(folder.get(), &info) != 0) {
+        return {};
+    }
+    const bool ownerTrusted = info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool othersMayRename = (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0;
+    if (!ownerTrusted || othersMayRename) {
+        return {};
+    }
+    return folder;
+}
+
+constexpr char kApplicationFolder[] = "orvane";
+constexpr char kTemporaryName[] = "tmp";
+// A fresh folder in place of a taken "tmp": "tmp-" and six letters or digits.
+constexpr char kFreshPrefix[] = "tmp-";
+constexpr std::size_t kFreshSuffixLength = 6;
+
+bool isFreshName(const std::string& name) {
+    return name.size() == sizeof(kFreshPrefix) - 1 + kFreshSuffixLength &&
+           name.compare(0, sizeof(kFreshPrefix) - 1, kFreshPrefix) == 0;
+}
+
+std::string newFreshName() {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = kFreshPrefix;
+    for (std::size_t i = 0; i < kFreshSuffixLength; ++i) {
+        name += letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))];
+    }
+    return name;
+}
+
+// The private temporary folder, open, with the application folder it lies in.
+struct TemporaryFolder {
+    Descriptor application;
+    Descriptor folder;
+    std::string name;
+    std::filesystem::path path;
+};
+
+// Each step is opened without following a link and must be a folder of ours that others cannot
+// change; the temporary folder must be closed to them entirely. When "tmp"
+// is taken (a link, a file, someone else's or a loose folder), a fresh folder of our own beside it
+// serves: the one an earlier run made, else a new one.
+std::optional<TemporaryFolder> openTemporaryFolder() {
+    const Descriptor caches = openCachesFolder();
+    if (!caches) {
+        return std::nullopt;
+    }
+    TemporaryFolder result;
+    // The log lives beside "tmp" and tightens this folder itself; here it need only be closed
+    // to others' changes.
+    result.application = folderAt(caches.get(), kApplicationFolder, isClosedFolder);
+    if (!result.application) {
+        return std::nullopt;
+    }
+    const int application = result.application.get();
+    result.name = kTemporaryName;
+    result.folder = folderAt(application, kTemporaryName, isPrivateFolder);
+    if (!result.folder) {
+        for (const auto& name : entriesOf(application)) {
+            if (isFreshName(name)) {
+                if (Descriptor found = openFolderAt(application, name.c_str());
+                    found && isPrivateFolder(found.get())) {
+                    result.folder = std::move(found);
+                    result.name = name;
+                    break;
+                }
+            }
+        }
+    }
+    for (int attempt = 0; !result.folder && attempt < 100; ++attempt) {
+        const std::string name = newFreshName();
+        if (::mkdirat(application, name.c_str(), 0700) == 0) {
+            result.folder = folderAt(application, name.c_str(), isPrivateFolder);
+            result.name = name;
+            break;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (!result.folder) {
+        return std::nullopt;
+    }
+    result.path = cachesDirectory() / kApplicationFolder / result.name;
+    return result;
+}
+
+std::mutex& temporaryFolderMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 }  // namespace
 
 bool ensurePrivateFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    ::mkdir(path.c_str(), 0700);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
-        ::chmod(path.c_str(), 0700);
+    const auto parentPath = path.parent_path();
+    const auto name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        return false;
     }
-    return isPrivateFolder(path);
+    std::error_code error;
+    std::filesystem::create_directories(parentPath, error);
+    // The parent is the caller's chosen place (it may be a link the user set up); the folder
+    // itself is never reached through one.
+    const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) {
+        return false;
+    }
+    ::mkdirat(parent.get(), name.c_str(), 0700);
+    const Descriptor folder = openFolderAt(parent.get(), name.c_str());
+    struct stat info {};
+    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
+        return false;
+    }
+    // Our own folder, opened without a link on the way: closing it to others harms nobody.
+    return (info.st_mode & 077) == 0 || ::fchmod(folder.get(), 0700) == 0;
 }
 
 std::filesystem::path homeDirectory() {
@@ -94,18 +327,11 @@ std::filesystem::path downloadsDirectory() {
 }
 
 std::filesystem::path temporaryDirectory() {
-    static std::mutex mutex;
-    static std::filesystem::path made;
-    static std::filesystem::path wanted;
-    std::lock_guard lock(mutex);
-    const auto target = cachesDirectory() / "orvane" / "tmp";
-    // Re-check on every call: the environment may move the caches folder (tests), and the folder
-    // may have been removed meanwhile.
-    if (wanted != target || !isPrivateFolder(made)) {
-        wanted = target;
-        made = makePrivateFolder(target);
-    }
-    return made;
+    // Looked up again on every call: the environment may move the caches folder (tests), and the
+    // folder may have been removed or replaced meanwhile.
+    std::lock_guard lock(temporaryFolderMutex());
+    const auto folder = openTemporaryFolder();
+    return folder ? folder->path : std::filesystem::path();
 }
 
 bool isInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
@@ -122,48 +348,60 @@ bool isInsideFolder(const std::filesystem::path& folder, const std::filesystem::
 }
 
 void removeTemporaryPath(const std::filesystem::path& path) {
-    if (!isInsideFolder(temporaryDirectory(), path)) {
+    std::lock_guard lock(temporaryFolderMutex());
+    const auto temporary = openTemporaryFolder();
+    if (!temporary || !isInsideFolder(temporary->path, path)) {
         return;
     }
-    std::error_code error;
-    // A link is removed itself; what it points to is left alone.
-    std::filesystem::remove_all(path, error);
-}
-
-namespace {
-
-// Removes what the folder holds, except the kept paths and the folders that lead to them.
-void removeAllBut(const std::filesystem::path& folder,
-                  const std::vector<std::filesystem::path>& keep) {
-    std::error_code error;
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        entries.push_back(it->path());
-    }
-    for (const auto& entry : entries) {
-        const bool kept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
-            return path.lexically_normal() == entry.lexically_normal();
-        });
-        if (kept) {
-            continue;
+    std::vector<std::string> steps;
+    for (const auto& step : path.lexically_normal().lexically_relative(temporary->path)) {
+        if (!step.empty() && step != ".") {
+            steps.push_back(step.string());
         }
-        const bool leadsToKept = std::any_of(keep.begin(), keep.end(), [&entry](const auto& path) {
-            return isInsideFolder(entry, path);
-        });
-        if (leadsToKept &&
-            std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
-            removeAllBut(entry, keep);
-            continue;
-        }
-        std::filesystem::remove_all(entry, error);
     }
+    if (steps.empty()) {
+        return;
+    }
+    // Every folder on the way is opened without following a link; the last step, a link
+    // included, is what goes.
+    Descriptor current;
+    int folder = temporary->folder.get();
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        current = openFolderAt(folder, steps[i].c_str());
+        if (!current) {
+            return;
+        }
+        folder = current.get();
+    }
+    removeEntryAt(folder, steps.back());
 }
-
-}  // namespace
 
 void removeTemporaryLeftovers(const std::vector<std::filesystem::path>& keep) {
-    removeAllBut(temporaryDirectory(), keep);
+    std::lock_guard lock(temporaryFolderMutex());
+    const auto temporary = openTemporaryFolder();
+    if (!temporary) {
+        return;
+    }
+    std::vector<std::filesystem::path> kept;
+    for (const auto& path : keep) {
+        if (isInsideFolder(temporary->path, path)) {
+            kept.push_back(path.lexically_normal().lexically_relative(temporary->path));
+        }
+    }
+    emptyFolder(temporary->folder.get(), kept);
+    // The fresh folders earlier runs made while "tmp" was taken: ours, private, and no longer in
+    // use. Anything else in the application folder is left alone.
+    const int application = temporary->application.get();
+    for (const auto& name : entriesOf(application)) {
+        if (!isFreshName(name) || name == temporary->name) {
+            continue;
+        }
+        if (const Descriptor stale = openFolderAt(application, name.c_str());
+            stale && isPrivateFolder(stale.get())) {
+            emptyFolder(stale.get(), {});
+            ::unlinkat(application, name.c_str(), AT_REMOVEDIR);
+        }
+    }
 }
 
 }  // namespace orvane::platform

@@ -17,11 +17,17 @@ std::filesystem::path cachesDirectory();
 std::filesystem::path documentsDirectory();
 std::filesystem::path downloadsDirectory();
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
-// when the place holds something else: a link, a file, or someone else's folder.
+// when the place holds something else: a link, a file, or someone else's folder. The parents are
+// taken as they are (a link among them is the user's own set-up); the folder itself is never
+// reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path);
 
-// A temporary folder private to the user: made on first use with mode 0700, owned by the user and
-// not a link; a folder at that place that fails these checks is never used.
+// A temporary folder private to the user, $XDG_CACHE_HOME/orvane/tmp: made on first use with mode
+// 0700. Every step below the caches folder is opened without following a link and must be a
+// folder of the user's own that nobody else may change, "tmp" one that nobody else may enter; a
+// folder found there that fails this is never used, tightened or emptied. When "tmp" is taken, a
+// fresh "tmp-XXXXXX" beside it serves (the same one on every later call and run). Empty when no
+// private folder can be had: the tools that need one then fail.
 std::filesystem::path temporaryDirectory();
 
 // Whether the path names something strictly inside the folder, judged on the texts alone after
@@ -29,12 +35,15 @@ std::filesystem::path temporaryDirectory();
 bool isInsideFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // Removes a file, or a folder with its contents, that lies inside the private temporary folder:
-// what a job made there once nothing needs it. A path anywhere else is never touched; a path that
-// is already gone is no failure.
+// what a job made there once nothing needs it. A path anywhere else, or one reached through a link,
+// is never touched; a path that is already gone is no failure.
 void removeTemporaryPath(const std::filesystem::path& path);
 
 // Empties the private temporary folder of what earlier runs left there, keeping only the entries
-// on the way to the kept paths. For the one running instance, at start-up, before any job runs.
+// on the way to the kept paths, and removes the fresh folders earlier runs made while "tmp" was
+// taken. Works on what it opened without following links: a link inside is removed, never
+// followed. Removes nothing when no private folder can be had. For the one running instance (the
+// holder of the instance lock), at start-up, before any job runs.
 void removeTemporaryLeftovers(const std::vector<std::filesystem::path>& keep = {});
 
 }  // namespace orvane::platform

@@ -442,6 +442,25 @@ TEST(ExportTemporaryPdf, GivesThePathEvenWhenTheExportFailed) {
     }
 }
 
+// Where no private temporary folder can be had (here the application's cache folder is a link),
+// there is no path, the host is not asked, and the tool's rendering then fails.
+TEST(ExportTemporaryPdf, WithoutAPrivateTemporaryFolderThereIsNoPathAndNoExport) {
+    QTemporaryDir caches;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(caches.isValid() && elsewhere.isValid());
+    fs::create_directory_symlink(elsewhere.path().toStdString(),
+                                 fs::path(caches.path().toStdString()) / "orvane");
+    const std::string previous = std::getenv("XDG_CACHE_HOME");
+    ::setenv("XDG_CACHE_HOME", caches.path().toUtf8().constData(), 1);
+    for (const auto& host : hosts()) {
+        auto platform = host.platform();
+        EXPECT_EQ(host.object.exportTemporaryPdf(), "") << host.name;
+        EXPECT_TRUE(platform->scripts.executed().empty()) << host.name;
+    }
+    ::setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path().toStdString()));
+}
+
 TEST(PresentationFromImages, PowerPointScriptPlacesEachPictureOnABlankSlideAndSavesOpenXml) {
     PowerPointPlatform platform;
     PowerPoint::shared().createPresentationFromImages({kPicture1, kPicture2}, kTarget);

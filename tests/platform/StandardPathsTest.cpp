@@ -1,10 +1,14 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <tuple>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "platform/StandardPaths.h"
 
@@ -61,17 +65,6 @@ TEST(StandardPaths, TemporaryDirectoryNeverFollowsALink) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(StandardPaths, LoosePermissionsOnOurOwnFolderAreTightened) {
-    CacheHome cache;
-    const auto wanted = cache.path() / "orvane" / "tmp";
-    std::filesystem::create_directories(wanted);
-    ::chmod(wanted.c_str(), 0777);
-    EXPECT_EQ(paths::temporaryDirectory(), wanted);
-    struct stat info {};
-    ASSERT_EQ(::stat(wanted.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-}
-
 void touch(const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << "x";
@@ -101,7 +94,9 @@ TEST_F(TemporaryFolderTest, RemovesOnlyWhatLiesInsideTheTemporaryFolder) {
 
     paths::removeTemporaryPath(temporary / "a.pdf");
     paths::removeTemporaryPath(temporary / "job");
-    // A link goes, what it leads to stays.
+    // A link goes, what it leads to stays, also when the link is only on the way.
+    paths::removeTemporaryPath(temporary / "link" / "keep.pdf");
+    EXPECT_TRUE(fs::exists(outside));
     paths::removeTemporaryPath(temporary / "link");
     EXPECT_FALSE(fs::exists(temporary / "a.pdf"));
     EXPECT_FALSE(fs::exists(temporary / "job"));
@@ -139,6 +134,239 @@ TEST_F(TemporaryFolderTest, LeftoversOfEarlierRunsAreRemovedButTheKeptPaths) {
     paths::removeTemporaryLeftovers();
     EXPECT_TRUE(fs::is_empty(temporary));
     EXPECT_TRUE(fs::is_directory(temporary));
+}
+
+namespace fs = std::filesystem;
+
+// What a folder holds, as lstat sees it: every entry with its kind, mode and owner.
+using Snapshot = std::map<fs::path, std::tuple<fs::file_type, unsigned, uid_t>>;
+
+Snapshot snapshot(const fs::path& folder) {
+    Snapshot result;
+    const auto add = [&](const fs::path& path) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        result[fs::relative(path, folder)] = {fs::symlink_status(path).type(),
+                                              unsigned(info.st_mode & 07777), info.st_uid};
+    };
+    add(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        add(entry.path());
+    }
+    return result;
+}
+
+// Someone's files the clean-up must never reach: loose folders, a "tmp" among them.
+fs::path makeVictim(const fs::path& folder) {
+    touch(folder / "a.txt");
+    touch(folder / "Documents" / "b.txt");
+    touch(folder / "tmp" / "c.txt");
+    for (const auto& sub : {folder, folder / "Documents", folder / "tmp"}) {
+        ::chmod(sub.c_str(), 0755);
+    }
+    return folder;
+}
+
+constexpr uid_t kOtherUser = 65534;
+
+struct Hostile {
+    const char* name;
+    // Lays the trap in the caches folder; answers the folders to watch besides the victim's.
+    std::function<std::vector<fs::path>(const fs::path& caches, const fs::path& victim)> arrange;
+    // Whether a private folder can still be had.
+    bool available;
+    bool needsRoot = false;
+};
+
+// Links and foreign folders at each step of the way: whatever the temporary folder turns out to
+// be, nothing outside it is removed or changed, and it is never one of them.
+TEST(StandardPaths, HostileCacheFolders_NothingOutsideThePrivateFolderIsTouched) {
+    const std::vector<Hostile> cases{
+        {"orvane/tmp a link to the victim's folder",
+         [](const fs::path& caches, const fs::path& victim) {
+             fs::create_directory(caches / "orvane");
+             ::chmod((caches / "orvane").c_str(), 0700);
+             fs::create_directory_symlink(victim, caches / "orvane" / "tmp");
+             return std::vector<fs::path>{};
+         },
+         true},
+        {"orvane a link to a folder holding tmp",
+         [](const fs::path& caches, const fs::path& victim) {
+             fs::create_directory_symlink(victim, caches / "orvane");
+             return std::vector<fs::path>{};
+         },
+         false},
+        {"orvane/tmp a folder open to others",
+         [](const fs::path& caches, const fs::path&) {
+             touch(caches / "orvane" / "tmp" / "theirs.txt");
+             ::chmod((caches / "orvane").c_str(), 0700);
+             ::chmod((caches / "orvane" / "tmp").c_str(), 0777);
+             return std::vector<fs::path>{caches / "orvane" / "tmp"};
+         },
+         true},
+        {"orvane/tmp another user's private folder",
+         [](const fs::path& caches, const fs::path&) {
+             touch(caches / "orvane" / "tmp" / "theirs.txt");
+             ::chmod((caches / "orvane").c_str(), 0700);
+             ::chmod((caches / "orvane" / "tmp").c_str(), 0700);
+             EXPECT_EQ(::lchown((caches / "orvane" / "tmp").c_str(), kOtherUser, kOtherUser), 0);
+             return std::vector<fs::path>{caches / "orvane" / "tmp"};
+         },
+         true, true},
+        {"orvane another user's folder holding tmp",
+         [](const fs::path& caches, const fs::path&) {
+             touch(caches / "orvane" / "tmp" / "theirs.txt");
+             ::chmod((caches / "orvane").c_str(), 0700);
+             ::chmod((caches / "orvane" / "tmp").c_str(), 0700);
+             EXPECT_EQ(::lchown((caches / "orvane").c_str(), kOtherUser, kOtherUser), 0);
+             return std::vector<fs::path>{caches / "orvane"};
+         },
+         false, true},
+        {"orvane a folder anyone may change",
+         [](const fs::path& caches, const fs::path&) {
+             touch(caches / "orvane" / "tmp" / "theirs.txt");
+             ::chmod((caches / "orvane").c_str(), 0777);
+             ::chmod((caches / "orvane" / "tmp").c_str(), 0700);
+             return std::vector<fs::path>{caches / "orvane"};
+         },
+         false},
+        {"orvane/tmp and the fresh folder's name both links",
+         [](const fs::path& caches, const fs::path& victim) {
+             fs::create_directory(caches / "orvane");
+             ::chmod((caches / "orvane").c_str(), 0700);
+             fs::create_directory_symlink(victim, caches / "orvane" / "tmp");
+             fs::create_directory_symlink(victim / "Documents", caches / "orvane" / "tmp-abcdef");
+             return std::vector<fs::path>{};
+         },
+         true},
+        {"a caches folder anyone may rename in",
+         [](const fs::path& caches, const fs::path&) {
+             ::chmod(caches.c_str(), 0777);
+             return std::vector<fs::path>{};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::getuid() != 0) {
+            continue;
+        }
+        CacheHome cache;
+        QTemporaryDir victimFolder;
+        const fs::path victim = makeVictim(victimFolder.path().toStdString());
+        std::vector<fs::path> watched = c.arrange(cache.path(), victim);
+        watched.push_back(victim);
+        std::vector<Snapshot> before;
+        for (const auto& folder : watched) {
+            before.push_back(snapshot(folder));
+        }
+
+        const fs::path temporary = paths::temporaryDirectory();
+        paths::removeTemporaryLeftovers();
+        paths::removeTemporaryPath(temporary / "tmp" / "c.txt");
+        paths::removeTemporaryPath(temporary / "Documents");
+
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            EXPECT_EQ(snapshot(watched[i]), before[i]) << watched[i];
+        }
+        EXPECT_EQ(!temporary.empty(), c.available) << temporary;
+        if (!temporary.empty()) {
+            EXPECT_EQ(temporary.parent_path(), cache.path() / "orvane");
+            struct stat info {};
+            ASSERT_EQ(::lstat(temporary.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            EXPECT_EQ(info.st_uid, ::getuid());
+            EXPECT_TRUE(fs::is_empty(temporary));
+        }
+    }
+}
+
+// Runs the step as another user when this test runs as root (for whom no folder is read-only);
+// true when it succeeded.
+bool runAsPlainUser(const fs::path& owned, const std::function<bool()>& step) {
+    if (::geteuid() != 0) {
+        return step();
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(owned)) {
+        ::lchown(entry.path().c_str(), kOtherUser, kOtherUser);
+    }
+    ::lchown(owned.c_str(), kOtherUser, kOtherUser);
+    // Only the effective ids change, and back afterwards: a child forked from this process, which
+    // has threads, could not safely run the step.
+    if (::setegid(kOtherUser) != 0 || ::seteuid(kOtherUser) != 0) {
+        return false;
+    }
+    const bool ok = step();
+    EXPECT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(::setegid(0), 0);
+    return ok;
+}
+
+// Where no fresh folder can be made beside a taken "tmp" (read-only, full disk, quota), there is
+// no temporary folder and nothing is removed.
+TEST(StandardPaths, ReadOnlyParentOfALinkedTmp_NoTemporaryFolderAndNothingRemoved) {
+    QTemporaryDir root;
+    ::chmod(root.path().toUtf8().constData(), 0755);
+    const fs::path caches = fs::path(root.path().toStdString()) / "cache";
+    const fs::path victim = makeVictim(fs::path(root.path().toStdString()) / "victim");
+    fs::create_directories(caches / "orvane");
+    fs::create_directory_symlink(victim, caches / "orvane" / "tmp");
+    const Snapshot before = snapshot(victim);
+    const std::string previous = std::getenv("XDG_CACHE_HOME");
+
+    const bool unavailable = runAsPlainUser(fs::path(root.path().toStdString()), [&] {
+        ::chmod((caches / "orvane").c_str(), 0500);
+        ::setenv("XDG_CACHE_HOME", caches.c_str(), 1);
+        const bool none = paths::temporaryDirectory().empty();
+        paths::removeTemporaryLeftovers();
+        ::setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+        ::chmod((caches / "orvane").c_str(), 0700);
+        return none;
+    });
+    EXPECT_TRUE(unavailable);
+    Snapshot after = snapshot(victim);
+    if (::getuid() == 0) {
+        for (auto& [path, entry] : after) {
+            EXPECT_EQ(std::get<2>(entry), kOtherUser) << path;
+            std::get<2>(entry) = std::get<2>(before.at(path));
+        }
+    }
+    EXPECT_EQ(after, before);
+}
+
+// The fresh folder made while "tmp" is taken serves every later call and run, and goes once "tmp"
+// can be had again.
+TEST(StandardPaths, FreshFolderForATakenTmp_IsReusedThenRemoved) {
+    CacheHome cache;
+    QTemporaryDir elsewhere;
+    const auto application = cache.path() / "orvane";
+    fs::create_directory(application);
+    ::chmod(application.c_str(), 0700);
+    fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    const auto fresh = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(application)) {
+            if (entry.path().filename().string().rfind("tmp-", 0) == 0) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    };
+
+    const auto first = paths::temporaryDirectory();
+    touch(first / "job.pdf");
+    paths::removeTemporaryLeftovers();
+    EXPECT_EQ(paths::temporaryDirectory(), first);
+    EXPECT_TRUE(fs::is_empty(first));
+    EXPECT_EQ(fresh(), std::vector<fs::path>{first});
+
+    fs::remove(application / "tmp");
+    touch(first / "job.pdf");
+    EXPECT_EQ(paths::temporaryDirectory(), application / "tmp");
+    paths::removeTemporaryLeftovers();
+    EXPECT_TRUE(fresh().empty());
+    EXPECT_TRUE(fs::is_directory(application / "tmp"));
 }
 
 TEST(StandardPaths, InsideFolderJudgesResolvedPaths) {
