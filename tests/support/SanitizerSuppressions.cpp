@@ -44,6 +44,12 @@ extern "C" const char* __tsan_default_suppressions() {
         // the logging library only its races are passed over: passing over its C library calls
         // leaves the sanitizer with unlocks of locks it never saw taken.
         "called_from_lib:libcpp-httplib.so\n"
+        // The TLS stand-in's reads and writes on its sockets happen inside the TLS library, below
+        // the HTTP server library, whose accept and close of the same sockets are passed over
+        // above. Seen alone, they make the sanitizer take a socket of the TLS stand-in and a later
+        // one of another stand-in that got the same descriptor number for one descriptor, and
+        // report the second one's close as racing with the first one's reads.
+        "called_from_lib:libcrypto.so\n"
         "race:libspdlog.so\n"
         "race:spdlog::\n";
 }
