@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -57,6 +59,22 @@ bool lowerLimit(int resource, rlim_t value) {
     return ::setrlimit(resource, &limit) == 0;
 }
 
+// The data the process holds as RLIMIT_DATA counts it; none when the system does not say.
+std::optional<std::uint64_t> dataHeld() {
+    std::ifstream status("/proc/self/status");
+    constexpr std::string_view field = "VmData:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) {
+            std::istringstream value(line.substr(field.size()));
+            std::uint64_t kibibytes = 0;
+            if (value >> kibibytes) {
+                return kibibytes * 1024;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // Takes on the limits that hold for the worker's whole life; false when it must not run.
 bool takeOnLimits(const PdfRenderWorkers::Limits& limits) {
     // Set before the parent is checked: a parent gone after the check still ends the worker.
@@ -64,8 +82,14 @@ bool takeOnLimits(const PdfRenderWorkers::Limits& limits) {
         (limits.parent != 0 && ::getppid() != limits.parent)) {
         return false;
     }
+    // The limit counts from what the process holds now: the libraries it loaded and, in a
+    // sanitizer build, terabytes of shadow memory the limit would otherwise refuse at once.
+    const std::uint64_t held = dataHeld().value_or(0);
+    const std::uint64_t data = held + std::min(limits.memory, ~std::uint64_t(0) - held);
     // A worker ended by its limits leaves no core file of its gigabyte behind.
-    return lowerLimit(RLIMIT_CORE, 0) && lowerLimit(RLIMIT_DATA, limits.memory);
+    return lowerLimit(RLIMIT_CORE, 0) &&
+           lowerLimit(RLIMIT_DATA, static_cast<rlim_t>(std::min<std::uint64_t>(
+                                       data, std::numeric_limits<rlim_t>::max())));
 }
 
 // Lets the process spend `perPage` more of processor time from now, counted in whole seconds

@@ -36,24 +36,25 @@ public:
 
     // What one worker may use; the defaults are those of a job's only worker.
     struct Limits {
-        // Bytes of data (heap and private mappings) the worker may hold, set as its RLIMIT_DATA
-        // before the PDF library allocates anything; an allocation past it fails.
-        std::uint64_t memory = kMemoryBeyondPixels + 4 * PdfPageFiles::maxPixels;
+        // Bytes of data (heap and private mappings) the worker may take on beyond what it holds
+        // when it starts, set as its RLIMIT_DATA before the PDF library allocates anything; an
+        // allocation past it fails.
+        std::uint64_t memory = defaultMemoryBeyondPixels + 4 * PdfPageFiles::maxPixels;
         // The most pixels a page the worker renders may have.
         std::uint64_t pixels = PdfPageFiles::maxPixels;
         // Processor time the worker may spend on one page, at least (the system counts whole
         // seconds); past it the system ends the worker.
-        std::chrono::seconds processorTimePerPage = kProcessorTimePerPage;
+        std::chrono::seconds processorTimePerPage = defaultProcessorTimePerPage;
         // The process that started the worker; a worker whose parent is another (the starter
         // died before the worker could tie its life to it) ends at once. 0: not checked.
         pid_t parent = 0;
     };
 
-    // Data a worker holds beyond its pixels: the PDF library with its fonts and images, Qt, and
-    // the page being encoded. Three workers of a 1920-pixel deck hold about 30 MiB each.
-    static constexpr std::uint64_t kMemoryBeyondPixels = 256 * 1024 * 1024;
+    // Data a worker may hold beyond its pixels: the PDF library with the fonts and images of a
+    // page, Qt, and the page being encoded.
+    static constexpr std::uint64_t defaultMemoryBeyondPixels = 256 * 1024 * 1024;
     // A slide renders in well under a second; a page that takes this long is a PDF made to loop.
-    static constexpr std::chrono::seconds kProcessorTimePerPage{20};
+    static constexpr std::chrono::seconds defaultProcessorTimePerPage{20};
 
     static int defaultProcesses();
 
@@ -71,8 +72,8 @@ public:
         // process may have, however many workers it runs.
         std::uint64_t pixelBudget = PdfPageFiles::maxPixels;
         // Each worker's memory limit is this plus four bytes for each pixel of its share.
-        std::uint64_t memoryBeyondPixels = kMemoryBeyondPixels;
-        std::chrono::seconds processorTimePerPage = kProcessorTimePerPage;
+        std::uint64_t memoryBeyondPixels = defaultMemoryBeyondPixels;
+        std::chrono::seconds processorTimePerPage = defaultProcessorTimePerPage;
     };
 
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was

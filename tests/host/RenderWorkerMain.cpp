@@ -130,18 +130,17 @@ int main(int argc, char* argv[]) {
             }
         }
         if (is("--allocates-at", page)) {
-            // 16 MiB short of the limit, or past it.
+            // Short of the limit by what the worker's next page needs, or 16 MiB past it.
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
-            const std::uint64_t margin = 16 << 20;
             const std::uint64_t free = data.rlim_cur - dataBytes();
-            allocate(value("--allocate") == "under" ? free - margin : free + margin);
+            allocate(value("--allocate") == "under" ? free - (32 << 20) : free + (16 << 20));
         }
         if (is("--notes-limits-at", page)) {
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
             std::ofstream(value("--notes-to"))
-                << data.rlim_cur << " " << limits->pixels << " "
+                << data.rlim_cur - dataBytes() << " " << limits->pixels << " "
                 << limits->processorTimePerPage.count() << " "
                 << (limits->parent == ::getppid() ? "parent" : "other") << "\n";
         }
