@@ -46,6 +46,54 @@ std::string bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// Writes a three-page PDF whose middle page draws a form that draws the next form ten times,
+// twelve deep: 10^12 drawings, which the PDF library goes on with, growing, until it is stopped.
+void writeNestedFormsPdf(const std::string& path) {
+    const std::string fill = "0 0 1 rg 0 0 200 100 re f\n";
+    std::string draw;
+    for (int i = 0; i < 10; ++i) {
+        draw += "/F Do\n";
+    }
+    const auto stream = [](const std::string& dictionary, const std::string& content) {
+        return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+               content + "endstream";
+    };
+    const std::string page = "/Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] ";
+    std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< " + page + "/Contents 6 0 R >>",
+        "<< " + page + "/Resources << /XObject << /F 8 0 R >> >> /Contents 7 0 R >>",
+        "<< " + page + "/Contents 6 0 R >>",
+        stream("", fill),
+        stream("", draw),
+    };
+    constexpr int depth = 12;
+    for (int level = 0; level < depth; ++level) {
+        const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+        const int next = static_cast<int>(objects.size()) + 2;
+        objects.push_back(level + 1 < depth ? stream(form + " /Resources << /XObject << /F " +
+                                                         std::to_string(next) + " 0 R >> >>",
+                                                     draw)
+                                            : stream(form, fill));
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
+
 // The processes whose parent is `parent`, from /proc.
 std::vector<pid_t> childrenOf(pid_t parent) {
     std::vector<pid_t> children;
@@ -420,6 +468,31 @@ TEST_F(PdfRenderWorkersTest, AWorkerPastItsProcessorTimeForAPageIsEnded) {
     options.processorTimePerPage = std::chrono::seconds(2);
     options.pageTimeLimit = std::chrono::minutes(10);
     EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3}), (std::vector<int>{1, 3}));
+}
+
+TEST_F(PdfRenderWorkersTest, APageThatGrowsWithoutEndIsStoppedByEitherBound) {
+    // The application's render program on a real PDF; no wall-clock limit would end it in time.
+    PdfPageJob job = m_job;
+    job.pdfPath = m_root + "/nested.pdf";
+    writeNestedFormsPdf(job.pdfPath);
+    const struct {
+        const char* what;
+        std::uint64_t memoryBeyondPixels;
+        std::chrono::seconds processorTime;
+    } cases[] = {
+        {"the memory limit", 64 << 20, std::chrono::hours(1)},
+        {"the processor time limit", std::uint64_t(4) << 30, std::chrono::seconds(2)},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(job.folder);
+        fs::create_directory(job.folder);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 2};
+        options.memoryBeyondPixels = c.memoryBeyondPixels;
+        options.processorTimePerPage = c.processorTime;
+        options.pageTimeLimit = std::chrono::minutes(10);
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, {1, 2, 3}), (std::vector<int>{1, 3}))
+            << c.what;
+    }
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerEndsWithTheProcessThatStartedIt) {
