@@ -4,8 +4,11 @@
 // web engine the application links.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/PdfRenderWorkers.h"
 
@@ -16,7 +19,12 @@ constexpr int kMappedAllocation = 1 << 20;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2 || std::string_view(argv[1]) != orvane::PdfRenderWorkers::serveArgument) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto limits =
+        arguments.empty() || arguments.front() != orvane::PdfRenderWorkers::serveArgument
+            ? std::nullopt
+            : orvane::PdfRenderWorkers::readLimits({arguments.begin() + 1, arguments.end()});
+    if (!limits) {
         std::fprintf(stderr, "%s: renders PDF pages for Orvane, which starts it\n",
                      argc > 0 ? argv[0] : "orvane-render");
         return 2;
@@ -25,5 +33,5 @@ int main(int argc, char* argv[]) {
     // do not stay in the heap of each of the workers running at once; glibc would otherwise raise
     // its threshold after the first page and keep them.
     mallopt(M_MMAP_THRESHOLD, kMappedAllocation);
-    return orvane::PdfRenderWorkers::serve();
+    return orvane::PdfRenderWorkers::serve(*limits);
 }

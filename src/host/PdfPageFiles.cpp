@@ -18,9 +18,8 @@ namespace orvane {
 
 namespace {
 
-// Beyond these a page's bitmap would not fit the painter's coordinates or a sane share of memory.
+// Beyond this a page's bitmap would not fit the painter's coordinates.
 constexpr double kMaxSide = 32767;
-constexpr double kMaxPixels = 1 << 28;
 
 // PDF producers write page sizes to about a thousandth of a point (362.835 for 362.83465), and
 // the library keeps them in single precision (362.834991): a page that is meant to come out at a
@@ -38,12 +37,12 @@ double truncatedSide(double points, double scale) {
 
 // The pixel size of a page of `points` at `scale`, each side truncated toward zero; none when it
 // is empty or too large.
-std::optional<QSize> pixelSize(QSizeF points, double scale) {
+std::optional<QSize> pixelSize(QSizeF points, double scale, std::uint64_t maxPixels) {
     const double width = truncatedSide(points.width(), scale);
     const double height = truncatedSide(points.height(), scale);
     // Written so that NaN fails too.
     if (!(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
-          width * height <= kMaxPixels)) {
+          width * height <= static_cast<double>(maxPixels))) {
         return std::nullopt;
     }
     return QSize(static_cast<int>(width), static_cast<int>(height));
@@ -51,7 +50,8 @@ std::optional<QSize> pixelSize(QSizeF points, double scale) {
 
 }  // namespace
 
-PdfPageFiles::PdfPageFiles(PdfPageJob job) : m_job(std::move(job)) {
+PdfPageFiles::PdfPageFiles(PdfPageJob job, std::uint64_t pagePixels)
+    : m_job(std::move(job)), m_pagePixels(pagePixels) {
     // The usual failure is a host that wrote no PDF; the library is not asked then, as it keeps
     // some memory for every file it fails to open.
     std::error_code error;
@@ -85,7 +85,7 @@ bool PdfPageFiles::write(int page) {
     QImage rendered;
     {
         std::lock_guard lock(pdfLibrary());
-        const auto size = pixelSize(m_document->pagePointSize(page - 1), m_job.scale);
+        const auto size = pixelSize(m_document->pagePointSize(page - 1), m_job.scale, m_pagePixels);
         if (!size) {
             return false;
         }

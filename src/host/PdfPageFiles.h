@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "host/PdfPageJob.h"
@@ -14,7 +15,11 @@ namespace orvane {
 // written outside the lock.
 class PdfPageFiles {
 public:
-    explicit PdfPageFiles(PdfPageJob job);
+    // The most pixels a page may have: beyond them its bitmap would not be a sane share of memory.
+    static constexpr std::uint64_t maxPixels = std::uint64_t(1) << 28;
+
+    // Pages with more than `pagePixels` pixels are not rendered.
+    explicit PdfPageFiles(PdfPageJob job, std::uint64_t pagePixels = maxPixels);
     ~PdfPageFiles();
     PdfPageFiles(const PdfPageFiles&) = delete;
     PdfPageFiles& operator=(const PdfPageFiles&) = delete;
@@ -30,6 +35,7 @@ public:
 
 private:
     PdfPageJob m_job;
+    std::uint64_t m_pagePixels;
     std::unique_ptr<QPdfDocument> m_document;
 };
 

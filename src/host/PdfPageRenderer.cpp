@@ -1,12 +1,14 @@
 #include "host/PdfPageRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
 #include "host/PdfPageFiles.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
@@ -14,6 +16,8 @@ namespace {
 
 std::mutex g_workersLock;
 std::optional<PdfRenderWorkers::Options> g_workers;
+// Whether it was logged that the workers set could not be started; every job then says so again.
+std::atomic<bool> g_noWorkerLogged = false;
 
 std::optional<PdfRenderWorkers::Options> workers() {
     std::lock_guard lock(g_workersLock);
@@ -56,8 +60,20 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
     }
     const PdfPageJob job{pdfPath, folder, filePrefix, scale};
     const auto options = workers();
-    for (const int page :
-         options ? PdfRenderWorkers::render(*options, job, wanted) : renderHere(job, wanted)) {
+    std::optional<std::vector<int>> written;
+    if (options) {
+        written = PdfRenderWorkers::render(*options, job, wanted);
+        // Rendering here is what there was before the workers: a PDF that crashes the library
+        // takes the application with it, but pages still come out.
+        if (!written && !g_noWorkerLogged.exchange(true)) {
+            ORVANE_LOG_ERROR("no render worker could be started (" + options->program +
+                             "): rendering PDF pages in the application");
+        }
+    }
+    if (!written) {
+        written = renderHere(job, wanted);
+    }
+    for (const int page : *written) {
         images.emplace_back(page, job.pagePath(page));
     }
     return images;
@@ -66,6 +82,7 @@ AppleScriptBase::PageImages PdfPageRenderer::render(const std::string& pdfPath,
 void PdfPageRenderer::setWorkers(std::optional<PdfRenderWorkers::Options> workers) {
     std::lock_guard lock(g_workersLock);
     g_workers = std::move(workers);
+    g_noWorkerLogged = false;
 }
 
 }  // namespace orvane

@@ -12,7 +12,8 @@ namespace orvane {
 // Turns pages of a PDF that a host exported into PNG files, the same way for every host. Any
 // thread. Until worker processes are set, pages are rendered in this process, where calls on
 // several threads take turns in the PDF library; once they are set, in those (the application
-// sets them at start).
+// sets them at start). A job for which not one worker can be started is rendered in this process
+// as well; the first such job after the workers were set logs it.
 class PdfPageRenderer {
 public:
     // Renders each listed page (1-based) that the document has to

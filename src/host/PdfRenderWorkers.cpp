@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <fstream>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -37,6 +42,71 @@ constexpr std::chrono::milliseconds kExitTimeLimit = std::chrono::seconds(5);
 
 constexpr std::string_view kWritten = " ok";
 constexpr std::string_view kFailed = " failed";
+
+constexpr std::string_view kMemoryArgument = "--memory-limit=";
+constexpr std::string_view kPixelsArgument = "--page-pixels=";
+constexpr std::string_view kProcessorTimeArgument = "--page-processor-seconds=";
+constexpr std::string_view kParentArgument = "--parent=";
+
+// Lowers a limit of this process to `value`, or to its hard limit when that is lower already.
+bool lowerLimit(int resource, rlim_t value) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? value : std::min(value, limit.rlim_max);
+    limit.rlim_max = limit.rlim_cur;
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+// The data the process holds as RLIMIT_DATA counts it; none when the system does not say.
+std::optional<std::uint64_t> dataHeld() {
+    std::ifstream status("/proc/self/status");
+    constexpr std::string_view field = "VmData:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) {
+            std::istringstream value(line.substr(field.size()));
+            std::uint64_t kibibytes = 0;
+            if (value >> kibibytes) {
+                return kibibytes * 1024;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Takes on the limits that hold for the worker's whole life; false when it must not run.
+bool takeOnLimits(const PdfRenderWorkers::Limits& limits) {
+    // Set before the parent is checked: a parent gone after the check still ends the worker.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
+        (limits.parent != 0 && ::getppid() != limits.parent)) {
+        return false;
+    }
+    // The limit counts from what the process holds now: the libraries it loaded and, in a
+    // sanitizer build, terabytes of shadow memory the limit would otherwise refuse at once.
+    const std::uint64_t held = dataHeld().value_or(0);
+    const std::uint64_t data = held + std::min(limits.memory, ~std::uint64_t(0) - held);
+    // A worker ended by its limits leaves no core file of its gigabyte behind.
+    return lowerLimit(RLIMIT_CORE, 0) &&
+           lowerLimit(RLIMIT_DATA, static_cast<rlim_t>(std::min<std::uint64_t>(
+                                       data, std::numeric_limits<rlim_t>::max())));
+}
+
+// Lets the process spend `perPage` more of processor time from now, counted in whole seconds
+// as the system counts it; past it the system sends SIGXCPU, which ends the process. The hard
+// limit stays, so that the next page can be given its time.
+bool limitProcessorTimeFromNow(std::chrono::seconds perPage) {
+    rusage usage{};
+    rlimit limit{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 || ::getrlimit(RLIMIT_CPU, &limit) != 0) {
+        return false;
+    }
+    // Rounded up, so the page has at least its time.
+    const auto used = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
+    const auto until = used + static_cast<rlim_t>(std::max<std::int64_t>(perPage.count(), 1));
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? until : std::min(until, limit.rlim_max);
+    return ::setrlimit(RLIMIT_CPU, &limit) == 0;
+}
 
 // Splits what arrives on a stream into lines of a bounded length.
 class LineBuffer {
@@ -105,7 +175,8 @@ std::optional<Clock::time_point> deadline(const Worker& worker,
     return std::nullopt;
 }
 
-std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options) {
+std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options,
+                                  const std::vector<std::string>& limitArguments) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return std::nullopt;
@@ -117,6 +188,9 @@ std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const auto& argument : options.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    for (const auto& argument : limitArguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
@@ -243,8 +317,9 @@ int PdfRenderWorkers::defaultProcesses() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
 }
 
-std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJob& job,
-                                          const std::vector<int>& pages) {
+std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
+                                                         const PdfPageJob& job,
+                                                         const std::vector<int>& pages) {
     std::vector<int> written;
     std::string jobLine;
     try {
@@ -257,10 +332,19 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
     std::vector<Worker> workers;
     const auto wanted = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(options.processes, 1)), pages.size());
+    Limits limits;
+    limits.pixels = options.pixelBudget / std::max<std::size_t>(wanted, 1);
+    limits.memory = options.memoryBeyondPixels + 4 * limits.pixels;
+    limits.processorTimePerPage = options.processorTimePerPage;
+    limits.parent = ::getpid();
+    const auto arguments = limitArguments(limits);
     for (std::size_t i = 0; i < wanted; ++i) {
-        if (auto worker = startWorker(options)) {
+        if (auto worker = startWorker(options, arguments)) {
             workers.push_back(std::move(*worker));
         }
+    }
+    if (workers.empty() && wanted > 0) {
+        return std::nullopt;
     }
     for (auto& worker : workers) {
         if (!writeAll(worker.socket, jobLine, MSG_NOSIGNAL)) {
@@ -349,7 +433,44 @@ std::vector<int> PdfRenderWorkers::render(const Options& options, const PdfPageJ
     return written;
 }
 
-int PdfRenderWorkers::serve(const std::function<void(int page)>& beforePage) {
+std::vector<std::string> PdfRenderWorkers::limitArguments(const Limits& limits) {
+    return {
+        std::string(kMemoryArgument) + std::to_string(limits.memory),
+        std::string(kPixelsArgument) + std::to_string(limits.pixels),
+        std::string(kProcessorTimeArgument) + std::to_string(limits.processorTimePerPage.count()),
+        std::string(kParentArgument) + std::to_string(limits.parent)};
+}
+
+std::optional<PdfRenderWorkers::Limits> PdfRenderWorkers::readLimits(
+    const std::vector<std::string_view>& arguments) {
+    Limits limits;
+    for (const auto argument : arguments) {
+        const auto valueOf = [argument](std::string_view name) -> std::optional<std::uint64_t> {
+            if (!argument.starts_with(name)) {
+                return std::nullopt;
+            }
+            return platform::wholeNumber<std::uint64_t>(argument.substr(name.size()));
+        };
+        if (const auto memory = valueOf(kMemoryArgument)) {
+            limits.memory = *memory;
+        } else if (const auto pixels = valueOf(kPixelsArgument)) {
+            limits.pixels = *pixels;
+        } else if (const auto seconds = valueOf(kProcessorTimeArgument)) {
+            limits.processorTimePerPage = std::chrono::seconds(*seconds);
+        } else if (const auto parent = valueOf(kParentArgument);
+                   parent && *parent <= std::uint64_t(std::numeric_limits<pid_t>::max())) {
+            limits.parent = static_cast<pid_t>(*parent);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return limits;
+}
+
+int PdfRenderWorkers::serve(const Limits& limits, const std::function<void(int page)>& beforePage) {
+    if (!takeOnLimits(limits)) {
+        return 1;
+    }
     // Answers go out where the standard output pointed at the start; whatever else the process
     // prints goes to the standard error, where it cannot be taken for an answer.
     const int answers = ::dup(STDOUT_FILENO);
@@ -383,10 +504,10 @@ int PdfRenderWorkers::serve(const std::function<void(int page)>& beforePage) {
         return 2;
     }
     input.setMaxLine(kMaxPageLine);
-    PdfPageFiles files(*job);
+    PdfPageFiles files(*job, limits.pixels);
     while (const auto line = nextLine()) {
         const auto page = platform::wholeNumber<int>(*line);
-        if (!page) {
+        if (!page || !limitProcessorTimeFromNow(limits.processorTimePerPage)) {
             return 2;
         }
         if (beforePage) {

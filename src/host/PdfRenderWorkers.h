@@ -1,10 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/PdfPageFiles.h"
 #include "host/PdfPageJob.h"
 
 namespace orvane {
@@ -18,9 +24,37 @@ namespace orvane {
 // page numbers; the worker answers "<page> ok" once the page's file is written or "<page> failed".
 // A worker gets at most two pages ahead of its answers, so it never waits for the next number and
 // never holds more than one page's pixels.
+//
+// A PDF may make the library loop or grow without end, so each worker carries its bounds with it
+// (Limits, handed over as arguments after the caller's own): a memory limit, a share of the job's
+// pixels, processor time per page, and death with the process that started it. A worker past one
+// of them ends as if it had crashed. The system ties a worker's life to the thread that started
+// it, which render() keeps blocked until every worker has ended.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
+
+    // What one worker may use; the defaults are those of a job's only worker.
+    struct Limits {
+        // Bytes of data (heap and private mappings) the worker may take on beyond what it holds
+        // when it starts, set as its RLIMIT_DATA before the PDF library allocates anything; an
+        // allocation past it fails.
+        std::uint64_t memory = defaultMemoryBeyondPixels + 4 * PdfPageFiles::maxPixels;
+        // The most pixels a page the worker renders may have.
+        std::uint64_t pixels = PdfPageFiles::maxPixels;
+        // Processor time the worker may spend on one page, at least (the system counts whole
+        // seconds); past it the system ends the worker.
+        std::chrono::seconds processorTimePerPage = defaultProcessorTimePerPage;
+        // The process that started the worker; a worker whose parent is another (the starter
+        // died before the worker could tie its life to it) ends at once. 0: not checked.
+        pid_t parent = 0;
+    };
+
+    // Data a worker may hold beyond its pixels: the PDF library with the fonts and images of a
+    // page, Qt, and the page being encoded.
+    static constexpr std::uint64_t defaultMemoryBeyondPixels = 256 * 1024 * 1024;
+    // A slide renders in well under a second; a page that takes this long is a PDF made to loop.
+    static constexpr std::chrono::seconds defaultProcessorTimePerPage{20};
 
     static int defaultProcesses();
 
@@ -33,19 +67,34 @@ public:
         int processes = defaultProcesses();
         // A worker that answers nothing for this long about a page it was given is ended.
         std::chrono::milliseconds pageTimeLimit = std::chrono::minutes(2);
+        // The pixels of the pages a job's workers render at once: each worker started gets an
+        // equal share, so that a job holds no more page pixels than one page rendered in this
+        // process may have, however many workers it runs.
+        std::uint64_t pixelBudget = PdfPageFiles::maxPixels;
+        // Each worker's memory limit is this plus four bytes for each pixel of its share.
+        std::uint64_t memoryBeyondPixels = defaultMemoryBeyondPixels;
+        std::chrono::seconds processorTimePerPage = defaultProcessorTimePerPage;
     };
 
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was
     // written, in ascending order. A page the worker could not render, or was rendering when it
-    // died or was ended, is left out; its other pages go to the remaining workers. Blocks the
+    // died or was ended, is left out; its other pages go to the remaining workers. None when not
+    // one worker could be started (the program is missing or not executable, or the system
+    // starts no more processes), so that the caller can render the pages itself. Blocks the
     // calling thread until every worker has answered or ended; any thread.
-    static std::vector<int> render(const Options& options, const PdfPageJob& job,
-                                   const std::vector<int>& pages);
+    static std::optional<std::vector<int>> render(const Options& options, const PdfPageJob& job,
+                                                  const std::vector<int>& pages);
 
-    // The worker's side: reads the job and page numbers from standard input and answers on
-    // standard output, until the input ends. `beforePage` runs before each page (tests make a
-    // worker fail there). Answers the process's exit status.
-    static int serve(const std::function<void(int page)>& beforePage = {});
+    // The limit arguments handed to a worker, and reading them back: a limit not given keeps its
+    // default; none when an argument is not one of them or its value is not a whole number.
+    static std::vector<std::string> limitArguments(const Limits& limits);
+    static std::optional<Limits> readLimits(const std::vector<std::string_view>& arguments);
+
+    // The worker's side: takes on the limits, then reads the job and page numbers from standard
+    // input and answers on standard output, until the input ends. `beforePage` runs before each
+    // page, under its processor time limit (tests make a worker fail there). Answers the
+    // process's exit status.
+    static int serve(const Limits& limits, const std::function<void(int page)>& beforePage = {});
 };
 
 }  // namespace orvane

@@ -5,16 +5,32 @@
 #include <cstdint>
 #include <future>
 #include <limits>
+#include <mutex>
+#include <system_error>
 #include <vector>
 
 #include <QFileInfo>
 #include <QPainter>
 
 #include "imagetools/JpegStreamWriter.h"
+#include "platform/Log.h"
 
 namespace orvane {
 
 namespace {
+
+std::mutex g_pageDecodeStartLock;
+JoinComposer::PageDecodeStart g_pageDecodeStart;
+
+JoinComposer::PageDecodeStart pageDecodeStart() {
+    std::lock_guard lock(g_pageDecodeStartLock);
+    if (g_pageDecodeStart) {
+        return g_pageDecodeStart;
+    }
+    return [](std::function<QImage()> decode) {
+        return std::async(std::launch::async, std::move(decode));
+    };
+}
 
 // Truncates towards zero; values beyond the integer range (only from stored settings far outside
 // the controls' bounds) stop at its ends instead of wrapping.
@@ -184,9 +200,11 @@ QImage compose(const JoinLayout& layout, const QStringList& items, bool thumbnai
 // beyond the one last asked for, and keeps each until it is dropped.
 class PageDecoder {
 public:
+    // Throws std::system_error, here and in page(), when no thread can be started.
     PageDecoder(const std::vector<Placement>& placements, const QStringList& items,
                 std::size_t ahead)
-        : m_placements(placements),
+        : m_start(pageDecodeStart()),
+          m_placements(placements),
           m_items(items),
           m_ahead(ahead),
           m_pending(placements.size()),
@@ -218,11 +236,11 @@ private:
             }
             m_started = i + 1;
             m_pending[i] =
-                std::async(std::launch::async,
-                           [path = m_items.at(m_placements[i].page)] { return QImage(path); });
+                m_start([path = m_items.at(m_placements[i].page)] { return QImage(path); });
         }
     }
 
+    JoinComposer::PageDecodeStart m_start;
     const std::vector<Placement>& m_placements;
     const QStringList& m_items;
     std::size_t m_ahead;
@@ -323,42 +341,54 @@ bool JoinComposer::writeJpeg(const JoinLayout& layout, const QStringList& items,
     }
     const std::vector<Placement> placements = placementsOf(layout, items.size(), g);
     const std::optional<WatermarkRows> watermark = watermarkOf(layout, g);
-    // A page decodes in a fraction of the time its strips take to paint and encode: one page
-    // decoding ahead of the one being drawn keeps the strips from waiting, more would only hold
-    // memory.
-    PageDecoder decoder(placements, items, 1);
-    const auto stride = static_cast<quintptr>(strip.bytesPerLine());
-    for (int top = 0; top < height; top += rows) {
-        const int count = std::min(rows, height - top);
-        strip.fill(background);
-        {
-            // The strip seen as the whole canvas, its first row at row `top` and the painter
-            // clipped to its rows: every drawing command is the one the whole canvas gets, at the
-            // same coordinates, so that each pixel is computed exactly as there. Only the strip's
-            // rows are ever touched.
-            auto* origin = reinterpret_cast<uchar*>(reinterpret_cast<quintptr>(strip.bits()) -
-                                                    static_cast<quintptr>(top) * stride);
-            QImage canvas(origin, width, height, strip.bytesPerLine(),
-                          QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&canvas);
-            prepare(painter);
-            painter.setClipRect(QRect(0, top, width, count));
-            paintRows(
-                painter, placements,
-                [&](std::size_t i) -> const QImage& { return decoder.page(i); }, watermark, top,
-                top + count);
-        }
-        for (std::size_t i = 0; i < placements.size(); ++i) {
-            if (placements[i].page >= 0 && !reachesRows(placements[i].target, top + count,
-                                                        std::numeric_limits<double>::max())) {
-                decoder.drop(i);
+    try {
+        // A page decodes in a fraction of the time its strips take to paint and encode: one page
+        // decoding ahead of the one being drawn keeps the strips from waiting, more would only hold
+        // memory.
+        PageDecoder decoder(placements, items, 1);
+        const auto stride = static_cast<quintptr>(strip.bytesPerLine());
+        for (int top = 0; top < height; top += rows) {
+            const int count = std::min(rows, height - top);
+            strip.fill(background);
+            {
+                // The strip seen as the whole canvas, its first row at row `top` and the painter
+                // clipped to its rows: every drawing command is the one the whole canvas gets, at
+                // the same coordinates, so that each pixel is computed exactly as there. Only the
+                // strip's rows are ever touched.
+                auto* origin = reinterpret_cast<uchar*>(reinterpret_cast<quintptr>(strip.bits()) -
+                                                        static_cast<quintptr>(top) * stride);
+                QImage canvas(origin, width, height, strip.bytesPerLine(),
+                              QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&canvas);
+                prepare(painter);
+                painter.setClipRect(QRect(0, top, width, count));
+                paintRows(
+                    painter, placements,
+                    [&](std::size_t i) -> const QImage& { return decoder.page(i); }, watermark, top,
+                    top + count);
+            }
+            for (std::size_t i = 0; i < placements.size(); ++i) {
+                if (placements[i].page >= 0 && !reachesRows(placements[i].target, top + count,
+                                                            std::numeric_limits<double>::max())) {
+                    decoder.drop(i);
+                }
+            }
+            if (!writer.writeRows(strip, count)) {
+                return false;
             }
         }
-        if (!writer.writeRows(strip, count)) {
-            return false;
-        }
+        return writer.finish();
+    } catch (const std::system_error& error) {
+        // No thread to decode on: the export fails, the application goes on.
+        ORVANE_LOG_ERROR(std::string("no thread to decode the pages of the joined image: ") +
+                         error.what());
+        return false;
     }
-    return writer.finish();
+}
+
+void JoinComposer::setPageDecodeStart(PageDecodeStart start) {
+    std::lock_guard lock(g_pageDecodeStartLock);
+    g_pageDecodeStart = std::move(start);
 }
 
 QImage JoinComposer::cachedImage(const QString& path) const {

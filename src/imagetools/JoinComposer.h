@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <future>
 #include <optional>
 
 #include <QColor>
@@ -99,8 +101,16 @@ public:
     // at a time. The page images are decoded on worker threads a few pages ahead of the strip that
     // needs them and dropped once it is past them. False when no canvas can be made, a side is
     // above the JPEG limit or the device fails.
+    // Also false when no thread can be started for the decoding.
     static bool writeJpeg(const JoinLayout& layout, const QStringList& items, QIODevice& device,
                           int rows = stripRows);
+
+    // Starts the decoding of one page image on a thread of its own; throws std::system_error
+    // when the system starts no more threads, as std::async does.
+    using PageDecodeStart = std::function<std::future<QImage>(std::function<QImage()> decode)>;
+    // The start writeJpeg() uses from now on; none: std::async. Any thread (tests act out a
+    // system without threads to spare); an export already running keeps the start it took.
+    static void setPageDecodeStart(PageDecodeStart start);
 
     // The decoded image of a file, kept between compositions while the file keeps its size and
     // modification time; a null image when it cannot be read.

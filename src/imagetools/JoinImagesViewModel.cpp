@@ -25,8 +25,7 @@ namespace {
 
 // Writes the joined image whole or not at all; a file that cannot be written is logged and
 // answered false.
-bool writeJoinedImage(const std::string& path, const JoinLayout& layout,
-                      const QStringList& pages) {
+bool writeJoinedImage(const std::string& path, const JoinLayout& layout, const QStringList& pages) {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
         ORVANE_LOG_ERROR(file.errorString().toStdString());
@@ -150,8 +149,8 @@ struct JoinImagesViewModel::Job {
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
         const std::string pdf = host().exportTemporaryPdf();
         const double scale = previewImageWidth / size->width();
-        onMain([width = size->width() * scale, height = size->height() * scale](
-                   JoinImagesViewModel& m) {
+        onMain([width = size->width() * scale,
+                height = size->height() * scale](JoinImagesViewModel& m) {
             m.currentSettings().setThumbImageWidth(width);
             m.currentSettings().setThumbImageHeight(height);
             m.setBusy(true, "JoinImages.ExportPDFToImage");
@@ -163,6 +162,13 @@ struct JoinImagesViewModel::Job {
         if (!pages) {
             // Gone before the end is told.
             pageFolder.reset();
+            return end();
+        }
+        // Not one page came out: a preview of margins alone would hide that. The preview shown
+        // stays.
+        if (pages->empty()) {
+            pageFolder.reset();
+            showError("JoinImages.PreviewFailed");
             return end();
         }
         onMain([pages, pageFolder = std::move(pageFolder)](JoinImagesViewModel& m) {

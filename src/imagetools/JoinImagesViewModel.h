@@ -22,7 +22,8 @@ namespace orvane {
 // edits, the preview's page images, and the tool's two jobs. A preview load has the host export
 // the presentation to a temporary PDF and renders every slide at preview size; an export renders
 // the slides the preview shows at the chosen width and writes one JPEG image of them, laid out as
-// the preview lays them out.
+// the preview lays them out. A preview load whose PDF gives not one page shows that failure and
+// keeps the preview it had.
 //
 // Each job renders into a folder of its own inside the preview folder and removes its PDF once
 // rendered. A preview load's folder stays while its pages are shown or are the next to show; an

@@ -165,6 +165,8 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.WriteFailed", "The joined image could not be written."},
         {"JoinImages.ExportFailed",
          "The slides could not be turned into images, so nothing was written."},
+        {"JoinImages.PreviewFailed",
+         "The slides could not be turned into images, so there is no preview."},
         {"Global.PowerPoint.SlideSizeGetFail", "The slide size of the presentation cannot be read."},
         {"JoinImages.IncludeHeaderPage", "Header"},
         {"JoinImages.IncludeFooterPage", "Footer"},

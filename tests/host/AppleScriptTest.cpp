@@ -20,7 +20,8 @@ const std::string kKeynoteScript =
     "tell application \"Keynote\"\n    return name of front document\nend tell";
 // Addresses PowerPoint; mentions Keynote only inside a file name.
 const std::string kPowerPointNamingKeynote =
-    "tell application \"Microsoft PowerPoint\"\n    open POSIX file \"/Users/a/Keynote notes.pptx\"\n"
+    "tell application \"Microsoft PowerPoint\"\n    open POSIX file \"/Users/a/Keynote "
+    "notes.pptx\"\n"
     "end tell";
 
 TEST(AppleScriptRunner, GuardsInOrder) {
@@ -120,7 +121,8 @@ TEST(AppleScriptRunner, ErrorKeysAndRawValues) {
     EXPECT_EQ(fromRawValue<AppleScriptError>("compile"), AppleScriptError::compile);
     EXPECT_EQ(fromRawValue<AppleScriptError>("execute"), AppleScriptError::execute);
     EXPECT_FALSE(fromRawValue<AppleScriptError>("Execute"));
-    EXPECT_EQ(displayKey("AppleScriptError", AppleScriptError::execute), "AppleScriptError.Execute");
+    EXPECT_EQ(displayKey("AppleScriptError", AppleScriptError::execute),
+              "AppleScriptError.Execute");
     EXPECT_FALSE(localizedDescription(AppleScriptError::compile).empty());
 }
 
@@ -208,7 +210,8 @@ TEST(AppleScriptRunner, AddressedApplications) {
         {"name inside a literal", "set f to \"tell application \\\"Keynote\\\"\"", {}},
         {"line and hash comments", "-- application \"Keynote\"\n# app \"Keynote\"\nreturn 1", {}},
         {"nested block comment",
-         "(* outer (* inner *) application \"Keynote\" *) tell application \"Microsoft PowerPoint\"",
+         "(* outer (* inner *) application \"Keynote\" *) tell application \"Microsoft "
+         "PowerPoint\"",
          {"Microsoft PowerPoint"}},
         {"word that only ends in app", "set myapp to 1\nset wrapp \"x\"", {}},
     };

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include <QByteArray>
 #include <gtest/gtest.h>
+#include <QByteArray>
 #include <pugixml.hpp>
 
 #include "host/ColorScheme.h"
@@ -162,8 +162,7 @@ TEST(ColorScheme, TheXmlMayNotExceedItsSizeLimit) {
         {"the limit, inflated",
          [] { return schemeFile(compressed(schemeXmlOfSize(kXml), 31, Z_BEST_SPEED)); }, true},
         {"one byte over, inflated",
-         [] { return schemeFile(compressed(schemeXmlOfSize(kXml + 1), 31, Z_BEST_SPEED)); },
-         false},
+         [] { return schemeFile(compressed(schemeXmlOfSize(kXml + 1), 31, Z_BEST_SPEED)); }, false},
         {"the limit, plain", [] { return schemeFile(schemeXmlOfSize(kXml)); }, true},
         {"one byte over, plain", [] { return schemeFile(schemeXmlOfSize(kXml + 1)); }, false},
         {"a gibibyte of zeros", [] { return schemeFile(gzipOfZeros(std::size_t{1} << 30)); },

@@ -43,8 +43,12 @@ const std::string kKeynoteStore = "https://apps.apple.com/cn/app/id409183694";
 const std::string kSettingsMessage = "Choose the presentation program you use in the settings.";
 
 AlertRequest noHostAlert() {
-    return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, "AppIcon",
-            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt,
+    return {"Orvane works with PowerPoint or Keynote",
+            kSettingsMessage,
+            "AppIcon",
+            std::vector<std::string>{"Open Settings", "Cancel"},
+            std::nullopt,
+            std::nullopt,
             1};
 }
 

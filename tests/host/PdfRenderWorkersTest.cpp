@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,10 +14,14 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "TestPdfs.h"
 #include "host/PdfPageRenderer.h"
 #include "host/PdfRenderWorkers.h"
+#include "support/LogCapture.h"
+
+extern char** environ;
 
 namespace orvane {
 namespace {
@@ -37,6 +44,99 @@ Options script(const char* shell, const std::string& text) {
 std::string bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Writes a three-page PDF whose middle page draws a form that draws the next form ten times,
+// twelve deep: 10^12 drawings, which the PDF library goes on with, growing, until it is stopped.
+void writeNestedFormsPdf(const std::string& path) {
+    const std::string fill = "0 0 1 rg 0 0 200 100 re f\n";
+    std::string draw;
+    for (int i = 0; i < 10; ++i) {
+        draw += "/F Do\n";
+    }
+    const auto stream = [](const std::string& dictionary, const std::string& content) {
+        return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+               content + "endstream";
+    };
+    const std::string page = "/Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] ";
+    std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< " + page + "/Contents 6 0 R >>",
+        "<< " + page + "/Resources << /XObject << /F 8 0 R >> >> /Contents 7 0 R >>",
+        "<< " + page + "/Contents 6 0 R >>",
+        stream("", fill),
+        stream("", draw),
+    };
+    constexpr int depth = 12;
+    for (int level = 0; level < depth; ++level) {
+        const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+        const int next = static_cast<int>(objects.size()) + 2;
+        objects.push_back(level + 1 < depth ? stream(form + " /Resources << /XObject << /F " +
+                                                         std::to_string(next) + " 0 R >> >>",
+                                                     draw)
+                                            : stream(form, fill));
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::istringstream stat(bytes(entry.path().string() + "/stat"));
+        std::string text = stat.str();
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) {
+            children.push_back(std::stoi(name));
+        }
+    }
+    return children;
+}
+
+// The process is gone, or has ended and waits only to be reaped.
+bool ended(pid_t pid) {
+    const std::string stat = bytes("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+// Polls `done` every few milliseconds until it holds or the guard has passed.
+template <class Done>
+bool pollUntil(Done&& done, std::chrono::seconds guard = std::chrono::seconds(30)) {
+    const auto until = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 // No worker process of ours is left running or unreaped.
@@ -145,7 +245,10 @@ TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
         std::vector<int> pages;
         std::vector<int> written;
     } cases[] = {
-        {"slow, well within the limit", "--slow-at=2", std::chrono::seconds(30), {1, 2, 3},
+        {"slow, well within the limit",
+         "--slow-at=2",
+         std::chrono::seconds(30),
+         {1, 2, 3},
          {1, 2, 3}},
         {"hanging past the limit", "--hangs-at=1", std::chrono::seconds(1), {1}, {}},
     };
@@ -161,7 +264,6 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
         const char* what;
         Options options;
     } cases[] = {
-        {"no such program", Options{m_root + "/missing", {}, 2}},
         {"a program that ends at once", Options{"/bin/true", {}, 2}},
         {"a program that repeats the job back", Options{"/bin/cat", {}, 2}},
         {"a program that talks without end", Options{"/usr/bin/yes", {}, 2}},
@@ -171,6 +273,45 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
     for (const auto& c : cases) {
         EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2}), std::vector<int>{}) << c.what;
         EXPECT_TRUE(noChildLeft()) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, WithNoWorkerStartedTheRendererRendersInThisProcess) {
+    const std::vector<int> all{1, 2, 3, 4, 5};
+    PdfPageRenderer::setWorkers(std::nullopt);
+    const auto here = PdfPageRenderer::render(m_job.pdfPath, folder("here"), all, "p", 1.5);
+    ASSERT_EQ(here.size(), all.size());
+
+    const std::string notExecutable = m_root + "/orvane-render";
+    std::ofstream(notExecutable) << "#!/bin/sh\n";
+    fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
+    const struct {
+        const char* what;
+        std::string program;
+    } cases[] = {
+        {"no program there", m_root + "/missing"},
+        {"a program that may not be run", notExecutable},
+        {"a folder", m_root},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PdfRenderWorkers::render(Options{c.program, {}, 2}, m_job, all), std::nullopt)
+            << c.what;
+        const std::string there = folder(std::string("there ") + c.what);
+        test::LogCapture log;
+        PdfPageRenderer::setWorkers(Options{c.program, {PdfRenderWorkers::serveArgument}, 3});
+        for (int job = 0; job < 2; ++job) {
+            const auto images = PdfPageRenderer::render(m_job.pdfPath, there, all, "p", 1.5);
+            ASSERT_EQ(images.size(), here.size()) << c.what;
+            for (std::size_t i = 0; i < here.size(); ++i) {
+                EXPECT_EQ(images[i].first, here[i].first) << c.what;
+                EXPECT_EQ(bytes(images[i].second), bytes(here[i].second)) << c.what << " " << i;
+            }
+        }
+        // Once, however many jobs follow.
+        EXPECT_EQ(log.messages(),
+                  std::vector<std::string>{"no render worker could be started (" + c.program +
+                                           "): rendering PDF pages in the application"})
+            << c.what;
     }
 }
 
@@ -257,6 +398,183 @@ TEST_F(PdfRenderWorkersTest, TheWorkerTakesAJobLineOfUpTo64KiB) {
     // The name is too long for the file system, so the page fails, but the job was read.
     EXPECT_EQ(run(64 * 1024), std::make_pair(0, std::string("1 failed\n")));
     EXPECT_EQ(run(64 * 1024 + 1), std::make_pair(2, std::string()));
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerPastItsMemoryLimitLosesItsPageAndTheOthersGoOn) {
+    // The worker allocates on page 2 just short of its limit, or just past it.
+    const struct {
+        const char* what;
+        const char* allocate;
+        std::vector<int> written;
+    } cases[] = {
+        {"just under", "--allocate=under", {1, 2, 3}},
+        {"just over", "--allocate=over", {1, 3}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_job.folder);
+        fs::create_directory(m_job.folder);
+        auto options = worker({"--allocates-at=2", c.allocate});
+        options.memoryBeyondPixels = 160 << 20;
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3}), c.written) << c.what;
+        EXPECT_EQ(filesWritten(), c.written) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, EachWorkerCarriesItsLimitsAndItsShareOfThePixels) {
+    const std::string notes = m_root + "/limits";
+    auto options = worker({"--notes-limits-at=1", "--notes-to=" + notes});
+    options.pixelBudget = 1001;
+    options.memoryBeyondPixels = 200 << 20;
+    options.processorTimePerPage = std::chrono::seconds(7);
+    PdfRenderWorkers::render(options, m_job, {1, 2});
+    // Two workers: 500 pixels each, and 2000 bytes for them beyond the 200 MiB, counted from
+    // what the worker held at its start; by its first page it has used a little of them.
+    std::istringstream noted(bytes(notes));
+    std::uint64_t memoryLeft = 0;
+    std::string rest;
+    noted >> memoryLeft;
+    std::getline(noted, rest);
+    EXPECT_LE(memoryLeft, 209717200u);
+    EXPECT_GT(memoryLeft, 209717200u - (64u << 20));
+    EXPECT_EQ(rest, " 500 7 parent");
+}
+
+TEST_F(PdfRenderWorkersTest, TheWorkersOfAJobShareOnePixelBudget) {
+    // Pages 1 and 5 are 300 by 150 pixels at this scale, 45,000 each.
+    const struct {
+        const char* what;
+        int processes;
+        std::uint64_t budget;
+        std::vector<int> written;
+    } cases[] = {
+        {"two workers, a page's pixels each", 2, 90000, {1, 5}},
+        {"two workers, a pixel short each", 2, 89999, {}},
+        {"one worker, a page's pixels", 1, 45000, {1, 5}},
+        {"one worker, a pixel short", 1, 44999, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_job.folder);
+        fs::create_directory(m_job.folder);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, c.processes};
+        options.pixelBudget = c.budget;
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 5}), c.written) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerPastItsProcessorTimeForAPageIsEnded) {
+    // Page 1 takes a second of processor time, under the two a page may take; page 2 loops. No
+    // wall-clock limit would end it in time.
+    auto options = worker({"--busy-at=1", "--busy-ms=1000", "--spins-at=2"});
+    options.processorTimePerPage = std::chrono::seconds(2);
+    options.pageTimeLimit = std::chrono::minutes(10);
+    EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3}), (std::vector<int>{1, 3}));
+}
+
+TEST_F(PdfRenderWorkersTest, APageThatGrowsWithoutEndIsStoppedByEitherBound) {
+    // The application's render program on a real PDF; no wall-clock limit would end it in time.
+    PdfPageJob job = m_job;
+    job.pdfPath = m_root + "/nested.pdf";
+    writeNestedFormsPdf(job.pdfPath);
+    const struct {
+        const char* what;
+        std::uint64_t memoryBeyondPixels;
+        std::chrono::seconds processorTime;
+    } cases[] = {
+        {"the memory limit", 64 << 20, std::chrono::hours(1)},
+        {"the processor time limit", std::uint64_t(4) << 30, std::chrono::seconds(2)},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(job.folder);
+        fs::create_directory(job.folder);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 2};
+        options.memoryBeyondPixels = c.memoryBeyondPixels;
+        options.processorTimePerPage = c.processorTime;
+        options.pageTimeLimit = std::chrono::minutes(10);
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, {1, 2, 3}), (std::vector<int>{1, 3}))
+            << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerEndsWithTheProcessThatStartedIt) {
+    // A parent whose workers hang on their pages, killed while they do.
+    const std::string self = ORVANE_TEST_RENDER_WORKER;
+    const std::string argument = "--starts-hanging-workers=" + m_job.pdfPath;
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t parent = -1;
+    ASSERT_EQ(::posix_spawn(&parent, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    std::vector<pid_t> workers;
+    const bool started = pollUntil([&] {
+        workers = childrenOf(parent);
+        return workers.size() == 2;
+    });
+    ::kill(parent, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    ASSERT_TRUE(started);
+
+    const bool allEnded =
+        pollUntil([&] { return std::all_of(workers.begin(), workers.end(), ended); });
+    EXPECT_TRUE(allEnded);
+    for (const pid_t pid : workers) {
+        if (!ended(pid)) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerWhoseParentIsAlreadyAnotherRendersNothing) {
+    // The parent may be gone before the worker could tie its life to it: the worker is told
+    // which process started it and ends when that is not its parent.
+    const struct {
+        const char* what;
+        pid_t parent;
+        int status;
+        std::string answers;
+    } cases[] = {
+        {"started by the process it names", ::getpid(), 0, "1 ok\n"},
+        {"adopted by another", 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(ORVANE_TEST_RENDER_WORKER,
+                      {PdfRenderWorkers::serveArgument,
+                       QString("--parent=%1").arg(static_cast<qint64>(c.parent))});
+        process.write(QByteArray::fromStdString(m_job.toJson().dump() + "\n1\n"));
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000)) << c.what;
+        EXPECT_EQ(process.exitCode(), c.status) << c.what;
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), c.answers) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, TheRenderProgramTakesOnlyLimitArguments) {
+    const struct {
+        const char* what;
+        std::vector<std::string_view> arguments;
+        bool read;
+    } cases[] = {
+        {"none", {}, true},
+        {"all four",
+         {"--memory-limit=1", "--page-pixels=2", "--page-processor-seconds=3", "--parent=4"},
+         true},
+        {"another", {"--dies-at=2"}, false},
+        {"not a number", {"--memory-limit=1k"}, false},
+        {"negative", {"--page-pixels=-1"}, false},
+        {"beyond a process id", {"--parent=99999999999"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PdfRenderWorkers::readLimits(c.arguments).has_value(), c.read) << c.what;
+    }
+    const auto limits = PdfRenderWorkers::readLimits(
+        {"--memory-limit=1", "--page-pixels=2", "--page-processor-seconds=3", "--parent=4"});
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->memory, 1u);
+    EXPECT_EQ(limits->pixels, 2u);
+    EXPECT_EQ(limits->processorTimePerPage, std::chrono::seconds(3));
+    EXPECT_EQ(limits->parent, 4);
+    std::vector<std::string> written = PdfRenderWorkers::limitArguments(*limits);
+    EXPECT_EQ(written, (std::vector<std::string>{"--memory-limit=1", "--page-pixels=2",
+                                                 "--page-processor-seconds=3", "--parent=4"}));
 }
 
 TEST_F(PdfRenderWorkersTest, TheRendererUsesTheWorkersOnceSet) {

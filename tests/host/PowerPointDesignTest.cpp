@@ -58,7 +58,8 @@ TEST(PowerPointDesign, FlipTurnsTheWholeRangeInOneCommand) {
     };
     for (const auto& [mode, command] : cases) {
         EXPECT_EQ(scriptsOf([mode] { PowerPoint::shared().flip(mode); }),
-                  std::vector<std::string>{lines({kTell}, test::designSelectionHead("> 0"), {command, "end tell"})})
+                  std::vector<std::string>{
+                      lines({kTell}, test::designSelectionHead("> 0"), {command, "end tell"})})
             << command;
     }
 }
@@ -95,7 +96,8 @@ TEST(PowerPointDesign, RotateAndFlipSendNothingWhenPowerPointIsNotReady) {
 
 // The exchange script for a mode's name and the lock flag.
 std::string exchangeScript(const std::string& mode, bool lock) {
-    return lines({kTell, "  set lockAspectRatio to " + lockText(lock)}, test::designSelectionHead(" = 2"),
+    return lines({kTell, "  set lockAspectRatio to " + lockText(lock)},
+                 test::designSelectionHead(" = 2"),
                  {
                      "",
                      "  set first_shape to first shape of selected_shapes",

@@ -308,9 +308,9 @@ TEST(Presentations, OpenScripts) {
             platform.files.add(existing);
         }
         PowerPoint::shared().open(c.path);
-        EXPECT_EQ(platform.scripts.executed(),
-                  c.expected.empty() ? std::vector<std::string>{}
-                                     : std::vector<std::string>{c.expected})
+        EXPECT_EQ(platform.scripts.executed(), c.expected.empty()
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{c.expected})
             << c.name;
     }
 }

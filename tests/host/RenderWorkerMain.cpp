@@ -1,31 +1,113 @@
-// The render worker of the tests: the application's own worker loop, which can be told to crash
-// or hang when it reaches a page, or to take its time over it.
+// The render worker of the tests: the application's own worker loop, which can be told to crash,
+// hang, spend processor time or allocate memory when it reaches a page, or to take its time over
+// it; and a parent that starts such workers and waits on them for good.
 //   orvane_test_render_worker --render-pdf-pages [--dies-at=N] [--hangs-at=N] [--slow-at=N]
+//       [--spins-at=N] [--busy-at=N --busy-ms=M] [--allocates-at=N --allocate=under|over]
+//       [--notes-limits-at=N --notes-to=FILE] [limit arguments]
+//   orvane_test_render_worker --starts-hanging-workers=PDF
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/PdfRenderWorkers.h"
 
+namespace {
+
+using orvane::PdfRenderWorkers;
+
+double processorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The data the process holds as its RLIMIT_DATA counts it.
+std::uint64_t dataBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmData:")) {
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+        }
+    }
+    std::abort();
+}
+
+// Allocates and touches `bytes`, then gives them back; an allocation the limit refuses ends the
+// process as the PDF library's does.
+void allocate(std::uint64_t bytes) {
+    auto* block = new char[bytes];
+    std::memset(block, 1, bytes);
+    volatile char last = block[bytes - 1];
+    (void)last;
+    delete[] block;
+}
+
+// Renders the PDF's two pages in two workers that hang on their first page: blocks for good.
+int startHangingWorkers(const char* self, const std::string& pdf) {
+    orvane::PdfPageJob job;
+    job.pdfPath = pdf;
+    job.folder = pdf.substr(0, pdf.rfind('/'));
+    PdfRenderWorkers::Options options;
+    options.program = self;
+    options.arguments = {PdfRenderWorkers::serveArgument, "--hangs-at=1", "--hangs-at=2"};
+    options.processes = 2;
+    PdfRenderWorkers::render(options, job, {1, 2});
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    std::map<std::string, int> at;
+    std::map<std::string, std::vector<std::string>> at;
+    std::vector<std::string_view> limitArguments;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument.starts_with("--starts-hanging-workers=")) {
+            continue;
+        }
         const auto equals = argument.find('=');
-        at[std::string(argument.substr(0, equals))] =
-            std::atoi(std::string(argument.substr(equals + 1)).c_str());
+        const std::string name(argument.substr(0, equals));
+        if (PdfRenderWorkers::readLimits({argument})) {
+            limitArguments.push_back(argument);
+        } else {
+            at[name].emplace_back(argument.substr(equals + 1));
+        }
     }
-    if (argc < 2 || std::string_view(argv[1]) != orvane::PdfRenderWorkers::serveArgument) {
+    if (argc >= 2 && std::string_view(argv[1]).starts_with("--starts-hanging-workers=")) {
+        return startHangingWorkers(argv[0], std::string(argv[1]).substr(25));
+    }
+    const auto limits = PdfRenderWorkers::readLimits(limitArguments);
+    if (argc < 2 || std::string_view(argv[1]) != PdfRenderWorkers::serveArgument || !limits) {
         return 2;
     }
+    const auto value = [&](const char* option) {
+        const auto found = at.find(option);
+        return found == at.end() ? std::string() : found->second.back();
+    };
     const auto is = [&](const char* option, int page) {
         const auto found = at.find(option);
-        return found != at.end() && found->second == page;
+        if (found == at.end()) {
+            return false;
+        }
+        for (const auto& number : found->second) {
+            if (std::atoi(number.c_str()) == page) {
+                return true;
+            }
+        }
+        return false;
     };
-    return orvane::PdfRenderWorkers::serve([&](int page) {
+    return PdfRenderWorkers::serve(*limits, [&](int page) {
         if (is("--dies-at", page)) {
             std::abort();
         }
@@ -36,6 +118,31 @@ int main(int argc, char* argv[]) {
         }
         if (is("--slow-at", page)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        if (is("--spins-at", page)) {
+            for (;;) {
+                processorSeconds();
+            }
+        }
+        if (is("--busy-at", page)) {
+            const double until = processorSeconds() + std::atoi(value("--busy-ms").c_str()) / 1e3;
+            while (processorSeconds() < until) {
+            }
+        }
+        if (is("--allocates-at", page)) {
+            // Short of the limit by what the worker's next page needs, or 16 MiB past it.
+            rlimit data{};
+            ::getrlimit(RLIMIT_DATA, &data);
+            const std::uint64_t free = data.rlim_cur - dataBytes();
+            allocate(value("--allocate") == "under" ? free - (32 << 20) : free + (16 << 20));
+        }
+        if (is("--notes-limits-at", page)) {
+            rlimit data{};
+            ::getrlimit(RLIMIT_DATA, &data);
+            std::ofstream(value("--notes-to"))
+                << data.rlim_cur - dataBytes() << " " << limits->pixels << " "
+                << limits->processorTimePerPage.count() << " "
+                << (limits->parent == ::getppid() ? "parent" : "other") << "\n";
         }
     });
 }

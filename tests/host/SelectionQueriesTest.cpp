@@ -118,12 +118,10 @@ TEST(SelectionQueries, SelectionSlideScriptAndAnswers) {
     const std::vector<Case> cases{
         {"nothing selected", ScriptValue::text("[]"), Slides(std::in_place)},
         {"one slide", ScriptValue::text("[" + slideJson(256, 2) + "]"), Slides{{slide(256, 2)}}},
-        {"two slides",
-         ScriptValue::text("[" + slideJson(256, 2) + "," + slideJson(257, 3) + "]"),
+        {"two slides", ScriptValue::text("[" + slideJson(256, 2) + "," + slideJson(257, 3) + "]"),
          Slides{{slide(256, 2), slide(257, 3)}}},
         {"slide number written bare",
-         ScriptValue::text(R"([{"id": 1, "index": 1, "name": 1, "hidden": false}])"),
-         std::nullopt},
+         ScriptValue::text(R"([{"id": 1, "index": 1, "name": 1, "hidden": false}])"), std::nullopt},
         {"malformed", ScriptValue::text("[{"), std::nullopt},
         {"empty text", ScriptValue::text(""), std::nullopt},
         {"script fails", std::nullopt, std::nullopt},
@@ -209,8 +207,7 @@ TEST(SelectionQueries, SelectionShapesScriptAndAnswers) {
         {"shapes and a shape inside a group",
          texts({"[" + shapeJson("Group 4") + "]", "[" + shapeJson("Oval 1", "line\\u000a2") + "]"}),
          both({shape("Group 4")}, {shape("Oval 1", "line\n2")})},
-        {"malformed shapes, readable children",
-         texts({"[{\"id\":", "[" + shapeJson("A") + "]"}),
+        {"malformed shapes, readable children", texts({"[{\"id\":", "[" + shapeJson("A") + "]"}),
          both({}, {shape("A")})},
         {"three items", texts({"[]", "[]", "[]"}), both({}, {})},
         {"script fails", std::nullopt, std::nullopt},
@@ -268,8 +265,7 @@ TEST(SelectionQueries, ShapesOfASlideScriptAndAnswers) {
     };
     const std::vector<Case> cases{
         {"empty slide", ScriptValue::text("[]"), Shapes(std::in_place)},
-        {"one shape",
-         ScriptValue::text("[" + shapeJson("Title 1", "Hello") + "]"),
+        {"one shape", ScriptValue::text("[" + shapeJson("Title 1", "Hello") + "]"),
          Shapes{{shape("Title 1", "Hello")}}},
         {"two shapes, quotes and line breaks",
          ScriptValue::text("[" + shapeJson("Title 1") + "," + shapeJson(kQuotedNameJson) + "]"),
@@ -497,11 +493,11 @@ TEST(SelectionQueries, AllSlidesScriptAndAnswers) {
     const std::vector<Case> cases{
         {"no slides", ScriptValue::text("[]"), Slides(std::in_place)},
         {"one slide", ScriptValue::text("[" + slideJson(256, 1) + "]"), Slides{{slide(256, 1)}}},
-        {"two slides",
-         ScriptValue::text("[" + slideJson(256, 1) + "," + slideJson(300, 2) + "]"),
+        {"two slides", ScriptValue::text("[" + slideJson(256, 1) + "," + slideJson(300, 2) + "]"),
          Slides{{slide(256, 1), slide(300, 2)}}},
         {"one slide lacks its index",
-         ScriptValue::text("[" + slideJson(256, 1) + R"(,{"id": 3, "name": "2", "hidden": false}])"),
+         ScriptValue::text("[" + slideJson(256, 1) +
+                           R"(,{"id": 3, "name": "2", "hidden": false}])"),
          std::nullopt},
         {"script fails", std::nullopt, std::nullopt},
     };

@@ -111,7 +111,8 @@ TEST(SlideCreation, DeleteSlideByIndex) {
     {
         PowerPointPlatform platform;
         PowerPoint::shared().deleteSlide({std::nullopt, 5});
-        EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{test::deleteSlideScript(5)});
+        EXPECT_EQ(platform.scripts.executed(),
+                  std::vector<std::string>{test::deleteSlideScript(5)});
     }
     PowerPointPlatform platform;
     PowerPoint::shared().deleteSlide({7, std::nullopt});

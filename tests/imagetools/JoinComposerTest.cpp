@@ -1,4 +1,6 @@
 #include <functional>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,34 @@ TEST_F(StripCompositionTest, NothingIsWrittenWithoutACanvasOrAWritableDevice) {
     const JoinLayout layout = layOut(pages, {.width = 400, .aspect = 3}, noWatermark);
     QBuffer closed;
     EXPECT_FALSE(JoinComposer::writeJpeg(layout, pages, closed));
+}
+
+TEST_F(StripCompositionTest, NoThreadForThePagesFailsTheFileAndNothingElse) {
+    // Four pages in a column, 16 rows a strip: the first thread starts with the file, later ones
+    // while its strips are written.
+    const QStringList pages = writePages(4, 40, 30);
+    const JoinLayout layout = layOut(pages, {.width = 40}, noWatermark);
+    for (const int threads : {0, 1, 2}) {
+        SCOPED_TRACE(threads);
+        int started = 0;
+        JoinComposer::setPageDecodeStart([&](std::function<QImage()> decode) {
+            if (started++ == threads) {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            }
+            return std::async(std::launch::async, std::move(decode));
+        });
+        QBuffer strips;
+        ASSERT_TRUE(strips.open(QIODevice::WriteOnly));
+        EXPECT_FALSE(JoinComposer::writeJpeg(layout, pages, strips, 16));
+        EXPECT_EQ(started, threads + 1);
+    }
+    // With threads to spare again, the same file comes out as the whole composition's.
+    JoinComposer::setPageDecodeStart({});
+    QBuffer strips;
+    ASSERT_TRUE(strips.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(JoinComposer::writeJpeg(layout, pages, strips, 16));
+    EXPECT_TRUE(strips.data() == *jpegData(JoinComposer::composeImage(layout, pages, false)));
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ QStringList texts(std::initializer_list<const char*> keys) {
 
 // Near the colour, allowing for JPEG's losses.
 bool near(QRgb pixel, const QColor& color) {
-    return std::abs(qRed(pixel) - color.red()) < 40 && std::abs(qGreen(pixel) - color.green()) < 40 &&
+    return std::abs(qRed(pixel) - color.red()) < 40 &&
+           std::abs(qGreen(pixel) - color.green()) < 40 &&
            std::abs(qBlue(pixel) - color.blue()) < 40;
 }
 
@@ -199,7 +200,7 @@ struct FailedLoad {
     std::function<void(FakeJoinHost&)> setUp;
     std::optional<const char*> alert;   // message key
     std::optional<const char*> prompt;  // key of the prompt left shown
-    std::size_t calls;                   // host calls of the load
+    std::size_t calls;                  // host calls of the load
 };
 
 void PrintTo(const FailedLoad& c, std::ostream* os) {
@@ -247,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](FakeJoinHost& h) { h.slides[SlideRangeKind::allSlides] = {}; },
                    "Global.PowerPoint.SlideMissing", std::nullopt, 3},
         FailedLoad{"NoPageMap", [](FakeJoinHost& h) { h.rendersPages = false; }, std::nullopt,
-                   std::nullopt, 5}),
+                   std::nullopt, 5},
+        // The host exported a PDF that gave no page: the failure, not a preview of margins.
+        FailedLoad{"NoPageRendered", [](FakeJoinHost& h) { h.pdfPages = std::vector<int>{}; },
+                   "JoinImages.PreviewFailed", std::nullopt, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JoinImagesViewModelTest, ThePreviewFollowsTheOrderOfTheRangeAndSkipsSlidesNotRendered) {
@@ -338,7 +342,8 @@ TEST_F(JoinImagesViewModelTest, ExportWritesTheJoinedJpegAtFullWidthAndKeepsTheS
                        }));
     const auto panels = f.platform.dialogs.savePanels();
     ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels[0], (platform::SavePanelRequest{text("Global.SaveAsTo"), "", "", "", {"jpg"}}));
+    EXPECT_EQ(panels[0],
+              (platform::SavePanelRequest{text("Global.SaveAsTo"), "", "", "", {"jpg"}}));
     EXPECT_EQ(f.promptTexts(),
               texts({"JoinImages.CheckEnvironment", "", "JoinImages.ExportPPTToPDF",
                      "JoinImages.ExportPDFToImage", "JoinImages.CreateJoinImages", ""}));
@@ -600,14 +605,17 @@ void PrintTo(const FailedExport& c, std::ostream* os) {
 }
 
 class FailedExportTest : public JoinImagesViewModelTest,
-                         public ::testing::WithParamInterface<FailedExport> {};
+                         public ::testing::WithParamInterface<FailedExport> {
+protected:
+    void TearDown() override { JoinComposer::setPageDecodeStart({}); }
+};
 
 TEST_P(FailedExportTest, ReportsTheFailureAndRevealsNothing) {
     const FailedExport& c = GetParam();
     JoinImagesViewModel& model = f.make();
     c.setUp(f.host);
-    const QString path = c.unwritableFolder ? out.filePath("missing/joined.jpg")
-                                            : out.filePath("joined.jpg");
+    const QString path =
+        c.unwritableFolder ? out.filePath("missing/joined.jpg") : out.filePath("joined.jpg");
     const QStringList before = entries(f.folder());
     LogCapture log;
     testing::internal::CaptureStdout();
@@ -638,8 +646,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "JoinImages.ExportFailed", false},
         FailedExport{"PdfWithoutPages", [](FakeJoinHost& h) { h.pdfPages = std::vector<int>{}; },
                      false, "JoinImages.ExportFailed", true},
-        FailedExport{"UnwritablePath", [](FakeJoinHost&) {}, true, "JoinImages.WriteFailed",
-                     true}),
+        FailedExport{"UnwritablePath", [](FakeJoinHost&) {}, true, "JoinImages.WriteFailed", true},
+        // The system starts no thread to decode the pages on: the export fails, the process
+        // goes on.
+        FailedExport{"NoThreadForThePages",
+                     [](FakeJoinHost&) {
+                         JoinComposer::setPageDecodeStart(
+                             [](std::function<QImage()>) -> std::future<QImage> {
+                                 throw std::system_error(std::make_error_code(
+                                     std::errc::resource_unavailable_try_again));
+                             });
+                     },
+                     false, "JoinImages.WriteFailed", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The watermark kind selector ----
