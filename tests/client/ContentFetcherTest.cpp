@@ -499,6 +499,43 @@ TEST(ContentFetcher, ADeadlineFreesTheThreadsFromRepliesThatNeverEnd) {
     EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/good.pptx"}));
 }
 
+// Trickling and stalled downloads fill every transfer slot only until they fall below the
+// minimum rate for the stated time: a small file asked for behind them is then fetched, long
+// before their deadline.
+TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 4;
+    options.download.limits.idle = 1s;
+    options.download.limits.minimumRate = 1000;
+    options.download.limits.deadline = 10min;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    Recorder recorder;
+    for (int i = 0; i < 4; ++i) {
+        const auto path = "/files/slow-" + std::to_string(i) + ".pptx";
+        standIn.serveFile(path, i % 2 == 0 ? trickleForEver()
+                                           : FileReply{.content = letters(100), .stallAfter = 10});
+        fetcher.getContent(standIn.origin() + path, nullptr, recorder.completion());
+    }
+    ASSERT_TRUE(standIn.waitForRequests(4, std::chrono::milliseconds(kLimitMs)));
+    standIn.serveFile("/files/small.pptx", FileReply{letters(10)});
+    fetcher.getContent(standIn.origin() + "/files/small.pptx", nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(5));
+
+    for (const auto& outcome : recorder.outcomes()) {
+        if (outcome.file.filename() == "small.pptx") {
+            EXPECT_TRUE(outcome.saved) << outcome.error;
+        } else {
+            EXPECT_FALSE(outcome.saved) << outcome.file;
+            EXPECT_EQ(outcome.error, "the transfer was slower than 1000 bytes a second for 1 s");
+        }
+    }
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/small.pptx"}));
+}
+
 // A link inside the folder never leads a download outside it: a destination with a link among
 // its parts is refused like a path that leaves the folder, also when the link appears while the
 // file downloads.
