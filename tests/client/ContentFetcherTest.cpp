@@ -4,6 +4,8 @@
 #include <iterator>
 #include <mutex>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -534,6 +536,96 @@ TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
         }
     }
     EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/small.pptx"}));
+}
+
+// A destination that could never take the file fails the fetch with its reason before the server
+// is asked for anything, and nothing is made or changed: names are measured against the file
+// system's limit (at it the file is saved), and an entry in the way is left as it is.
+TEST(ContentFetcher, ADestinationThatCannotTakeTheFileFailsBeforeAnyByteIsFetched) {
+    QTemporaryDir probe;
+    const auto longest = static_cast<std::size_t>(::pathconf(probe.path().toUtf8().data(),
+                                                             _PC_NAME_MAX));
+    ASSERT_GT(longest, 10u);
+    const std::string tooLong = "a name in the destination is too long for the file system";
+    using Prepare = std::function<void(const std::filesystem::path& root)>;
+    const Prepare nothing = [](const std::filesystem::path&) {};
+    struct Case {
+        const char* name;
+        std::string path;  // of the URL
+        Prepare prepare;
+        std::string error;  // empty: saved
+    };
+    const std::vector<Case> cases{
+        {"a file name as long as the file system takes", "/files/" + letters(longest), nothing,
+         ""},
+        {"a file name one byte longer", "/files/" + letters(longest + 1), nothing, tooLong},
+        {"a folder name one byte longer, the folder missing",
+         "/" + letters(longest + 1) + "/a.pptx", nothing, tooLong},
+        {"a file name one byte longer in a folder that is there",
+         "/files/" + letters(longest + 1),
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files");
+         },
+         tooLong},
+        {"a folder where the file goes", "/files/a.pptx",
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files" / "a.pptx");
+         },
+         "a folder is in the way of the file"},
+        {"a file where a folder goes", "/files/a/b.pptx",
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files");
+             std::ofstream(root / "files" / "a") << "kept";
+         },
+         "a file is in the way of a folder of the destination"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fixture;
+        c.prepare(fixture.root);
+        const auto before = entries(fixture.root);
+        fixture.standIn.serveFile(c.path, FileReply{"deck"});
+        Recorder recorder;
+        const auto returned = fixture.fetcher->getContent(fixture.standIn.origin() + c.path,
+                                                          nullptr, recorder.completion());
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        if (c.error.empty()) {
+            EXPECT_TRUE(returned);
+            EXPECT_TRUE(outcome.saved) << outcome.error;
+            EXPECT_EQ(readFile(fixture.root / c.path.substr(1)), "deck");
+            continue;
+        }
+        EXPECT_FALSE(returned);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_TRUE(fixture.standIn.requestsTo(c.path).empty());
+        EXPECT_EQ(entries(fixture.root), before);
+    }
+}
+
+// The destination is looked at again when a fetch's turn comes: a folder put in the way while it
+// waited behind another fetch of the same file fails it before it asks the server.
+TEST(ContentFetcher, AnEntryPutInTheWayWhileAFetchWaitsFailsItBeforeItStarts) {
+    Fixture fixture;
+    const std::string path = "/files/Deck.pptx";
+    fixture.standIn.serveFile(path, FileReply{"deck"});
+    fixture.standIn.holdRequests(path);
+    Recorder recorder;
+    const auto url = fixture.standIn.origin() + path;
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(fixture.standIn.waitForHeld(path, 1, std::chrono::milliseconds(kLimitMs)));
+    EXPECT_TRUE(fixture.fetcher->getContent(url, nullptr, recorder.completion()));
+    std::filesystem::create_directories(fixture.root / "files" / "Deck.pptx");
+    fixture.standIn.releaseHeld(path);
+    ASSERT_TRUE(recorder.waitForCompletions(2));
+
+    const auto outcomes = recorder.outcomes();
+    EXPECT_FALSE(outcomes[0].saved);
+    EXPECT_FALSE(outcomes[1].saved);
+    EXPECT_EQ(outcomes[1].error, "a folder is in the way of the file");
+    EXPECT_EQ(fixture.standIn.requestsTo(path).size(), 1u);
+    EXPECT_EQ(entries(fixture.root), (std::vector<std::string>{"files", "files/Deck.pptx"}));
 }
 
 // A link inside the folder never leads a download outside it: a destination with a link among
