@@ -244,6 +244,9 @@ struct ContentFetcher::Fetch {
     std::string refusal;
     Progress progress;
     Completion completion;
+    std::shared_ptr<const DownloadCancellation> cancellation;
+
+    bool cancelled() const { return cancellation && cancellation->isCancelled(); }
 };
 
 ContentFetcher& ContentFetcher::shared() {
@@ -309,9 +312,9 @@ std::filesystem::path ContentFetcher::folder() const {
     return m_options.folder ? *m_options.folder : platform::temporaryDirectory();
 }
 
-std::optional<std::filesystem::path> ContentFetcher::getContent(const std::string& url,
-                                                                Progress progress,
-                                                                Completion completion) {
+std::optional<std::filesystem::path> ContentFetcher::getContent(
+    const std::string& url, Progress progress, Completion completion,
+    std::shared_ptr<const DownloadCancellation> cancellation) {
     auto fetch = std::make_shared<Fetch>();
     fetch->url = url;
     fetch->folder = folder();
@@ -327,6 +330,7 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(const std::strin
     }
     fetch->progress = std::move(progress);
     fetch->completion = std::move(completion);
+    fetch->cancellation = std::move(cancellation);
     auto place = fetch->destination;
     {
         std::lock_guard lock(m_mutex);
@@ -356,6 +360,10 @@ void ContentFetcher::run(Fetch& fetch) {
 
 FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
     const auto& destination = *fetch.destination;
+    if (fetch.cancelled()) {
+        logDownloadFailure(fetch.url, std::string(kCancelledDownload));
+        return failure(destination, std::string(kCancelledDownload));
+    }
     // Looked at again now that its turn has come: the fetches before it may have changed it.
     if (auto refused = checkDestination(fetch.folder, destination)) {
         logDownloadFailure(fetch.url, *refused);
@@ -384,7 +392,8 @@ FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
             if (relay) {
                 relay->report(received, expected);
             }
-        });
+        },
+        fetch.cancellation.get());
     partial.close();
     if (!reply) {
         logDownloadFailure(fetch.url, reply.error());

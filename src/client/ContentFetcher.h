@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/DownloadCancellation.h"
 #include "client/DownloadSession.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedSerialQueue.h"
@@ -76,9 +77,12 @@ public:
                                                             const std::filesystem::path& folder);
 
     // Starts fetching the URL and returns its destination at once (none when it has none or
-    // cannot take the file; the fetch then fails). Every call downloads again.
-    std::optional<std::filesystem::path> getContent(const std::string& url, Progress progress,
-                                                    Completion completion);
+    // cannot take the file; the fetch then fails). Every call downloads again. Once the
+    // cancellation is set, the fetch fails without starting, or stops and removes its partial
+    // file.
+    std::optional<std::filesystem::path> getContent(
+        const std::string& url, Progress progress, Completion completion,
+        std::shared_ptr<const DownloadCancellation> cancellation = nullptr);
 
     // Cancels every running and waiting fetch (each still completes, as failed) and waits until
     // all have completed. Later fetches fail at once.

@@ -628,6 +628,73 @@ TEST(ContentFetcher, AnEntryPutInTheWayWhileAFetchWaitsFailsItBeforeItStarts) {
     EXPECT_EQ(entries(fixture.root), (std::vector<std::string>{"files", "files/Deck.pptx"}));
 }
 
+// Fetches given a cancellation that is then set: one waiting for a transfer slot never starts;
+// one running stops and leaves no partial file, and nothing else is touched (the earlier file at
+// its destination and its neighbours stay); the fetches of others go on.
+TEST(ContentFetcher, ACancelledFetchNeverStartsOrStopsLeavingTheFolderAsItWas) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 2;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    std::filesystem::create_directories(root / "files");
+    std::ofstream(root / "files" / "Deck.pptx") << "good deck";
+    std::ofstream(root / "files" / "keep.txt") << "kept";
+    // Another page's downloads: one held in a slot until the end, one waiting.
+    standIn.serveFile("/files/other.pptx", FileReply{"other"});
+    standIn.serveFile("/files/another.pptx", FileReply{"another"});
+    standIn.holdRequests("/files/other.pptx");
+    // The page's: one that sends some bytes, then nothing, and one waiting for a slot.
+    standIn.serveFile("/files/Deck.pptx",
+                      FileReply{.content = letters(100000), .chunkSize = 1000, .stallAfter = 5000});
+    standIn.serveFile("/files/Waiting.pptx", FileReply{"waiting"});
+
+    Recorder recorder;
+    auto others = std::make_shared<DownloadCancellation>();
+    auto page = std::make_shared<DownloadCancellation>();
+    const auto ask = [&](const std::string& path, const auto& cancellation,
+                         ContentFetcher::Progress progress = nullptr) {
+        fetcher.getContent(standIn.origin() + path, std::move(progress), recorder.completion(),
+                           cancellation);
+    };
+    ask("/files/other.pptx", others);
+    ASSERT_TRUE(standIn.waitForHeld("/files/other.pptx", 1, std::chrono::milliseconds(kLimitMs)));
+    ask("/files/Deck.pptx", page, recorder.progress());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto reports = recorder.progressReports();
+            return !reports.empty() && reports.back().first == 5000;
+        },
+        kLimitMs));
+    ask("/files/Waiting.pptx", page);
+    ask("/files/another.pptx", others);
+    page->cancel();
+    ASSERT_TRUE(recorder.waitForCompletions(3));
+    EXPECT_TRUE(recorder.outcomes().back().saved);  // another.pptx, once the page's were done
+    standIn.releaseHeld("/files/other.pptx");
+    ASSERT_TRUE(recorder.waitForCompletions(4));
+    ASSERT_TRUE(fetcher.waitForIdle(5s));
+
+    for (const auto& outcome : recorder.outcomes()) {
+        const auto name = outcome.file.filename().string();
+        if (name == "other.pptx" || name == "another.pptx") {
+            EXPECT_TRUE(outcome.saved) << name << ": " << outcome.error;
+        } else {
+            EXPECT_FALSE(outcome.saved) << name;
+            EXPECT_EQ(outcome.error, "the download was cancelled") << name;
+        }
+    }
+    EXPECT_TRUE(standIn.requestsTo("/files/Waiting.pptx").empty());
+    EXPECT_EQ(standIn.requestsTo("/files/Deck.pptx").size(), 1u);
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/Deck.pptx",
+                                                       "files/another.pptx", "files/keep.txt",
+                                                       "files/other.pptx"}));
+    EXPECT_EQ(readFile(root / "files" / "Deck.pptx"), "good deck");
+    EXPECT_EQ(readFile(root / "files" / "keep.txt"), "kept");
+}
+
 // A link inside the folder never leads a download outside it: a destination with a link among
 // its parts is refused like a path that leaves the folder, also when the link appears while the
 // file downloads.
