@@ -293,8 +293,11 @@ TEST(ClientNamespace, AClosedWindowsDownloadsAreCancelled) {
                                          R"(","progress":"onProgress","completed":"onDone"})"}};
     };
     const auto folder = platform::temporaryDirectory();
-    const std::vector<std::string> busy{"/files/busy-0.pptx", "/files/busy-1.pptx",
-                                        "/files/busy-2.pptx"};
+    // The library's held downloads and the window's running one fill every transfer slot.
+    std::vector<std::string> busy;
+    for (int i = 0; i + 1 < ContentFetcher::Options{}.maximumTransfers; ++i) {
+        busy.push_back("/files/busy-" + std::to_string(i) + ".pptx");
+    }
     for (const auto& path : busy) {
         standIn.serveFile(path, FileReply{"busy"});
         standIn.holdRequests(path);
@@ -336,7 +339,7 @@ TEST(ClientNamespace, AClosedWindowsDownloadsAreCancelled) {
     for (const auto& script : library.scripts) {
         completed += script.startsWith(R"(onDone({"file":"file://)") ? 1 : 0;
     }
-    EXPECT_EQ(completed, 3);
+    EXPECT_EQ(completed, static_cast<int>(busy.size()));
     for (const auto& path : busy) {
         std::ifstream saved(folder / path.substr(1), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "busy") << path;
