@@ -543,8 +543,8 @@ TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
 // system's limit (at it the file is saved), and an entry in the way is left as it is.
 TEST(ContentFetcher, ADestinationThatCannotTakeTheFileFailsBeforeAnyByteIsFetched) {
     QTemporaryDir probe;
-    const auto longest = static_cast<std::size_t>(::pathconf(probe.path().toUtf8().data(),
-                                                             _PC_NAME_MAX));
+    const auto longest =
+        static_cast<std::size_t>(::pathconf(probe.path().toUtf8().data(), _PC_NAME_MAX));
     ASSERT_GT(longest, 10u);
     const std::string tooLong = "a name in the destination is too long for the file system";
     using Prepare = std::function<void(const std::filesystem::path& root)>;
