@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -55,6 +56,9 @@ FetchOutcome failure(std::filesystem::path file, std::string error) {
 }
 
 const std::string kThroughLink = "the destination passes through a symbolic link";
+const std::string kNameTooLong = "a name in the destination is too long for the file system";
+const std::string kFolderInTheWay = "a folder is in the way of the file";
+const std::string kFileInTheWay = "a file is in the way of a folder of the destination";
 
 std::string errorText(int error) {
     return std::error_code(error, std::generic_category()).message();
@@ -86,17 +90,70 @@ bool isLink(int folder, const std::string& name) {
            S_ISLNK(info.st_mode);
 }
 
-// Walks from the folder down to the destination one name at a time, never following a link: a
-// link at any step refuses the destination. With `make`, missing folders are made and `opened`
-// receives the destination's folder; without, the walk ends at the first missing name (nothing
-// below it can be a link yet). Why the destination cannot be used, none when it can.
+// The longest name the file system of the open folder takes.
+std::size_t longestName(int folder) {
+    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{NAME_MAX};
+}
+
+// Why the destination cannot take the file, found without making or changing anything, so that
+// a download that could never be saved fails before it starts: a link on the path, a name longer
+// than its file system takes, an entry that is not a folder where a folder goes, a folder where
+// the file goes. Names below the first missing one are only measured (with the limit of the
+// folder above them). None when nothing is in the way.
+std::optional<std::string> checkDestination(const std::filesystem::path& folder,
+                                            const std::filesystem::path& destination) {
+    Descriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    bool missing = current.get() < 0;
+    std::size_t longest = missing ? std::size_t{NAME_MAX} : longestName(current.get());
+    const auto relative = destination.lexically_relative(folder);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        const auto name = part->string();
+        if (name.size() > longest) {
+            return kNameTooLong;
+        }
+        if (missing) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(current.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            missing = true;
+            continue;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            return kThroughLink;
+        }
+        if (std::next(part) == relative.end()) {
+            if (S_ISDIR(info.st_mode)) {
+                return kFolderInTheWay;
+            }
+            break;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return kFileInTheWay;
+        }
+        Descriptor next(
+            ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) {
+            // Changed since it was looked at: saving walks the path again and says why.
+            missing = true;
+            continue;
+        }
+        current = std::move(next);
+        longest = longestName(current.get());
+    }
+    return std::nullopt;
+}
+
+// Walks from the folder down to the destination one name at a time, never following a link (a
+// link at any step refuses the destination) and making the missing folders; `opened` receives
+// the destination's folder. Why the destination cannot be used, none when it can.
 std::optional<std::string> walkDestination(const std::filesystem::path& folder,
-                                           const std::filesystem::path& destination, bool make,
+                                           const std::filesystem::path& destination,
                                            Descriptor* opened) {
     Descriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (current.get() < 0) {
-        return make ? std::optional("the folder could not be opened: " + errorText(errno))
-                    : std::nullopt;
+        return "the folder could not be opened: " + errorText(errno);
     }
     const auto relative = destination.lexically_relative(folder);
     const auto last = std::prev(relative.end());
@@ -105,9 +162,6 @@ std::optional<std::string> walkDestination(const std::filesystem::path& folder,
         Descriptor next(
             ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0 && errno == ENOENT) {
-            if (!make) {
-                return std::nullopt;
-            }
             ::mkdirat(current.get(), name.c_str(), 0777);
             next = Descriptor(::openat(current.get(), name.c_str(),
                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -124,9 +178,7 @@ std::optional<std::string> walkDestination(const std::filesystem::path& folder,
     if (isLink(current.get(), last->string())) {
         return kThroughLink;
     }
-    if (opened) {
-        *opened = std::move(current);
-    }
+    *opened = std::move(current);
     return std::nullopt;
 }
 
@@ -192,6 +244,9 @@ struct ContentFetcher::Fetch {
     std::string refusal;
     Progress progress;
     Completion completion;
+    std::shared_ptr<const DownloadCancellation> cancellation;
+
+    bool cancelled() const { return cancellation && cancellation->isCancelled(); }
 };
 
 ContentFetcher& ContentFetcher::shared() {
@@ -257,9 +312,9 @@ std::filesystem::path ContentFetcher::folder() const {
     return m_options.folder ? *m_options.folder : platform::temporaryDirectory();
 }
 
-std::optional<std::filesystem::path> ContentFetcher::getContent(const std::string& url,
-                                                                Progress progress,
-                                                                Completion completion) {
+std::optional<std::filesystem::path> ContentFetcher::getContent(
+    const std::string& url, Progress progress, Completion completion,
+    std::shared_ptr<const DownloadCancellation> cancellation) {
     auto fetch = std::make_shared<Fetch>();
     fetch->url = url;
     fetch->folder = folder();
@@ -267,13 +322,15 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(const std::strin
     if (!fetch->destination) {
         fetch->refusal = serviceurl::parse(url) ? "the address's path names no file in the folder"
                                                 : "the address is not an http or https URL";
-    } else if (auto refused = walkDestination(fetch->folder, *fetch->destination, false, nullptr)) {
-        // Refused like a path that leaves the folder: a link can lead anywhere.
+    } else if (auto refused = checkDestination(fetch->folder, *fetch->destination)) {
+        // Refused like a path that leaves the folder: a link can lead anywhere, and the rest
+        // could never be saved.
         fetch->destination.reset();
         fetch->refusal = std::move(*refused);
     }
     fetch->progress = std::move(progress);
     fetch->completion = std::move(completion);
+    fetch->cancellation = std::move(cancellation);
     auto place = fetch->destination;
     {
         std::lock_guard lock(m_mutex);
@@ -303,6 +360,15 @@ void ContentFetcher::run(Fetch& fetch) {
 
 FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
     const auto& destination = *fetch.destination;
+    if (fetch.cancelled()) {
+        logDownloadFailure(fetch.url, std::string(kCancelledDownload));
+        return failure(destination, std::string(kCancelledDownload));
+    }
+    // Looked at again now that its turn has come: the fetches before it may have changed it.
+    if (auto refused = checkDestination(fetch.folder, destination)) {
+        logDownloadFailure(fetch.url, *refused);
+        return failure(destination, *refused);
+    }
     std::error_code error;
     std::filesystem::create_directories(fetch.folder, error);
     QTemporaryFile partial(partialTemplate(fetch.folder));
@@ -326,7 +392,8 @@ FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
             if (relay) {
                 relay->report(received, expected);
             }
-        });
+        },
+        fetch.cancellation.get());
     partial.close();
     if (!reply) {
         logDownloadFailure(fetch.url, reply.error());
@@ -341,7 +408,7 @@ FetchOutcome ContentFetcher::transfer(const Fetch& fetch) {
     // The folders are made and the file put in place through descriptors opened without
     // following links, so that a link planted meanwhile cannot lead the file out of the folder.
     Descriptor target;
-    if (auto refused = walkDestination(fetch.folder, destination, true, &target)) {
+    if (auto refused = walkDestination(fetch.folder, destination, &target)) {
         logSaveFailure("fail to create directory", *refused);
         return failure(destination, *refused);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/DownloadCancellation.h"
 #include "client/DownloadSession.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedSerialQueue.h"
@@ -34,8 +35,10 @@ struct FetchOutcome {
 // Each fetch downloads on one of the fetcher's pool threads with a transfer of its own, into a
 // private temporary file beside the destination folders; only a complete 2xx reply is renamed
 // into place, so a destination holds either nothing, an earlier complete file, or the new one,
-// never a partial file or an error page. Fetches of one destination run one after the other, in
-// the order they were asked for. Every fetch completes exactly once.
+// never a partial file or an error page. A destination that cannot take the file (a link on its
+// path, a name longer than the file system takes, an entry in the way) fails the fetch before
+// anything is asked of the server. Fetches of one destination run one after the other, in the
+// order they were asked for. Every fetch completes exactly once.
 //
 // getContent() may be called on any thread. One process-wide instance (`shared()`), made on first
 // use and cancelled when the application is about to quit; tests make their own.
@@ -73,10 +76,13 @@ public:
     static std::optional<std::filesystem::path> destination(std::string_view url,
                                                             const std::filesystem::path& folder);
 
-    // Starts fetching the URL and returns its destination at once (none when it has none; the
-    // fetch then fails). Every call downloads again.
-    std::optional<std::filesystem::path> getContent(const std::string& url, Progress progress,
-                                                    Completion completion);
+    // Starts fetching the URL and returns its destination at once (none when it has none or
+    // cannot take the file; the fetch then fails). Every call downloads again. Once the
+    // cancellation is set, the fetch fails without starting, or stops and removes its partial
+    // file.
+    std::optional<std::filesystem::path> getContent(
+        const std::string& url, Progress progress, Completion completion,
+        std::shared_ptr<const DownloadCancellation> cancellation = nullptr);
 
     // Cancels every running and waiting fetch (each still completes, as failed) and waits until
     // all have completed. Later fetches fail at once.

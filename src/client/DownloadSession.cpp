@@ -12,14 +12,12 @@ std::string statusText(long status) {
     return "the server answered with status " + std::to_string(status);
 }
 
-const std::string kCancelled = "the download was cancelled";
-
 // Hands a 2xx body to the download's sink and reports progress; refuses any other body.
 class DownloadSink final : public ReplySink {
 public:
-    DownloadSink(const DownloadSession& session, const DownloadSession::Sink& sink,
-                 const DownloadSession::Progress& progress)
-        : m_session(session), m_sink(sink), m_progress(progress) {}
+    DownloadSink(const DownloadSession& session, const DownloadCancellation* cancellation,
+                 const DownloadSession::Sink& sink, const DownloadSession::Progress& progress)
+        : m_session(session), m_cancellation(cancellation), m_sink(sink), m_progress(progress) {}
 
     std::optional<std::string> take(long status, std::string_view bytes,
                                     std::int64_t announced) override {
@@ -35,11 +33,14 @@ public:
         }
         return std::nullopt;
     }
-    bool cancelled() const override { return m_session.isCancelled(); }
+    bool cancelled() const override {
+        return m_session.isCancelled() || (m_cancellation && m_cancellation->isCancelled());
+    }
     std::int64_t received() const { return m_received; }
 
 private:
     const DownloadSession& m_session;
+    const DownloadCancellation* m_cancellation;
     const DownloadSession::Sink& m_sink;
     const DownloadSession::Progress& m_progress;
     std::int64_t m_received = 0;
@@ -56,19 +57,20 @@ void DownloadSession::cancelAll() {
 }
 
 Expected<DownloadSession::Reply, std::string> DownloadSession::download(
-    const std::string& url, const Sink& sink, const Progress& progress) const {
-    if (isCancelled()) {
-        return unexpected(kCancelled);
+    const std::string& url, const Sink& sink, const Progress& progress,
+    const DownloadCancellation* cancellation) const {
+    DownloadSink body(*this, cancellation, sink, progress);
+    if (body.cancelled()) {
+        return unexpected(std::string(kCancelledDownload));
     }
     HttpRequest request;
     request.method = "GET";
     request.url = url;
     request.limits = m_options.limits;
     request.certificateAuthorities = m_options.certificateAuthorities;
-    DownloadSink body(*this, sink, progress);
     const auto status = performTransfer(std::move(request), body);
-    if (isCancelled()) {
-        return unexpected(kCancelled);
+    if (body.cancelled()) {
+        return unexpected(std::string(kCancelledDownload));
     }
     if (!status) {
         return unexpected(status.error());

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/DownloadCancellation.h"
 #include "client/HttpTransfer.h"
 #include "platform/Expected.h"
 
@@ -21,7 +22,8 @@ namespace orvane {
 // cancellation fail it.
 //
 // Any thread may call download(); transfers share nothing but the cancellation flag, which
-// cancelAll() sets for good (the application is quitting).
+// cancelAll() sets for good (the application is quitting), and the cancellation each caller may
+// give its own transfers.
 class DownloadSession {
 public:
     struct Options {
@@ -46,9 +48,11 @@ public:
     DownloadSession(const DownloadSession&) = delete;
     DownloadSession& operator=(const DownloadSession&) = delete;
 
-    // The reply of a 2xx status whose body the sink took whole, or why there is none.
+    // The reply of a 2xx status whose body the sink took whole, or why there is none. A given
+    // cancellation, once set, stops the transfer (or keeps it from starting) like cancelAll().
     Expected<Reply, std::string> download(const std::string& url, const Sink& sink,
-                                          const Progress& progress) const;
+                                          const Progress& progress,
+                                          const DownloadCancellation* cancellation = nullptr) const;
 
     // Stops every running transfer and fails every later one.
     void cancelAll();

@@ -29,6 +29,26 @@ std::string tooLarge(std::uint64_t limit) {
     return "the reply is larger than " + std::to_string(limit) + " bytes";
 }
 
+std::string tooSlow(const TransferLimits& limits) {
+    return "the transfer was slower than " +
+           std::to_string(std::max<std::uint64_t>(1, limits.minimumRate)) + " bytes a second for " +
+           std::to_string(limits.idle.count()) + " s";
+}
+
+// curl reports the same failure for a connection not made in time, a transfer below the
+// minimum rate and the deadline: below the rate it is when the connection (and its handshake)
+// was made and the exchange ended before its time was up.
+bool isTooSlow(CURL* curl, Clock::duration allowed) {
+    curl_off_t connected = 0;
+    curl_off_t total = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connected) != CURLE_OK ||
+        curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total) != CURLE_OK) {
+        return false;
+    }
+    return connected > 0 && std::chrono::microseconds(total) <
+                                std::chrono::duration_cast<std::chrono::microseconds>(allowed);
+}
+
 // Why the address may not be asked, none when it may: the scheme rule, and no step down from
 // https to plain http along a chain of redirects.
 std::optional<std::string> refusal(const std::optional<serviceurl::Parts>& url, bool afterHttps) {
@@ -119,7 +139,8 @@ Expected<long, std::string> exchangeOnce(const HttpRequest& request, const servi
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     const auto idle = static_cast<long>(request.limits.idle.count());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
+                     static_cast<long>(std::max<std::uint64_t>(1, request.limits.minimumRate)));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
@@ -166,6 +187,9 @@ Expected<long, std::string> exchangeOnce(const HttpRequest& request, const servi
     }
     if (result == CURLE_FILESIZE_EXCEEDED) {
         return unexpected(tooLarge(request.limits.maximumBytes));
+    }
+    if (result == CURLE_OPERATION_TIMEDOUT && isTooSlow(curl, left)) {
+        return unexpected(tooSlow(request.limits));
     }
     if (result != CURLE_OK) {
         return unexpected(

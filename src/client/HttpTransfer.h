@@ -15,17 +15,22 @@ namespace orvane {
 
 // What a transfer may take before it fails.
 struct TransferLimits {
-    // Connecting, or receiving anything, stalls this long.
+    // Connecting takes this long, or fewer than `minimumRate` bytes a second arrive on average
+    // for this long (a stall, or a trickle that would hold the transfer until the deadline).
     std::chrono::seconds idle{30};
     // The whole exchange, redirects included, takes longer than this.
     std::chrono::milliseconds deadline{30000};
     // A reply's body is longer than this.
     std::uint64_t maximumBytes = std::uint64_t{64} << 20;
+    // Bytes a second, averaged over `idle`; at least 1.
+    std::uint64_t minimumRate = 1;
 };
 
-// Files for pages: larger, and slower to come, than the service's replies.
+// Files for pages: larger, and slower to come, than the service's replies. A download slower
+// than 4 KiB a second for 30 seconds fails, so that trickling servers cannot hold the few
+// transfer slots for the whole deadline.
 inline constexpr TransferLimits kDownloadLimits{std::chrono::seconds(30), std::chrono::minutes(15),
-                                                std::uint64_t{1} << 30};
+                                                std::uint64_t{1} << 30, 4096};
 
 // One HTTP exchange as libcurl easy transfers on the calling thread, which it blocks until the
 // reply has arrived or the transfer has failed, within its limits. Only http and https are

@@ -5,6 +5,7 @@
 #include "webbridge/BridgePage.h"
 #include "webbridge/Native.h"
 #include "bridge/NavigationPolicy.h"
+#include "bridge/PageDownloads.h"
 #include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 
@@ -63,6 +64,8 @@ void BrowserViewModel::reload() {
 }
 
 void BrowserViewModel::blank() {
+    // The window closes: what its page was downloading is of no use to anyone.
+    PageDownloads::cancel(*m_page);
     m_page->load(navigation::blankPage());
 }
 

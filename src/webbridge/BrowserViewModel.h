@@ -70,7 +70,7 @@ public:
     bool load(const QUrl& url);
     // Reloads the page shown when it is a web address or the blank page.
     void reload();
-    // Shows the blank page (a closed browser window).
+    // Shows the blank page (a closed browser window), cancelling the downloads of the page.
     void blank();
     void evaluateJavaScript(const QString& script) { m_page->evaluateJavaScript(script, {}); }
     QUrl url() const { return m_page->url(); }

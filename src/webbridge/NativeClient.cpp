@@ -7,6 +7,7 @@
 #include "bridge/ClientRecords.h"
 #include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
+#include "bridge/PageDownloads.h"
 #include "bridge/PageFetch.h"
 #include "client/ApplicationContext.h"
 #include "client/ContentFetcher.h"
@@ -70,7 +71,8 @@ void answerSessionOrFailure(const BridgeCall& call, const std::optional<Session>
 }
 
 void download(const BridgeCall& call, const DownloadConfig& config) {
-    if (!config.url || !isPageUrl(*config.url)) {
+    JsPage* page = call.webview.page();
+    if (!config.url || !isPageUrl(*config.url) || !page) {
         return;
     }
     ContentFetcher::Progress progress;
@@ -94,7 +96,9 @@ void download(const BridgeCall& call, const DownloadConfig& config) {
             });
         };
     }
-    ContentFetcher::shared().getContent(*config.url, std::move(progress), std::move(completion));
+    // The download is the page's: it ends when the page goes away.
+    ContentFetcher::shared().getContent(*config.url, std::move(progress), std::move(completion),
+                                        PageDownloads::of(*page));
 }
 
 }  // namespace

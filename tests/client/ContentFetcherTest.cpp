@@ -4,6 +4,8 @@
 #include <iterator>
 #include <mutex>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -497,6 +499,200 @@ TEST(ContentFetcher, ADeadlineFreesTheThreadsFromRepliesThatNeverEnd) {
     ASSERT_TRUE(recorder.waitForCompletions(6));
     EXPECT_TRUE(recorder.outcomes()[5].saved);
     EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/good.pptx"}));
+}
+
+// Trickling and stalled downloads fill every transfer slot only until they fall below the
+// minimum rate for the stated time: a small file asked for behind them is then fetched, long
+// before their deadline.
+TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 4;
+    options.download.limits.idle = 1s;
+    options.download.limits.minimumRate = 1000;
+    options.download.limits.deadline = 10min;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    Recorder recorder;
+    for (int i = 0; i < 4; ++i) {
+        const auto path = "/files/slow-" + std::to_string(i) + ".pptx";
+        standIn.serveFile(path, i % 2 == 0 ? trickleForEver()
+                                           : FileReply{.content = letters(100), .stallAfter = 10});
+        fetcher.getContent(standIn.origin() + path, nullptr, recorder.completion());
+    }
+    ASSERT_TRUE(standIn.waitForRequests(4, std::chrono::milliseconds(kLimitMs)));
+    standIn.serveFile("/files/small.pptx", FileReply{letters(10)});
+    fetcher.getContent(standIn.origin() + "/files/small.pptx", nullptr, recorder.completion());
+    ASSERT_TRUE(recorder.waitForCompletions(5));
+
+    for (const auto& outcome : recorder.outcomes()) {
+        if (outcome.file.filename() == "small.pptx") {
+            EXPECT_TRUE(outcome.saved) << outcome.error;
+        } else {
+            EXPECT_FALSE(outcome.saved) << outcome.file;
+            EXPECT_EQ(outcome.error, "the transfer was slower than 1000 bytes a second for 1 s");
+        }
+    }
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/small.pptx"}));
+}
+
+// A destination that could never take the file fails the fetch with its reason before the server
+// is asked for anything, and nothing is made or changed: names are measured against the file
+// system's limit (at it the file is saved), and an entry in the way is left as it is.
+TEST(ContentFetcher, ADestinationThatCannotTakeTheFileFailsBeforeAnyByteIsFetched) {
+    QTemporaryDir probe;
+    const auto longest =
+        static_cast<std::size_t>(::pathconf(probe.path().toUtf8().data(), _PC_NAME_MAX));
+    ASSERT_GT(longest, 10u);
+    const std::string tooLong = "a name in the destination is too long for the file system";
+    using Prepare = std::function<void(const std::filesystem::path& root)>;
+    const Prepare nothing = [](const std::filesystem::path&) {};
+    struct Case {
+        const char* name;
+        std::string path;  // of the URL
+        Prepare prepare;
+        std::string error;  // empty: saved
+    };
+    const std::vector<Case> cases{
+        {"a file name as long as the file system takes", "/files/" + letters(longest), nothing,
+         ""},
+        {"a file name one byte longer", "/files/" + letters(longest + 1), nothing, tooLong},
+        {"a folder name one byte longer, the folder missing",
+         "/" + letters(longest + 1) + "/a.pptx", nothing, tooLong},
+        {"a file name one byte longer in a folder that is there",
+         "/files/" + letters(longest + 1),
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files");
+         },
+         tooLong},
+        {"a folder where the file goes", "/files/a.pptx",
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files" / "a.pptx");
+         },
+         "a folder is in the way of the file"},
+        {"a file where a folder goes", "/files/a/b.pptx",
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directories(root / "files");
+             std::ofstream(root / "files" / "a") << "kept";
+         },
+         "a file is in the way of a folder of the destination"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fixture;
+        c.prepare(fixture.root);
+        const auto before = entries(fixture.root);
+        fixture.standIn.serveFile(c.path, FileReply{"deck"});
+        Recorder recorder;
+        const auto returned = fixture.fetcher->getContent(fixture.standIn.origin() + c.path,
+                                                          nullptr, recorder.completion());
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        if (c.error.empty()) {
+            EXPECT_TRUE(returned);
+            EXPECT_TRUE(outcome.saved) << outcome.error;
+            EXPECT_EQ(readFile(fixture.root / c.path.substr(1)), "deck");
+            continue;
+        }
+        EXPECT_FALSE(returned);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_TRUE(fixture.standIn.requestsTo(c.path).empty());
+        EXPECT_EQ(entries(fixture.root), before);
+    }
+}
+
+// The destination is looked at again when a fetch's turn comes: a folder put in the way while it
+// waited behind another fetch of the same file fails it before it asks the server.
+TEST(ContentFetcher, AnEntryPutInTheWayWhileAFetchWaitsFailsItBeforeItStarts) {
+    Fixture fixture;
+    const std::string path = "/files/Deck.pptx";
+    fixture.standIn.serveFile(path, FileReply{"deck"});
+    fixture.standIn.holdRequests(path);
+    Recorder recorder;
+    const auto url = fixture.standIn.origin() + path;
+    fixture.fetcher->getContent(url, nullptr, recorder.completion());
+    ASSERT_TRUE(fixture.standIn.waitForHeld(path, 1, std::chrono::milliseconds(kLimitMs)));
+    EXPECT_TRUE(fixture.fetcher->getContent(url, nullptr, recorder.completion()));
+    std::filesystem::create_directories(fixture.root / "files" / "Deck.pptx");
+    fixture.standIn.releaseHeld(path);
+    ASSERT_TRUE(recorder.waitForCompletions(2));
+
+    const auto outcomes = recorder.outcomes();
+    EXPECT_FALSE(outcomes[0].saved);
+    EXPECT_FALSE(outcomes[1].saved);
+    EXPECT_EQ(outcomes[1].error, "a folder is in the way of the file");
+    EXPECT_EQ(fixture.standIn.requestsTo(path).size(), 1u);
+    EXPECT_EQ(entries(fixture.root), (std::vector<std::string>{"files", "files/Deck.pptx"}));
+}
+
+// Fetches given a cancellation that is then set: one waiting for a transfer slot never starts;
+// one running stops and leaves no partial file, and nothing else is touched (the earlier file at
+// its destination and its neighbours stay); the fetches of others go on.
+TEST(ContentFetcher, ACancelledFetchNeverStartsOrStopsLeavingTheFolderAsItWas) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 2;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    std::filesystem::create_directories(root / "files");
+    std::ofstream(root / "files" / "Deck.pptx") << "good deck";
+    std::ofstream(root / "files" / "keep.txt") << "kept";
+    // Another page's downloads: one held in a slot until the end, one waiting.
+    standIn.serveFile("/files/other.pptx", FileReply{"other"});
+    standIn.serveFile("/files/another.pptx", FileReply{"another"});
+    standIn.holdRequests("/files/other.pptx");
+    // The page's: one that sends some bytes, then nothing, and one waiting for a slot.
+    standIn.serveFile("/files/Deck.pptx",
+                      FileReply{.content = letters(100000), .chunkSize = 1000, .stallAfter = 5000});
+    standIn.serveFile("/files/Waiting.pptx", FileReply{"waiting"});
+
+    Recorder recorder;
+    auto others = std::make_shared<DownloadCancellation>();
+    auto page = std::make_shared<DownloadCancellation>();
+    const auto ask = [&](const std::string& path, const auto& cancellation,
+                         ContentFetcher::Progress progress = nullptr) {
+        fetcher.getContent(standIn.origin() + path, std::move(progress), recorder.completion(),
+                           cancellation);
+    };
+    ask("/files/other.pptx", others);
+    ASSERT_TRUE(standIn.waitForHeld("/files/other.pptx", 1, std::chrono::milliseconds(kLimitMs)));
+    ask("/files/Deck.pptx", page, recorder.progress());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto reports = recorder.progressReports();
+            return !reports.empty() && reports.back().first == 5000;
+        },
+        kLimitMs));
+    ask("/files/Waiting.pptx", page);
+    ask("/files/another.pptx", others);
+    page->cancel();
+    ASSERT_TRUE(recorder.waitForCompletions(3));
+    EXPECT_TRUE(recorder.outcomes().back().saved);  // another.pptx, once the page's were done
+    standIn.releaseHeld("/files/other.pptx");
+    ASSERT_TRUE(recorder.waitForCompletions(4));
+    ASSERT_TRUE(fetcher.waitForIdle(5s));
+
+    for (const auto& outcome : recorder.outcomes()) {
+        const auto name = outcome.file.filename().string();
+        if (name == "other.pptx" || name == "another.pptx") {
+            EXPECT_TRUE(outcome.saved) << name << ": " << outcome.error;
+        } else {
+            EXPECT_FALSE(outcome.saved) << name;
+            EXPECT_EQ(outcome.error, "the download was cancelled") << name;
+        }
+    }
+    EXPECT_TRUE(standIn.requestsTo("/files/Waiting.pptx").empty());
+    EXPECT_EQ(standIn.requestsTo("/files/Deck.pptx").size(), 1u);
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/Deck.pptx",
+                                                       "files/another.pptx", "files/keep.txt",
+                                                       "files/other.pptx"}));
+    EXPECT_EQ(readFile(root / "files" / "Deck.pptx"), "good deck");
+    EXPECT_EQ(readFile(root / "files" / "keep.txt"), "kept");
 }
 
 // A link inside the folder never leads a download outside it: a destination with a link among

@@ -75,6 +75,41 @@ TEST(TransferLimits, ADeadlineEndsAReplyThatNeverEnds) {
     }
 }
 
+// A transfer slower than the minimum rate for the stated time fails with a text that says so,
+// well before its deadline; one safely above the rate completes however long it takes.
+TEST(TransferLimits, ATransferBelowTheMinimumRateFails) {
+    StandIn standIn;
+    struct Case {
+        const char* name;
+        FileReply file;
+        bool transferred;
+    };
+    const std::vector<Case> cases{
+        {"a few bytes, then a stall",
+         FileReply{.content = letters(1000), .chunkSize = 10, .stallAfter = 10}, false},
+        {"a trickle far below the rate", trickleForEver(), false},
+        // About 20,000 bytes a second for three seconds, three times the time allowed below the
+        // rate.
+        {"a steady reply above the rate",
+         FileReply{.content = letters(60000), .chunkSize = 2000, .pause = 100ms}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.serveFile("/reply", c.file);
+        auto request = get(standIn.origin() + "/reply");
+        request.limits.idle = 1s;
+        request.limits.minimumRate = 1000;
+        request.limits.deadline = 10min;
+        const auto reply = performTransfer(request);
+        ASSERT_EQ(reply.hasValue(), c.transferred) << (reply ? "" : reply.error());
+        if (reply) {
+            EXPECT_EQ(reply.value().bytes, letters(60000));
+        } else {
+            EXPECT_EQ(reply.error(), "the transfer was slower than 1000 bytes a second for 1 s");
+        }
+    }
+}
+
 // The service pipeline against a never-ending flood and a never-ending trickle: each request
 // fails as a network error does, with its transport line, and gives no answer.
 TEST(TransferLimits, ServiceRequestsFailOnAFloodOrATrickleLikeANetworkError) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
+#include "webbridge/BrowserViewModel.h"
 #include "webbridge/Native.h"
 #include "webbridge/NativeClient.h"
 #include "client/ApplicationContext.h"
@@ -269,6 +271,79 @@ TEST(ClientNamespace, DownloadsThatCallNothing) {
     }
     std::ifstream saved(platform::temporaryDirectory() / "files" / "Quiet.pptx");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "quiet");
+}
+
+// A browser window's downloads end with it. Closed while one of them runs (some bytes came, then
+// nothing) and another waits for a transfer slot, the running one stops and leaves no file and
+// the waiting one never reaches the server, long before the transfer limits would end them; the
+// library page's downloads, which hold the other slots, go on and are reported to it.
+TEST(ClientNamespace, AClosedWindowsDownloadsAreCancelled) {
+    test::TestPlatform platform;
+    test::StandIn standIn;
+    Native native;
+    native.setBrowserPageFactory(
+        [](const std::string&) { return std::make_unique<test::FakeJsPage>(); });
+    test::FakeJsPage library;
+    native.trustedOrigins().trust(library.url());
+    auto& window = native.ensureWebBrowser("shapes");
+    auto& windowPage = static_cast<test::FakeJsPage&>(window.page());
+    const auto download = [&](const std::string& path) {
+        return json::Json{{"method", "client.download"},
+                          {"params", R"({"url":")" + standIn.origin() + path +
+                                         R"(","progress":"onProgress","completed":"onDone"})"}};
+    };
+    const auto folder = platform::temporaryDirectory();
+    // The library's held downloads and the window's running one fill every transfer slot.
+    std::vector<std::string> busy;
+    for (int i = 0; i + 1 < ContentFetcher::Options{}.maximumTransfers; ++i) {
+        busy.push_back("/files/busy-" + std::to_string(i) + ".pptx");
+    }
+    for (const auto& path : busy) {
+        standIn.serveFile(path, FileReply{"busy"});
+        standIn.holdRequests(path);
+        native.dispatch(&library, download(path), "libraries");
+    }
+    for (const auto& path : busy) {
+        ASSERT_TRUE(standIn.waitForHeld(path, 1, 15s));
+    }
+    standIn.serveFile("/files/Closing.pptx",
+                      FileReply{.content = content(100000), .chunkSize = 1000, .stallAfter = 5000});
+    standIn.serveFile("/files/Queued.pptx", FileReply{"queued"});
+    windowPage.post(download("/files/Closing.pptx"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return windowPage.scripts.contains(
+                R"(onProgress({"bytesReceived":5000,"totalBytesToReceive":100000}))");
+        },
+        15000));
+    windowPage.post(download("/files/Queued.pptx"));
+
+    window.blank();
+    for (const auto& path : busy) {
+        standIn.releaseHeld(path);
+    }
+    ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+    for (int round = 0; round < 3; ++round) {
+        test::drainMainQueue();
+    }
+
+    EXPECT_TRUE(standIn.requestsTo("/files/Queued.pptx").empty());
+    EXPECT_EQ(standIn.requestsTo("/files/Closing.pptx").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "files" / "Closing.pptx"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "files" / "Queued.pptx"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".orvane-partial-"))
+            << entry.path();
+    }
+    int completed = 0;
+    for (const auto& script : library.scripts) {
+        completed += script.startsWith(R"(onDone({"file":"file://)") ? 1 : 0;
+    }
+    EXPECT_EQ(completed, static_cast<int>(busy.size()));
+    for (const auto& path : busy) {
+        std::ifstream saved(folder / path.substr(1), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "busy") << path;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QWebEngineScript>
 
 #include "webbridge/BridgePage.h"
+#include "client/ContentFetcher.h"
+#include "platform/StandardPaths.h"
+#include "support/standin/StandIn.h"
 #include "bridge/BridgeTestSupport.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
@@ -282,6 +285,47 @@ TEST_F(WebFixture, BrowserWindowsKeepOneModelPerIdAndThePageLessModelHasNoBridge
     web.page().load(service.url("/plain"));
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(evaluate(web.page().enginePage(), "typeof window.webkit").toString(), "undefined");
+}
+
+// In the real engine a page's running download ends when the page goes away: the server sends
+// some bytes and then nothing, and every fetch has ended long before a transfer limit would end
+// it, with no file left.
+TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases{
+        {"the page goes to another origin",
+         [this] {
+             QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
+             evaluate(enginePage(),
+                      "location.assign('" + elsewhere.url("/other").toString() + "'); 1");
+             ASSERT_TRUE(finished.wait(kWaitMs));
+             ASSERT_EQ(viewModel.url(), elsewhere.url("/other"));
+         }},
+        {"its window closes", [this] { viewModel.blank(); }},
+    };
+    test::StandIn files;
+    files.serveFile(
+        "/files/Stalled.pptx",
+        test::FileReply{.content = test::letters(100000), .chunkSize = 1000, .stallAfter = 5000});
+    service.page("/library", kPageHead + "<body></body></html>");
+    elsewhere.page("/other", "<!doctype html><title>o</title>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.clearRequests();
+        ASSERT_TRUE(loadAndWait(service.url("/library")));
+        const std::string download = "post({method: 'client.download', params: "
+                                     "JSON.stringify({url: '" +
+                                     files.origin() + "/files/Stalled.pptx'})}); 1";
+        evaluate(enginePage(), QString::fromStdString(download));
+        ASSERT_TRUE(files.waitForRequests(1, std::chrono::milliseconds(kWaitMs)));
+        c.leave();
+        EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
+        EXPECT_FALSE(std::filesystem::exists(platform::temporaryDirectory() / "files" /
+                                             "Stalled.pptx"));
+    }
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ private:
     }
 
     bool process_and_close_socket(socket_t socket) override {
-        // Long enough for a client that reads a flood slowly (under a sanitizer, on a busy machine).
+        // Long enough for a client that reads a flood slowly (under a sanitizer, on a busy
+        // machine).
         RecordingStream stream(socket, 60000);
         for (int served = 0; served < kRequestsPerConnection; ++served) {
             if (!nextRequestArrives(socket)) {
@@ -423,6 +424,14 @@ struct StandIn::State {
         response.set_content(reply->body, reply->contentType);
     }
 
+    // Sends nothing while the client stays, the stand-in runs and a minute has not passed.
+    void stall(httplib::DataSink& sink) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!stopping && sink.is_writable() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     void serveFile(const FileReply& file, httplib::Response& response) {
         response.status = file.status;
         if (file.status >= 400) {
@@ -437,6 +446,10 @@ struct StandIn::State {
             if (stopping || (file.breakAfter && offset >= *file.breakAfter)) {
                 return false;  // cuts the connection
             }
+            if (file.stallAfter && offset >= *file.stallAfter) {
+                stall(sink);
+                return false;
+            }
             if (file.pause.count() > 0) {
                 std::this_thread::sleep_for(file.pause);
             }
@@ -445,6 +458,9 @@ struct StandIn::State {
             std::size_t count = std::min({wanted, file.chunkSize, content->size() - start});
             if (file.breakAfter) {
                 count = std::min(count, *file.breakAfter - offset);
+            }
+            if (file.stallAfter) {
+                count = std::min(count, *file.stallAfter - offset);
             }
             return sink.write(content->data() + start, count);
         };

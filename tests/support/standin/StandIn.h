@@ -50,9 +50,11 @@ struct Reply {
 };
 
 // A file to serve: with or without a length, in chunks with a pause between them, with an error
-// status, or cut off after some bytes. The body is the content repeated `repeat` times, so a
-// large body (a flood) needs no memory; a repeat of 0 sends it for ever (without a length), which
-// with small chunks and a pause makes a reply that trickles and never ends.
+// status, cut off after some bytes, or stalled after some bytes (nothing more is sent, and the
+// connection stays open until the client leaves or the stand-in stops, at most a minute). The body
+// is the content repeated `repeat` times, so a large body (a flood) needs no memory; a repeat of 0
+// sends it for ever (without a length), which with small chunks and a pause makes a reply that
+// trickles and never ends.
 struct FileReply {
     std::string content;
     std::string contentType = "application/octet-stream";
@@ -62,6 +64,7 @@ struct FileReply {
     int status = 200;
     std::optional<std::size_t> breakAfter = std::nullopt;
     std::uint64_t repeat = 1;
+    std::optional<std::size_t> stallAfter = std::nullopt;
 };
 
 // A reply that never ends and never stalls: one byte every 50 ms, for ever.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "bridge/JsPage.h"
+#include "bridge/PageRef.h"
+#include "client/DownloadCancellation.h"
+
+namespace orvane {
+
+// The downloads one page asked for through the bridge, cancelled together once the page is gone:
+// destroyed, closed with its window, or showing a document of another origin (which the events of
+// the downloads could no longer reach). A waiting download then never starts and a running one
+// stops. A document that the page shows later starts afresh.
+//
+// Made on a page's first download as a child of the page, so it goes with it. GUI thread only; the
+// cancellations it hands out may be read on any thread.
+class PageDownloads : public QObject {
+    Q_OBJECT
+
+public:
+    // What cancels a download that the page, as it is now, asks for.
+    static std::shared_ptr<const DownloadCancellation> of(JsPage& page);
+    // Cancels the page's downloads now: its window is closing.
+    static void cancel(JsPage& page);
+
+    ~PageDownloads() override;
+
+private:
+    explicit PageDownloads(JsPage& page);
+    static PageDownloads* find(JsPage& page);
+
+    // Cancels what the page asked for when it no longer shows that document's origin.
+    void check();
+    void renew();
+
+    JsPage& m_page;
+    PageRef m_shown;
+    std::shared_ptr<DownloadCancellation> m_cancellation;
+};
+
+}  // namespace orvane
