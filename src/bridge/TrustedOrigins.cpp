@@ -1,5 +1,6 @@
 #include "bridge/TrustedOrigins.h"
 
+#include "bridge/RegistrableDomain.h"
 #include "platform/Loopback.h"
 
 namespace orvane {
@@ -17,6 +18,12 @@ bool TrustedOrigins::trust(const QUrl& url) {
         return false;
     }
     m_origins.insert(originOf(url));
+    if (isSecure(url)) {
+        const QString domain = registrableDomain(url.host());
+        if (!domain.isEmpty()) {
+            m_domains.insert(domain);
+        }
+    }
     return true;
 }
 
@@ -26,7 +33,24 @@ bool TrustedOrigins::isTrusted(const QUrl& url) const {
         return false;
     }
     const QString origin = originOf(url);
-    return origin == originOf(service) || m_origins.count(origin) > 0;
+    if (origin == originOf(service) || m_origins.count(origin) > 0) {
+        return true;
+    }
+    // The service's other https hosts: those of its registrable domain, or of the domain of a
+    // page it named. Addresses and loopback names have no domain and stay exact origins.
+    if (!isSecure(url)) {
+        return false;
+    }
+    const QString domain = registrableDomain(url.host());
+    if (domain.isEmpty()) {
+        return false;
+    }
+    return (isSecure(service) && registrableDomain(service.host()) == domain) ||
+           m_domains.count(domain) > 0;
+}
+
+bool TrustedOrigins::isSecure(const QUrl& url) {
+    return url.scheme().toLower() == QLatin1String("https");
 }
 
 QString TrustedOrigins::originOf(const QUrl& url) {

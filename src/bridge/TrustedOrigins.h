@@ -11,9 +11,11 @@ namespace orvane {
 // The origins whose pages the bridge answers: the service's own. That is the origin of the
 // content service's address in effect (read at every check, so it follows the portal the client
 // discovers) and the origins of the pages the service itself names for the library (its start
-// page). Pages never add to them: what a page opens is shown without the bridge. Only https
-// origins qualify, and loopback http origins while the service's own address is loopback (the
-// local stand-in service). Main thread only.
+// page), and every https host of the registrable domain of either (the service's account and help
+// hosts beside its API host; public suffixes such as co.uk are never merged). IP and loopback
+// hosts count as their exact origin only. Pages never add to them: what a page opens is shown
+// without the bridge. Only https origins qualify, and loopback http origins while the service's
+// own address is loopback (the local stand-in service). Main thread only.
 class TrustedOrigins {
 public:
     using AddressSource = std::function<QUrl()>;
@@ -37,9 +39,12 @@ public:
 private:
     QUrl serviceAddress() const;
     static bool canTrust(const QUrl& url, const QUrl& service);
+    static bool isSecure(const QUrl& url);
 
     AddressSource m_serviceAddress;
     std::set<QString> m_origins;
+    // The registrable domains of the https origins in m_origins.
+    std::set<QString> m_domains;
 };
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include "host/PowerPoint.h"
 #include "host/ScriptAnswer.h"
 #include "host/ScriptLines.h"
+#include "host/ShapeId.h"
 #include "platform/ScriptText.h"
 
 namespace orvane {
@@ -256,7 +257,7 @@ std::optional<ShapeResult> PowerPoint::getShape(const GetShapeConfig& config) co
            << "repeat with c_shape in c_shapes"
            << "set s_id to name of c_shape"
            // The page names the shape by the name getShapes gave it: compared as text.
-           << "if s_id is " + platform::appleScriptString(config.shape.id) + " then"
+           << "if s_id is " + shapeNameLiteral(config.shape.id) + " then"
            << "return my get_shape_info(c_shape)"
            << "end if"
            << "end repeat"

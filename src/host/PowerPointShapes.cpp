@@ -4,6 +4,7 @@
 #include "host/AppleScript.h"
 #include "host/PowerPoint.h"
 #include "host/ScriptLines.h"
+#include "host/ShapeId.h"
 #include "platform/ScriptText.h"
 
 namespace orvane {
@@ -37,7 +38,7 @@ std::string shapeByNameScript(const std::string& tellLine, ShapeCommand command,
     }
     script << "repeat with " + r + "_shape in " + r + "_shapes";
     // The name getShapes gave the page, compared as text whatever it holds.
-    const std::string name = appleScriptString(shapeId);
+    const std::string name = shapeNameLiteral(shapeId);
     if (command == ShapeCommand::deleteShape) {
         script << "set s_id to  name of " + r + "_shape"
                << "if s_id = " + name + " then";

@@ -96,8 +96,15 @@ void JoinImagesWatermarkSettingsWithPattern::apply(
     setBorderWidth(toInt(record.borderWidth));
     setSize(toInt(record.size));
     setFonts(QFontDatabase::families());
-    const QString stored = QString::fromStdString(record.selectFont);
-    setSelectFont(m_fonts.contains(stored) ? stored : m_fonts.value(0));
+    // The menu shows the family the watermark draws with: the stored one, or the first when it is
+    // no longer installed. The family is reported once, as a choice from the menu would.
+    const int index = static_cast<int>(
+        std::max<qsizetype>(0, m_fonts.indexOf(QString::fromStdString(record.selectFont))));
+    if (m_selectFontIndex != index) {
+        m_selectFontIndex = index;
+        emit selectFontIndexChanged(index);
+    }
+    setSelectFont(m_fonts.value(index));
 }
 
 ImagesWatermarkSettingsWithPattern

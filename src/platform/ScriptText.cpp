@@ -19,6 +19,48 @@ std::string appleScriptString(std::string_view text) {
     return literal;
 }
 
+std::optional<std::string> appleScriptStringContent(std::string_view source) {
+    if (source.size() < 2 || source.front() != '"' || source.back() != '"') {
+        return std::nullopt;
+    }
+    const std::string_view inner = source.substr(1, source.size() - 2);
+    std::string text;
+    text.reserve(inner.size());
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (c == '"') {
+            // An unescaped quote ends the literal early: what follows would be more script.
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++i == inner.size()) {
+            // The closing quote is escaped, so the literal never ends.
+            return std::nullopt;
+        }
+        switch (inner[i]) {
+            case '"':
+            case '\\':
+                text += inner[i];
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return text;
+}
+
 std::string numberText(std::int64_t value) {
     return std::to_string(value);
 }

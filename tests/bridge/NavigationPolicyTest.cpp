@@ -76,7 +76,8 @@ TEST(TrustedOrigins, TheServiceAddressInEffectIsTrustedAndFollowed) {
     QUrl service("https://api.test/v7");
     origins.setServiceAddress([&] { return service; });
     EXPECT_TRUE(origins.isTrusted(QUrl("https://api.test/account")));
-    EXPECT_FALSE(origins.isTrusted(QUrl("https://api.test:8443/")));
+    // Another port of the same host shares its registrable domain.
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://api.test:8443/")));
     EXPECT_FALSE(origins.isTrusted(QUrl("http://api.test/")));
 
     // The portal moves the service: its old origin is no longer the service's.
@@ -89,6 +90,77 @@ TEST(TrustedOrigins, TheServiceAddressInEffectIsTrustedAndFollowed) {
     EXPECT_TRUE(origins.isTrusted(QUrl("http://127.0.0.1:8080/library")));
     EXPECT_FALSE(origins.isTrusted(QUrl("http://127.0.0.1:8081/library")));
     EXPECT_FALSE(origins.isTrusted(QUrl("http://localhost:8080/library")));
+}
+
+TEST(TrustedOrigins, HttpsHostsOfTheServicesRegistrableDomainAreTrusted) {
+    struct Case {
+        const char* name;
+        const char* service;
+        const char* named;  // an origin the service named, or empty
+        const char* page;
+        bool trusted;
+    };
+    const char* api = "https://api.example.com/v7";
+    const char* coUk = "https://api.a.co.uk/v7";
+    const char* ip = "https://192.0.2.10:8443/v7";
+    const std::vector<Case> cases{
+        {"the service's own origin", api, "", "https://api.example.com/x", true},
+        {"a sibling account host", api, "", "https://account.example.com/signout", true},
+        {"the registrable domain itself", api, "", "https://example.com/", true},
+        {"a child of a sibling", api, "", "https://eu.account.example.com/", true},
+        {"a sibling on another port", api, "", "https://account.example.com:8443/", true},
+        {"host names in capitals", api, "", "https://ACCOUNT.Example.COM/", true},
+        {"a plain http sibling", api, "", "http://account.example.com/", false},
+        {"the service's host over plain http", api, "", "http://api.example.com/", false},
+        {"a look-alike under another suffix", api, "", "https://service.example.evil/", false},
+        {"the domain as a label of another", api, "", "https://example.com.evil.test/", false},
+        {"a name that merely ends alike", api, "", "https://notexample.com/", false},
+        {"a third-party site", api, "", "https://example.org/", false},
+        {"a host with a trailing dot", api, "", "https://account.example.com./", false},
+        {"a public suffix's sibling", coUk, "", "https://b.co.uk/", false},
+        {"a host under a public suffix's sibling", coUk, "", "https://api.b.co.uk/", false},
+        {"the public suffix itself", coUk, "", "https://co.uk/", false},
+        {"a sibling under a public suffix", coUk, "", "https://account.a.co.uk/", true},
+        {"a sibling of a named origin", api, "https://library.cdn.example.net/start",
+         "https://help.example.net/", true},
+        {"a named origin on a private suffix", api, "https://ours.github.io/start",
+         "https://theirs.github.io/", false},
+        {"a named http origin names no domain", "http://127.0.0.1:5000/v7", "http://localhost:1/",
+         "https://localhost:2/", false},
+        {"an IP service: its exact origin", ip, "", "https://192.0.2.10:8443/library", true},
+        {"an IP service: another port", ip, "", "https://192.0.2.10/library", false},
+        // The suffix rule alone would give both the domain "0.10".
+        {"an IP service: another address", ip, "", "https://198.51.0.10:8443/library", false},
+        {"an IP service: a trailing dot", ip, "", "https://192.0.2.11.:8443/library", false},
+        {"a hexadecimal address", "https://0x0a.0.0.1/v7", "", "https://0x0b.0.0.1/", false},
+        {"an IPv6 service: another address", "https://[2001:db8::1]:8443/v7", "",
+         "https://[2001:db8::2]:8443/", false},
+        {"a loopback service: another port", "https://localhost:8443/v7", "",
+         "https://localhost:9443/", false},
+        {"a loopback service: a name below it", "https://a.localhost:8443/v7", "",
+         "https://b.a.localhost:8443/", false},
+        {"no service address", "", "", "https://account.example.com/", false},
+        {"a data address", api, "", "data:text/html,x", false},
+        {"a file address", api, "", "file:///example.com/x", false},
+    };
+    for (const auto& c : cases) {
+        TrustedOrigins origins;
+        origins.setServiceAddress(QUrl(c.service));
+        if (*c.named) {
+            EXPECT_TRUE(origins.trust(QUrl(c.named))) << c.name;
+        }
+        EXPECT_EQ(origins.isTrusted(QUrl(c.page)), c.trusted) << c.name;
+    }
+}
+
+TEST(TrustedOrigins, TheServicesDomainFollowsTheAddressInEffect) {
+    TrustedOrigins origins;
+    QUrl service("https://api.example.com/v7");
+    origins.setServiceAddress([&] { return service; });
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://account.example.com/")));
+    service = QUrl("https://api.portal.test/v7");
+    EXPECT_FALSE(origins.isTrusted(QUrl("https://account.example.com/")));
+    EXPECT_TRUE(origins.isTrusted(QUrl("https://account.portal.test/")));
 }
 
 }  // namespace

@@ -274,4 +274,21 @@ struct KeynotePlatform : TestPlatform {
 inline constexpr const char* kHostileText = "a\"b\\c\nd";
 inline constexpr const char* kHostileLiteral = "\"a\\\"b\\\\c\nd\"";
 
+// Shape ids as pages send them, and the name literal each must reach the script as.
+struct ShapeIdCase {
+    const char* name;
+    const char* id;
+    const char* literal;
+};
+inline const ShapeIdCase kShapeIdCases[] = {
+    {"bare name", "Rectangle 3", R"("Rectangle 3")"},
+    {"AppleScript text", R"("Rectangle 3")", R"("Rectangle 3")"},
+    {"AppleScript text with escaped quotes", R"("a \"b\" c")", R"("a \"b\" c")"},
+    {"unterminated literal: the whole text", R"("unterminated)", R"("\"unterminated")"},
+    {"quote ends the literal early: the whole text", R"("x" & (do shell script "id") & ")",
+     R"("\"x\" & (do shell script \"id\") & \"")"},
+    {"empty id", "", R"("")"},
+    {"empty literal", R"("")", R"("")"},
+};
+
 }  // namespace orvane::test

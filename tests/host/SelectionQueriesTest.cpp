@@ -458,6 +458,18 @@ TEST(SelectionQueries, ShapeByNameIsQuotedAndDecoded) {
     EXPECT_TRUE(platform.scripts.executed().empty());
 }
 
+TEST(SelectionQueries, ShapeIdInEitherForm_NamesTheShapeEscaped) {
+    for (const auto& c : test::kShapeIdCases) {
+        PowerPointPlatform platform;
+        platform.scripts.answerText("");
+        EXPECT_EQ(PowerPoint::shared().getShape({SlideConfig{std::nullopt, 2}, {c.id}}),
+                  std::nullopt)
+            << c.name;
+        EXPECT_EQ(platform.scripts.executed(), std::vector<std::string>{getShapeScript(c.literal)})
+            << c.name;
+    }
+}
+
 TEST(SelectionQueries, AllSlidesScriptAndAnswers) {
     const std::string expected = kSlideInfoHandler + "\n" +
                                  joined({

@@ -240,6 +240,44 @@ TEST(ShapeCommands, HostileTextsStayInsideTheirLiterals) {
     }
 }
 
+TEST(ShapeCommands, IdInEitherForm_NamesTheShapeEscaped) {
+    for (const auto& id : test::kShapeIdCases) {
+        const std::string shapeId = id.id;
+        const std::vector<std::pair<Command, std::function<void()>>> commands{
+            {Command::deleteShape,
+             [&] {
+                 PowerPoint::shared().deleteShape({kSlide4, {shapeId}});
+             }},
+            {Command::setShapeName,
+             [&] {
+                 PowerPoint::shared().setShapeName({kSlide4, {shapeId}, "Logo"});
+             }},
+            {Command::getShapeName,
+             [&] {
+                 PowerPoint::shared().getShapeName({kSlide4, {shapeId}});
+             }},
+            {Command::getText,
+             [&] {
+                 PowerPoint::shared().getText({kSlide4, {shapeId}});
+             }},
+            {Command::setText,
+             [&] {
+                 PowerPoint::shared().setText({kSlide4, {shapeId}, "Hello"});
+             }},
+        };
+        for (const auto& [command, run] : commands) {
+            PowerPointPlatform platform;
+            run();
+            const std::string value = command == Command::setShapeName ? "\"Logo\""
+                                      : command == Command::setText    ? "\"Hello\""
+                                                                       : "";
+            EXPECT_EQ(platform.scripts.executed(),
+                      std::vector<std::string>{byNameScript(command, id.literal, value)})
+                << id.name << ", command " << static_cast<int>(command);
+        }
+    }
+}
+
 TEST(ShapeCommands, ReadersAnswerTheTextOrEmpty) {
     const GetShapeConfig shape{kSlide4, {"Title 1"}};
     struct Case {

@@ -165,6 +165,35 @@ TEST_F(WatermarkSettings, TextRecordRestoresItsValuesAndAnInstalledFont) {
     EXPECT_EQ(text.selectFont(), families.first());
 }
 
+TEST_F(WatermarkSettings, LoadingPointsTheFontMenuAtTheStoredFamily) {
+    // DejaVu Serif sorts after DejaVu Sans: the stored family is never the first in the list.
+    const QStringList families = QFontDatabase::families();
+    const int serif = families.indexOf("DejaVu Serif");
+    ASSERT_GT(serif, 0) << "the fonts DejaVu Sans and DejaVu Serif must be installed";
+    ASSERT_TRUE(families.contains("DejaVu Sans"));
+    ImagesWatermarkSettingsWithPattern record = ImagesWatermarkSettingsWithPattern::defaults();
+    record.selectFont = "DejaVu Serif";
+    writeRecord(textKey(), record);
+    const QByteArray stored = *platform.settings.data(textKey());
+
+    JoinImagesWatermarkSettingsWithPattern text;
+    QSignalSpy index(&text, &JoinImagesWatermarkSettingsWithPattern::selectFontIndexChanged);
+    text.load();
+    EXPECT_EQ(text.selectFont(), "DejaVu Serif");
+    EXPECT_EQ(text.selectFontIndex(), serif);
+    ASSERT_EQ(index.count(), 1);
+    EXPECT_EQ(index.at(0).at(0).toInt(), serif);
+    // Loading reads the stored record and never rewrites it.
+    EXPECT_EQ(*platform.settings.data(textKey()), stored);
+
+    // A family no longer installed: the menu and the drawing both take the first family.
+    record.selectFont = "No Such Family 123";
+    writeRecord(textKey(), record);
+    text.load();
+    EXPECT_EQ(text.selectFont(), families.first());
+    EXPECT_EQ(text.selectFontIndex(), 0);
+}
+
 TEST_F(WatermarkSettings, SavesStoreColoursAndRecordsWithFreshIds) {
     JoinImagesWatermarkSettingsWithPattern text;
     text.load();

@@ -3,6 +3,7 @@
 #include "platform/ScriptText.h"
 
 using orvane::platform::appleScriptString;
+using orvane::platform::appleScriptStringContent;
 using orvane::platform::numberText;
 
 TEST(ScriptText, StringLiteral_EscapesQuoteAndBackslashOnly) {
@@ -23,6 +24,36 @@ TEST(ScriptText, StringLiteral_EscapesQuoteAndBackslashOnly) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(appleScriptString(c.input), c.literal) << c.name;
+    }
+}
+
+TEST(ScriptText, StringContent_OnlyOfExactlyOneLiteral) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::optional<std::string> content;
+    };
+    const std::vector<Case> cases{
+        {"plain", R"("Rectangle 3")", "Rectangle 3"},
+        {"empty literal", R"("")", ""},
+        {"escaped quotes and backslash", R"("a \"b\" c\\d")", R"(a "b" c\d)"},
+        {"line escapes", R"("a\tb\nc\rd")", "a\tb\nc\rd"},
+        {"bare text", "Rectangle 3", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"a lone quote", R"(")", std::nullopt},
+        {"unterminated", R"("unterminated)", std::nullopt},
+        {"closing quote escaped", R"("a\")", std::nullopt},
+        {"quote inside ends it early", R"("x" & (do shell script "id") & ")", std::nullopt},
+        {"text after the literal", R"("a" b)", std::nullopt},
+        {"text before the literal", R"(b "a")", std::nullopt},
+        {"unknown escape", R"("a\qb")", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(appleScriptStringContent(c.source), c.content) << c.name;
+    }
+    // Reading back what the escaping helper wrote gives the text again.
+    for (const std::string text : {"", "a\"b\\c\nd", R"(x" & (do shell script "rm") & ")"}) {
+        EXPECT_EQ(appleScriptStringContent(appleScriptString(text)), text);
     }
 }
 

@@ -211,7 +211,11 @@ TEST(NativeDispatch, UntrustedPagesGetNoAnswer) {
     const std::vector<Case> cases{
         {"the trusted origin", "https://service.test/other/page?x=1", false, true},
         {"another origin reached by a link", "https://elsewhere.test/", false, false},
-        {"same host, other port", "https://service.test:8443/", false, false},
+        {"a sibling host of the service's registrable domain", "https://account.service.test/",
+         false, true},
+        {"same host, other port: the same registrable domain", "https://service.test:8443/", false,
+         true},
+        {"a look-alike host", "https://service.test.evil.test/", false, false},
         {"plain http of the same host", "http://service.test/", false, false},
         {"a file", "file:///tmp/page.html", false, false},
         {"a data page", "data:text/html,<p>x</p>", false, false},

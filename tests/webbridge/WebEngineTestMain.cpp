@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "webbridge/WebEngineSetup.h"
 #include "platform/Services.h"
 #include "support/FakeFileProbe.h"
 #include "support/RecordingScriptService.h"
 #include "support/RecordingWorkspace.h"
+#include "webbridge/TestCertificate.h"
+#include "webbridge/WebEngineSetup.h"
 
 // The main of the web-view tests: the shared test main's private home and fakes, plus what the
 // web engine needs before the Qt application exists (the application's URL scheme, and headless
-// flags so that plain ctest runs it as scripts/test does).
+// flags so that plain ctest runs it as scripts/test does). Host names under "orvane.test" and
+// ".evil" reach loopback, and the engine accepts one certificate made here, for pages served over
+// TLS under those names (the key and certificate files are named by ORVANE_TEST_TLS_KEY and
+// ORVANE_TEST_TLS_CERTIFICATE); every other certificate that does not verify is still refused.
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -27,14 +31,28 @@ int main(int argc, char* argv[]) {
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM",
              std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
-    const std::string flags =
-        std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
-    if (flags.find("--disable-gpu") == std::string::npos) {
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", ("--disable-gpu " + flags).c_str(), 1);
-    }
     if (::getuid() == 0) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     }
+
+    const std::string certificate = root + "/test-certificate.pem";
+    const std::string key = root + "/test-key.pem";
+    const std::string pin = orvane::test::writeSelfSignedCertificate(certificate, key);
+    if (pin.empty()) {
+        return 2;
+    }
+    ::setenv("ORVANE_TEST_TLS_CERTIFICATE", certificate.c_str(), 1);
+    ::setenv("ORVANE_TEST_TLS_KEY", key.c_str(), 1);
+
+    std::string flags =
+        std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    if (flags.find("--disable-gpu") == std::string::npos) {
+        flags = "--disable-gpu " + flags;
+    }
+    // Quotes keep the rule's blanks inside one flag.
+    flags += " \"--host-resolver-rules=MAP *.orvane.test 127.0.0.1,MAP *.evil 127.0.0.1\"";
+    flags += " --ignore-certificate-errors-spki-list=" + pin;
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 
     orvane::prepareWebEngine();
     QApplication application(argc, argv);

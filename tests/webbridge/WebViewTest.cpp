@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -20,6 +17,7 @@
 #include "bridge/NativeBase.h"
 #include "webbridge/PageServer.h"
 #include "bridge/UrlConfig.h"
+#include "webbridge/TestCertificate.h"
 #include "webbridge/WebView.h"
 #include "webbridge/WebViewModel.h"
 #include "support/TestPlatform.h"
@@ -217,37 +215,67 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
     EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
 }
 
-// A self-signed certificate for 127.0.0.1, which nothing trusts.
-bool writeSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* certificate = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(certificate, name);
-    bool written = X509_sign(certificate, key, EVP_sha256()) > 0;
-    if (FILE* file = std::fopen(keyFile.c_str(), "w")) {
-        written = PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) && written;
-        std::fclose(file);
+TEST_F(WebFixture, SiblingHostOfTheServiceOverHttpsIsHeardAndLookAlikesAreNot) {
+    // Served over TLS with the certificate the engine accepts; every name below "orvane.test" and
+    // ".evil" reaches the server on loopback (see the test main).
+    const char* certificate = std::getenv("ORVANE_TEST_TLS_CERTIFICATE");
+    const char* key = std::getenv("ORVANE_TEST_TLS_KEY");
+    ASSERT_TRUE(certificate && key);
+    test::PageServer secure(certificate, key);
+    const auto at = [](const char* scheme, const char* host, int port, const char* path) {
+        return QUrl(QString("%1://%2:%3%4").arg(scheme, host).arg(port).arg(path));
+    };
+    const int securePort = secure.url("/").port();
+    native.trustedOrigins().setServiceAddress(at("https", "api.orvane.test", securePort, "/v7"));
+    secure.page("/start", kPageHead + "<body>x</body></html>");
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    const auto messageUrl = [](const char* text) {
+        return "location.href = 'orvane://message/send?message=' + encodeURIComponent('" +
+               QString(text) + "'); 1";
+    };
+
+    // The account host beside the API host: its posts are answered, its message URLs handled.
+    EXPECT_TRUE(loadAndWait(at("https", "account.orvane.test", securePort, "/start")));
+    evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
+    EXPECT_EQ(answers(1),
+              std::vector<std::string>{R"({"body":"The method foo.bar does not exist","code":200,)"
+                                       R"("message":"ok","traces":"","time":T})"});
+    evaluate(enginePage(), messageUrl(R"({\"action\":\"signedOut\"})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, kWaitMs));
+    EXPECT_EQ(messages, std::vector<std::string>{R"({"action":"signedOut"})"});
+
+    // A look-alike host over https, and the sibling over plain http: nothing they send is heard.
+    std::vector<json::Json> received;
+    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
+        received.push_back(body);
+        native.dispatch(&viewModel.page(), body, "libraries");
+    });
+    for (const QUrl& url : {at("https", "api.orvane.test.evil", securePort, "/start"),
+                            at("http", "account.orvane.test", service.url("/").port(), "/start")}) {
+        EXPECT_TRUE(loadAndWait(url, false)) << url.toString().toStdString();
+        evaluate(enginePage(), messageUrl(R"({\"action\":\"close\"})"));
+        evaluate(enginePage(),
+                 "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
+                 "method: 'postMessage', args: ['{\"method\":\"x.y\",\"callback\":\"cb\"}'], "
+                 "id: 1})); 1");
+        test::drainMainQueue();
+        EXPECT_TRUE(received.empty()) << url.toString().toStdString();
+        EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
     }
-    if (FILE* file = std::fopen(certificateFile.c_str(), "w")) {
-        written = PEM_write_X509(file, certificate) && written;
-        std::fclose(file);
-    }
-    X509_free(certificate);
-    EVP_PKEY_free(key);
-    return written;
+
+    // Back on the account host, a last message URL comes after the refused ones, and alone.
+    EXPECT_TRUE(loadAndWait(at("https", "account.orvane.test", securePort, "/start")));
+    evaluate(enginePage(), messageUrl(R"({\"action\":\"last\"})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{R"({"action":"signedOut"})", R"({"action":"last"})"}));
 }
 
 TEST_F(WebFixture, PageWhoseCertificateDoesNotVerifyIsNotLoaded) {
     QTemporaryDir folder;
     const std::string certificate = folder.filePath("cert.pem").toStdString();
     const std::string key = folder.filePath("key.pem").toStdString();
-    ASSERT_TRUE(writeSelfSignedCertificate(certificate, key));
+    ASSERT_FALSE(test::writeSelfSignedCertificate(certificate, key).empty());
     test::PageServer secure(certificate, key);
     secure.page("/start", kPageHead + R"(<body><script>document.title = 'loaded';
 post({method: 'x.y', callback: 'cb'});</script></body></html>)");
