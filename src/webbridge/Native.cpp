@@ -202,6 +202,10 @@ BrowserViewModel* Native::webBrowser(const std::string& id) const {
     return found == m_webBrowsers.end() ? nullptr : found->second.data();
 }
 
+bool Native::hasRoomForWebBrowser(const std::string& id) const {
+    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers;
+}
+
 BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     if (auto* existing = webBrowser(id)) {
         return *existing;
