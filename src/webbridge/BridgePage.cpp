@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QWebChannel>
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
@@ -18,6 +19,8 @@
 #include "webbridge/ScriptMessageInjection.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "webbridge/WebEngineSetup.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -202,6 +205,18 @@ DragWebView* BridgePage::view() {
         if (m_inspect) {
             m_view->setContextActions({m_inspect});
         }
+        // The page script switches the engine's menu off inside the body only: a click beside it
+        // would still open it. It shows only while pages keep their context menu, and never where
+        // the view has a menu of its own.
+        m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_view.data(), &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+            if (m_inspect || !WebViewNavigationDelegate::pagesKeepContextMenu()) {
+                return;
+            }
+            QMenu* menu = m_view->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_view->mapToGlobal(at));
+        });
     }
     return m_view.data();
 }

@@ -342,5 +342,44 @@ TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
     EXPECT_EQ(enginePage(library)->devToolsPage(), nullptr);
 }
 
+TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepTheirs) {
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    DragWebView* view = library.webView();
+    ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    evaluate(enginePage(library), "window.menus = 0;"
+                                  "addEventListener('contextmenu', () => ++window.menus, true)");
+    // In the body's margin: the page's own switch does not reach there.
+    const QPoint besideTheBody(4, 300);
+    const auto rightClick = [&](int heard) {
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, besideTheBody);
+        EXPECT_TRUE(test::waitFor(
+            [&] { return evaluate(enginePage(library), "window.menus").toInt() == heard; }));
+    };
+    ASSERT_TRUE(evaluate(enginePage(library),
+                         "document.elementFromPoint(4, 300) === document.documentElement")
+                    .toBool());
+
+    // Pages keep their menu: the engine's opens (what the click asks the engine for is known
+    // once it shows).
+    platform.settings.setBoolean("Debugger", true);
+    rightClick(1);
+    ASSERT_TRUE(test::waitFor([&] { return view->findChild<QMenu*>() != nullptr; }));
+    QMenu* menu = view->findChild<QMenu*>();
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    ASSERT_TRUE(test::waitFor([&] { return view->findChild<QMenu*>() == nullptr; }));
+
+    // They do not: the same click opens nothing, though the engine asked as before.
+    platform.settings.setBoolean("Debugger", false);
+    QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+    rightClick(2);
+    ASSERT_TRUE(asked.count() == 1 || asked.wait(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->findChild<QMenu*>(), nullptr);
+}
+
 }  // namespace
 }  // namespace orvane
