@@ -132,8 +132,8 @@ public:
     void setShowTitleBar(bool show) override {
         m_delegate.rootViewModel().setIsShowTitleBar(show);
     }
-    void addCommand(const BrowserWindowCommandConfig& command) override {
-        m_delegate.rootViewModel().addCommand(command);
+    bool addCommand(const BrowserWindowCommandConfig& command) override {
+        return m_delegate.rootViewModel().addCommand(command);
     }
     void removeCommandsNamed(const std::optional<std::string>& name) override {
         m_delegate.rootViewModel().removeCommandsNamed(name);

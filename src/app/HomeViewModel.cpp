@@ -70,11 +70,18 @@ void HomeViewModel::applyAppearance(ApplicationThemeKind theme) {
     }
 }
 
-void HomeViewModel::addCommand(const BrowserWindowCommandConfig& command) {
-    std::erase_if(m_commands,
-                  [&](const BrowserWindowCommandConfig& entry) { return entry.id == command.id; });
+bool HomeViewModel::addCommand(const BrowserWindowCommandConfig& command) {
+    const auto sameId = [&](const BrowserWindowCommandConfig& entry) {
+        return entry.id == command.id;
+    };
+    if (!std::ranges::any_of(m_commands, sameId) &&
+        m_commands.size() >= BrowserViewModel::kMaxCommands) {
+        return false;
+    }
+    std::erase_if(m_commands, sameId);
     m_commands.push_back(command);
     splitCommands();
+    return true;
 }
 
 void HomeViewModel::removeCommandsNamed(const std::optional<std::string>& name) {

@@ -88,8 +88,10 @@ public:
     const Commands& leftCommands() const { return m_leftCommands; }
     const Commands& rightCommands() const { return m_rightCommands; }
     // Takes out every command with the same id (two absent ids are the same id), appends the new
-    // one and sets both side lists again, each in the order of `commands`.
-    void addCommand(const BrowserWindowCommandConfig& command);
+    // one and sets both side lists again, each in the order of `commands`. Holds at most
+    // BrowserViewModel::kMaxCommands: past it a command with a new id is refused (false) and
+    // nothing changes.
+    bool addCommand(const BrowserWindowCommandConfig& command);
     // Takes out every command with the given name (two absent names are the same name) and sets
     // both side lists again.
     void removeCommandsNamed(const std::optional<std::string>& name);

@@ -56,12 +56,31 @@ PageCommandRow::PageCommandRow(QWidget* parent) : QWidget(parent) {
 
 void PageCommandRow::setCommands(const std::vector<BrowserWindowCommandConfig>& commands,
                                  BrowserViewModel& page) {
+    const bool scheduled = m_pending.has_value();
+    m_pending = commands;
+    m_page = &page;
+    if (!scheduled) {
+        QMetaObject::invokeMethod(this, &PageCommandRow::rebuild, Qt::QueuedConnection);
+    }
+}
+
+const std::vector<StyledButton*>& PageCommandRow::buttons() {
+    rebuild();
+    return m_buttons;
+}
+
+void PageCommandRow::rebuild() {
+    if (!m_pending) {
+        return;
+    }
+    const std::vector<BrowserWindowCommandConfig> commands = std::move(*m_pending);
+    m_pending.reset();
     for (auto* button : m_buttons)
         delete button;
     m_buttons.clear();
     while (m_row->count() > 0)
         delete m_row->takeAt(0);
-    QPointer<BrowserViewModel> target(&page);
+    QPointer<BrowserViewModel> target = m_page;
     for (const auto& command : commands) {
         auto* button = new StyledButton(ButtonStyle::chromeless(false), this);
         // A command without an icon still gets its (empty) button, so the row keeps its order.
@@ -80,6 +99,7 @@ void PageCommandRow::setCommands(const std::vector<BrowserWindowCommandConfig>& 
         m_buttons.push_back(button);
     }
     updateGeometry();
+    emit rebuilt();
 }
 
 }  // namespace orvane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -37,20 +39,33 @@ PageTitleButtons makePageTitleButtons(const std::vector<QWidget*>& before = {});
 // is none) and its tooltip; a click calls the command's page function ("console.log" when it
 // names none) with no argument in the page of the view model the row was given, whatever
 // browser id the command carries. GUI thread only.
+//
+// A page may register commands by the thousand in one go: the row is rebuilt once when the event
+// loop next runs, from the last list it was given, not once per list.
 class PageCommandRow : public QWidget {
     Q_OBJECT
 
 public:
     explicit PageCommandRow(QWidget* parent = nullptr);
 
-    // Replaces every button with one per command.
+    // Replaces every button with one per command, when the event loop next runs (or when the
+    // buttons are asked for before that).
     void setCommands(const std::vector<BrowserWindowCommandConfig>& commands,
                      BrowserViewModel& page);
-    const std::vector<StyledButton*>& buttons() const { return m_buttons; }
+    // The buttons of the last list given.
+    const std::vector<StyledButton*>& buttons();
+
+signals:
+    // Fires after every rebuild of the buttons.
+    void rebuilt();
 
 private:
+    void rebuild();
+
     QHBoxLayout* m_row = nullptr;
     std::vector<StyledButton*> m_buttons;
+    std::optional<std::vector<BrowserWindowCommandConfig>> m_pending;
+    QPointer<BrowserViewModel> m_page;
 };
 
 }  // namespace orvane

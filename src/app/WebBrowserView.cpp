@@ -72,14 +72,14 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
 
     m_leftRow->setCommands(web.leftCommands(), web);
     m_rightRow->setCommands(web.rightCommands(), web);
-    connect(&web, &BrowserViewModel::leftCommandsChanged, this, [this] {
-        m_leftRow->setCommands(m_web.leftCommands(), m_web);
-        place();
-    });
-    connect(&web, &BrowserViewModel::rightCommandsChanged, this, [this] {
-        m_rightRow->setCommands(m_web.rightCommands(), m_web);
-        place();
-    });
+    connect(&web, &BrowserViewModel::leftCommandsChanged, this,
+            [this] { m_leftRow->setCommands(m_web.leftCommands(), m_web); });
+    connect(&web, &BrowserViewModel::rightCommandsChanged, this,
+            [this] { m_rightRow->setCommands(m_web.rightCommands(), m_web); });
+    // The rows rebuild later, at most once per pass of the event loop; the bar then takes its
+    // new size.
+    connect(m_leftRow, &PageCommandRow::rebuilt, this, &WebBrowserView::place);
+    connect(m_rightRow, &PageCommandRow::rebuilt, this, &WebBrowserView::place);
     connect(&web, &BrowserViewModel::isShowTitleBarChanged, this, &WebBrowserView::place);
     // The window is named after the page it shows.
     setWindowTitle(web.title());

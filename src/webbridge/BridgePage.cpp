@@ -1,6 +1,8 @@
 #include "webbridge/BridgePage.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QWebChannel>
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
@@ -9,6 +11,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
@@ -16,12 +19,16 @@
 #include "webbridge/ScriptMessageInjection.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "webbridge/WebEngineSetup.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
 namespace orvane {
 
 namespace {
+constexpr const char* kInspect = "Inspect";
+constexpr QSize kDeveloperToolsSize(960, 640);
 // Completion values of an evaluation, so that a script that throws can be told from one that ran.
 constexpr const char* kDoneMarker = "\x01orvane-done";
 constexpr const char* kErrorMarker = "\x01orvane-error:";
@@ -85,6 +92,11 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                 }
             });
 
+    if (options.developerTools) {
+        m_inspect = new QAction(QString::fromLatin1(kInspect), this);
+        connect(m_inspect, &QAction::triggered, this, &BridgePage::openDeveloperTools);
+    }
+
     if (options.bridge) {
         auto* receiver = new scriptmessage::Receiver(
             [this](const QString& text) { receiveTransported(text); }, this);
@@ -103,6 +115,10 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 }
 
 BridgePage::~BridgePage() {
+    if (m_developerTools) {
+        m_engine->setDevToolsPage(nullptr);
+        delete m_developerTools.data();
+    }
     delete m_view.data();
     m_engine->scripts().clear();
     m_engine->setWebChannel(nullptr);
@@ -186,8 +202,45 @@ DragWebView* BridgePage::view() {
     if (!m_view) {
         m_view = new DragWebView();
         m_view->setPage(m_engine.get());
+        if (m_inspect) {
+            m_view->setContextActions({m_inspect});
+        }
+        // The page script switches the engine's menu off inside the body only: a click beside it
+        // would still open it. It shows only while pages keep their context menu, and never where
+        // the view has a menu of its own.
+        m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_view.data(), &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+            if (m_inspect || !WebViewNavigationDelegate::pagesKeepContextMenu()) {
+                return;
+            }
+            QMenu* menu = m_view->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_view->mapToGlobal(at));
+        });
     }
     return m_view.data();
+}
+
+void BridgePage::openDeveloperTools() {
+    if (!m_inspect) {
+        return;
+    }
+    if (!m_developerTools) {
+        m_developerTools = new QWebEngineView();
+        auto* tools = new QWebEnginePage(m_engine->profile(), m_developerTools.data());
+        m_developerTools->setPage(tools);
+        m_developerTools->resize(kDeveloperToolsSize);
+        connect(tools, &QWebEnginePage::titleChanged, m_developerTools.data(),
+                &QWidget::setWindowTitle);
+        m_engine->setDevToolsPage(tools);
+    }
+    m_developerTools->show();
+    m_developerTools->raise();
+    m_developerTools->activateWindow();
+}
+
+QWebEngineView* BridgePage::developerToolsWindow() const {
+    return m_developerTools.data();
 }
 
 }  // namespace orvane

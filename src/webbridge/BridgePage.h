@@ -8,8 +8,10 @@
 
 #include "bridge/JsPage.h"
 
+class QAction;
 class QWebChannel;
 class QWebEnginePage;
+class QWebEngineView;
 
 namespace orvane {
 
@@ -35,6 +37,9 @@ public:
     struct Options {
         // Provide "external" to pages; off for the service client's page-less web view.
         bool bridge = true;
+        // Offer "Inspect" at a right click on the page, which shows the page's developer tools
+        // in a window of their own. Browser windows only: the library's page has none.
+        bool developerTools = false;
     };
 
     BridgePage(Native& native, Options options, QObject* parent = nullptr);
@@ -49,6 +54,13 @@ public:
     // The widget that shows this page, made on first use and kept while the page lives.
     DragWebView* view();
 
+    bool offersDeveloperTools() const { return m_inspect != nullptr; }
+    // Shows the page's developer tools in their window, made on first use and kept while the page
+    // lives. Does nothing for a page that does not offer them.
+    void openDeveloperTools();
+    // The window of the developer tools, or null while they have not been opened.
+    QWebEngineView* developerToolsWindow() const;
+
 private:
     class EnginePage;
 
@@ -59,6 +71,8 @@ private:
     std::unique_ptr<EnginePage> m_engine;
     QWebChannel* m_channel = nullptr;
     QPointer<DragWebView> m_view;
+    QAction* m_inspect = nullptr;
+    QPointer<QWebEngineView> m_developerTools;
     // Whether a refusal has been logged since the main frame last started loading.
     bool m_refusedMessagesLogged = false;
     bool m_refusedMessageUrlsLogged = false;

@@ -41,8 +41,9 @@ public:
     // The root view model's title-bar flags.
     virtual void setHiddenTitle(bool hidden) = 0;
     virtual void setShowTitleBar(bool show) = 0;
-    // The main window's title-bar commands.
-    virtual void addCommand(const BrowserWindowCommandConfig& command) = 0;
+    // The main window's title-bar commands. Adding answers false when the bar is full (nothing
+    // changed then).
+    virtual bool addCommand(const BrowserWindowCommandConfig& command) = 0;
     virtual void removeCommandsNamed(const std::optional<std::string>& name) = 0;
 };
 

@@ -101,10 +101,16 @@ void BrowserViewModel::setWebViewAlpha(double alpha) {
     emit webViewAlphaChanged(alpha);
 }
 
-void BrowserViewModel::addCommand(const BrowserWindowCommandConfig& command) {
+bool BrowserViewModel::addCommand(const BrowserWindowCommandConfig& command) {
+    const bool replaces = std::ranges::any_of(
+        m_commands, [&](const auto& entry) { return entry.name == command.name; });
+    if (!replaces && m_commands.size() >= kMaxCommands) {
+        return false;
+    }
     takeOutByName(command);
     m_commands.push_back(command);
     splitCommands();
+    return true;
 }
 
 void BrowserViewModel::removeCommand(const BrowserWindowCommandConfig& command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class BrowserViewModel : public QObject {
 
 public:
     using Commands = std::vector<BrowserWindowCommandConfig>;
+
+    // The most title-bar commands one window holds: more than its title bar has room for, few
+    // enough that rebuilding the bar stays cheap whatever a page sends.
+    static constexpr std::size_t kMaxCommands = 16;
 
     // With no page given, makes the web engine's page with the bridge's page settings.
     BrowserViewModel(Native& native, std::string id, std::unique_ptr<JsPage> page = nullptr,
@@ -79,7 +84,8 @@ public:
     const Commands& leftCommands() const { return m_leftCommands; }
     const Commands& rightCommands() const { return m_rightCommands; }
     // Takes out every command with the same name (absent names are equal), appends the new one.
-    void addCommand(const BrowserWindowCommandConfig& command);
+    // A window that holds kMaxCommands takes no new name: false, and nothing changes.
+    bool addCommand(const BrowserWindowCommandConfig& command);
     // Takes out every command with the given command's name; nothing else of it is looked at.
     void removeCommand(const BrowserWindowCommandConfig& command);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "webbridge/BridgeAnswers.h"
+#include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "bridge/NativeBase.h"
 #include "platform/Dispatch.h"
@@ -202,12 +203,19 @@ BrowserViewModel* Native::webBrowser(const std::string& id) const {
     return found == m_webBrowsers.end() ? nullptr : found->second.data();
 }
 
+bool Native::hasRoomForWebBrowser(const std::string& id) const {
+    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers;
+}
+
 BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     if (auto* existing = webBrowser(id)) {
         return *existing;
     }
-    auto* model =
-        new BrowserViewModel(*this, id, m_pageFactory ? m_pageFactory(id) : nullptr, this);
+    // Browser windows, unlike the library's page, offer the page's developer tools.
+    auto page = m_pageFactory ? m_pageFactory(id)
+                              : std::make_unique<BridgePage>(
+                                    *this, BridgePage::Options{.developerTools = true});
+    auto* model = new BrowserViewModel(*this, id, std::move(page), this);
     m_webBrowsers[id] = model;
     return *model;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,9 +100,15 @@ public:
     // engine pages.
     void setBrowserPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
 
+    // The most browser windows pages may open: each keeps its page and window for the life of the
+    // bridge, and a page that opens windows without end would exhaust memory and descriptors.
+    static constexpr std::size_t kMaxWebBrowsers = 32;
+
     // The browser view models of the browser windows, by browser id: made on first request with
     // this bridge and kept for the life of the bridge. The main window's is not among them.
     BrowserViewModel* webBrowser(const std::string& id) const;
+    // Whether the id has a model already or there is room for one more (see kMaxWebBrowsers).
+    bool hasRoomForWebBrowser(const std::string& id) const;
     BrowserViewModel& ensureWebBrowser(const std::string& id);
     // Every browser view model of the table, in id order.
     std::vector<BrowserViewModel*> webBrowsers() const;

@@ -33,6 +33,9 @@ constexpr const char* kReservedWindowId =
     "failed to open url: the id names a window of the application.";
 constexpr const char* kNotAFunction =
     "failed to add window command: the callback is not a function name.";
+constexpr const char* kTooManyWindows = "failed to open url: too many browser windows are open.";
+constexpr const char* kTooManyCommands =
+    "failed to add window command: the window holds too many commands.";
 constexpr const char* kNotFinite = "failed to set window: a value is not a finite number.";
 
 // How many times the main screen's available area a page's window may take, and how far away it
@@ -106,6 +109,12 @@ void open(const BridgeCall& call, const UrlConfig& config) {
             ORVANE_LOG_ERROR("browser.open: refuse an address that is not http or https");
             answerFailure(call, kNotWebAddress);
         }
+        return;
+    }
+    if (id != kLibrariesId && !call.native->hasRoomForWebBrowser(id)) {
+        ORVANE_LOG_ERROR("browser.open: refuse a new window, " +
+                         std::to_string(Native::kMaxWebBrowsers) + " are open already");
+        answerFailure(call, kTooManyWindows);
         return;
     }
     // The library's page is the root view model's: a table entry under its id would be an
@@ -257,10 +266,24 @@ void windowCommand(const BridgeCall& call, const BrowserWindowCommandConfig& com
     }
     BrowserViewModel* model =
         command.browserId ? call.native->webBrowser(*command.browserId) : nullptr;
-    if (model) {
-        add ? model->addCommand(command) : model->removeCommand(command);
-    } else if (auto* shell = call.native->browserShell()) {
-        add ? shell->addCommand(command) : shell->removeCommandsNamed(command.name);
+    auto* shell = call.native->browserShell();
+    bool added = true;
+    if (!add) {
+        if (model) {
+            model->removeCommand(command);
+        } else if (shell) {
+            shell->removeCommandsNamed(command.name);
+        }
+    } else if (model) {
+        added = model->addCommand(command);
+    } else if (shell) {
+        added = shell->addCommand(command);
+    }
+    if (!added) {
+        ORVANE_LOG_ERROR("browser.addWindowCommand: refuse a command, the window holds " +
+                         std::to_string(BrowserViewModel::kMaxCommands) + " already");
+        answerFailure(call, kTooManyCommands);
+        return;
     }
     answerDone(call);
 }

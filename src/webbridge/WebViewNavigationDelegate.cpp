@@ -17,6 +17,10 @@ const char* WebViewNavigationDelegate::contextMenuScript() {
     return "document.body.setAttribute('oncontextmenu', 'event.preventDefault();');";
 }
 
+bool WebViewNavigationDelegate::pagesKeepContextMenu() {
+    return platform::settings().boolean("Debugger") == true;
+}
+
 void WebViewNavigationDelegate::didStartNavigation() {
     setLoading(true);
 }
@@ -27,7 +31,7 @@ void WebViewNavigationDelegate::didFinishNavigation(bool /*ok*/) {
     }
     m_viewModel->setWebViewAlpha(1.0);
     setLoading(false);
-    if (platform::settings().boolean("Debugger") == true) {
+    if (pagesKeepContextMenu()) {
         return;
     }
     m_viewModel->evaluateJavaScript(QString::fromLatin1(contextMenuScript()));

@@ -28,6 +28,8 @@ public:
 
     // The page script that takes the context menu away.
     static const char* contextMenuScript();
+    // Whether pages keep their context menu: the user default "Debugger" is true.
+    static bool pagesKeepContextMenu();
 
 private:
     QPointer<BrowserViewModel> m_viewModel;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
@@ -283,6 +286,99 @@ TEST_F(ShellWithPages, BrowserWindowPage_InsertsAPictureIntoPowerPointAndHearsOk
     expected.replace(expected.find("{file}"), 6, platform::appleScriptString(destination.string()));
     EXPECT_EQ(scripts[0], expected);
     EXPECT_TRUE(platform.dialogs.alerts().empty());
+}
+
+TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    navigate(libraryUrl().toString().toStdString(), "user");
+    auto* browser = native.webBrowser("user");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitForPage(*browser, libraryUrl()));
+
+    // A right click in the page, once the page has heard it: the menu the view shows, if any.
+    const auto rightClick = [](BrowserViewModel& model) -> QMenu* {
+        DragWebView* view = model.webView();
+        EXPECT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+        evaluate(enginePage(model), "window.menus = 0;"
+                                    "addEventListener('contextmenu', () => ++window.menus, true)");
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return evaluate(enginePage(model), "window.menus").toInt() == 1; }));
+        return view->findChild<QMenu*>();
+    };
+
+    QMenu* menu = rightClick(*browser);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Inspect");
+    auto& page = static_cast<BridgePage&>(browser->page());
+    EXPECT_EQ(page.developerToolsWindow(), nullptr);
+
+    menu->actions()[0]->trigger();
+    menu->close();
+    QWebEngineView* tools = page.developerToolsWindow();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->isWindow());
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(enginePage(*browser)->devToolsPage(), tools->page());
+    ASSERT_TRUE(test::waitFor([&] { return tools->page()->url().scheme() == "devtools"; }))
+        << tools->page()->url().toString().toStdString();
+    // Asked again, the same window comes back.
+    tools->close();
+    page.openDeveloperTools();
+    EXPECT_EQ(page.developerToolsWindow(), tools);
+    EXPECT_TRUE(tools->isVisible());
+
+    // The library's page: the click reaches the page, and no menu, no developer tools.
+    EXPECT_EQ(rightClick(library), nullptr);
+    auto& libraryPage = static_cast<BridgePage&>(library.page());
+    EXPECT_FALSE(libraryPage.offersDeveloperTools());
+    libraryPage.openDeveloperTools();
+    EXPECT_EQ(libraryPage.developerToolsWindow(), nullptr);
+    EXPECT_EQ(enginePage(library)->devToolsPage(), nullptr);
+}
+
+TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepTheirs) {
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    DragWebView* view = library.webView();
+    ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    evaluate(enginePage(library), "window.menus = 0;"
+                                  "addEventListener('contextmenu', () => ++window.menus, true)");
+    // In the body's margin: the page's own switch does not reach there.
+    const QPoint besideTheBody(4, 300);
+    const auto rightClick = [&](int heard) {
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, besideTheBody);
+        EXPECT_TRUE(test::waitFor(
+            [&] { return evaluate(enginePage(library), "window.menus").toInt() == heard; }));
+    };
+    ASSERT_TRUE(evaluate(enginePage(library),
+                         "document.elementFromPoint(4, 300) === document.documentElement")
+                    .toBool());
+
+    // Pages keep their menu: the engine's opens (what the click asks the engine for is known
+    // once it shows).
+    platform.settings.setBoolean("Debugger", true);
+    rightClick(1);
+    ASSERT_TRUE(test::waitFor([&] { return view->findChild<QMenu*>() != nullptr; }));
+    QMenu* menu = view->findChild<QMenu*>();
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    ASSERT_TRUE(test::waitFor([&] { return view->findChild<QMenu*>() == nullptr; }));
+
+    // They do not: the same click opens nothing, though the engine asked as before.
+    platform.settings.setBoolean("Debugger", false);
+    QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+    rightClick(2);
+    ASSERT_TRUE(asked.count() == 1 || asked.wait(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->findChild<QMenu*>(), nullptr);
 }
 
 }  // namespace

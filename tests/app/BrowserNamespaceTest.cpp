@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
@@ -8,11 +13,13 @@
 #include "app/WebBrowserView.h"
 #include "bridge/BridgeTestSupport.h"
 #include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
 #include "host/ApplicationKind.h"
 
 namespace orvane {
 namespace {
 
+using test::drainAll;
 using test::FakeJsPage;
 
 class BrowserNamespace : public test::BrowserWindowFixture {
@@ -367,6 +374,98 @@ TEST_F(BrowserNamespace, AutoLayout_DocksTheKeyWindowAndTilesTheHostsWindows) {
               "end tell");
     // The key window goes back to the level it had.
     EXPECT_EQ(platform.dialogs.levelChanges().back(), platform::WindowLevel::floating);
+}
+
+TEST_F(BrowserNamespace, Open_MakesNoWindowPastTheWindowLimit) {
+    auto& app = start();
+    const std::string refused =
+        R"(cb({"code":-1,"message":"failed to open url: too many browser windows are open.","traces":"","time":T}))";
+    const auto id = [](std::size_t i) { return "w" + std::to_string(i); };
+    // Just under the limit, then at it: every window opens.
+    for (std::size_t i = 0; i < Native::kMaxWebBrowsers; ++i) {
+        post("browser.open", {{"id", id(i)}, {"url", "https://service.test/" + id(i)}});
+        ASSERT_EQ(lastAnswer(*library), kOk) << i;
+    }
+    ASSERT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+    ASSERT_NE(app.window(id(Native::kMaxWebBrowsers - 1)), nullptr);
+
+    // Just over it: refused, and nothing is made.
+    const auto over = id(Native::kMaxWebBrowsers);
+    post("browser.open", {{"id", over}, {"url", "https://service.test/over"}});
+    EXPECT_EQ(lastAnswer(*library), refused);
+    drainAll();
+    EXPECT_EQ(native.webBrowser(over), nullptr);
+    EXPECT_EQ(app.window(over), nullptr);
+    EXPECT_EQ(pages.count(over), 0U);
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+
+    // Windows that exist still open again, closed or not, and the main window is not counted.
+    app.window(id(0))->close();
+    post("browser.open", {{"id", id(0)}, {"url", "https://service.test/again"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_TRUE(app.window(id(0))->isVisible());
+    EXPECT_EQ(pages[id(0)]->loaded.back(), QUrl("https://service.test/again"));
+    app.applicationDidFinishLaunching();
+    drainAll();
+    post("browser.open", {{"id", "libraries"}, {"url", "https://service.test/home"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(library->loaded.back(), QUrl("https://service.test/home"));
+}
+
+TEST_F(BrowserNamespace, AddWindowCommand_RefusesNewCommandsPastTheLimitOfTheWindow) {
+    const std::string refused =
+        R"(cb({"code":-1,"message":"failed to add window command: the window holds too many commands.","traces":"","time":T}))";
+    auto& app = start();
+    openBrowser("user", "https://service.test/account");
+    // Each bar on its own: a browser window's, and the main window's (no browser id).
+    for (const std::optional<std::string>& browserId :
+         {std::optional<std::string>("user"), std::optional<std::string>()}) {
+        SCOPED_TRACE(browserId.value_or("main window"));
+        const auto names = [&] {
+            std::vector<std::string> found;
+            for (const auto& command : browserId ? native.webBrowser(*browserId)->commands()
+                                                 : app.rootViewModel().commands()) {
+                found.push_back(command.name.value_or("?"));
+            }
+            return found;
+        };
+        const auto send = [&](const char* method, const std::string& key,
+                              const std::string& position) {
+            // The main window tells commands apart by id, a browser window by name.
+            json::Json command{
+                {"id", key}, {"name", key}, {"position", position}, {"callback", "run"}};
+            if (browserId) {
+                command["browserId"] = *browserId;
+            }
+            post(method, command);
+            return lastAnswer(*library);
+        };
+        const auto add = [&](const std::string& key, const std::string& position) {
+            return send("browser.addWindowCommand", key, position);
+        };
+
+        std::vector<std::string> expected;
+        // Just under the limit, then at it.
+        for (std::size_t i = 0; i < BrowserViewModel::kMaxCommands; ++i) {
+            expected.push_back("c" + std::to_string(i));
+            ASSERT_EQ(add(expected.back(), i % 2 ? "left" : "right"), kOk) << i;
+        }
+        ASSERT_EQ(names(), expected);
+
+        // Just over it: refused, nothing changes.
+        EXPECT_EQ(add("over", "left"), refused);
+        EXPECT_EQ(names(), expected);
+
+        // A full bar still takes a command that replaces one, and a new one after a removal.
+        EXPECT_EQ(add("c0", "left"), kOk);
+        std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(send("browser.removeWindowCommand", "c1", "left"), kOk);
+        std::erase(expected, "c1");
+        EXPECT_EQ(add("after", "right"), kOk);
+        expected.push_back("after");
+        EXPECT_EQ(names(), expected);
+    }
 }
 
 }  // namespace

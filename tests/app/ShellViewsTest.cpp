@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/BaseToolView.h"
@@ -21,6 +22,7 @@
 #include "app/HomeViewModel.h"
 #include "app/LibraryTitlebarView.h"
 #include "app/LoggingSetup.h"
+#include "app/PageCommandRow.h"
 #include "app/ScrollWindow.h"
 #include "app/SettingsView.h"
 #include "app/ShellFixture.h"
@@ -399,6 +401,38 @@ TEST_F(HomeViews, TitleBarKeepsClearOfThePagesScrollBar) {
     EXPECT_EQ(home.titleBar()->geometry(), QRect(0, 0, 420 - 19, 40));
     const QWidget* last = home.titleBar()->primaryMenuButton();
     EXPECT_LE(last->mapTo(&home, QPoint(last->width(), 0)).x(), 420 - 19);
+}
+
+TEST_F(HomeViews, ManyCommandChanges_RebuildTheMainTitleBarOncePerPass) {
+    auto& model = makeDelegate().rootViewModel();
+    LibraryTitlebarView bar(model);
+    QCoreApplication::sendPostedEvents();
+    const auto rows = bar.findChildren<PageCommandRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    std::vector<std::unique_ptr<QSignalSpy>> rebuilds;
+    for (auto* row : rows) {
+        rebuilds.push_back(std::make_unique<QSignalSpy>(row, &PageCommandRow::rebuilt));
+    }
+    // Thousands of changes between two passes of the event loop, each within the bar's limit.
+    for (int i = 0; i < 3000; ++i) {
+        const auto position =
+            i % 2 ? BrowserWindowCommandPosition::left : BrowserWindowCommandPosition::right;
+        ASSERT_TRUE(model.addCommand(command("c" + std::to_string(i % 6), position, "run")));
+    }
+    QCoreApplication::sendPostedEvents();
+    for (const auto& spy : rebuilds) {
+        EXPECT_EQ(spy->count(), 1);
+    }
+    EXPECT_EQ(bar.leftButtons().size(), 3U);
+    EXPECT_EQ(bar.rightButtons().size(), 3U);
+    // A second pass with changes rebuilds again, once.
+    model.removeCommandsNamed(std::nullopt);
+    model.removeCommandsNamed(std::nullopt);
+    QCoreApplication::sendPostedEvents();
+    for (const auto& spy : rebuilds) {
+        EXPECT_EQ(spy->count(), 2);
+    }
+    EXPECT_TRUE(bar.leftButtons().empty());
 }
 
 TEST_F(HomeViews, CommandButtonsFollowTheRegisteredOrderAndCallThePageFunction) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/BrowserWindowFixture.h"
 #include "app/HomeViewModel.h"
+#include "app/PageCommandRow.h"
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
 #include "app/WebBrowserView.h"
@@ -201,6 +203,47 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     EXPECT_TRUE(view.activityIndicator()->isVisible());
     page.finish(false);
     EXPECT_FALSE(view.activityIndicator()->isVisible());
+}
+
+TEST_F(BrowserWindowView, ThousandsOfCommands_RebuildTheBarOnceAndTheNextCallIsAnswered) {
+    auto& view = openUser();
+    drainAll();
+    const auto rows = view.findChildren<PageCommandRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    std::vector<std::unique_ptr<QSignalSpy>> rebuilds;
+    for (auto* row : rows) {
+        rebuilds.push_back(std::make_unique<QSignalSpy>(row, &PageCommandRow::rebuilt));
+    }
+
+    // Posted in one go, as a page's loop would: 3000 adds over eight names (each replaces the
+    // last of its name), and then a call that needs an answer.
+    constexpr int kAdds = 3000;
+    const auto scriptsBefore = library->scripts.size();
+    for (int i = 0; i < kAdds; ++i) {
+        library->post({{"method", "browser.addWindowCommand"},
+                       {"callback", "cb"},
+                       {"params", json::Json{{"name", "c" + std::to_string(i % 8)},
+                                             {"position", i % 2 ? "left" : "right"},
+                                             {"browserId", "user"},
+                                             {"callback", "run" + std::to_string(i)}}
+                                      .dump()}});
+    }
+    library->post({{"method", "browser.getWindow"}, {"callback", "last"}});
+    drainAll();
+
+    ASSERT_EQ(library->scripts.size(), scriptsBefore + kAdds + 1);
+    EXPECT_TRUE(library->scripts.back().startsWith(R"(last({"body":{"id":"libraries")"))
+        << library->scripts.back().toStdString();
+    // Each row was rebuilt once, from the last list.
+    for (const auto& spy : rebuilds) {
+        EXPECT_EQ(spy->count(), 1);
+    }
+    ASSERT_EQ(view.leftButtons().size(), 4U);
+    ASSERT_EQ(view.rightButtons().size(), 4U);
+    pages["user"]->scripts.clear();
+    QTest::mouseClick(view.leftButtons().back(), Qt::LeftButton);
+    drainAll();
+    EXPECT_EQ(pages["user"]->scripts, QStringList{"run" + QString::number(kAdds - 1) + "()"});
 }
 
 }  // namespace
