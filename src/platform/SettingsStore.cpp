@@ -147,9 +147,8 @@ void SettingsStore::load() {
 void SettingsStore::setAside() {
     // Keep the unreadable file for the user instead of overwriting it on the next change; each
     // copy gets a name of its own, so that a later damaged file never replaces an earlier copy.
-    const auto stamp = QDateTime::currentDateTimeUtc()
-                           .toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                           .toStdString();
+    const auto stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
         auto aside = *m_file;
         aside += ".unreadable-" + stamp;

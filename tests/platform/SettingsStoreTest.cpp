@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -139,8 +139,7 @@ TEST(SettingsStore, EachDamagedFileKeepsACopyOfItsOwn) {
 // An object holding `depth - 1` nested lists: `depth` levels in all.
 std::string nestedSettings(std::size_t depth) {
     const std::size_t lists = depth - 1;
-    return R"({"text": "kept", "deep": )" + std::string(lists, '[') + std::string(lists, ']') +
-           "}";
+    return R"({"text": "kept", "deep": )" + std::string(lists, '[') + std::string(lists, ']') + "}";
 }
 
 TEST(SettingsStore, AFileNestedTooDeepIsKeptAsideLikeAnyUnreadableOne) {
@@ -170,8 +169,8 @@ TEST(SettingsStore, AFileNestedTooDeepIsKeptAsideLikeAnyUnreadableOne) {
             // The deep entry is of no kind the store reads: written back as it was.
             const auto written =
                 orvane::json::parse(readText(file), SettingsStore::kMaxDepth).value();
-            EXPECT_EQ(written["deep"].dump(), std::string(test.depth - 1, '[') +
-                                                  std::string(test.depth - 1, ']'));
+            EXPECT_EQ(written["deep"].dump(),
+                      std::string(test.depth - 1, '[') + std::string(test.depth - 1, ']'));
         } else {
             EXPECT_FALSE(store.string("text"));
             const auto copies = keptCopies(file);
