@@ -32,8 +32,10 @@ for tool in apt-get localedef; do
   printf '#!/usr/bin/env bash\necho "%s $*" >>"%s/calls"\n' "$tool" "$work" >"$work/bin/$tool"
 done
 printf '#!/usr/bin/env bash\n"$@"\n' >"$work/bin/sudo"
-printf '#!/usr/bin/env bash\n[ -e "%s/no-locale" ] || echo de_DE.utf8\necho C.utf8\n' "$work" \
-  >"$work/bin/locale"
+# locale: a long list after the German one, as on a machine with every locale made, so that a
+# reader that stops at the first match cuts the writer off.
+printf '#!/usr/bin/env bash\n[ -e "%s/no-locale" ] || echo de_DE.utf8\nyes C.utf8 | head -n 200000\n' \
+  "$work" >"$work/bin/locale"
 chmod +x "$work/bin/"*
 
 failures=0
