@@ -23,8 +23,8 @@
 // main window back), and this launch ends. PDF pages are rendered by the render program beside
 // this one.
 int main(int argc, char* argv[]) {
-    if (!orvane::platform::hasGraphicalSession()) {
-        std::fprintf(stderr, "%s\n", orvane::platform::kNoGraphicalSessionMessage);
+    if (const auto problem = orvane::platform::graphicalSessionProblem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
     orvane::platform::quietQtMessages();

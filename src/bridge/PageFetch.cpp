@@ -1,6 +1,5 @@
 #include "bridge/PageFetch.h"
 
-#include <QFile>
 #include <QString>
 #include <QUrl>
 
@@ -12,12 +11,6 @@ bool isPageUrl(const std::string& text) {
 
 std::string absoluteUrlText(const std::string& text) {
     return QUrl(QString::fromStdString(text), QUrl::StrictMode)
-        .toString(QUrl::FullyEncoded)
-        .toStdString();
-}
-
-std::string fileUrlText(const std::filesystem::path& file) {
-    return QUrl::fromLocalFile(QFile::decodeName(file.c_str()))
         .toString(QUrl::FullyEncoded)
         .toStdString();
 }

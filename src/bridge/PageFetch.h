@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 // The URL texts of the pages' fetches.
@@ -11,7 +10,5 @@ namespace orvane {
 bool isPageUrl(const std::string& text);
 // The URL's full written form, as the download events name their source.
 std::string absoluteUrlText(const std::string& text);
-// "file://" followed by the percent-encoded absolute path.
-std::string fileUrlText(const std::filesystem::path& file);
 
 }  // namespace orvane

@@ -21,4 +21,16 @@ bool hasGraphicalSession(const EnvironmentReader& environment = processEnvironme
 inline constexpr const char* kNoGraphicalSessionMessage =
     "orvane: needs a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set";
 
+// Whether the X server named by a DISPLAY value lets this user in (empty: the default display).
+using DisplayProbe = std::function<bool(const std::string& display)>;
+bool canOpenX11Display(const std::string& display);
+
+// The one line to print, and end with, when the windows have nowhere to go; none when they have.
+// Beside a session that is missing, this is an X display that cannot be opened when X11 is the
+// only platform Qt would try: Qt then ends the process with an abort and advice that does not
+// help. Where Wayland or a platform that draws elsewhere may serve, Qt is left to try.
+std::optional<std::string> graphicalSessionProblem(
+    const EnvironmentReader& environment = processEnvironment,
+    const DisplayProbe& canOpen = canOpenX11Display);
+
 }  // namespace orvane::platform

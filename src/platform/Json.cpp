@@ -20,11 +20,13 @@ void clearDecodeError() {
     decodeError.clear();
 }
 
-Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth) {
+template <class J>
+Expected<J, ParseFailure> parse(std::string_view text, std::size_t maxDepth) {
     bool tooDeep = false;
-    const Json::parser_callback_t limit = [&](int depth, Json::parse_event_t event, Json&) {
+    const typename J::parser_callback_t limit = [&](int depth, typename J::parse_event_t event,
+                                                    J&) {
         const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+            event == J::parse_event_t::object_start || event == J::parse_event_t::array_start;
         // `depth` counts the levels around the one that opens.
         if (opens && static_cast<std::size_t>(depth) >= maxDepth) {
             tooDeep = true;
@@ -34,17 +36,20 @@ Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth) 
     };
     auto failure = ParseFailure::notJson;
     try {
-        auto value = Json::parse(text, limit);
+        auto value = J::parse(text, limit);
         if (!tooDeep) {
             return value;
         }
-    } catch (const Json::out_of_range&) {
+    } catch (const typename J::out_of_range&) {
         // The only range the parser checks: a number that no double holds.
         failure = ParseFailure::numberOutOfRange;
-    } catch (const Json::exception&) {
+    } catch (const typename J::exception&) {
     }
     return unexpected(tooDeep ? ParseFailure::tooDeep : failure);
 }
+
+template Expected<Json, ParseFailure> parse<Json>(std::string_view, std::size_t);
+template Expected<OrderedJson, ParseFailure> parse<OrderedJson>(std::string_view, std::size_t);
 
 std::optional<Json> parse(std::string_view text) {
     auto value = Json::parse(text, nullptr, false);

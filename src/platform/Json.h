@@ -34,7 +34,9 @@ enum class ParseFailure { notJson, tooDeep, numberOutOfRange };
 // Parses text whose arrays and objects nest at most `maxDepth` deep (an array inside an array is
 // two deep). The parser keeps nothing of a level too deep, so text from outside cannot make any
 // later recursive walk of the value run out of stack.
-Expected<Json, ParseFailure> parse(std::string_view text, std::size_t maxDepth);
+// `J` is Json or OrderedJson (which keeps the members of objects in the order of the text).
+template <class J = Json>
+Expected<J, ParseFailure> parse(std::string_view text, std::size_t maxDepth);
 
 // Why the last decoding on this thread failed, for log lines: the first failure is kept until the
 // next decode() starts. Readers of custom forms report theirs with failDecoding().

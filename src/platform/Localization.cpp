@@ -36,6 +36,13 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Library.Redo", "Reload"},
         {"Sidebar.Tools", "Tools"},
         {"JoinImages.Check", "Check"},
+        {"Workspace.AddressNotOpened", "The address could not be opened"},
+        {"Workspace.AddressNotOpenedMessage",
+         "No program on this system opened it. To open it yourself, copy the address:\n%@"},
+        {"Workspace.FileNotOpened", "The file could not be opened"},
+        {"Workspace.FileNotShown", "The file could not be shown in its folder"},
+        {"Workspace.FileNotOpenedMessage",
+         "No program on this system opened it. To open it yourself, copy its path:\n%@"},
 
         // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},

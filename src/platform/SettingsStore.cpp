@@ -1,13 +1,17 @@
 #include "platform/SettingsStore.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include <QDateTime>
 
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -17,6 +21,8 @@ namespace orvane::platform {
 namespace {
 
 constexpr const char* kDataKey = "data";
+// Copies kept aside within the same second get a counter; past this many something is wrong.
+constexpr int kMaxSetAsideAttempts = 1000;
 
 json::OrderedJson encode(const SettingsStore::Value& value) {
     return std::visit(
@@ -55,6 +61,22 @@ std::optional<SettingsStore::Value> decode(const json::OrderedJson& value) {
         return QByteArray::fromBase64(QByteArray::fromStdString(text));
     }
     return std::nullopt;
+}
+
+// Renames `from` to `to` unless `to` exists, in one step; errno tells why not.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: a hard link fails the same way when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -108,23 +130,44 @@ void SettingsStore::load() {
     std::stringstream text;
     text << input.rdbuf();
     // Ordered, so that kept entries are written back with their members in their own order.
-    const auto parsed = json::OrderedJson::parse(text.str(), nullptr, false);
-    if (!input || parsed.is_discarded() || !parsed.is_object()) {
-        // Keep the unreadable file for the user instead of overwriting it on the next change.
-        auto aside = *m_file;
-        aside += ".unreadable";
-        std::filesystem::rename(*m_file, aside, error);
-        ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() + " (kept as " +
-                         aside.string() + ")");
+    const auto parsed = json::parse<json::OrderedJson>(text.str(), kMaxDepth);
+    if (!input || !parsed || !parsed.value().is_object()) {
+        setAside();
         return;
     }
-    for (const auto& [key, item] : parsed.items()) {
+    for (const auto& [key, item] : parsed.value().items()) {
         if (auto value = decode(item)) {
             m_values.emplace(key, std::move(*value));
         } else {
             m_kept.emplace(key, item);
         }
     }
+}
+
+void SettingsStore::setAside() {
+    // Keep the unreadable file for the user instead of overwriting it on the next change; each
+    // copy gets a name of its own, so that a later damaged file never replaces an earlier copy.
+    const auto stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
+        auto aside = *m_file;
+        aside += ".unreadable-" + stamp;
+        if (attempt > 1) {
+            aside += "-" + std::to_string(attempt);
+        }
+        if (renameWithoutReplacing(*m_file, aside)) {
+            ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() + " (kept as " +
+                             aside.string() + ")");
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    // Saving now would write over the only copy: the values live in memory for this run.
+    ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() +
+                     " (cannot keep it aside; changes are not saved)");
+    m_file.reset();
 }
 
 void SettingsStore::saveLocked() const {

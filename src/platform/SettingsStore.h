@@ -25,9 +25,16 @@ namespace orvane::platform {
 class SettingsStore {
 public:
     using Value = std::variant<std::string, bool, std::int64_t, double, QByteArray>;
+    // How deep the file's arrays and objects may nest (the file's own object is one level). The
+    // store's values nest two deep at most; the limit only keeps a damaged file from taking the
+    // stack, and it is the same one the pages' messages have.
+    static constexpr std::size_t kMaxDepth = 256;
 
     static SettingsStore inMemory();
-    // Reads the file when it exists; a file that cannot be read is kept aside, never overwritten.
+    // Reads the file when it exists. A file that cannot be read (not JSON, not an object, nested
+    // deeper than kMaxDepth) is renamed to "<file>.unreadable-<UTC time>[-<n>]", a name no earlier
+    // copy has, and the log names the copy; when it cannot be renamed, the store keeps its values
+    // in memory only, so that the file is never overwritten.
     static SettingsStore atFile(std::filesystem::path file);
 
     SettingsStore(SettingsStore&& other) noexcept;
@@ -54,6 +61,7 @@ public:
 private:
     SettingsStore() = default;
     void load();
+    void setAside();
     void saveLocked() const;
 
     mutable std::mutex m_mutex;

@@ -14,6 +14,7 @@
 #include "client/RequestHeaders.h"
 #include "client/TrackManager.h"
 #include "platform/Dispatch.h"
+#include "platform/FileUrl.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
@@ -89,8 +90,8 @@ void download(const BridgeCall& call, const DownloadConfig& config) {
         completion = [call, function = *config.completed,
                       source = absoluteUrlText(*config.url)](const FetchOutcome& outcome) {
             // A failed download names no file: what lies at the destination is not this one.
-            DownloadComplete payload{outcome.saved ? fileUrlText(outcome.file) : std::string(),
-                                     source};
+            DownloadComplete payload{
+                outcome.saved ? platform::fileUrl(outcome.file) : std::string(), source};
             platform::runOnMain([call, function, payload = std::move(payload)] {
                 call.notify(function, payload.toJson());
             });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -251,6 +252,32 @@ TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSessionAndExitsWithFailure) {
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(program.readAllStandardError().toStdString(),
               std::string(platform::kNoGraphicalSessionMessage) + "\n");
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// A DISPLAY that names no X server: one line naming it and the way to run headless, status 1,
+// no abort. The number is the first one without a server's socket.
+TEST(StaleDisplay, TheProgramNamesTheDisplayAndExitsWithFailure) {
+    int number = 93;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+        ++number;
+    }
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    environment.insert("DISPLAY", display);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ORVANE_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "orvane: cannot open the X display \"" + display.toStdString() +
+                  "\" (no X server answers there, or it does not let this user in); to run "
+                  "without a desktop, start it under Xvfb: xvfb-run -a scripts/run\n");
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 

@@ -1,9 +1,12 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -66,27 +69,116 @@ TEST(SettingsStore, FileRoundTripKeepsTypesAndIsOwnerOnly) {
               1);
 }
 
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The copies of damaged files kept beside the settings file, by name.
+std::vector<std::filesystem::path> keptCopies(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> copies;
+    const std::string prefix = file.filename().string() + ".unreadable-";
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            copies.push_back(entry.path());
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+void writeSettings(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 TEST(SettingsStore, UnreadableFileIsKeptAsideNotOverwritten) {
     QTemporaryDir folder;
     const auto file = settingsFile(folder);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "{ not json";
+    writeSettings(file, "{ not json");
 
     auto store = SettingsStore::atFile(file);
     EXPECT_FALSE(store.value("anything"));
     store.setBoolean("flag", false);
 
-    auto aside = file;
-    aside += ".unreadable";
-    std::ifstream kept(aside);
-    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "{ not json");
+    const auto copies = keptCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readText(copies[0]), "{ not json");
     EXPECT_EQ(SettingsStore::atFile(file).boolean("flag"), false);
 }
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A second damaged file never replaces the copy of the first, also within the same second.
+TEST(SettingsStore, EachDamagedFileKeepsACopyOfItsOwn) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    const std::vector<std::string> damaged{
+        R"({"appKey": "first-key", "userValue": 1,)",
+        R"({"appKey": "second-key", "userValue": 2,)",
+        R"([1, 2, 3])",
+    };
+    for (const auto& text : damaged) {
+        writeSettings(file, text);
+        auto store = SettingsStore::atFile(file);
+        EXPECT_FALSE(store.value("appKey"));
+        store.setString("appKey", "fresh");
+    }
+
+    const auto copies = keptCopies(file);
+    ASSERT_EQ(copies.size(), damaged.size());
+    std::vector<std::string> kept;
+    for (const auto& copy : copies) {
+        kept.push_back(readText(copy));
+    }
+    std::sort(kept.begin(), kept.end());
+    auto expected = damaged;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(SettingsStore::atFile(file).string("appKey"), "fresh");
+}
+
+// An object holding `depth - 1` nested lists: `depth` levels in all.
+std::string nestedSettings(std::size_t depth) {
+    const std::size_t lists = depth - 1;
+    return R"({"text": "kept", "deep": )" + std::string(lists, '[') + std::string(lists, ']') + "}";
+}
+
+TEST(SettingsStore, AFileNestedTooDeepIsKeptAsideLikeAnyUnreadableOne) {
+    struct Case {
+        const char* name;
+        std::size_t depth;
+        bool readable;
+    };
+    const std::vector<Case> cases{
+        {"at the limit", SettingsStore::kMaxDepth, true},
+        {"one level over", SettingsStore::kMaxDepth + 1, false},
+        {"100,000 deep", 100000, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir folder;
+        const auto file = settingsFile(folder);
+        const std::string text = nestedSettings(test.depth);
+        writeSettings(file, text);
+
+        auto store = SettingsStore::atFile(file);
+        store.setBoolean("flag", true);
+
+        if (test.readable) {
+            EXPECT_EQ(store.string("text"), "kept");
+            EXPECT_TRUE(keptCopies(file).empty());
+            // The deep entry is of no kind the store reads: written back as it was.
+            const auto written =
+                orvane::json::parse(readText(file), SettingsStore::kMaxDepth).value();
+            EXPECT_EQ(written["deep"].dump(),
+                      std::string(test.depth - 1, '[') + std::string(test.depth - 1, ']'));
+        } else {
+            EXPECT_FALSE(store.string("text"));
+            const auto copies = keptCopies(file);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(readText(copies[0]), text);
+        }
+        EXPECT_EQ(SettingsStore::atFile(file).boolean("flag"), true);
+    }
 }
 
 // Entries of a kind the store does not read are kept as they are: no getter answers for them,
@@ -147,8 +239,7 @@ TEST(SettingsStore, AnUnreadableFileKeptAsideIsLogged) {
     namespace platform = orvane::platform;
     QTemporaryDir folder;
     const auto file = settingsFile(folder);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "{ not json";
+    writeSettings(file, "{ not json");
     platform::shutdownLogging();
     std::filesystem::remove(platform::logFilePath());
 
@@ -156,9 +247,11 @@ TEST(SettingsStore, AnUnreadableFileKeptAsideIsLogged) {
     platform::addFileLogTarget();
     platform::shutdownLogging();
 
+    const auto copies = keptCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
     const auto log = readText(platform::logFilePath());
-    EXPECT_NE(log.find(" - fail to read settings: " + file.string() + " (kept as " + file.string() +
-                       ".unreadable)\n"),
+    EXPECT_NE(log.find(" - fail to read settings: " + file.string() + " (kept as " +
+                       copies[0].string() + ")\n"),
               std::string::npos)
         << log;
 }

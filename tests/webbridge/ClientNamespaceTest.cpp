@@ -246,6 +246,29 @@ TEST(ClientNamespace, DownloadReportsProgressAndCompletionToThePage) {
     }
 }
 
+// A name that is not UTF-8 is saved under its very bytes, and the completion names that file.
+TEST(ClientNamespace, DownloadOfANameThatIsNotUtf8NamesTheFileSaved) {
+    test::TestPlatform platform;
+    test::StandIn standIn;
+    standIn.serveFile("/dl/%FF%FE.txt", FileReply{"raw bytes"});
+    const std::string url = standIn.origin() + "/dl/%FF%FE.txt";
+    const auto folder = platform::temporaryDirectory();
+    const auto destination = folder / "dl" / "\xff\xfe.txt";
+    const std::string fileUrl =
+        "file://" +
+        QUrl::toPercentEncoding(QByteArray::fromStdString(folder.string()), "/").toStdString() +
+        "/dl/%FF%FE.txt";
+    Bridge bridge;
+
+    const auto scripts =
+        bridge.call("client.download", R"({"url":")" + url + R"(","completed":"page.onDone"})");
+
+    EXPECT_EQ(scripts,
+              Answers{R"(page.onDone({"file":")" + fileUrl + R"(","md5":")" + url + R"("}))"});
+    std::ifstream saved(destination, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "raw bytes");
+}
+
 TEST(ClientNamespace, DownloadsThatCallNothing) {
     test::TestPlatform platform;
     test::StandIn standIn;
