@@ -123,8 +123,8 @@ void StyledButton::paintEvent(QPaintEvent*) {
                          layoutDirection());
 
     const QRect area = labelArea();
-    const QColor foreground =
-        m_style.foregroundColor ? m_style.foregroundColor->resolve(appearance) : QColor(Qt::black);
+    const ThemedColor* labelColor = m_style.labelColor();
+    const QColor foreground = labelColor ? labelColor->resolve(appearance) : QColor(Qt::black);
     QRect textArea = area;
     if (!m_imageName.isEmpty()) {
         const QColor tint = m_imageTint ? m_imageTint->resolve(appearance) : foreground;

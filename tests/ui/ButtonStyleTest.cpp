@@ -10,6 +10,7 @@
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/ThemeSwitch.h"
+#include "support/Contrast.h"
 
 namespace orvane {
 namespace {
@@ -95,6 +96,61 @@ TEST(StyledButton, DisabledLookIsAVeilOnly_TheActionStillRuns) {
     button.setDown(true);
     EXPECT_TRUE(
         same(renderOf(button).pixelColor(12, 12), DisabledColor.resolve(Appearance::light)));
+}
+
+TEST(ButtonStyle, DisabledLabelKeepsThreeToOneOnItsWashInBothAppearances) {
+    // The wash over either end of the gradient, or over the window behind a chromeless button.
+    struct Case {
+        const char* name;
+        ButtonStyle style;
+    };
+    const std::vector<Case> cases{{"primary", ButtonStyle::dialogPrimary(true)},
+                                  {"chromeless", ButtonStyle::chromeless(true)}};
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        const QColor veil = DisabledColor.resolve(appearance);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (appearance == Appearance::dark ? " dark" : " light"));
+            std::vector<QColor> grounds{over(veil, BackgroundColor.resolve(appearance))};
+            if (std::holds_alternative<const ThemedGradient*>(c.style.background)) {
+                grounds = {over(veil, AccentColor.resolve(appearance)),
+                           over(veil, GradientColor.resolve(appearance))};
+            }
+            ASSERT_NE(c.style.labelColor(), nullptr);
+            const QColor label = c.style.labelColor()->resolve(appearance);
+            const ButtonStyle enabled = c.name == std::string("primary")
+                                            ? ButtonStyle::dialogPrimary(false)
+                                            : ButtonStyle::chromeless(false);
+            const QColor enabledLabel = enabled.labelColor()->resolve(appearance);
+            for (const QColor& ground : grounds) {
+                EXPECT_GE(test::contrastRatio(label, ground), 3.0);
+                // Still reads as disabled: quieter than the label's full strength.
+                EXPECT_LT(test::contrastRatio(label, ground), 7.0);
+            }
+            EXPECT_NE(label.rgb(), enabledLabel.rgb());
+        }
+    }
+}
+
+TEST(StyledButton, DisabledPrimaryDrawsItsLabelInTheDisabledColour) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        StyledButton button(ButtonStyle::dialogPrimary(true));
+        button.setText("Export");
+        button.resize(80, 26);
+        const QImage image = renderOf(button);
+        const QColor label = DisabledForegroundColor.resolve(appearance);
+        int strokes = 0;
+        int white = 0;
+        for (int x = 0; x < 80; ++x) {
+            for (int y = 0; y < 26; ++y) {
+                strokes += same(image.pixelColor(x, y), label, 12);
+                white += same(image.pixelColor(x, y), QColor(Qt::white), 2);
+            }
+        }
+        EXPECT_GT(strokes, 10);
+        EXPECT_EQ(white, 0) << "no white label on the pale wash";
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 TEST(StyledButton, PressedTintShowsWhileHeld) {
