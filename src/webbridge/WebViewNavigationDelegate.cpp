@@ -1,6 +1,7 @@
 #include "webbridge/WebViewNavigationDelegate.h"
 
 #include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
 #include "platform/Services.h"
 
@@ -27,7 +28,13 @@ void WebViewNavigationDelegate::didFinishNavigation(bool /*ok*/) {
     }
     m_viewModel->setWebViewAlpha(1.0);
     setLoading(false);
-    if (platform::settings().boolean("Debugger") == true) {
+    const bool debugger = platform::settings().boolean("Debugger") == true;
+    // The page script stops the right-click menu; the keyboard's menu (Shift+F10, the Menu key)
+    // is asked for on the document itself, out of the script's reach, so the view refuses it.
+    if (auto* view = m_viewModel->webView()) {
+        view->setContextMenuPolicy(debugger ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    }
+    if (debugger) {
         return;
     }
     m_viewModel->evaluateJavaScript(QString::fromLatin1(contextMenuScript()));

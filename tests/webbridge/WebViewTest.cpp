@@ -132,10 +132,13 @@ TEST_F(WebFixture, DebuggerSwitchesTheContextMenu) {
 
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "event.preventDefault();");
+    // The keyboard's menu is asked of the view, past the page's script: the view refuses it.
+    EXPECT_EQ(viewModel.webView()->contextMenuPolicy(), Qt::NoContextMenu);
 
     platform.settings.setBoolean("Debugger", true);
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "null");
+    EXPECT_EQ(viewModel.webView()->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {
