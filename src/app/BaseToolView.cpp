@@ -1,7 +1,6 @@
 #include "app/BaseToolView.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/BaseToolViewModel.h"
@@ -9,6 +8,7 @@
 #include "app/ToolKind.h"
 #include "platform/EnumText.h"
 #include "platform/Localization.h"
+#include "ui/BusySpinner.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
@@ -85,10 +85,9 @@ BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar:
     m_busy->setFocusPolicy(Qt::ClickFocus);
     auto* busyColumn = new QVBoxLayout(m_busy);
     busyColumn->addStretch();
-    auto* spinner = new QProgressBar(m_busy);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
+    // Always running: the layer itself is shown only while busy.
+    auto* spinner = new BusySpinner(BusySpinner::Size::regular, m_busy);
+    spinner->setRunning(true);
     busyColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     m_busyText = new QLabel(m_busy);
     busyColumn->addWidget(m_busyText, 0, Qt::AlignHCenter);

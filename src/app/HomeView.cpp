@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
@@ -12,6 +11,7 @@
 #include "webbridge/WebView.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
+#include "ui/BusySpinner.h"
 #include "ui/Fonts.h"
 #include "ui/ImageAsset.h"
 #include "ui/Metrics.h"
@@ -36,12 +36,9 @@ HomeView::HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions, 
     auto* library = model.browserManager();
     m_page = new WebView(library, library->webView(), this);
     m_titleBar = new LibraryTitlebarView(model, primaryActions, this);
-    m_spinner = new QProgressBar(this);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(16, 16);
-    m_spinner->setVisible(model.isBusy());
-    connect(&model, &HomeViewModel::isBusyChanged, m_spinner, &QWidget::setVisible);
+    m_spinner = new BusySpinner(BusySpinner::Size::small, this);
+    m_spinner->setRunning(model.isBusy());
+    connect(&model, &HomeViewModel::isBusyChanged, m_spinner, &BusySpinner::setRunning);
 
     m_loading = new QWidget(this);
     m_loading->setAutoFillBackground(true);
