@@ -24,27 +24,27 @@ StyledButton::StyledButton(ButtonStyle style, QWidget* parent)
 }
 
 bool StyledButton::showsFocusRing() const {
-    return hasFocus() && !m_focusByMouse;
+    return hasFocus() && !m_quietFocus;
 }
 
 void StyledButton::focusInEvent(QFocusEvent* event) {
     // A window that comes back keeps the kind of focus it had.
     if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_focusByMouse = event->reason() == Qt::MouseFocusReason;
+        m_quietFocus = event->reason() == Qt::MouseFocusReason;
     }
     QAbstractButton::focusInEvent(event);
 }
 
 void StyledButton::mousePressEvent(QMouseEvent* event) {
     // The ring is for the keyboard: a click puts it away, a key brings it back.
-    m_focusByMouse = true;
+    m_quietFocus = true;
     update();
     QAbstractButton::mousePressEvent(event);
 }
 
 void StyledButton::keyPressEvent(QKeyEvent* event) {
-    if (m_focusByMouse) {
-        m_focusByMouse = false;
+    if (m_quietFocus) {
+        m_quietFocus = false;
         update();
     }
     // Space is the button's own key; Return and Enter press it as a dialog's buttons do.

@@ -55,7 +55,9 @@ private:
     const ThemedColor* m_imageTint = nullptr;
     QPointer<QWidget> m_labelWidget;
     bool m_hovering = false;
-    bool m_focusByMouse = false;
+    // No ring until the keyboard moves the focus: not for a click, nor for the focus a window
+    // hands its first control when it opens.
+    bool m_quietFocus = true;
 };
 
 }  // namespace orvane

@@ -40,13 +40,13 @@ StyledToggle::StyledToggle(ToggleStyle style, const QString& text, QWidget* pare
 }
 
 bool StyledToggle::showsFocusRing() const {
-    return hasFocus() && !m_focusByMouse;
+    return hasFocus() && !m_quietFocus;
 }
 
 void StyledToggle::focusInEvent(QFocusEvent* event) {
     // A window that comes back keeps the kind of focus it had.
     if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_focusByMouse = event->reason() == Qt::MouseFocusReason;
+        m_quietFocus = event->reason() == Qt::MouseFocusReason;
     }
     QAbstractButton::focusInEvent(event);
     // The button's own focus-in makes the focused radio the group's Tab stop; ours is the chosen.
@@ -106,14 +106,14 @@ bool StyledToggle::moveInGroup(bool forward) {
 
 void StyledToggle::mousePressEvent(QMouseEvent* event) {
     // The ring is for the keyboard: a click puts it away, a key brings it back.
-    m_focusByMouse = true;
+    m_quietFocus = true;
     update();
     QAbstractButton::mousePressEvent(event);
 }
 
 void StyledToggle::keyPressEvent(QKeyEvent* event) {
-    if (m_focusByMouse) {
-        m_focusByMouse = false;
+    if (m_quietFocus) {
+        m_quietFocus = false;
         update();
     }
     const bool plain = event->modifiers() == Qt::NoModifier ||

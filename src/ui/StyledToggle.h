@@ -59,7 +59,9 @@ private:
     QString m_imageName;
     QSize m_imageSize;
     const ThemedColor* m_imageTint = nullptr;
-    bool m_focusByMouse = false;
+    // No ring until the keyboard moves the focus: not for a click, nor for the focus a window
+    // hands its first control when it opens.
+    bool m_quietFocus = true;
 };
 
 }  // namespace orvane

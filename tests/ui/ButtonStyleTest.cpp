@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,39 @@ TEST(StyledButton, DisabledPrimaryDrawsItsLabelInTheDisabledColour) {
         }
         EXPECT_GT(strokes, 10);
         EXPECT_EQ(white, 0) << "no white label on the pale wash";
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+TEST(StyledButton, KeyboardFocusShowsARingInBothAppearances_AClickDoesNot) {
+    struct Case {
+        const char* name;
+        ButtonStyle style;
+        const ThemedColor& ring;
+    };
+    const std::vector<Case> cases{{"chromeless", ButtonStyle::chromeless(false), AccentColor},
+                                  {"primary", ButtonStyle::dialogPrimary(false),
+                                   IdealForegroundColor}};
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (appearance == Appearance::dark ? " dark" : " light"));
+            QWidget window;
+            auto* button = new StyledButton(c.style, &window);
+            button->setGeometry(0, 0, 80, 26);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
+            // The window hands its first control the focus quietly; Tab brings the ring.
+            EXPECT_FALSE(button->showsFocusRing());
+            button->clearFocus();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->showsFocusRing());
+            const QColor edge = renderOf(*button).pixelColor(40, 1);
+            EXPECT_TRUE(same(edge, c.ring.resolve(appearance), 40)) << edge.name().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_FALSE(button->showsFocusRing());
+        }
     }
     ThemeSwitch::instance().setAppearance(Appearance::light);
 }
