@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QQuickWidget>
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
@@ -33,6 +34,14 @@ void tint(QWidget& widget, QPalette::ColorRole role, const ThemedColor& colour) 
 HomeView::HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setMinimumSize(383, 560);
+    // The web engine draws the page through a scene-graph widget, which it adds once the page's
+    // first load begins; a window that has none when it is made would then be destroyed and made
+    // again to draw through the same graphics interface (a black flash, a new window id). A hidden
+    // one from the start gives the window that interface when it is first made. Where the scene
+    // graph draws in software it asks for nothing, and nothing changes.
+    auto* graphicsSentinel = new QQuickWidget(this);
+    graphicsSentinel->setAttribute(Qt::WA_DontShowOnScreen);
+    graphicsSentinel->hide();
     auto* library = model.browserManager();
     m_page = new WebView(library, library->webView(), this);
     m_titleBar = new LibraryTitlebarView(model, primaryActions, this);
