@@ -114,7 +114,8 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
         cluster->addWidget(rightCommands);
     if (m_helpId) {
         m_helpButton = barButton("QuestionCircle", m_trailing);
-        ToolTipView::attach(*m_helpButton, QString::fromStdString(platform::localized("Shell.Help")));
+        ToolTipView::attach(*m_helpButton,
+                            QString::fromStdString(platform::localized("Shell.Help")));
         connect(m_helpButton, &StyledButton::clicked, this, &TitleBar::askHelp);
         cluster->addWidget(m_helpButton);
         cluster->addSpacing(trailing);

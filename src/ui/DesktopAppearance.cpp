@@ -66,20 +66,21 @@ void DesktopAppearance::read(const QString& method) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call << kGroup << kKey;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kReadTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, method](QDBusPendingCallWatcher* answer) {
-                answer->deleteLater();
-                const QDBusMessage reply = answer->reply();
-                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                    take(reply.arguments().constFirst());
-                    return;
-                }
-                // Portals before version 2 know only Read.
-                if (method == QStringLiteral("ReadOne") &&
-                    reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
-                    read(QStringLiteral("Read"));
-                }
-            });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, method](QDBusPendingCallWatcher* answer) {
+            answer->deleteLater();
+            const QDBusMessage reply = answer->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                take(reply.arguments().constFirst());
+                return;
+            }
+            // Portals before version 2 know only Read.
+            if (method == QStringLiteral("ReadOne") &&
+                reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
+                read(QStringLiteral("Read"));
+            }
+        });
 }
 
 void DesktopAppearance::settingChanged(const QString& group, const QString& key,

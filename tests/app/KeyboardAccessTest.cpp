@@ -33,9 +33,9 @@
 namespace orvane::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using ::testing::Contains;
 
 class Keyboard : public BrowserWindowFixture {
 protected:

@@ -23,12 +23,12 @@
 #include "imagetools/ExportImagesViewModel.h"
 #include "imagetools/ImageTools.h"
 #include "imagetools/SlideRangeSelector.h"
+#include "support/FocusWalk.h"
 #include "ui/FocusableTextField.h"
 #include "ui/SliderWithStepperField.h"
 #include "ui/StepperField.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
-#include "support/FocusWalk.h"
 
 namespace orvane {
 namespace {

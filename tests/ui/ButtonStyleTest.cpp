@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "support/Contrast.h"
 #include "ui/ButtonStyle.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/ThemeSwitch.h"
-#include "support/Contrast.h"
 
 namespace orvane {
 namespace {
@@ -110,7 +110,8 @@ TEST(ButtonStyle, DisabledLabelKeepsThreeToOneOnItsWashInBothAppearances) {
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         const QColor veil = DisabledColor.resolve(appearance);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (appearance == Appearance::dark ? " dark" : " light"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (appearance == Appearance::dark ? " dark" : " light"));
             std::vector<QColor> grounds{over(veil, BackgroundColor.resolve(appearance))};
             if (std::holds_alternative<const ThemedGradient*>(c.style.background)) {
                 grounds = {over(veil, AccentColor.resolve(appearance)),
@@ -160,13 +161,14 @@ TEST(StyledButton, KeyboardFocusShowsARingInBothAppearances_AClickDoesNot) {
         ButtonStyle style;
         const ThemedColor& ring;
     };
-    const std::vector<Case> cases{{"chromeless", ButtonStyle::chromeless(false), AccentColor},
-                                  {"primary", ButtonStyle::dialogPrimary(false),
-                                   IdealForegroundColor}};
+    const std::vector<Case> cases{
+        {"chromeless", ButtonStyle::chromeless(false), AccentColor},
+        {"primary", ButtonStyle::dialogPrimary(false), IdealForegroundColor}};
     for (const auto appearance : {Appearance::light, Appearance::dark}) {
         ThemeSwitch::instance().setAppearance(appearance);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (appearance == Appearance::dark ? " dark" : " light"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (appearance == Appearance::dark ? " dark" : " light"));
             QWidget window;
             auto* button = new StyledButton(c.style, &window);
             button->setGeometry(0, 0, 80, 26);
