@@ -89,6 +89,9 @@ void HomeView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
+        // The view itself holds the focus the window hands out when it opens: no button shows a
+        // ring before the keyboard is used, and the first Tab reaches the first button.
+        setFocus(Qt::OtherFocusReason);
         m_model.client().start();
     }
 }

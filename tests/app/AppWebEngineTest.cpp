@@ -1,9 +1,11 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -103,6 +105,24 @@ TEST_F(ShellWithPages, StartUp_TheMainWindowIsMadeOnceAndKeptThroughTheFirstLoad
     EXPECT_EQ(main->winId(), shownAs);
     EXPECT_EQ(events.shows[main], 1);
     EXPECT_LE(events.winIdChanges[main], 1) << "made once, not destroyed and made again";
+}
+
+TEST_F(ShellWithPages, TheLibraryPageTakesTheKeyboardWhenClicked) {
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    QWidget& window = *app.mainWindow();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    DragWebView* view = library.webView();
+    ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    // Below the title bar, on the page itself.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(100, 200));
+    ASSERT_TRUE(test::waitFor([&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == view || view->isAncestorOf(focused));
+    }));
 }
 
 TEST_F(ShellWithPages, ClosingABrowserWindow_BlanksItsPageAndClearsItsSessionStorage) {

@@ -73,6 +73,19 @@ TEST_F(Keyboard, TabReachesEveryTitleBarButtonOfTheLibraryInReadingOrder) {
     }
 }
 
+TEST_F(Keyboard, TheLibraryOpensWithoutARingAndTheFirstTabReachesTheFirstButton) {
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    auto* view = qobject_cast<HomeView*>(app.mainWindow()->content());
+    ASSERT_NE(view, nullptr);
+    app.finishInitialing();
+    activate(*view->window());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->titleBar()->toolsToggle());
+    EXPECT_TRUE(view->titleBar()->toolsToggle()->showsFocusRing());
+}
+
 TEST_F(Keyboard, SpaceAndReturnPressTheFocusedButtonsAndToggles) {
     HomeView& view = home();
     activate(*view.window());
