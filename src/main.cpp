@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 
 #include "app/AppDelegate.h"
@@ -15,6 +16,7 @@
 #include "platform/StandardPaths.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
+#include "ui/ThemeSwitch.h"
 #include "webbridge/WebEngineSetup.h"
 
 // Builds the application and runs it. URLs on the command line (message URLs of the application's
@@ -58,6 +60,8 @@ int main(int argc, char* argv[]) {
     orvane::QtDialogs dialogs;
     orvane::platform::installDialogs(dialogs);
     orvane::FocusRingFreeStyle::install();
+    // "System" follows the desktop's light or dark preference while the application runs.
+    orvane::ThemeSwitch::instance().followDesktop(QDBusConnection::sessionBus());
 
     orvane::AppDelegate delegate;
     orvane::installDesignTools(delegate);

@@ -1,7 +1,6 @@
 #include "app/BaseToolView.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/BaseToolViewModel.h"
@@ -9,6 +8,7 @@
 #include "app/ToolKind.h"
 #include "platform/EnumText.h"
 #include "platform/Localization.h"
+#include "ui/BusySpinner.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
@@ -63,7 +63,7 @@ std::string toolHelpId(const std::string& rawValue) {
 
 BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar::HelpAction help,
                            QWidget* parent)
-    : QWidget(parent), m_model(model) {
+    : QWidget(parent), m_model(model), m_content(content) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -81,12 +81,13 @@ BaseToolView::BaseToolView(BaseToolViewModel& model, QWidget* content, TitleBar:
     column->addWidget(m_area, 1);
 
     m_busy = coverLayer(m_area, busyOpacity);
+    // Holds the focus while shown, yet is no Tab stop.
+    m_busy->setFocusPolicy(Qt::ClickFocus);
     auto* busyColumn = new QVBoxLayout(m_busy);
     busyColumn->addStretch();
-    auto* spinner = new QProgressBar(m_busy);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
+    // Always running: the layer itself is shown only while busy.
+    auto* spinner = new BusySpinner(BusySpinner::Size::regular, m_busy);
+    spinner->setRunning(true);
     busyColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     m_busyText = new QLabel(m_busy);
     busyColumn->addWidget(m_busyText, 0, Qt::AlignHCenter);
@@ -123,12 +124,29 @@ void BaseToolView::resizeEvent(QResizeEvent* event) {
 void BaseToolView::follow() {
     m_busyText->setText(m_model.promptMsg());
     m_promptText->setText(m_model.promptMsg());
+    const bool busyShown = m_busy->isVisibleTo(this);
+    const bool promptShown = m_prompt->isVisibleTo(this);
+    const bool covered = m_model.isBusy() || m_model.isShowPrompt();
+    // A covered control is out of reach of Tab and typing as well as of the mouse; the content is
+    // given back before the layers go, so that the focus can return to it.
+    if (m_content && !covered) {
+        m_content->setEnabled(true);
+    }
     // Hidden layers are taken out entirely, so the content below keeps every click.
     m_busy->setVisible(m_model.isBusy());
     m_prompt->setVisible(m_model.isShowPrompt());
     m_busy->setGeometry(m_area->rect());
     m_prompt->setGeometry(m_area->rect());
     m_prompt->raise();
+    if (m_content && covered) {
+        m_content->setEnabled(false);
+    }
+    // A layer that has just appeared takes the focus, the top one first.
+    if (m_model.isShowPrompt() && !promptShown) {
+        m_check->setFocus(Qt::OtherFocusReason);
+    } else if (m_model.isBusy() && !busyShown && !m_model.isShowPrompt()) {
+        m_busy->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace orvane

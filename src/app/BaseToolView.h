@@ -21,7 +21,8 @@ std::string toolHelpId(const std::string& rawValue);
 // The frame of every tool page: a title bar naming the tool, the page's own content, and over it
 // a busy layer (spinner and prompt text) while the model is busy and a prompt layer (prompt text
 // and a button running the model's check) while it asks for attention. A hidden layer takes no
-// clicks. GUI thread only.
+// clicks; a shown one takes the keyboard focus (the prompt's on its button) and keeps the content
+// under it out of reach of the keyboard too. GUI thread only.
 class BaseToolView : public QWidget {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ private:
     void follow();
 
     BaseToolViewModel& m_model;
+    QWidget* m_content = nullptr;
     TitleBar* m_titleBar = nullptr;
     QWidget* m_area = nullptr;
     QWidget* m_busy = nullptr;

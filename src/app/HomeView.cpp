@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <QLabel>
-#include <QProgressBar>
+#include <QQuickWidget>
 #include <QVBoxLayout>
 
 #include "app/HomeViewModel.h"
@@ -12,6 +12,7 @@
 #include "webbridge/WebView.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
+#include "ui/BusySpinner.h"
 #include "ui/Fonts.h"
 #include "ui/ImageAsset.h"
 #include "ui/Metrics.h"
@@ -33,15 +34,20 @@ void tint(QWidget& widget, QPalette::ColorRole role, const ThemedColor& colour) 
 HomeView::HomeView(HomeViewModel& model, const QList<QAction*>& primaryActions, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setMinimumSize(383, 560);
+    // The web engine draws the page through a scene-graph widget, which it adds once the page's
+    // first load begins; a window that has none when it is made would then be destroyed and made
+    // again to draw through the same graphics interface (a black flash, a new window id). A hidden
+    // one from the start gives the window that interface when it is first made. Where the scene
+    // graph draws in software it asks for nothing, and nothing changes.
+    auto* graphicsSentinel = new QQuickWidget(this);
+    graphicsSentinel->setAttribute(Qt::WA_DontShowOnScreen);
+    graphicsSentinel->hide();
     auto* library = model.browserManager();
     m_page = new WebView(library, library->webView(), this);
     m_titleBar = new LibraryTitlebarView(model, primaryActions, this);
-    m_spinner = new QProgressBar(this);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(16, 16);
-    m_spinner->setVisible(model.isBusy());
-    connect(&model, &HomeViewModel::isBusyChanged, m_spinner, &QWidget::setVisible);
+    m_spinner = new BusySpinner(BusySpinner::Size::small, this);
+    m_spinner->setRunning(model.isBusy());
+    connect(&model, &HomeViewModel::isBusyChanged, m_spinner, &BusySpinner::setRunning);
 
     m_loading = new QWidget(this);
     m_loading->setAutoFillBackground(true);
@@ -83,6 +89,9 @@ void HomeView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
+        // The view itself holds the focus the window hands out when it opens: no button shows a
+        // ring before the keyboard is used, and the first Tab reaches the first button.
+        setFocus(Qt::OtherFocusReason);
         m_model.client().start();
     }
 }

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 class QAction;
-class QProgressBar;
 
 namespace orvane {
 
+class BusySpinner;
 class HomeViewModel;
 class LibraryTitlebarView;
 
@@ -26,7 +26,7 @@ public:
     bool isShowingLibrary() const;
     QWidget* loadingLayer() const { return m_loading; }
     LibraryTitlebarView* titleBar() const { return m_titleBar; }
-    QProgressBar* spinner() const { return m_spinner; }
+    BusySpinner* spinner() const { return m_spinner; }
     QSize sizeHint() const override;
 
 protected:
@@ -40,7 +40,7 @@ private:
     HomeViewModel& m_model;
     QWidget* m_page = nullptr;
     LibraryTitlebarView* m_titleBar = nullptr;
-    QProgressBar* m_spinner = nullptr;
+    BusySpinner* m_spinner = nullptr;
     QWidget* m_loading = nullptr;
     bool m_started = false;
 };

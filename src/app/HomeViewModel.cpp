@@ -59,7 +59,7 @@ void HomeViewModel::applyAppearance(ApplicationThemeKind theme) {
     auto& themeSwitch = ThemeSwitch::instance();
     switch (theme) {
         case ApplicationThemeKind::system:
-            themeSwitch.setAppearance(themeSwitch.systemAppearance());
+            themeSwitch.followSystem();
             return;
         case ApplicationThemeKind::light:
             themeSwitch.setAppearance(Appearance::light);

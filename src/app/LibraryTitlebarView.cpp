@@ -1,5 +1,7 @@
 #include "app/LibraryTitlebarView.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -64,6 +66,16 @@ LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model,
     connect(m_primaryButton, &StyledButton::clicked, this,
             [this] { popUpBelow(*m_primaryMenu, *m_primaryButton); });
     m_bar->appendTrailing(m_primaryButton);
+    // F10 opens the menu, as on the desktop's own windows.
+    auto* openMenu = new QAction(this);
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, this, [this] {
+        popUpBelow(*m_primaryMenu, *m_primaryButton);
+        if (!m_primaryMenu->actions().isEmpty())
+            m_primaryMenu->setActiveAction(m_primaryMenu->actions().constFirst());
+    });
+    addAction(openMenu);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);

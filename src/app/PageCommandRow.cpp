@@ -44,6 +44,7 @@ PageTitleButtons makePageTitleButtons(const std::vector<QWidget*>& before) {
                         QString::fromStdString(platform::localized("Library.Redo")));
     addTrailing(row, buttons.reload);
     buttons.help = titleBarImageButton("QuestionCircle", buttons.widget);
+    ToolTipView::attach(*buttons.help, QString::fromStdString(platform::localized("Shell.Help")));
     addTrailing(row, buttons.help);
     return buttons;
 }

@@ -91,10 +91,9 @@ SettingsView::SettingsView(HomeViewModel& model, QWidget* parent)
     int index = 0;
     for (const auto kind : allCases<ApplicationKind>()) {
         // The application's own radios, as in the tools: the chosen one filled with the accent,
-        // clear in either appearance. They take the keyboard focus, unlike the tools' radios.
+        // clear in either appearance.
         auto* radio = new StyledToggle(ToggleStyle::metroRadio,
                                        QString::fromStdString(localizedName(kind)), radios);
-        radio->setFocusPolicy(Qt::StrongFocus);
         m_hosts->addButton(radio, index++);
         radioColumn->addWidget(radio);
     }

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "platform/Localization.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
+#include "ui/ToolTipView.h"
 
 namespace orvane {
 
@@ -112,11 +114,14 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
         cluster->addWidget(rightCommands);
     if (m_helpId) {
         m_helpButton = barButton("QuestionCircle", m_trailing);
+        ToolTipView::attach(*m_helpButton,
+                            QString::fromStdString(platform::localized("Shell.Help")));
         connect(m_helpButton, &StyledButton::clicked, this, &TitleBar::askHelp);
         cluster->addWidget(m_helpButton);
         cluster->addSpacing(trailing);
     }
     m_pinButton = barButton("Pin", m_trailing);
+    ToolTipView::attach(*m_pinButton, QString::fromStdString(platform::localized("Shell.Pin")));
     connect(m_pinButton, &StyledButton::clicked, this, &TitleBar::togglePin);
     cluster->addWidget(m_pinButton);
     cluster->addSpacing(trailing);

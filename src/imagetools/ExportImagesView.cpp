@@ -2,7 +2,13 @@
 
 #include "imagetools/ExportImagesViewModel.h"
 #include "imagetools/ExportPageParts.h"
+
+#include <QLineEdit>
+#include <QSlider>
+
+#include "platform/LocalizedText.h"
 #include "ui/SliderWithStepperField.h"
+#include "ui/StepperField.h"
 #include "ui/StepperFieldModel.h"
 
 namespace orvane {
@@ -30,6 +36,10 @@ ExportImagesView::ExportImagesView(ExportImagesViewModel& model, const HomeViewM
             connect(&model, &ExportImagesViewModel::imageWidthChanged, width,
                     [width](int value) { width->setBoundValue(value); });
             m_width = new SliderWithStepperField(*width, kStepperFieldWidth, this);
+            // The heading above names both parts of the field for a screen reader.
+            const QString name = platform::localizedText("ExportImages.ImageWidthHeader");
+            m_width->slider().setAccessibleName(name);
+            m_width->stepperField().editor().setAccessibleName(name);
             column.addWidget(m_width);
         });
     m_range = parts.range;

@@ -1,5 +1,6 @@
 #include "imagetools/JoinImagesWatermarkKindsView.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -117,6 +118,8 @@ JoinImagesWatermarkKindsView::JoinImagesWatermarkKindsView(JoinImagesViewModel& 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     column->addLayout(row);
+    auto* keyboardGroup = new QButtonGroup(this);
+    keyboardGroup->setExclusive(false);
     for (const WatermarkSettingKind kind : allCases<WatermarkSettingKind>()) {
         JoinImagesKindViewBuilder builder{
             [&viewModel] {
@@ -133,6 +136,8 @@ JoinImagesWatermarkKindsView::JoinImagesWatermarkKindsView(JoinImagesViewModel& 
                                                              this);
         m_selectors.push_back(selector);
         row->addWidget(selector);
+        // One keyboard group; the model keeps the choice single.
+        keyboardGroup->addButton(&selector->radioButton());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "imagetools/SlideRangeSelector.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -31,6 +32,9 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     // column), while the buttons never become narrower than their whole labels.
     m_kinds = new QHBoxLayout();
     m_kinds->setSpacing(0);
+    // One keyboard group; the model keeps the choice single.
+    auto* keyboardGroup = new QButtonGroup(this);
+    keyboardGroup->setExclusive(false);
     for (const SlideRangeKind kind : allCases<SlideRangeKind>()) {
         if (!m_kindButtons.empty()) {
             auto* gap = new QSpacerItem(0, 0);
@@ -50,6 +54,7 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
         });
         m_kinds->addWidget(button, 0, Qt::AlignVCenter);
         m_kindButtons.emplace(kind, button);
+        keyboardGroup->addButton(button);
     }
     m_kinds->addStretch();
     column->addLayout(m_kinds);
@@ -57,6 +62,9 @@ SlideRangeSelector::SlideRangeSelector(SlideRangeSelectorModel& model, QWidget* 
     m_rangeField = new FocusableTextField(this);
     MetroTextFieldStyle::apply(*m_rangeField);
     m_rangeField->setFixedHeight(kRangeFieldHeight);
+    // The numbers typed here are the choice of the radio that names them.
+    m_rangeField->setAccessibleName(
+        platform::localizedText(localizationKey(SlideRangeKind::arraySlides)));
     m_rangeField->setPlaceholderText(
         platform::localizedText("SlideRangeSelector.SlideRangeArrayStringWatermark"));
     m_rangeField->setStringValue(model.slideRangeArrayString());

@@ -27,6 +27,8 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"ToolKind.JoinImages", "Join Slides into One Image"},
         {"Shell.Placeholder", "%@ will appear here."},
         {"Shell.Menu", "Main Menu"},
+        {"Shell.Help", "Help"},
+        {"Shell.Pin", "Keep on Top"},
         {"Shell.Settings", "Settings…"},
         {"Shell.Quit", "Quit"},
         {"Global.Appearance", "Appearance"},

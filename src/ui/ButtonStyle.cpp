@@ -51,6 +51,11 @@ ButtonStyle ButtonStyle::sidebarMenu() {
             false};
 }
 
+const ThemedColor* ButtonStyle::labelColor() const {
+    // The disabled wash is nearly opaque and pale: a light label would vanish into it.
+    return disabled ? &palette::DisabledForegroundColor : foregroundColor;
+}
+
 const ThemedColor& ButtonStyle::stateColor(bool disabled, bool pressed, bool hovering) {
     if (disabled) {
         return palette::DisabledColor;

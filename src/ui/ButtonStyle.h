@@ -33,6 +33,9 @@ struct ButtonStyle {
     // The rows of the tools menu.
     static ButtonStyle sidebarMenu();
 
+    // The colour of the label: the foreground colour, or the muted disabled one.
+    const ThemedColor* labelColor() const;
+
     // The veil over the surface: disabled wins over pressed, pressed over hovering.
     static const ThemedColor& stateColor(bool disabled, bool pressed, bool hovering);
     // No corner is rounder than half the shorter side.

@@ -30,6 +30,9 @@ inline constexpr ThemedColor HitAreaColor{ThemedColor(0xFFFFFFFF, 0xFFFFFFFF), 0
 inline constexpr ThemedColor HoverColor{Gray3Color, 0.25};
 inline constexpr ThemedColor HighlightColor{ForegroundColor, 0.06};
 inline constexpr ThemedColor DisabledColor{IdealForegroundColor, 0.9};
+// The label of a disabled button, on the pale DisabledColor wash in both appearances: muted, so
+// that it reads as unavailable, and still at least 3:1 against the wash.
+inline constexpr ThemedColor DisabledForegroundColor{0xFF66758F, 0xFF66758F};
 
 // Second names: the very same colours.
 inline constexpr const ThemedColor& IconColor = Gray5Color;

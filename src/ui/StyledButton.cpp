@@ -1,11 +1,17 @@
 #include "ui/StyledButton.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 #include <utility>
 
+#include "ui/FocusRing.h"
 #include "ui/ImageAsset.h"
+#include "ui/Palette.h"
 #include "ui/ThemeSwitch.h"
 
 namespace orvane {
@@ -14,7 +20,40 @@ StyledButton::StyledButton(ButtonStyle style, QWidget* parent)
     : QAbstractButton(parent), m_style(std::move(style)) {
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+bool StyledButton::showsFocusRing() const {
+    return hasFocus() && !m_quietFocus;
+}
+
+void StyledButton::focusInEvent(QFocusEvent* event) {
+    // A window that comes back keeps the kind of focus it had.
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_quietFocus = event->reason() == Qt::MouseFocusReason;
+    }
+    QAbstractButton::focusInEvent(event);
+}
+
+void StyledButton::mousePressEvent(QMouseEvent* event) {
+    // The ring is for the keyboard: a click puts it away, a key brings it back.
+    m_quietFocus = true;
+    update();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void StyledButton::keyPressEvent(QKeyEvent* event) {
+    if (m_quietFocus) {
+        m_quietFocus = false;
+        update();
+    }
+    // Space is the button's own key; Return and Enter press it as a dialog's buttons do.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void StyledButton::setButtonStyle(ButtonStyle style) {
@@ -122,9 +161,19 @@ void StyledButton::paintEvent(QPaintEvent*) {
     m_style.paintSurface(painter, surfaceRect(), isDown(), m_hovering, appearance,
                          layoutDirection());
 
+    if (showsFocusRing()) {
+        // On the accent surface the accent itself would not show: the ring takes the label's
+        // colour there, inside the edge.
+        const bool onAccent = std::holds_alternative<const ThemedGradient*>(m_style.background);
+        paintFocusRing(painter, surfaceRect(),
+                       ButtonStyle::effectiveCornerRadius(m_style.cornerRadius, size()),
+                       onAccent ? palette::IdealForegroundColor.resolve(appearance)
+                                : palette::AccentColor.resolve(appearance));
+    }
+
     const QRect area = labelArea();
-    const QColor foreground =
-        m_style.foregroundColor ? m_style.foregroundColor->resolve(appearance) : QColor(Qt::black);
+    const ThemedColor* labelColor = m_style.labelColor();
+    const QColor foreground = labelColor ? labelColor->resolve(appearance) : QColor(Qt::black);
     QRect textArea = area;
     if (!m_imageName.isEmpty()) {
         const QColor tint = m_imageTint ? m_imageTint->resolve(appearance) : foreground;

@@ -1,10 +1,15 @@
 #include "ui/StyledToggle.h"
 
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/FocusRing.h"
 #include "ui/ImageAsset.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -25,10 +30,118 @@ StyledToggle::StyledToggle(ToggleStyle style, const QString& text, QWidget* pare
     : QAbstractButton(parent), m_style(style) {
     setCheckable(true);
     setAutoExclusive(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setText(text);
     setSizePolicy(style == ToggleStyle::metroFlat ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                   style == ToggleStyle::metroFlat ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    if (style == ToggleStyle::metroRadio) {
+        connect(this, &QAbstractButton::toggled, this, [this] { placeGroupTabStop(); });
+    }
+}
+
+bool StyledToggle::showsFocusRing() const {
+    return hasFocus() && !m_quietFocus;
+}
+
+void StyledToggle::focusInEvent(QFocusEvent* event) {
+    // A window that comes back keeps the kind of focus it had.
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_quietFocus = event->reason() == Qt::MouseFocusReason;
+    }
+    QAbstractButton::focusInEvent(event);
+    // The button's own focus-in makes the focused radio the group's Tab stop; ours is the chosen.
+    placeGroupTabStop();
+}
+
+void StyledToggle::showEvent(QShowEvent* event) {
+    QAbstractButton::showEvent(event);
+    // By now the owner has put its radios into their group.
+    placeGroupTabStop();
+}
+
+void StyledToggle::placeGroupTabStop() {
+    if (m_style != ToggleStyle::metroRadio || !group()) {
+        return;
+    }
+    const QList<QAbstractButton*> members = group()->buttons();
+    QAbstractButton* stop = nullptr;
+    for (QAbstractButton* member : members) {
+        if (member->isChecked()) {
+            stop = member;
+            break;
+        }
+    }
+    if (!stop && !members.isEmpty()) {
+        stop = members.constFirst();
+    }
+    for (QAbstractButton* member : members) {
+        const Qt::FocusPolicy policy = member == stop ? Qt::StrongFocus : Qt::ClickFocus;
+        if (member->focusPolicy() != policy) {
+            member->setFocusPolicy(policy);
+        }
+    }
+}
+
+bool StyledToggle::moveInGroup(bool forward) {
+    if (m_style != ToggleStyle::metroRadio || !group()) {
+        return false;
+    }
+    const QList<QAbstractButton*> members = group()->buttons();
+    const qsizetype count = members.size();
+    const qsizetype at = members.indexOf(this);
+    for (qsizetype step = 1; step < count; ++step) {
+        QAbstractButton* next = members.at((at + (forward ? step : count - step)) % count);
+        if (!next->isEnabled() || !next->isVisibleTo(window())) {
+            continue;
+        }
+        next->setFocus(Qt::OtherFocusReason);
+        // Moving to a radio chooses it, as the desktop's radio groups do.
+        if (!next->isChecked()) {
+            next->click();
+        }
+        return true;
+    }
+    return true;
+}
+
+void StyledToggle::mousePressEvent(QMouseEvent* event) {
+    // The ring is for the keyboard: a click puts it away, a key brings it back.
+    m_quietFocus = true;
+    update();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void StyledToggle::keyPressEvent(QKeyEvent* event) {
+    if (m_quietFocus) {
+        m_quietFocus = false;
+        update();
+    }
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    if (plain && m_style == ToggleStyle::metroRadio && group()) {
+        const bool reversed = layoutDirection() == Qt::RightToLeft;
+        switch (event->key()) {
+            case Qt::Key_Down:
+                moveInGroup(true);
+                return;
+            case Qt::Key_Up:
+                moveInGroup(false);
+                return;
+            case Qt::Key_Right:
+                moveInGroup(!reversed);
+                return;
+            case Qt::Key_Left:
+                moveInGroup(reversed);
+                return;
+            default:
+                break;
+        }
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void StyledToggle::setImageLabel(const QString& assetName, QSize size, const ThemedColor* tint) {
@@ -90,16 +203,11 @@ void StyledToggle::paintLabel(QPainter& painter, const QRect& area, Qt::Alignmen
 
 void StyledToggle::paintIndicator(QPainter& painter, const QRectF& box) const {
     const bool radio = m_style == ToggleStyle::metroRadio;
-    if (hasFocus()) {
-        // Only switches given a focus policy take the focus; they show it as a ring.
-        QPainterPath ring;
-        const QRectF around = box.adjusted(-2, -2, 2, 2);
-        if (radio) {
-            ring.addEllipse(around);
-        } else {
-            ring.addRoundedRect(around, boxCornerRadius + 2, boxCornerRadius + 2);
-        }
-        painter.strokePath(ring, QPen(palette::AccentColor.resolve(), 1));
+    if (showsFocusRing()) {
+        // Around the indicator, clear of it: the checked indicator is the accent colour itself.
+        const QRectF around = box.adjusted(-3, -3, 3, 3);
+        paintFocusRing(painter, around, radio ? around.width() / 2 : boxCornerRadius + 3,
+                       palette::AccentColor.resolve());
     }
     QPainterPath shape;
     if (radio) {
@@ -158,12 +266,20 @@ void StyledToggle::paintEvent(QPaintEvent*) {
                 tile, (isChecked() ? palette::HighlightColor : palette::HitAreaColor).resolve());
             const QRect label = rect().adjusted(flatMargin, flatMargin, -flatMargin, -flatMargin);
             paintLabel(painter, label, Qt::AlignCenter, labelColor, true);
+            if (showsFocusRing()) {
+                paintFocusRing(painter, QRectF(rect()), boxCornerRadius,
+                               palette::AccentColor.resolve());
+            }
             break;
         }
         case ToggleStyle::noReact: {
             const QColor color =
                 (isChecked() ? palette::ForegroundColor : palette::Gray4Color).resolve();
             paintLabel(painter, rect(), Qt::AlignCenter, color, false);
+            if (showsFocusRing()) {
+                paintFocusRing(painter, QRectF(rect()), boxCornerRadius,
+                               palette::AccentColor.resolve());
+            }
             break;
         }
     }

@@ -16,9 +16,11 @@ enum class ToggleStyle {
 };
 
 // A checkable button drawn in a ToggleStyle. Its label is its text or an image asset (tinted as
-// the text would be). Check box, radio and flat labels are cut to one line. It takes no keyboard
-// focus unless given a focus policy; then a ring around the indicator shows the focus. Main
-// thread only.
+// the text would be). Check box, radio and flat labels are cut to one line. It takes the keyboard
+// focus by Tab and by click and shows a ring while the focus came from the keyboard; Space, Return
+// and Enter turn it over. Radios put in one QButtonGroup (exclusive or not) form a keyboard group:
+// Tab enters it at the chosen radio (the first when none is), and the arrow keys move to the
+// next or previous radio and choose it. Main thread only.
 class StyledToggle : public QAbstractButton {
     Q_OBJECT
 
@@ -34,19 +36,32 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Whether the focus ring is drawn: the switch has the focus, and not from a mouse click.
+    bool showsFocusRing() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QSize labelSize() const;
     void paintLabel(QPainter& painter, const QRect& area, Qt::Alignment alignment,
                     const QColor& color, bool oneLine) const;
     void paintIndicator(QPainter& painter, const QRectF& box) const;
+    // Only the chosen radio of a keyboard group is a Tab stop.
+    void placeGroupTabStop();
+    bool moveInGroup(bool forward);
 
     ToggleStyle m_style;
     QString m_imageName;
     QSize m_imageSize;
     const ThemedColor* m_imageTint = nullptr;
+    // No ring until the keyboard moves the focus: not for a click, nor for the focus a window
+    // hands its first control when it opens.
+    bool m_quietFocus = true;
 };
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "webbridge/WebViewNavigationDelegate.h"
 
 #include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
 #include "platform/Services.h"
 

@@ -1,6 +1,7 @@
 #include "webbridge/WindowLevel.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace orvane {
 
@@ -8,15 +9,17 @@ void setWindowFloating(QWidget& window, bool floating) {
     if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floating) {
         return;
     }
-    const bool visible = window.isVisible();
-    const bool active = window.isActiveWindow();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    if (visible) {
-        window.show();
+    const Qt::WindowFlags flags = window.windowFlags().setFlag(Qt::WindowStaysOnTopHint, floating);
+    if (QWindow* native = window.windowHandle()) {
+        // The widget's own flag change would destroy the native window and make a new one (a
+        // flash, a new window id, the focus lost); the platform window takes the level in place
+        // instead (on X11 the window manager's above state).
+        window.overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
     }
-    if (active) {
-        window.activateWindow();
-    }
+    // No native window yet: the flag is simply taken along when it is made.
+    window.setWindowFlags(flags);
 }
 
 }  // namespace orvane

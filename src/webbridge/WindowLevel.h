@@ -4,9 +4,9 @@ class QWidget;
 
 namespace orvane {
 
-// Puts a top-level window on the floating level ("stays on top") or back on the normal one.
-// Changing the level re-creates the native window, so a visible window is shown again and, when
-// it was the active window, made active again.
+// Puts a top-level window on the floating level ("stays on top") or back on the normal one. A
+// window that exists keeps its native window (its id, its place, its focus): the level is set on
+// it in place.
 void setWindowFloating(QWidget& window, bool floating);
 
 }  // namespace orvane

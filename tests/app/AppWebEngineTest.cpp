@@ -1,4 +1,7 @@
+#include <map>
+
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QMenu>
@@ -69,6 +72,59 @@ TEST_F(ShellWithPages, StartUp_ShowsTheLibraryPageWhoseBridgeCallsAreAnswered) {
     EXPECT_TRUE(answers.contains("client.getSession \u2192 ")) << answers.toStdString();
     EXPECT_EQ(answers.count("(code 200)"), 3) << answers.toStdString();
     EXPECT_TRUE(exits.empty());
+}
+
+// Counts, for every window of the application, how often it was shown and how often its native
+// window changed (made, destroyed, made again).
+class WindowEvents : public QObject {
+public:
+    WindowEvents() { qApp->installEventFilter(this); }
+    ~WindowEvents() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, int> shows;
+    std::map<QObject*, int> winIdChanges;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
+            shows[watched] += event->type() == QEvent::Show;
+            winIdChanges[watched] += event->type() == QEvent::WinIdChange;
+        }
+        return false;
+    }
+};
+
+TEST_F(ShellWithPages, StartUp_TheMainWindowIsMadeOnceAndKeptThroughTheFirstLoad) {
+    auto& app = makeDelegateWithPages();
+    WindowEvents events;
+    app.applicationDidFinishLaunching();
+    ScrollWindow* main = app.mainWindow();
+    ASSERT_NE(main, nullptr);
+    const WId shownAs = main->winId();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    ASSERT_FALSE(app.rootViewModel().isInitialing());
+    // The page's drawing widget is in the window by now; the window is still the one first shown.
+    EXPECT_EQ(main->winId(), shownAs);
+    EXPECT_EQ(events.shows[main], 1);
+    EXPECT_LE(events.winIdChanges[main], 1) << "made once, not destroyed and made again";
+}
+
+TEST_F(ShellWithPages, TheLibraryPageTakesTheKeyboardWhenClicked) {
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    QWidget& window = *app.mainWindow();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    DragWebView* view = library.webView();
+    ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    // Below the title bar, on the page itself.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(100, 200));
+    ASSERT_TRUE(test::waitFor([&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == view || view->isAncestorOf(focused));
+    }));
 }
 
 TEST_F(ShellWithPages, ClosingABrowserWindow_BlanksItsPageAndClearsItsSessionStorage) {

@@ -29,6 +29,7 @@
 #include "app/TitleBar.h"
 #include "app/ToolRegistry.h"
 #include "app/ToolsMenuView.h"
+#include "ui/BusySpinner.h"
 #include "ui/StyledToggle.h"
 #include "client/RequestHeaders.h"
 #include "support/Contrast.h"
@@ -352,6 +353,8 @@ TEST_F(HomeViews, LoadingLayerCoversTheLibraryWhileInitialing) {
     model.setIsBusy(true);
     EXPECT_TRUE(home.spinner()->isVisibleTo(&home));
     EXPECT_EQ(home.spinner()->pos(), QPoint(60, 12));
+    EXPECT_EQ(home.spinner()->size(), QSize(16, 16));
+    EXPECT_TRUE(home.spinner()->isRunning());
 }
 
 TEST_F(HomeViews, TitleBarIconsKeepTheirContrastOverAWhitePageInBothAppearances) {

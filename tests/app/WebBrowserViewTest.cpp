@@ -59,7 +59,8 @@ TEST_F(BrowserWindowView, OpenedWindow_ShowsItsModelUnderItsIdWithReloadAndHelpO
     EXPECT_EQ(help.size(), QSize(24, 24));
     EXPECT_LT(reload.right(), help.left());
     EXPECT_EQ(view.reloadButton()->toolTip(), "Reload");
-    EXPECT_TRUE(view.helpButton()->toolTip().isEmpty());
+    EXPECT_EQ(view.helpButton()->toolTip(), "Help");
+    EXPECT_EQ(view.helpButton()->accessibleName(), "Help");
     EXPECT_EQ(placed(view, view.titleBar()).topRight(), QPoint(view.width() - 1, 0));
     EXPECT_EQ(view.titleBar()->height(), 40);
 

@@ -23,6 +23,7 @@
 #include "imagetools/ExportImagesViewModel.h"
 #include "imagetools/ImageTools.h"
 #include "imagetools/SlideRangeSelector.h"
+#include "support/FocusWalk.h"
 #include "ui/FocusableTextField.h"
 #include "ui/SliderWithStepperField.h"
 #include "ui/StepperField.h"
@@ -158,6 +159,22 @@ TEST_F(ExportPagesTest, WithKeynoteCurrentSelectedSlidesIsNotOffered) {
 // ---- The shell's tool windows ----
 
 using ShellWithImageTools = test::ShellFixture;
+using ShellWithImageToolsKeys = test::ShellFixture;
+
+TEST_F(ShellWithImageToolsKeys, TheImagesToolIsReachableByTabInReadingOrder) {
+    AppDelegate& app = makeDelegate();
+    installImageTools(app);
+    std::unique_ptr<QWidget> root(app.buildToolRoot(ToolKind::exportImages));
+    auto* page = root->findChild<ExportImagesView*>();
+    ASSERT_NE(page, nullptr);
+    page->rangeSelector()->kindButton(SlideRangeKind::arraySlides)->click();
+    QTest::keyClicks(page->rangeSelector()->rangeField(), "1-2");
+    const auto walk = test::focusNames(test::tabWalk(*root));
+    // The title bar, then the page from top to bottom; the radios are one stop, at the chosen.
+    EXPECT_THAT(walk, ElementsAre("Help", "Keep on Top", "Image Width (Pixels)",
+                                  "Image Width (Pixels)", "Slide Numbers", "Slide Numbers",
+                                  "Include hidden slides", "Show in folder when done", "Export"));
+}
 
 TEST_F(ShellWithImageTools, InstalledPagesBuildTheExportToolWindows) {
     AppDelegate& app = makeDelegate();

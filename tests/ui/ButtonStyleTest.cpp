@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 #include <limits>
 
+#include "support/Contrast.h"
 #include "ui/ButtonStyle.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
@@ -95,6 +97,96 @@ TEST(StyledButton, DisabledLookIsAVeilOnly_TheActionStillRuns) {
     button.setDown(true);
     EXPECT_TRUE(
         same(renderOf(button).pixelColor(12, 12), DisabledColor.resolve(Appearance::light)));
+}
+
+TEST(ButtonStyle, DisabledLabelKeepsThreeToOneOnItsWashInBothAppearances) {
+    // The wash over either end of the gradient, or over the window behind a chromeless button.
+    struct Case {
+        const char* name;
+        ButtonStyle style;
+    };
+    const std::vector<Case> cases{{"primary", ButtonStyle::dialogPrimary(true)},
+                                  {"chromeless", ButtonStyle::chromeless(true)}};
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        const QColor veil = DisabledColor.resolve(appearance);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (appearance == Appearance::dark ? " dark" : " light"));
+            std::vector<QColor> grounds{over(veil, BackgroundColor.resolve(appearance))};
+            if (std::holds_alternative<const ThemedGradient*>(c.style.background)) {
+                grounds = {over(veil, AccentColor.resolve(appearance)),
+                           over(veil, GradientColor.resolve(appearance))};
+            }
+            ASSERT_NE(c.style.labelColor(), nullptr);
+            const QColor label = c.style.labelColor()->resolve(appearance);
+            const ButtonStyle enabled = c.name == std::string("primary")
+                                            ? ButtonStyle::dialogPrimary(false)
+                                            : ButtonStyle::chromeless(false);
+            const QColor enabledLabel = enabled.labelColor()->resolve(appearance);
+            for (const QColor& ground : grounds) {
+                EXPECT_GE(test::contrastRatio(label, ground), 3.0);
+                // Still reads as disabled: quieter than the label's full strength.
+                EXPECT_LT(test::contrastRatio(label, ground), 7.0);
+            }
+            EXPECT_NE(label.rgb(), enabledLabel.rgb());
+        }
+    }
+}
+
+TEST(StyledButton, DisabledPrimaryDrawsItsLabelInTheDisabledColour) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        StyledButton button(ButtonStyle::dialogPrimary(true));
+        button.setText("Export");
+        button.resize(80, 26);
+        const QImage image = renderOf(button);
+        const QColor label = DisabledForegroundColor.resolve(appearance);
+        int strokes = 0;
+        int white = 0;
+        for (int x = 0; x < 80; ++x) {
+            for (int y = 0; y < 26; ++y) {
+                strokes += same(image.pixelColor(x, y), label, 12);
+                white += same(image.pixelColor(x, y), QColor(Qt::white), 2);
+            }
+        }
+        EXPECT_GT(strokes, 10);
+        EXPECT_EQ(white, 0) << "no white label on the pale wash";
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+TEST(StyledButton, KeyboardFocusShowsARingInBothAppearances_AClickDoesNot) {
+    struct Case {
+        const char* name;
+        ButtonStyle style;
+        const ThemedColor& ring;
+    };
+    const std::vector<Case> cases{
+        {"chromeless", ButtonStyle::chromeless(false), AccentColor},
+        {"primary", ButtonStyle::dialogPrimary(false), IdealForegroundColor}};
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (appearance == Appearance::dark ? " dark" : " light"));
+            QWidget window;
+            auto* button = new StyledButton(c.style, &window);
+            button->setGeometry(0, 0, 80, 26);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
+            // The window hands its first control the focus quietly; Tab brings the ring.
+            EXPECT_FALSE(button->showsFocusRing());
+            button->clearFocus();
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->showsFocusRing());
+            const QColor edge = renderOf(*button).pixelColor(40, 1);
+            EXPECT_TRUE(same(edge, c.ring.resolve(appearance), 40)) << edge.name().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_FALSE(button->showsFocusRing());
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 TEST(StyledButton, PressedTintShowsWhileHeld) {

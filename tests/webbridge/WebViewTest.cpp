@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -133,10 +134,22 @@ TEST_F(WebFixture, DebuggerSwitchesTheContextMenu) {
 
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "event.preventDefault();");
+    // The keyboard's menu (Shift+F10, the Menu key) is asked of the view, past the page's
+    // script, the same way as a right click beside the body: the view opens nothing.
+    auto* view = viewModel.webView();
+    ASSERT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit view->customContextMenuRequested(QPoint(5, 5));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->findChild<QMenu*>(), nullptr);
 
     platform.settings.setBoolean("Debugger", true);
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "null");
+    emit view->customContextMenuRequested(QPoint(5, 5));
+    QMenu* menu = view->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
 }
 
 TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {

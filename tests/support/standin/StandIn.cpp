@@ -718,7 +718,7 @@ std::string helpPageHtml() {
 it. The maker's service opens the help document of the window or page the button belongs to.</p>
 <ul>
   <li>The <strong>library</strong> window shows the content service's pages; the button at the
-  top left opens the tools.</li>
+  top right opens the tools.</li>
   <li>The <strong>image tools</strong> export slides as PNG images, export an image-only
   presentation, and join slides into one long JPEG image.</li>
   <li>The <strong>design tools</strong> align, size and arrange the selected shapes.</li>
