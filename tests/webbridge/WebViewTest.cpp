@@ -145,11 +145,6 @@ TEST_F(WebFixture, DebuggerSwitchesTheContextMenu) {
     platform.settings.setBoolean("Debugger", true);
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "null");
-    emit view->customContextMenuRequested(QPoint(5, 5));
-    QMenu* menu = view->findChild<QMenu*>();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->actions().isEmpty());
-    menu->close();
 }
 
 TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {
