@@ -43,7 +43,7 @@ const std::string kKeynoteStore = "https://apps.apple.com/cn/app/id409183694";
 const std::string kSettingsMessage = "Choose the presentation program you use in the settings.";
 
 AlertRequest noHostAlert() {
-    return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, "AppIcon",
+    return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt,
             1};
 }
@@ -51,7 +51,7 @@ AlertRequest noHostAlert() {
 AlertRequest wrongHostAlert(const std::string& name) {
     return {"This needs " + name,
             kSettingsMessage,
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Cancel"},
             std::nullopt,
             std::nullopt,
@@ -66,7 +66,7 @@ std::string missingMessage(const std::string& name) {
 AlertRequest hostMissingAlert(const std::string& name) {
     return {name + " is not installed",
             missingMessage(name),
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Get " + name, "Cancel"},
             std::nullopt,
             std::nullopt,
@@ -77,7 +77,7 @@ AlertRequest reminderAlert() {
     return {"Save to This Computer",
             "No presentation program is chosen. Save the file where you like, or choose a "
             "program in the settings to open files directly.",
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Save to This Computer", "Open Settings", "Cancel"},
             "Save without asking next time",
             true,
@@ -88,7 +88,7 @@ AlertRequest downloadedMissingAlert(const std::string& name) {
     return {
         name + " is not installed, so the file cannot be opened",
         missingMessage(name),
-        "AppIcon",
+        platform::AlertIcon::application,
         std::vector<std::string>{"Save to This Computer", "Open Settings", "Get " + name, "Cancel"},
         "Save without asking next time",
         false,
