@@ -101,6 +101,18 @@ platform::AlertRequest downloadedFileHostMissingAlert(const std::string& name) {
             localized("Dialog.DownloadWithoutReminding"), false, 3};
 }
 
+// Where no script can run at all, no host can be chosen or got that would help: one alert says so.
+bool scriptsCannotRun() {
+    if (platform::scriptService().canRun()) {
+        return false;
+    }
+    platform::AlertRequest request;
+    request.title = localized("Dialog.NoScriptRunner");
+    request.message = localized("Dialog.NoScriptRunnerMessage");
+    ask(std::move(request));
+    return true;
+}
+
 // The not-installed alert, answered with the settings, the store page, or nothing.
 void askHostMissing(ApplicationKind kind) {
     const auto name = localizedName(kind);
@@ -213,7 +225,7 @@ bool HostReadiness::ensureHostChosen(ApplicationKind kind) {
 }
 
 bool HostReadiness::ensureHostReady(ApplicationKind kind) {
-    if (!ensureHostChosen(kind)) {
+    if (scriptsCannotRun() || !ensureHostChosen(kind)) {
         return false;
     }
     const std::string name =
@@ -235,6 +247,9 @@ bool HostReadiness::ensureHostReady(ApplicationKind kind) {
 }
 
 bool HostReadiness::ensurePowerPoint(ApplicationKind kind) {
+    if (scriptsCannotRun()) {
+        return false;
+    }
     if (kind == ApplicationKind::powerPoint && PowerPoint::isInstalled()) {
         return true;
     }
@@ -243,6 +258,10 @@ bool HostReadiness::ensurePowerPoint(ApplicationKind kind) {
 }
 
 bool HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::string& file) {
+    // Without a host the file is only saved, which needs no scripts.
+    if (kind != ApplicationKind::none && scriptsCannotRun()) {
+        return false;
+    }
     if (kind != ApplicationKind::none && isInstalled(kind)) {
         return true;
     }

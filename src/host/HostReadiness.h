@@ -15,6 +15,9 @@ namespace orvane {
 // the user answers, a check that asks answers "not ready"; what the answer does (the settings, the
 // store page, saving the file) happens when the alert is answered.
 //
+// Where the script service cannot run at all (no script runner on this system), a check that
+// needs a host shows one plain alert saying so, with an OK button alone, and answers "not ready".
+//
 // The settings action and making "no host" the chosen host go through the installed
 // ShellActions; without them both are skipped, and so is the whole save step.
 class HostReadiness {

@@ -596,6 +596,62 @@ TEST(HostReadiness, WithoutTheShellTheSettingsAndTheSaveStepAreSkipped) {
     }
 }
 
+// Where no script runner exists, every check that needs a host says so once, plainly, with OK
+// alone: no store button, no settings loop. Saving a file without a host still works.
+TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
+    const AlertRequest noRunner{
+        "No presentation program can be used on this system",
+        "The tools work with PowerPoint or Keynote on macOS. This system cannot drive a "
+        "presentation program.",
+        platform::AlertIcon::application,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt};
+    struct Case {
+        const char* name;
+        ApplicationKind chosen;
+        std::function<bool()> check;
+        std::optional<AlertRequest> alert;
+    };
+    const std::string file = "/tmp/Deck.pptx";
+    const std::vector<Case> cases{
+        {"a tool with PowerPoint chosen", powerPoint,
+         [] { return HostReadiness::ensureHostReady(powerPoint); }, noRunner},
+        {"a tool with Keynote chosen", keynote,
+         [] { return HostReadiness::ensureHostReady(keynote); }, noRunner},
+        {"a tool with no host chosen", none, [] { return HostReadiness::ensureHostReady(none); },
+         noRunner},
+        {"a colour scheme", keynote, [] { return HostReadiness::ensurePowerPoint(keynote); },
+         noRunner},
+        {"a downloaded file for PowerPoint", powerPoint,
+         [&] { return HostReadiness::prepareDownloadedFile(powerPoint, file); }, noRunner},
+        {"a downloaded file without a host: the save reminder", none,
+         [&] { return HostReadiness::prepareDownloadedFile(none, file); },
+         reminderAlert()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.scripts.setCanRun(false);
+        platform.installPowerPoint();
+        platform.installKeynote();
+        CurrentKind current(c.chosen);
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        platform.dialogs.answerAlert(1);
+        EXPECT_FALSE(c.check());
+        ASSERT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_EQ(platform.dialogs.alerts()[0], *c.alert);
+        EXPECT_TRUE(platform.workspace.urls().empty());
+        EXPECT_TRUE(platform.scripts.executed().empty());
+        if (c.alert == noRunner) {
+            EXPECT_EQ(shell.settingsOpened, 0);
+            EXPECT_EQ(shell.noHostSelected, 0);
+        }
+    }
+}
+
 TEST(HostReadiness, StorePages) {
     EXPECT_EQ(HostReadiness::appStorePageUrl(powerPoint), kPowerPointStore);
     EXPECT_EQ(HostReadiness::appStorePageUrl(keynote), kKeynoteStore);
