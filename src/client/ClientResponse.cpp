@@ -32,8 +32,8 @@ void askThenRun(const ResponseDialog& dialog, Operation operation) {
     platform::AlertRequest request;
     request.title = dialog.title.value_or("");
     request.message = dialog.message.value_or("");
-    request.buttons = std::vector<std::string>{dialog.okContent.value_or(""),
-                                               dialog.cancelContent.value_or("")};
+    request.buttons =
+        std::vector<std::string>{dialog.okContent.value_or(""), dialog.cancelContent.value_or("")};
     request.cancelButton = 1;
     platform::runOnMain([request = std::move(request), operation = std::move(operation)] {
         platform::dialogs().runAlert(request, [operation](const platform::AlertAnswer& answer) {
@@ -106,8 +106,8 @@ Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
                          " are carried out");
     }
     const auto opened = std::make_shared<std::atomic<bool>>(false);
-    const auto end = actions.begin() + static_cast<std::ptrdiff_t>(
-                                           std::min(actions.size(), kMaxActionsPerAnswer));
+    const auto end = actions.begin() +
+                     static_cast<std::ptrdiff_t>(std::min(actions.size(), kMaxActionsPerAnswer));
     for (auto it = actions.begin(); it != end; ++it) {
         const auto& action = *it;
         const auto kind = action.type;

@@ -55,18 +55,24 @@ constexpr auto kAppIcon = platform::AlertIcon::application;
 
 platform::AlertRequest noHostAlert() {
     return {localized("Dialog.SupportTwoInteractiveProgram"),
-            localized("Dialog.NeedSetInteractiveProgram"), kAppIcon,
+            localized("Dialog.NeedSetInteractiveProgram"),
+            kAppIcon,
             std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                      localized("Dialog.Cancel")},
-            std::nullopt, std::nullopt, 1};
+            std::nullopt,
+            std::nullopt,
+            1};
 }
 
 platform::AlertRequest wrongHostAlert(const std::string& name) {
     return {localizedFormat("Dialog.NeedInteractiveProgram", {name}),
-            localized("Dialog.NeedSetInteractiveProgram"), kAppIcon,
+            localized("Dialog.NeedSetInteractiveProgram"),
+            kAppIcon,
             std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                      localized("Dialog.Cancel")},
-            std::nullopt, std::nullopt, 1};
+            std::nullopt,
+            std::nullopt,
+            1};
 }
 
 std::string hostMissingMessage(const std::string& name) {
@@ -75,30 +81,40 @@ std::string hostMissingMessage(const std::string& name) {
 }
 
 platform::AlertRequest hostMissingAlert(const std::string& name) {
-    return {localizedFormat("Dialog.NotInstalled", {name}), hostMissingMessage(name), kAppIcon,
+    return {localizedFormat("Dialog.NotInstalled", {name}),
+            hostMissingMessage(name),
+            kAppIcon,
             std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
                                      localizedFormat("Dialog.DownloadButton", {name}),
                                      localized("Dialog.Cancel")},
-            std::nullopt, std::nullopt, 2};
+            std::nullopt,
+            std::nullopt,
+            2};
 }
 
 platform::AlertRequest saveLocallyReminder() {
-    return {localized("Dialog.DownloadResourcesToLocal"), localized("Dialog.IfYouNeedOpenDirectly"),
+    return {localized("Dialog.DownloadResourcesToLocal"),
+            localized("Dialog.IfYouNeedOpenDirectly"),
             kAppIcon,
             std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
                                      localized("Dialog.SetInteractiveProgramButton"),
                                      localized("Dialog.Cancel")},
-            localized("Dialog.DownloadWithoutReminding"), true, 2};
+            localized("Dialog.DownloadWithoutReminding"),
+            true,
+            2};
 }
 
 platform::AlertRequest downloadedFileHostMissingAlert(const std::string& name) {
     return {localizedFormat("Dialog.NotInstalled", {name}) + "," + localized("Dialog.CannotOpen"),
-            hostMissingMessage(name), kAppIcon,
+            hostMissingMessage(name),
+            kAppIcon,
             std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
                                      localized("Dialog.SetInteractiveProgramButton"),
                                      localizedFormat("Dialog.DownloadButton", {name}),
                                      localized("Dialog.Cancel")},
-            localized("Dialog.DownloadWithoutReminding"), false, 3};
+            localized("Dialog.DownloadWithoutReminding"),
+            false,
+            3};
 }
 
 // Where no script can run at all, no host can be chosen or got that would help: one alert says so.
@@ -274,19 +290,19 @@ bool HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::strin
             saveDownloadedFileCopy(file, *downloads);
             return false;
         }
-        ask(saveLocallyReminder(), [file, downloads = *downloads](std::optional<int> button,
-                                                                  bool suppressed) {
-            if (button == 2) {
-                openSettings();
-            }
-            if (button != 1) {
-                return;
-            }
-            if (suppressed) {
-                switchReminderOff();
-            }
-            saveDownloadedFileCopy(file, downloads);
-        });
+        ask(saveLocallyReminder(),
+            [file, downloads = *downloads](std::optional<int> button, bool suppressed) {
+                if (button == 2) {
+                    openSettings();
+                }
+                if (button != 1) {
+                    return;
+                }
+                if (suppressed) {
+                    switchReminderOff();
+                }
+                saveDownloadedFileCopy(file, downloads);
+            });
         return false;
     }
 

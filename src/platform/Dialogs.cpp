@@ -31,7 +31,12 @@ void Dialogs::showAlert(const std::string& title, const std::string& message) {
 void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
     WaitingAlert waiting{std::move(request), std::move(answered), {}};
     if (!onGuiThread()) {
-        runOnMain([this, waiting = std::move(waiting)]() mutable { enqueue(std::move(waiting)); });
+        runOnMain(
+            [this, alive = std::weak_ptr(m_lifetime), waiting = std::move(waiting)]() mutable {
+                if (!alive.expired()) {
+                    enqueue(std::move(waiting));
+                }
+            });
         return;
     }
     enqueue(std::move(waiting));
@@ -40,7 +45,12 @@ void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
 void Dialogs::runInTurn(std::function<void()> work) {
     WaitingAlert waiting{std::nullopt, {}, std::move(work)};
     if (!onGuiThread()) {
-        runOnMain([this, waiting = std::move(waiting)]() mutable { enqueue(std::move(waiting)); });
+        runOnMain(
+            [this, alive = std::weak_ptr(m_lifetime), waiting = std::move(waiting)]() mutable {
+                if (!alive.expired()) {
+                    enqueue(std::move(waiting));
+                }
+            });
         return;
     }
     enqueue(std::move(waiting));
@@ -48,9 +58,8 @@ void Dialogs::runInTurn(std::function<void()> work) {
 
 void Dialogs::enqueue(WaitingAlert waiting) {
     const bool duplicate =
-        waiting.request && std::any_of(m_waiting.begin(), m_waiting.end(), [&](const auto& w) {
-            return w.request == waiting.request;
-        });
+        waiting.request && std::any_of(m_waiting.begin(), m_waiting.end(),
+                                       [&](const auto& w) { return w.request == waiting.request; });
     if (duplicate) {
         return;  // the one waiting asks the same; its answer stands for both
     }

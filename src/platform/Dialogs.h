@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,6 +181,9 @@ private:
     void finish(const AlertAnswer& answer, const AlertAnswered& answered);
 
     std::deque<WaitingAlert> m_waiting;
+    // Alerts asked for on other threads reach the queue later, on the GUI thread, where this
+    // tells whether the dialogs still exist (tests put short-lived ones in place).
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     bool m_showing = false;
     bool m_advancing = false;
     int m_openPanels = 0;

@@ -91,8 +91,7 @@ protected:
 
 }  // namespace
 
-void QtDialogs::presentAlert(const platform::AlertRequest& request,
-                             platform::AlertAnswered done) {
+void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::AlertAnswered done) {
     auto* box = new AlertBox;
     box->setWindowModality(Qt::ApplicationModal);
     box->setText(qt(request.title));
@@ -132,23 +131,22 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request,
         box->setCheckBox(suppression);
     }
 
-    QObject::connect(
-        box, &QDialog::finished, box,
-        [box, buttons, toolkitButton, suppression, done = std::move(done)](int) {
-            platform::AlertAnswer answer;
-            const QAbstractButton* clicked = box->clickedButton();
-            if (toolkitButton != nullptr && clicked == toolkitButton) {
-                answer.button = 1;  // the toolkit's own single button stands first
-            }
-            for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
-                if (clicked != nullptr && clicked == buttons[i]) {
-                    answer.button = static_cast<int>(i) + 1;
-                }
-            }
-            answer.suppressed = suppression != nullptr && suppression->isChecked();
-            box->deleteLater();
-            done(answer);
-        });
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, buttons, toolkitButton, suppression, done = std::move(done)](int) {
+                         platform::AlertAnswer answer;
+                         const QAbstractButton* clicked = box->clickedButton();
+                         if (toolkitButton != nullptr && clicked == toolkitButton) {
+                             answer.button = 1;  // the toolkit's own single button stands first
+                         }
+                         for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
+                             if (clicked != nullptr && clicked == buttons[i]) {
+                                 answer.button = static_cast<int>(i) + 1;
+                             }
+                         }
+                         answer.suppressed = suppression != nullptr && suppression->isChecked();
+                         box->deleteLater();
+                         done(answer);
+                     });
     box->show();
 }
 

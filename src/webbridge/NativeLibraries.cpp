@@ -5,9 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "webbridge/BridgeAnswers.h"
 #include "bridge/LibraryRecords.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/PageFetch.h"
 #include "client/ContentFetcher.h"
@@ -16,6 +14,8 @@
 #include "host/PowerPoint.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/Native.h"
 
 // The "libraries" namespace: a library page puts an item of the content service into the
 // presentation. Each insert decodes its record on the GUI thread, fetches the item's file into the
@@ -108,8 +108,8 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
     QPointer<QObject> page = call.webview.page();
     if (page) {
         if (insertsInFlight(page) >= kMaxInsertsInFlight) {
-            ORVANE_LOG_ERROR("insert refused: the page has " +
-                             std::to_string(kMaxInsertsInFlight) + " inserts in flight");
+            ORVANE_LOG_ERROR("insert refused: the page has " + std::to_string(kMaxInsertsInFlight) +
+                             " inserts in flight");
             answerFailure(call, failure);
             return;
         }

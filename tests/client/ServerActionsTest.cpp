@@ -383,11 +383,11 @@ TEST_F(ServerActions, ManyActions_FewCarriedOutOneAlertAtATimeOneAddressOpened) 
         for (std::size_t i = 0; i < c.actions; ++i) {
             Json dialog = kDialog;
             dialog["title"] = "Go " + std::to_string(i) + "?";
-            actions.push_back(action(c.gotoUrl ? "gotoUrl" : "none",
-                                     c.gotoUrl ? std::optional<std::string>(
-                                                     "https://example.test/" + std::to_string(i))
-                                               : std::nullopt,
-                                     c.withDialog ? std::optional<Json>(dialog) : std::nullopt));
+            actions.push_back(action(
+                c.gotoUrl ? "gotoUrl" : "none",
+                c.gotoUrl ? std::optional<std::string>("https://example.test/" + std::to_string(i))
+                          : std::nullopt,
+                c.withDialog ? std::optional<Json>(dialog) : std::nullopt));
         }
         standIn.setReply(kPath, answerWith(actions));
         test::LogCapture log;

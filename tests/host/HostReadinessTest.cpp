@@ -43,8 +43,12 @@ const std::string kKeynoteStore = "https://apps.apple.com/cn/app/id409183694";
 const std::string kSettingsMessage = "Choose the presentation program you use in the settings.";
 
 AlertRequest noHostAlert() {
-    return {"Orvane works with PowerPoint or Keynote",           kSettingsMessage, platform::AlertIcon::application,
-            std::vector<std::string>{"Open Settings", "Cancel"}, std::nullopt,     std::nullopt,
+    return {"Orvane works with PowerPoint or Keynote",
+            kSettingsMessage,
+            platform::AlertIcon::application,
+            std::vector<std::string>{"Open Settings", "Cancel"},
+            std::nullopt,
+            std::nullopt,
             1};
 }
 
@@ -627,8 +631,7 @@ TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
         {"a downloaded file for PowerPoint", powerPoint,
          [&] { return HostReadiness::prepareDownloadedFile(powerPoint, file); }, noRunner},
         {"a downloaded file without a host: the save reminder", none,
-         [&] { return HostReadiness::prepareDownloadedFile(none, file); },
-         reminderAlert()},
+         [&] { return HostReadiness::prepareDownloadedFile(none, file); }, reminderAlert()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,9 +50,9 @@ TEST(Dialogs, PlacementKeepsTheKeyWindowLevel) {
 TEST(Dialogs, HeadlessDialogsShowNothingAndAnswerCancelled) {
     HeadlessDialogs dialogs;
     std::optional<AlertAnswer> answer;
-    dialogs.runAlert({"t", "m", AlertIcon::application, std::vector<std::string>{"A", "B"}, "box",
-                      true, 1},
-                     [&](const AlertAnswer& a) { answer = a; });
+    dialogs.runAlert(
+        {"t", "m", AlertIcon::application, std::vector<std::string>{"A", "B"}, "box", true, 1},
+        [&](const AlertAnswer& a) { answer = a; });
     EXPECT_EQ(answer, AlertAnswer{});
     EXPECT_EQ(dialogs.runSavePanel({}), SavePanelAnswer{});
     EXPECT_TRUE(dialogs.runSavePanel({}).cancelled);
@@ -83,24 +83,28 @@ TEST(Dialogs, ScriptedAlertsAnswerInOrderThenCloseWithoutAButton) {
     test::ScriptedDialogs dialogs;
     dialogs.answerAlert(2, true);
     dialogs.answerAlertKeepingBox(1);
-    const AlertRequest withBox{"t", "m", AlertIcon::application, std::nullopt, "box", true,
-                               std::nullopt};
-    const AlertRequest withoutBox{"t",          "m",  AlertIcon::application, std::nullopt,
-                                  std::nullopt, true, std::nullopt};
+    const AlertRequest withBox{"t",  "m",         AlertIcon::application, std::nullopt, "box",
+                               true, std::nullopt};
+    const AlertRequest withoutBox{
+        "t", "m", AlertIcon::application, std::nullopt, std::nullopt, true, std::nullopt};
     std::vector<AlertAnswer> answers;
     const auto keep = [&](const AlertAnswer& answer) { answers.push_back(answer); };
     dialogs.runAlert(withoutBox, keep);
     dialogs.runAlert(withBox, keep);
     dialogs.runAlert(withBox, keep);
-    EXPECT_EQ(answers, (std::vector<AlertAnswer>{
-                           {2, false}, {1, true}, {std::nullopt, true}}));
+    EXPECT_EQ(answers, (std::vector<AlertAnswer>{{2, false}, {1, true}, {std::nullopt, true}}));
     EXPECT_EQ(dialogs.alerts().size(), 3u);
     EXPECT_EQ(dialogs.unusedAnswers(), 0u);
 }
 
 AlertRequest numbered(std::size_t n) {
-    return {"Alert " + std::to_string(n), "m", AlertIcon::application, std::nullopt,
-            std::nullopt, std::nullopt, std::nullopt};
+    return {"Alert " + std::to_string(n),
+            "m",
+            AlertIcon::application,
+            std::nullopt,
+            std::nullopt,
+            std::nullopt,
+            std::nullopt};
 }
 
 // Thousands of alerts asked for at once: one is up, the rest wait their turn, each answer reaches
@@ -110,8 +114,9 @@ TEST(AlertQueue, OneAlertAtATimeEachAnswerToItsCaller) {
     dialogs.holdAlerts(true);
     std::vector<std::pair<std::size_t, std::optional<int>>> answered;
     for (std::size_t i = 0; i < Dialogs::kMaxWaitingAlerts + 1; ++i) {
-        dialogs.runAlert(numbered(i),
-                         [&answered, i](const AlertAnswer& a) { answered.emplace_back(i, a.button); });
+        dialogs.runAlert(numbered(i), [&answered, i](const AlertAnswer& a) {
+            answered.emplace_back(i, a.button);
+        });
     }
     EXPECT_TRUE(dialogs.alertShown());
     EXPECT_EQ(dialogs.alerts().size(), 1u);
@@ -215,9 +220,9 @@ TEST(AlertQueue, ErrorAlertCarriesTheWarningSignAndTheToolkitButton) {
     test::ScriptedDialogs dialogs;
     dialogs.Dialogs::showAlert("Title", "Message");
     ASSERT_EQ(dialogs.alerts().size(), 1u);
-    EXPECT_EQ(dialogs.alerts()[0], (AlertRequest{"Title", "Message", AlertIcon::warning,
-                                                 std::vector<std::string>{}, std::nullopt,
-                                                 std::nullopt, std::nullopt}));
+    EXPECT_EQ(dialogs.alerts()[0],
+              (AlertRequest{"Title", "Message", AlertIcon::warning, std::vector<std::string>{},
+                            std::nullopt, std::nullopt, std::nullopt}));
 }
 
 }  // namespace

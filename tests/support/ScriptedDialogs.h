@@ -68,8 +68,7 @@ public:
     void setKeyWindowLevel(platform::WindowLevel level) override;
 
 protected:
-    void presentAlert(const platform::AlertRequest& request,
-                      platform::AlertAnswered done) override;
+    void presentAlert(const platform::AlertRequest& request, platform::AlertAnswered done) override;
 
 private:
     void answerUp(const platform::AlertAnswer& answer);

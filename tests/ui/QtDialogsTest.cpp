@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QThread>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 

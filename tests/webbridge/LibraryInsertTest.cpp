@@ -410,11 +410,11 @@ TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
         test::FakeJsPage page;
         native.trustedOrigins().trust(page.url());
         for (std::size_t i = 0; i < c.inserts; ++i) {
-            native.dispatch(&page,
-                            json::Json{{"method", "libraries.addPicture"},
-                                       {"params", insert},
-                                       {"callback", "cb"}},
-                            "libraries");
+            native.dispatch(
+                &page,
+                json::Json{
+                    {"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
+                "libraries");
         }
         // Counted before any fetch could finish (those end on this thread): only the inserts past
         // the cap are answered, no host being chosen.
@@ -434,11 +434,10 @@ TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
         EXPECT_EQ(platform.dialogs.mostAlertsAtOnce(), 1);
         // The slots are free again: the next insert is not refused.
         const auto before = page.scripts.size();
-        native.dispatch(&page,
-                        json::Json{{"method", "libraries.addPicture"},
-                                   {"params", insert},
-                                   {"callback", "cb"}},
-                        "libraries");
+        native.dispatch(
+            &page,
+            json::Json{{"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
+            "libraries");
         test::drainMainQueue();
         EXPECT_EQ(page.scripts.size(), before);
         settle();
