@@ -83,7 +83,9 @@ void Dialogs::showNext() {
         m_waiting.pop_front();
         m_showing = true;
         if (!next.request) {
-            next.work();  // its panel's loop runs here; alerts that come meanwhile wait
+            if (next.work) {
+                next.work();  // its panel's loop runs here; alerts that come meanwhile wait
+            }
             m_showing = false;
             continue;
         }
