@@ -14,6 +14,7 @@
 #include "platform/QtMessages.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
+#include "ui/AppIcon.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/QtDialogs.h"
 #include "ui/ThemeSwitch.h"
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
+    // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
+    QApplication::setWindowIcon(orvane::applicationIcon());
+    QGuiApplication::setDesktopFileName("orvane");
     orvane::PdfPageRenderer::setWorkers(orvane::PdfRenderWorkers::Options{
         QFile::encodeName(QApplication::applicationDirPath() + "/" ORVANE_RENDER_PROGRAM)
             .toStdString(),

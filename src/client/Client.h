@@ -141,6 +141,9 @@ public:
     // with a logout, a registration answered with a registration) are returned without running
     // their actions.
     static constexpr int kMaxActionNesting = 4;
+    // Only this many actions of one answer are carried out; the rest are dropped with a log
+    // line. Of those, at most one gotoUrl opens the browser.
+    static constexpr std::size_t kMaxActionsPerAnswer = 8;
 
     // Installs the application around the client; null removes it. GUI thread, before start().
     void setShell(ClientShell* shell) { m_shell.store(shell); }

@@ -1,6 +1,9 @@
 #include "client/ClientResponse.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 #include "client/BrowserAddress.h"
 #include "client/ClientShell.h"
@@ -26,19 +29,34 @@ using Operation = std::function<void()>;
 
 void askThenRun(const ResponseDialog& dialog, Operation operation) {
     // Queued: the answer goes back to its caller without waiting for the user.
-    platform::runOnMain([dialog, operation = std::move(operation)] {
-        platform::AlertRequest request;
-        request.title = dialog.title.value_or("");
-        request.message = dialog.message.value_or("");
-        request.iconName = "AppIcon";
-        request.buttons = std::vector<std::string>{dialog.okContent.value_or(""),
-                                                   dialog.cancelContent.value_or("")};
-        request.cancelButton = 1;
-        const auto answer = platform::dialogs().runAlert(request);
-        if (answer.button == 1 && operation) {
-            operation();
-        }
+    platform::AlertRequest request;
+    request.title = dialog.title.value_or("");
+    request.message = dialog.message.value_or("");
+    request.buttons =
+        std::vector<std::string>{dialog.okContent.value_or(""), dialog.cancelContent.value_or("")};
+    request.cancelButton = 1;
+    platform::runOnMain([request = std::move(request), operation = std::move(operation)] {
+        platform::dialogs().runAlert(request, [operation](const platform::AlertAnswer& answer) {
+            if (answer.button == 1 && operation) {
+                operation();
+            }
+        });
     });
+}
+
+// The one browser open an answer may make, shared by its gotoUrl actions (which may run on
+// different threads, at once or after their dialogs).
+Operation openOnce(std::string address, std::shared_ptr<std::atomic<bool>> opened) {
+    return [address = std::move(address), opened = std::move(opened)] {
+        if (opened->exchange(true)) {
+            ORVANE_LOG_ERROR("gotoUrl: this answer has opened an address already");
+            return;
+        }
+        if (!browseraddress::open(address)) {
+            opened->store(false);  // nothing was opened
+            ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
+        }
+    };
 }
 
 }  // namespace
@@ -81,7 +99,17 @@ void Client::logNestingBound(const IJsResponse& answer) {
 }
 
 Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
-    for (const auto& action : *answer.actions) {
+    const auto& actions = *answer.actions;
+    if (actions.size() > kMaxActionsPerAnswer) {
+        ORVANE_LOG_ERROR("an answer asked for " + std::to_string(actions.size()) +
+                         " actions; only the first " + std::to_string(kMaxActionsPerAnswer) +
+                         " are carried out");
+    }
+    const auto opened = std::make_shared<std::atomic<bool>>(false);
+    const auto end = actions.begin() +
+                     static_cast<std::ptrdiff_t>(std::min(actions.size(), kMaxActionsPerAnswer));
+    for (auto it = actions.begin(); it != end; ++it) {
+        const auto& action = *it;
         const auto kind = action.type;
         if (kind == ResponseActionKind::registerDevice) {
             m_session.setAppKey("");
@@ -113,11 +141,7 @@ Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
         Operation operation;
         if (kind == ResponseActionKind::gotoUrl) {
             if (action.data) {
-                operation = [address = *action.data] {
-                    if (!browseraddress::open(address)) {
-                        ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
-                    }
-                };
+                operation = openOnce(*action.data, opened);
             }
         } else if (kind == ResponseActionKind::gotoEmbedUrl) {
             if (const auto url = action.dataAsUrl()) {

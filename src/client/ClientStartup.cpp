@@ -24,6 +24,7 @@ platform::AlertRequest networkErrorAlert() {
     platform::AlertRequest request;
     request.title = platform::localized("Global.Error.Title");
     request.message = platform::localized("Global.NetWorkError");
+    request.icon = platform::AlertIcon::warning;
     return request;
 }
 
@@ -100,10 +101,8 @@ std::optional<std::string> Client::createSession() {
         if (answer && answer->body && answer->body->sessionId) {
             platform::settings().setString("sessionId", *answer->body->sessionId);
             result = answer->body->sessionId;
-        } else if (isGuiThread()) {
-            platform::dialogs().runAlert(networkErrorAlert());
         } else {
-            platform::runOnMain([] { platform::dialogs().runAlert(networkErrorAlert()); });
+            platform::dialogs().runAlert(networkErrorAlert());
         }
     }
     m_session.setSessionId(result);
@@ -140,10 +139,11 @@ void Client::startupFailed() {
 
 void Client::showNetworkErrorAndExit() {
     ORVANE_LOG_ERROR("start-up failed: the content service cannot be reached");
-    platform::dialogs().runAlert(networkErrorAlert());
-    if (auto* current = shell()) {
-        current->terminate(kStartupFailureStatus);
-    }
+    platform::dialogs().runAlert(networkErrorAlert(), [this](const platform::AlertAnswer&) {
+        if (auto* current = shell()) {
+            current->terminate(kStartupFailureStatus);
+        }
+    });
 }
 
 void Client::startWatchdog() {

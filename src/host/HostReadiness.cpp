@@ -1,5 +1,7 @@
 #include "host/HostReadiness.h"
 
+#include <functional>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -18,15 +20,17 @@ namespace {
 using platform::localized;
 using platform::localizedFormat;
 
-constexpr const char* kAppIcon = "AppIcon";
+// What the user did with an alert: the button (1, 2, 3 or none) and the suppression box.
+using Answered = std::function<void(std::optional<int> button, bool suppressed)>;
 
-std::optional<int> ask(platform::AlertRequest request, bool* suppressed = nullptr) {
-    request.iconName = kAppIcon;
-    const auto answer = platform::dialogs().runAlert(request);
-    if (suppressed) {
-        *suppressed = answer.suppressed;
-    }
-    return answer.button;
+// Queues the alert; `then` runs once it is answered.
+void ask(platform::AlertRequest request, Answered then = {}) {
+    platform::dialogs().runAlert(std::move(request),
+                                 [then = std::move(then)](const platform::AlertAnswer& answer) {
+                                     if (then) {
+                                         then(answer.button, answer.suppressed);
+                                     }
+                                 });
 }
 
 void openSettings() {
@@ -47,20 +51,28 @@ void switchReminderOff() {
     platform::settings().setString(HostReadiness::reminderKey, "false");
 }
 
-std::optional<int> noHostAlert() {
-    return ask({localized("Dialog.SupportTwoInteractiveProgram"),
-                localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
-                std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
-                                         localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt, 1});
+constexpr auto kAppIcon = platform::AlertIcon::application;
+
+platform::AlertRequest noHostAlert() {
+    return {localized("Dialog.SupportTwoInteractiveProgram"),
+            localized("Dialog.NeedSetInteractiveProgram"),
+            kAppIcon,
+            std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
+                                     localized("Dialog.Cancel")},
+            std::nullopt,
+            std::nullopt,
+            1};
 }
 
-std::optional<int> wrongHostAlert(const std::string& name) {
-    return ask({localizedFormat("Dialog.NeedInteractiveProgram", {name}),
-                localized("Dialog.NeedSetInteractiveProgram"), std::nullopt,
-                std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
-                                         localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt, 1});
+platform::AlertRequest wrongHostAlert(const std::string& name) {
+    return {localizedFormat("Dialog.NeedInteractiveProgram", {name}),
+            localized("Dialog.NeedSetInteractiveProgram"),
+            kAppIcon,
+            std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
+                                     localized("Dialog.Cancel")},
+            std::nullopt,
+            std::nullopt,
+            1};
 }
 
 std::string hostMissingMessage(const std::string& name) {
@@ -68,45 +80,65 @@ std::string hostMissingMessage(const std::string& name) {
            localizedFormat("Dialog.DownloadDirectly", {name});
 }
 
-std::optional<int> hostMissingAlert(const std::string& name) {
-    return ask({localizedFormat("Dialog.NotInstalled", {name}), hostMissingMessage(name),
-                std::nullopt,
-                std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
-                                         localizedFormat("Dialog.DownloadButton", {name}),
-                                         localized("Dialog.Cancel")},
-                std::nullopt, std::nullopt, 2});
+platform::AlertRequest hostMissingAlert(const std::string& name) {
+    return {localizedFormat("Dialog.NotInstalled", {name}),
+            hostMissingMessage(name),
+            kAppIcon,
+            std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
+                                     localizedFormat("Dialog.DownloadButton", {name}),
+                                     localized("Dialog.Cancel")},
+            std::nullopt,
+            std::nullopt,
+            2};
 }
 
-std::optional<int> saveLocallyReminder(bool& suppressed) {
-    return ask({localized("Dialog.DownloadResourcesToLocal"),
-                localized("Dialog.IfYouNeedOpenDirectly"), std::nullopt,
-                std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
-                                         localized("Dialog.SetInteractiveProgramButton"),
-                                         localized("Dialog.Cancel")},
-                localized("Dialog.DownloadWithoutReminding"), true, 2},
-               &suppressed);
+platform::AlertRequest saveLocallyReminder() {
+    return {localized("Dialog.DownloadResourcesToLocal"),
+            localized("Dialog.IfYouNeedOpenDirectly"),
+            kAppIcon,
+            std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
+                                     localized("Dialog.SetInteractiveProgramButton"),
+                                     localized("Dialog.Cancel")},
+            localized("Dialog.DownloadWithoutReminding"),
+            true,
+            2};
 }
 
-std::optional<int> downloadedFileHostMissingAlert(const std::string& name, bool& suppressed) {
-    return ask(
-        {localizedFormat("Dialog.NotInstalled", {name}) + "," + localized("Dialog.CannotOpen"),
-         hostMissingMessage(name), std::nullopt,
-         std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
-                                  localized("Dialog.SetInteractiveProgramButton"),
-                                  localizedFormat("Dialog.DownloadButton", {name}),
-                                  localized("Dialog.Cancel")},
-         localized("Dialog.DownloadWithoutReminding"), false, 3},
-        &suppressed);
+platform::AlertRequest downloadedFileHostMissingAlert(const std::string& name) {
+    return {localizedFormat("Dialog.NotInstalled", {name}) + "," + localized("Dialog.CannotOpen"),
+            hostMissingMessage(name),
+            kAppIcon,
+            std::vector<std::string>{localized("Dialog.DownloadResourcesToLocal"),
+                                     localized("Dialog.SetInteractiveProgramButton"),
+                                     localizedFormat("Dialog.DownloadButton", {name}),
+                                     localized("Dialog.Cancel")},
+            localized("Dialog.DownloadWithoutReminding"),
+            false,
+            3};
 }
 
-// The not-installed alert's answer: the settings, the store page, or nothing. Never ready.
-bool answerHostMissing(std::optional<int> button, ApplicationKind kind) {
-    if (button == 1) {
-        openSettings();
-    } else if (button == 2) {
-        HostReadiness::openAppStorePage(kind);
+// Where no script can run at all, no host can be chosen or got that would help: one alert says so.
+bool scriptsCannotRun() {
+    if (platform::scriptService().canRun()) {
+        return false;
     }
-    return false;
+    platform::AlertRequest request;
+    request.title = localized("Dialog.NoScriptRunner");
+    request.message = localized("Dialog.NoScriptRunnerMessage");
+    ask(std::move(request));
+    return true;
+}
+
+// The not-installed alert, answered with the settings, the store page, or nothing.
+void askHostMissing(ApplicationKind kind) {
+    const auto name = localizedName(kind);
+    ask(hostMissingAlert(name), [kind](std::optional<int> button, bool) {
+        if (button == 1) {
+            openSettings();
+        } else if (button == 2) {
+            HostReadiness::openAppStorePage(kind);
+        }
+    });
 }
 
 // Copies the file over the target in one step: a temporary beside the target, renamed over it
@@ -138,8 +170,8 @@ std::optional<std::string> replaceWithCopy(const std::string& file, const std::s
     return std::nullopt;
 }
 
-// Steps after "no host" became the chosen host: the panel and the copy.
-void offerCopy(const std::string& file, const std::filesystem::path& downloads) {
+// Steps after "no host" became the chosen host: the panel and the copy, in turn with the alerts.
+void offerCopyNow(const std::string& file, const std::filesystem::path& downloads) {
     const auto extension = std::filesystem::path(file).extension().string();
     std::vector<std::string> types;
     if (extension.size() > 1) {
@@ -157,6 +189,10 @@ void offerCopy(const std::string& file, const std::filesystem::path& downloads) 
         platform::dialogs().showAlert(localized("Global.Error.Title"),
                                       localizedFormat("Dialog.SaveFailed", {*answer.path}));
     }
+}
+
+void offerCopy(const std::string& file, const std::filesystem::path& downloads) {
+    platform::dialogs().runInTurn([file, downloads] { offerCopyNow(file, downloads); });
 }
 
 }  // namespace
@@ -196,40 +232,52 @@ bool HostReadiness::ensureHostChosen(ApplicationKind kind) {
     if (kind != ApplicationKind::none) {
         return true;
     }
-    if (noHostAlert() == 1) {
-        openSettings();
-    }
+    ask(noHostAlert(), [](std::optional<int> button, bool) {
+        if (button == 1) {
+            openSettings();
+        }
+    });
     return false;
 }
 
 bool HostReadiness::ensureHostReady(ApplicationKind kind) {
-    if (!ensureHostChosen(kind)) {
+    if (scriptsCannotRun() || !ensureHostChosen(kind)) {
         return false;
     }
     const std::string name =
         localizedName(kind == ApplicationKind::powerPoint ? ApplicationKind::powerPoint
                                                           : ApplicationKind::keynote);
     if (kind != currentApplicationKind()) {
-        if (wrongHostAlert(name) == 1) {
-            openSettings();
-        }
+        ask(wrongHostAlert(name), [](std::optional<int> button, bool) {
+            if (button == 1) {
+                openSettings();
+            }
+        });
         return false;
     }
     if (isInstalled(kind)) {
         return true;
     }
-    return answerHostMissing(hostMissingAlert(name), kind);
+    askHostMissing(kind);
+    return false;
 }
 
 bool HostReadiness::ensurePowerPoint(ApplicationKind kind) {
+    if (scriptsCannotRun()) {
+        return false;
+    }
     if (kind == ApplicationKind::powerPoint && PowerPoint::isInstalled()) {
         return true;
     }
-    return answerHostMissing(hostMissingAlert(localizedName(ApplicationKind::powerPoint)),
-                             ApplicationKind::powerPoint);
+    askHostMissing(ApplicationKind::powerPoint);
+    return false;
 }
 
 bool HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::string& file) {
+    // Without a host the file is only saved, which needs no scripts.
+    if (kind != ApplicationKind::none && scriptsCannotRun()) {
+        return false;
+    }
     if (kind != ApplicationKind::none && isInstalled(kind)) {
         return true;
     }
@@ -238,42 +286,46 @@ bool HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::strin
         if (!downloads) {
             return false;
         }
-        if (platform::settings().string(reminderKey) != "false") {
-            bool suppressed = false;
-            const auto button = saveLocallyReminder(suppressed);
-            if (button == 2) {
-                openSettings();
-            }
-            if (button != 1) {
-                return false;
-            }
-            if (suppressed) {
-                switchReminderOff();
-            }
+        if (platform::settings().string(reminderKey) == "false") {
+            saveDownloadedFileCopy(file, *downloads);
+            return false;
         }
-        saveDownloadedFileCopy(file, *downloads);
+        ask(saveLocallyReminder(),
+            [file, downloads = *downloads](std::optional<int> button, bool suppressed) {
+                if (button == 2) {
+                    openSettings();
+                }
+                if (button != 1) {
+                    return;
+                }
+                if (suppressed) {
+                    switchReminderOff();
+                }
+                saveDownloadedFileCopy(file, downloads);
+            });
         return false;
     }
 
-    bool suppressed = false;
-    const auto button = downloadedFileHostMissingAlert(localizedName(kind), suppressed);
-    if (button == 1) {
-        if (suppressed) {
-            switchReminderOff();
-        }
-        auto* shell = shellActions();
-        if (!shell) {
-            return false;
-        }
-        shell->selectNoHost();
-        if (const auto downloads = downloadsFolder()) {
-            offerCopy(file, *downloads);
-        }
-    } else if (button == 2) {
-        openSettings();
-    } else if (button == 3) {
-        openAppStorePage(kind);
-    }
+    ask(downloadedFileHostMissingAlert(localizedName(kind)),
+        [kind, file](std::optional<int> button, bool suppressed) {
+            if (button == 1) {
+                if (suppressed) {
+                    switchReminderOff();
+                }
+                auto* shell = shellActions();
+                if (!shell) {
+                    return;
+                }
+                shell->selectNoHost();
+                if (const auto downloads = downloadsFolder()) {
+                    offerCopy(file, *downloads);
+                }
+            } else if (button == 2) {
+                openSettings();
+            } else if (button == 3) {
+                openAppStorePage(kind);
+            }
+        });
     return false;
 }
 

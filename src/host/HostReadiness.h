@@ -10,9 +10,13 @@ namespace orvane {
 
 // Makes sure the right host is chosen and installed before a tool acts or a downloaded file is
 // inserted, and otherwise asks the user what to do: open the settings, get the host from the
-// store, or keep the downloaded file by saving it somewhere. Every check runs on the GUI thread,
-// shows its alerts modally through platform::dialogs() and answers once the user has. An alert
-// closed without pressing a button answers "not ready".
+// store, or keep the downloaded file by saving it somewhere. Every check runs on the GUI thread and
+// answers at once: ready, or not ready with its alert queued through platform::dialogs(). Whatever
+// the user answers, a check that asks answers "not ready"; what the answer does (the settings, the
+// store page, saving the file) happens when the alert is answered.
+//
+// Where the script service cannot run at all (no script runner on this system), a check that
+// needs a host shows one plain alert saying so, with an OK button alone, and answers "not ready".
 //
 // The settings action and making "no host" the chosen host go through the installed
 // ShellActions; without them both are skipped, and so is the whole save step.

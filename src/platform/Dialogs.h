@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,18 +11,28 @@
 class QRect;
 class QWindow;
 
-// Every dialog of the application goes through this seam: the error alert, the modal question with
-// its buttons and suppression box, the open and save panels, and placing a window at the screen's
+// Every dialog of the application goes through this seam: the error alert, the question with its
+// buttons and suppression box, the open and save panels, and placing a window at the screen's
 // right edge. Texts are shown as given; callers localise them first.
+//
+// Alerts never nest: at most one is shown at a time, and it is shown without an event loop of its
+// own. Later alerts wait in a queue and come up one after the other, each answer reaching its
+// caller through a callback. Pages and service replies can ask for alerts faster than anyone can
+// answer them, so an alert identical to one already waiting is dropped, and so is any alert past
+// `kMaxWaitingAlerts`.
 //
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
 namespace orvane::platform {
 
+// The picture beside an alert's text: failures carry the warning sign, everything else the
+// application's own icon.
+enum class AlertIcon { application, warning };
+
 struct AlertRequest {
     std::string title;
     std::string message;
-    std::optional<std::string> iconName;
+    AlertIcon icon = AlertIcon::application;
     // None: one button titled with the localised "Global.OK". Empty: the toolkit's default button.
     std::optional<std::vector<std::string>> buttons;
     // The suppression box shows only with a title; without a state it starts unticked.
@@ -92,15 +105,34 @@ struct WindowPlacement {
 
 enum class WindowLevel { normal, floating };
 
+// Called once with the answer of an alert, on the GUI thread.
+using AlertAnswered = std::function<void(const AlertAnswer&)>;
+
 class Dialogs {
 public:
+    // Alerts waiting behind the one shown; more are dropped with a log line.
+    static constexpr std::size_t kMaxWaitingAlerts = 32;
+
     virtual ~Dialogs() = default;
 
-    // Queues a one-button critical alert for the GUI thread and returns at once; any thread.
-    virtual void showAlert(const std::string& title, const std::string& message) = 0;
+    // Queues a one-button alert with the warning sign and returns at once; any thread.
+    virtual void showAlert(const std::string& title, const std::string& message);
 
-    // The rest run on the GUI thread and block it until the user answers.
-    virtual AlertAnswer runAlert(const AlertRequest& request) = 0;
+    // Queues the alert and returns at once; any thread (the queue itself lives on the GUI thread).
+    // `answered` runs on the GUI thread once the alert is answered, before the next alert comes up;
+    // it does not run when the alert was dropped (identical to one waiting, or the queue full).
+    void runAlert(AlertRequest request, AlertAnswered answered = {});
+
+    // Queues work that opens a panel so that it runs once no alert is up and no other such work
+    // runs; the next alert waits for it. Any thread; the work runs on the GUI thread.
+    void runInTurn(std::function<void()> work);
+
+    // Whether an alert is shown or its answer is being acted on (GUI thread).
+    bool alertShown() const { return m_showing; }
+    std::size_t waitingAlerts() const { return m_waiting.size(); }
+
+    // The panels run on the GUI thread and block it until the user answers; no alert comes up
+    // while one is open.
     virtual SavePanelAnswer runSavePanel(const SavePanelRequest& request) = 0;
     virtual OpenPanelAnswer runOpenPanel(const OpenPanelRequest& request) = 0;
 
@@ -116,6 +148,45 @@ public:
 
     // Places the window as above and leaves the focused window at the level it had before.
     void placeWindowKeepingKeyLevel(QWindow* window, double top, bool useDefaultTop);
+
+protected:
+    // Shows the alert without running an event loop of its own and calls `done` exactly once
+    // with the answer, later or before returning. GUI thread.
+    virtual void presentAlert(const AlertRequest& request, AlertAnswered done) = 0;
+
+    // Held by an implementation while a panel runs its modal loop: alerts wait until it closes.
+    class PanelScope {
+    public:
+        explicit PanelScope(Dialogs& dialogs);
+        ~PanelScope();
+        PanelScope(const PanelScope&) = delete;
+        PanelScope& operator=(const PanelScope&) = delete;
+
+    private:
+        Dialogs& m_dialogs;
+    };
+
+private:
+    // An alert with its answer's callback, or work queued with runInTurn (no request).
+    struct WaitingAlert {
+        std::optional<AlertRequest> request;
+        AlertAnswered answered;
+        std::function<void()> work;
+    };
+
+    void enqueue(WaitingAlert waiting);
+    // Shows waiting alerts one at a time. A loop, not recursion: an implementation that answers
+    // at once must not deepen the stack with every alert.
+    void showNext();
+    void finish(const AlertAnswer& answer, const AlertAnswered& answered);
+
+    std::deque<WaitingAlert> m_waiting;
+    // Alerts asked for on other threads reach the queue later, on the GUI thread, where this
+    // tells whether the dialogs still exist (tests put short-lived ones in place).
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    bool m_showing = false;
+    bool m_advancing = false;
+    int m_openPanels = 0;
 };
 
 // The arithmetic of the right-edge placement, for a window whose frame is `windowWidth` wide on a
@@ -133,13 +204,15 @@ RightEdgeFrame rightEdgeFrame(const QRect& available, double windowWidth, double
 class HeadlessDialogs final : public Dialogs {
 public:
     void showAlert(const std::string& title, const std::string& message) override;
-    AlertAnswer runAlert(const AlertRequest& request) override;
     SavePanelAnswer runSavePanel(const SavePanelRequest& request) override;
     OpenPanelAnswer runOpenPanel(const OpenPanelRequest& request) override;
     WindowPlacement placeWindowAtRightEdge(QWindow* window, double top,
                                            bool useDefaultTop) override;
     WindowLevel keyWindowLevel() override;
     void setKeyWindowLevel(WindowLevel level) override;
+
+protected:
+    void presentAlert(const AlertRequest& request, AlertAnswered done) override;
 };
 
 }  // namespace orvane::platform

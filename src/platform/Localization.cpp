@@ -69,6 +69,10 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"Dialog.ChooseSaveWhere", "Choose Where to Save"},
         {"Dialog.Confirm", "Save"},
         {"Dialog.SaveFailed", "The file could not be saved as %@."},
+        {"Dialog.NoScriptRunner", "No presentation program can be used on this system"},
+        {"Dialog.NoScriptRunnerMessage",
+         "The tools work with PowerPoint or Keynote on macOS. This system cannot drive a "
+         "presentation program."},
 
         // Interface components
 

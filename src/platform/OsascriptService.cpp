@@ -307,6 +307,10 @@ std::optional<CompiledScript> OsascriptService::compile(const std::string& sourc
     return CompiledScript{source};
 }
 
+bool OsascriptService::canRun() const {
+    return QFileInfo(QString::fromStdString(m_program)).isExecutable();
+}
+
 ScriptOutcome OsascriptService::execute(const CompiledScript& script) {
     const QString program = QString::fromStdString(m_program);
     if (!QFileInfo(program).isExecutable()) {

@@ -30,6 +30,8 @@ public:
     // No value when no script object can be made from the source.
     virtual std::optional<CompiledScript> compile(const std::string& source) = 0;
     virtual ScriptOutcome execute(const CompiledScript& script) = 0;
+    // False where no script can run on this system at all (the runner program is missing).
+    virtual bool canRun() const { return true; }
 };
 
 // Runs scripts with the system's osascript program and reads its recompilable-source answer. Where
@@ -39,6 +41,7 @@ public:
     explicit OsascriptService(std::string program = "/usr/bin/osascript");
     std::optional<CompiledScript> compile(const std::string& source) override;
     ScriptOutcome execute(const CompiledScript& script) override;
+    bool canRun() const override;
 
 private:
     std::string m_program;

@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QWindow>
 
-#include "platform/Dispatch.h"
 #include "platform/Localization.h"
 
 namespace orvane {
@@ -81,35 +80,28 @@ protected:
             QDialog::closeEvent(event);
             return;
         }
-        QMessageBox::closeEvent(event);
+        // Answered through the cancel button itself, so that the answer is known when the box
+        // reports it has finished (the message box would name the button only afterwards).
+        if (isVisible()) {
+            escapeButton()->click();
+        }
+        event->accept();
     }
 };
 
 }  // namespace
 
-void QtDialogs::showAlert(const std::string& title, const std::string& message) {
-    platform::runOnMain([title, message] {
-        AlertBox box;
-        box.setIcon(QMessageBox::Critical);
-        box.setText(qt(title));
-        box.setInformativeText(qt(message));
-        box.exec();
-    });
-}
-
-platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request) {
-    AlertBox box;
-    box.setIcon(QMessageBox::Information);
-    box.setText(qt(request.title));
-    box.setInformativeText(qt(request.message));
-    if (request.iconName) {
-        QIcon icon = QIcon::fromTheme(qt(*request.iconName));
-        if (icon.isNull()) {
-            icon = QApplication::windowIcon();
-        }
-        if (!icon.isNull()) {
-            box.setIconPixmap(icon.pixmap(64, 64));
-        }
+void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::AlertAnswered done) {
+    auto* box = new AlertBox;
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setText(qt(request.title));
+    box->setInformativeText(qt(request.message));
+    const QIcon appIcon = QApplication::windowIcon();
+    if (request.icon == platform::AlertIcon::warning || appIcon.isNull()) {
+        box->setIcon(request.icon == platform::AlertIcon::warning ? QMessageBox::Warning
+                                                                  : QMessageBox::Information);
+    } else {
+        box->setIconPixmap(appIcon.pixmap(QSize(64, 64), box->devicePixelRatioF()));
     }
 
     std::vector<QAbstractButton*> buttons;
@@ -117,36 +109,45 @@ platform::AlertAnswer QtDialogs::runAlert(const platform::AlertRequest& request)
         request.buttons.value_or(std::vector<std::string>{platform::localized("Global.OK")});
     for (const auto& title : titles) {
         // One role for all keeps the buttons in the caller's order.
-        buttons.push_back(box.addButton(qt(title), QMessageBox::ActionRole));
+        buttons.push_back(box->addButton(qt(title), QMessageBox::ActionRole));
+    }
+    // The toolkit's own button, added here so that it is there to strip of its icon.
+    QAbstractButton* toolkitButton = buttons.empty() ? box->addButton(QMessageBox::Ok) : nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        // Some styles put stock pictures on dialog buttons; an alert's buttons are words alone.
+        button->setIcon(QIcon());
     }
     if (!buttons.empty()) {
-        box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     }
     if (request.cancelButton && *request.cancelButton < buttons.size()) {
-        box.setEscapeButton(buttons[*request.cancelButton]);
+        box->setEscapeButton(buttons[*request.cancelButton]);
     }
 
     QCheckBox* suppression = nullptr;
     if (request.suppressionTitle) {
-        suppression = new QCheckBox(qt(*request.suppressionTitle), &box);
+        suppression = new QCheckBox(qt(*request.suppressionTitle), box);
         suppression->setChecked(request.suppressionState.value_or(false));
-        box.setCheckBox(suppression);
+        box->setCheckBox(suppression);
     }
 
-    box.exec();
-
-    platform::AlertAnswer answer;
-    const QAbstractButton* clicked = box.clickedButton();
-    if (buttons.empty() && clicked != nullptr) {
-        answer.button = 1;  // the toolkit's own single button stands first
-    }
-    for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
-        if (clicked != nullptr && clicked == buttons[i]) {
-            answer.button = static_cast<int>(i) + 1;
-        }
-    }
-    answer.suppressed = suppression != nullptr && suppression->isChecked();
-    return answer;
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, buttons, toolkitButton, suppression, done = std::move(done)](int) {
+                         platform::AlertAnswer answer;
+                         const QAbstractButton* clicked = box->clickedButton();
+                         if (toolkitButton != nullptr && clicked == toolkitButton) {
+                             answer.button = 1;  // the toolkit's own single button stands first
+                         }
+                         for (std::size_t i = 0; i < buttons.size() && i < 3; ++i) {
+                             if (clicked != nullptr && clicked == buttons[i]) {
+                                 answer.button = static_cast<int>(i) + 1;
+                             }
+                         }
+                         answer.suppressed = suppression != nullptr && suppression->isChecked();
+                         box->deleteLater();
+                         done(answer);
+                     });
+    box->show();
 }
 
 platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelRequest& request) {
@@ -159,7 +160,10 @@ platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelReque
         dialog.setDefaultSuffix(qt(request.fileTypes.front()));
     }
     platform::SavePanelAnswer answer;
-    answer.cancelled = dialog.exec() != QDialog::Accepted;
+    {
+        const PanelScope panel(*this);
+        answer.cancelled = dialog.exec() != QDialog::Accepted;
+    }
     const auto files = dialog.selectedFiles();
     if (!files.isEmpty()) {
         answer.path = files.front().toStdString();
@@ -182,7 +186,10 @@ platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelReque
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
 
     platform::OpenPanelAnswer answer;
-    answer.cancelled = dialog.exec() != QDialog::Accepted;
+    {
+        const PanelScope panel(*this);
+        answer.cancelled = dialog.exec() != QDialog::Accepted;
+    }
     if (!answer.cancelled) {
         for (const auto& file : dialog.selectedFiles()) {
             answer.paths.push_back(file.toStdString());

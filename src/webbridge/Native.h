@@ -129,6 +129,9 @@ private:
 // The bridge's own method tables, in table order; rows of other subsystems are added with
 // Native::setMethod.
 MethodTable librariesMethods();
+// Library inserts one page may have fetching or waiting for the host; past it an insert is
+// answered with its failure at once.
+inline constexpr int kMaxInsertsInFlight = 16;
 MethodTable clientMethods();
 MethodTable browserMethods();
 MethodTable applicationMethods();

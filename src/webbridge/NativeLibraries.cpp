@@ -1,9 +1,11 @@
 #include <functional>
+#include <string>
 #include <utility>
 
-#include "webbridge/BridgeAnswers.h"
+#include <QPointer>
+#include <QVariant>
+
 #include "bridge/LibraryRecords.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/PageFetch.h"
 #include "client/ContentFetcher.h"
@@ -11,17 +13,35 @@
 #include "host/ApplicationKind.h"
 #include "host/PowerPoint.h"
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/Native.h"
 
 // The "libraries" namespace: a library page puts an item of the content service into the
 // presentation. Each insert decodes its record on the GUI thread, fetches the item's file into the
 // temporary directory, and once the fetch has completed, back on the GUI thread, has the chosen
 // host prepare for the file and insert it, and answers the page. With no host chosen the
 // preparation offers to save the file instead, and the page gets no answer.
+//
+// A page may have at most kMaxInsertsInFlight inserts fetching or waiting for the host at a time;
+// past that an insert is answered with its failure text at once, so that a page cannot pile up
+// downloads and alerts faster than they finish.
 namespace orvane {
 
 namespace {
 
 constexpr const char* kDownloadUrlFailure = "file to download url: ";
+constexpr const char* kInFlightProperty = "orvaneInsertsInFlight";
+
+// The page's count of inserts in flight, kept on the page object itself so that it goes with it.
+// GUI thread.
+int insertsInFlight(const QObject* page) {
+    return page->property(kInFlightProperty).toInt();
+}
+
+void countInsert(QObject* page, int change) {
+    page->setProperty(kInFlightProperty, insertsInFlight(page) + change);
+}
 
 // What a row does with the downloaded file: answers the page, or stays silent. GUI thread.
 using Inserter = std::function<void(const BridgeCall& call, const FetchOutcome& outcome,
@@ -84,10 +104,25 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
         answerFailure(call, kDownloadUrlFailure + url.value_or(std::string()));
         return;
     }
+    // Counted on the page that sent it, even should it go to another origin meanwhile.
+    QPointer<QObject> page = call.webview.page();
+    if (page) {
+        if (insertsInFlight(page) >= kMaxInsertsInFlight) {
+            ORVANE_LOG_ERROR("insert refused: the page has " + std::to_string(kMaxInsertsInFlight) +
+                             " inserts in flight");
+            answerFailure(call, failure);
+            return;
+        }
+        countInsert(page, 1);
+    }
     ContentFetcher::shared().getContent(
-        *url, nullptr, [call, failure, inserter](const FetchOutcome& outcome) {
-            platform::runOnMain(
-                [call, failure, inserter, outcome] { inserter(call, outcome, failure); });
+        *url, nullptr, [call, failure, inserter, page](const FetchOutcome& outcome) {
+            platform::runOnMain([call, failure, inserter, outcome, page] {
+                if (page) {
+                    countInsert(page, -1);
+                }
+                inserter(call, outcome, failure);
+            });
         });
 }
 

@@ -87,6 +87,7 @@ TEST_F(ClientStart, FailingPortal_ShowsTheErrorAlertAndExitsWithFailure) {
         platform::AlertRequest expected;
         expected.title = platform::localized("Global.Error.Title");
         expected.message = platform::localized("Global.NetWorkError");
+        expected.icon = platform::AlertIcon::warning;  // a failure
         const auto alerts = platform.dialogs.alerts();
         ASSERT_EQ(alerts.size(), shownBefore + 1);
         EXPECT_EQ(alerts.back(), expected);

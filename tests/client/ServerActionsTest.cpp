@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
 #include <gtest/gtest.h>
 
 #include "client/FakeClientShell.h"
+#include "support/LogCapture.h"
 
 namespace orvane {
 namespace {
@@ -242,7 +244,6 @@ TEST_F(ServerActions, DialogRulesOfEachKind) {
             platform::AlertRequest expected;
             expected.title = "Go?";
             expected.message = "Open it";
-            expected.iconName = "AppIcon";
             expected.buttons = std::vector<std::string>{"Open", "Later"};
             expected.cancelButton = 1;
             EXPECT_EQ(alerts.back(), expected);
@@ -262,7 +263,6 @@ TEST_F(ServerActions, DialogWithoutTexts_ShowsEmptyTextsAndTwoButtons) {
     ASSERT_TRUE(request());
     test::drain();
     platform::AlertRequest expected;
-    expected.iconName = "AppIcon";
     expected.buttons = std::vector<std::string>{"", ""};
     expected.cancelButton = 1;
     EXPECT_EQ(platform.dialogs.alerts(), std::vector<platform::AlertRequest>{expected});
@@ -348,6 +348,65 @@ TEST_F(ServerActions, EndlessActions_StopAtTheNestingBound) {
             return line.find("are not run") != std::string::npos;
         }));
         standIn.clearReply(c.path);
+    }
+}
+
+// A reply may carry any number of actions; only the first few are carried out, their dialogs
+// come up one at a time, and one answer opens at most one address.
+TEST_F(ServerActions, ManyActions_FewCarriedOutOneAlertAtATimeOneAddressOpened) {
+    const std::size_t cap = Client::kMaxActionsPerAnswer;
+    struct Case {
+        const char* name;
+        std::size_t actions;
+        bool gotoUrl;
+        bool withDialog;
+        std::size_t alerts;  // shown in all, answered one by one with the first button
+        std::size_t opened;
+        bool logged;
+    };
+    const std::vector<Case> cases{
+        {"dialogs just under the cap", cap - 1, false, true, cap - 1, 0, false},
+        {"dialogs at the cap", cap, false, true, cap, 0, false},
+        {"dialogs just over the cap", cap + 1, false, true, cap, 0, true},
+        {"twenty thousand dialogs", 20000, false, true, cap, 0, true},
+        {"addresses without dialogs", 500, true, false, 0, 1, true},
+        {"two addresses", 2, true, false, 0, 1, false},
+        {"addresses behind dialogs", 500, true, true, cap, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        platform::ScopedServices scope({.dialogs = &dialogs});
+        dialogs.holdAlerts(true);
+        const auto openedBefore = platform.workspace.urls().size();
+        Json actions = Json::array();
+        for (std::size_t i = 0; i < c.actions; ++i) {
+            Json dialog = kDialog;
+            dialog["title"] = "Go " + std::to_string(i) + "?";
+            actions.push_back(action(
+                c.gotoUrl ? "gotoUrl" : "none",
+                c.gotoUrl ? std::optional<std::string>("https://example.test/" + std::to_string(i))
+                          : std::nullopt,
+                c.withDialog ? std::optional<Json>(dialog) : std::nullopt));
+        }
+        standIn.setReply(kPath, answerWith(actions));
+        test::LogCapture log;
+        ASSERT_TRUE(request());
+        test::drain();
+        std::size_t answered = 0;
+        while (dialogs.answerHeldAlert(1)) {
+            ++answered;
+            ASSERT_LE(answered, cap);
+        }
+        EXPECT_EQ(answered, c.alerts);
+        EXPECT_LE(dialogs.mostAlertsAtOnce(), 1);
+        EXPECT_EQ(platform.workspace.urls().size() - openedBefore, c.opened);
+        const auto lines = log.messages();
+        const auto capLines = std::count_if(lines.begin(), lines.end(), [](const auto& line) {
+            return line.find("are carried out") != std::string::npos;
+        });
+        EXPECT_EQ(capLines, c.logged && c.actions > cap ? 1 : 0);
+        standIn.clearReply(kPath);
     }
 }
 

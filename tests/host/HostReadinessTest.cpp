@@ -45,7 +45,7 @@ const std::string kSettingsMessage = "Choose the presentation program you use in
 AlertRequest noHostAlert() {
     return {"Orvane works with PowerPoint or Keynote",
             kSettingsMessage,
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Cancel"},
             std::nullopt,
             std::nullopt,
@@ -55,7 +55,7 @@ AlertRequest noHostAlert() {
 AlertRequest wrongHostAlert(const std::string& name) {
     return {"This needs " + name,
             kSettingsMessage,
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Cancel"},
             std::nullopt,
             std::nullopt,
@@ -70,7 +70,7 @@ std::string missingMessage(const std::string& name) {
 AlertRequest hostMissingAlert(const std::string& name) {
     return {name + " is not installed",
             missingMessage(name),
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Open Settings", "Get " + name, "Cancel"},
             std::nullopt,
             std::nullopt,
@@ -81,7 +81,7 @@ AlertRequest reminderAlert() {
     return {"Save to This Computer",
             "No presentation program is chosen. Save the file where you like, or choose a "
             "program in the settings to open files directly.",
-            "AppIcon",
+            platform::AlertIcon::application,
             std::vector<std::string>{"Save to This Computer", "Open Settings", "Cancel"},
             "Save without asking next time",
             true,
@@ -92,7 +92,7 @@ AlertRequest downloadedMissingAlert(const std::string& name) {
     return {
         name + " is not installed, so the file cannot be opened",
         missingMessage(name),
-        "AppIcon",
+        platform::AlertIcon::application,
         std::vector<std::string>{"Save to This Computer", "Open Settings", "Get " + name, "Cancel"},
         "Save without asking next time",
         false,
@@ -597,6 +597,61 @@ TEST(HostReadiness, WithoutTheShellTheSettingsAndTheSaveStepAreSkipped) {
         // The box was ticked with "save": the choice is kept even though nothing was saved.
         EXPECT_EQ(platform.settings.string(HostReadiness::reminderKey).has_value(), c.button == 1)
             << c.name;
+    }
+}
+
+// Where no script runner exists, every check that needs a host says so once, plainly, with OK
+// alone: no store button, no settings loop. Saving a file without a host still works.
+TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
+    const AlertRequest noRunner{
+        "No presentation program can be used on this system",
+        "The tools work with PowerPoint or Keynote on macOS. This system cannot drive a "
+        "presentation program.",
+        platform::AlertIcon::application,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt};
+    struct Case {
+        const char* name;
+        ApplicationKind chosen;
+        std::function<bool()> check;
+        std::optional<AlertRequest> alert;
+    };
+    const std::string file = "/tmp/Deck.pptx";
+    const std::vector<Case> cases{
+        {"a tool with PowerPoint chosen", powerPoint,
+         [] { return HostReadiness::ensureHostReady(powerPoint); }, noRunner},
+        {"a tool with Keynote chosen", keynote,
+         [] { return HostReadiness::ensureHostReady(keynote); }, noRunner},
+        {"a tool with no host chosen", none, [] { return HostReadiness::ensureHostReady(none); },
+         noRunner},
+        {"a colour scheme", keynote, [] { return HostReadiness::ensurePowerPoint(keynote); },
+         noRunner},
+        {"a downloaded file for PowerPoint", powerPoint,
+         [&] { return HostReadiness::prepareDownloadedFile(powerPoint, file); }, noRunner},
+        {"a downloaded file without a host: the save reminder", none,
+         [&] { return HostReadiness::prepareDownloadedFile(none, file); }, reminderAlert()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.scripts.setCanRun(false);
+        platform.installPowerPoint();
+        platform.installKeynote();
+        CurrentKind current(c.chosen);
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        platform.dialogs.answerAlert(1);
+        EXPECT_FALSE(c.check());
+        ASSERT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_EQ(platform.dialogs.alerts()[0], *c.alert);
+        EXPECT_TRUE(platform.workspace.urls().empty());
+        EXPECT_TRUE(platform.scripts.executed().empty());
+        if (c.alert == noRunner) {
+            EXPECT_EQ(shell.settingsOpened, 0);
+            EXPECT_EQ(shell.noHostSelected, 0);
+        }
     }
 }
 

@@ -119,6 +119,9 @@ TEST(OsascriptService, MissingProgramReportsThatItCannotRun) {
     const auto outcome = service.execute({"return 1"});
     ASSERT_TRUE(outcome.error);
     EXPECT_NE(outcome.error->at(0).second.find("not available"), std::string::npos);
+    EXPECT_FALSE(service.canRun());
+    FakeOsascript present("exit 0");
+    EXPECT_TRUE(platform::OsascriptService(present.path()).canRun());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,9 @@ public:
     // Answers every later run by looking at its text (after the queued answers are used).
     void answerWith(std::function<platform::ScriptOutcome(const std::string&)> responder);
     void failCompiling(bool fail) { m_failCompile = fail; }
+    // Whether the service says scripts can run at all (they can unless told otherwise).
+    void setCanRun(bool canRun) { m_canRun = canRun; }
+    bool canRun() const override { return m_canRun; }
 
     std::vector<std::string> executed() const;
     std::vector<std::string> compiled() const;
@@ -34,6 +38,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     bool m_failCompile = false;
+    std::atomic<bool> m_canRun = true;
     std::deque<platform::ScriptOutcome> m_answers;
     std::function<platform::ScriptOutcome(const std::string&)> m_responder;
     std::vector<std::string> m_compiled;

@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <algorithm>
+
 namespace orvane::test {
 
 namespace {
@@ -100,16 +102,57 @@ void ScriptedDialogs::showAlert(const std::string& title, const std::string& mes
     m_shown.push_back({title, message});
 }
 
-platform::AlertAnswer ScriptedDialogs::runAlert(const platform::AlertRequest& request) {
-    std::lock_guard lock(m_mutex);
-    m_alerts.push_back(request);
-    const auto scripted = next(m_alertAnswers, ScriptedAlert{});
+void ScriptedDialogs::presentAlert(const platform::AlertRequest& request,
+                                   platform::AlertAnswered done) {
     platform::AlertAnswer answer;
-    answer.button = scripted.button;
-    if (request.suppressionTitle) {
-        answer.suppressed = scripted.suppressed.value_or(request.suppressionState.value_or(false));
+    {
+        std::lock_guard lock(m_mutex);
+        m_alerts.push_back(request);
+        m_up.emplace_back(request, std::move(done));
+        m_mostAtOnce = std::max(m_mostAtOnce, static_cast<int>(m_up.size()));
+        if (m_hold) {
+            return;
+        }
+        const auto scripted = next(m_alertAnswers, ScriptedAlert{});
+        answer.button = scripted.button;
+        if (request.suppressionTitle) {
+            answer.suppressed =
+                scripted.suppressed.value_or(request.suppressionState.value_or(false));
+        }
     }
-    return answer;
+    answerUp(answer);
+}
+
+void ScriptedDialogs::holdAlerts(bool hold) {
+    std::lock_guard lock(m_mutex);
+    m_hold = hold;
+}
+
+bool ScriptedDialogs::answerHeldAlert(std::optional<int> button) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_up.empty()) {
+            return false;
+        }
+    }
+    answerUp({button, false});
+    return true;
+}
+
+int ScriptedDialogs::mostAlertsAtOnce() const {
+    std::lock_guard lock(m_mutex);
+    return m_mostAtOnce;
+}
+
+void ScriptedDialogs::answerUp(const platform::AlertAnswer& answer) {
+    platform::AlertAnswered done;
+    {
+        std::lock_guard lock(m_mutex);
+        done = std::move(m_up.front().second);
+        m_up.erase(m_up.begin());
+    }
+    // Unlocked: the answer's follow-up may show a panel or ask for the next alert.
+    done(answer);
 }
 
 platform::SavePanelAnswer ScriptedDialogs::runSavePanel(const platform::SavePanelRequest& request) {

@@ -13,7 +13,8 @@ namespace orvane::test {
 
 // Dialogs that show nothing: a test says beforehand how the user answers each dialog (queued, in
 // order) and reads back what was shown. With no scripted answer left, an alert is closed without
-// a button, a panel is cancelled and a placement answers zeros.
+// a button, a panel is cancelled and a placement answers zeros. Alerts are answered as soon as
+// they come up, unless the test holds them to answer one by one.
 class ScriptedDialogs final : public platform::Dialogs {
 public:
     struct ShownAlert {
@@ -39,6 +40,13 @@ public:
     void answerPlacement(platform::WindowPlacement placement);
     void setKeyLevel(platform::WindowLevel level);
 
+    // While held, an alert that comes up stays up until answerHeldAlert; GUI thread.
+    void holdAlerts(bool hold);
+    // Answers the alert that is up; false when none is.
+    bool answerHeldAlert(std::optional<int> button);
+    // The most alerts that were up at one time.
+    int mostAlertsAtOnce() const;
+
     // What was shown, in order.
     std::vector<ShownAlert> shownAlerts() const;
     std::vector<platform::AlertRequest> alerts() const;
@@ -52,7 +60,6 @@ public:
     std::size_t unusedAnswers() const;
 
     void showAlert(const std::string& title, const std::string& message) override;
-    platform::AlertAnswer runAlert(const platform::AlertRequest& request) override;
     platform::SavePanelAnswer runSavePanel(const platform::SavePanelRequest& request) override;
     platform::OpenPanelAnswer runOpenPanel(const platform::OpenPanelRequest& request) override;
     platform::WindowPlacement placeWindowAtRightEdge(QWindow* window, double top,
@@ -60,7 +67,12 @@ public:
     platform::WindowLevel keyWindowLevel() override;
     void setKeyWindowLevel(platform::WindowLevel level) override;
 
+protected:
+    void presentAlert(const platform::AlertRequest& request, platform::AlertAnswered done) override;
+
 private:
+    void answerUp(const platform::AlertAnswer& answer);
+
     struct ScriptedAlert {
         std::optional<int> button;
         std::optional<bool> suppressed;  // none: as shown
@@ -72,6 +84,9 @@ private:
     std::deque<platform::OpenPanelAnswer> m_openAnswers;
     std::deque<platform::WindowPlacement> m_placementAnswers;
     platform::WindowLevel m_keyLevel = platform::WindowLevel::normal;
+    bool m_hold = false;
+    std::vector<std::pair<platform::AlertRequest, platform::AlertAnswered>> m_up;
+    int m_mostAtOnce = 0;
 
     std::vector<ShownAlert> m_shown;
     std::vector<platform::AlertRequest> m_alerts;

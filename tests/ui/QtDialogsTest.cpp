@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -74,25 +77,24 @@ TEST(QtDialogs, KeyWindowLevelFollowsTheFocusedWindow) {
     EXPECT_EQ(dialogs.keyWindowLevel(), WindowLevel::floating);
 }
 
-// Answers the alert that comes up next with what `act` does to it, once the alert's own event loop
-// runs. Should the alert stay open, it is closed by its first button so the test goes on.
-void actOnNextAlert(const std::function<void(QMessageBox&)>& act, bool* closed, int turns = 1000) {
-    QTimer::singleShot(0, [act, closed, turns] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            if (turns > 0) {
-                actOnNextAlert(act, closed, turns - 1);
-            } else {
-                ADD_FAILURE() << "no alert came up";
-            }
-            return;
+QMessageBox* shownAlert() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+int visibleAlerts() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
+            ++count;
         }
-        act(*box);
-        *closed = !box->isVisible();
-        if (!*closed) {
-            box->buttons().front()->click();
-        }
-    });
+    }
+    return count;
+}
+
+// Lets the alert that is closing hand over to the next one.
+void settleAlerts() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(QtDialogs, EscapeAndTheCloseButtonAnswerWithTheCancelButtonOrNothing) {
@@ -128,24 +130,133 @@ TEST(QtDialogs, EscapeAndTheCloseButtonAnswerWithTheCancelButtonOrNothing) {
         request.cancelButton = c.cancel;
         request.suppressionTitle = "Do not ask again";
         request.suppressionState = true;
-        bool closed = false;
-        actOnNextAlert(c.act, &closed);
-        const auto answer = dialogs.runAlert(request);
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(answer.button, c.answer);
+        std::optional<platform::AlertAnswer> answer;
+        dialogs.runAlert(request, [&](const platform::AlertAnswer& a) { answer = a; });
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        c.act(*box);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(answer->button, c.answer);
         // The box keeps its state whichever way the alert was left.
-        EXPECT_TRUE(answer.suppressed);
+        EXPECT_TRUE(answer->suppressed);
+        settleAlerts();
+        EXPECT_FALSE(dialogs.alertShown());
     }
 }
 
 TEST(QtDialogs, EscapeClosesTheErrorAlert) {
     QtDialogs dialogs;
-    bool closed = false;
-    // The alert is queued for the event loop; it is answered once it comes up.
     dialogs.showAlert("Title", "Message");
-    actOnNextAlert([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, &closed);
-    EXPECT_TRUE(waitFor([&] { return closed; }));
+    ASSERT_TRUE(waitFor([] { return shownAlert() != nullptr; }));
+    QTest::keyClick(shownAlert(), Qt::Key_Escape);
+    settleAlerts();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(dialogs.alertShown());
+}
+
+// Thousands of alerts asked for at once (as a service reply or a page can): one message box is
+// up at a time, none runs an event loop of its own, and each answer comes in turn.
+TEST(QtDialogs, ThousandsOfAlertsShowOneAtATimeWithoutNestedLoops) {
+    QtDialogs dialogs;
+    const int baseLevel = QThread::currentThread()->loopLevel();
+    int answered = 0;
+    int deepestLoop = baseLevel;
+    for (int i = 0; i < 3000; ++i) {
+        platform::AlertRequest request;
+        request.title = "Alert " + std::to_string(i % 100);  // many the same
+        dialogs.runAlert(request, [&](const platform::AlertAnswer& answer) {
+            EXPECT_EQ(answer.button, 1);
+            deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
+            ++answered;
+        });
+    }
+    EXPECT_EQ(dialogs.waitingAlerts(), platform::Dialogs::kMaxWaitingAlerts);
+    int shown = 0;
+    while (QMessageBox* box = shownAlert()) {
+        EXPECT_EQ(visibleAlerts(), 1);
+        ++shown;
+        box->buttons().front()->click();
+        settleAlerts();
+        ASSERT_LE(shown, 100);
+    }
+    EXPECT_EQ(shown, static_cast<int>(platform::Dialogs::kMaxWaitingAlerts) + 1);
+    EXPECT_EQ(answered, shown);
+    EXPECT_EQ(deepestLoop, baseLevel);
+    EXPECT_EQ(visibleAlerts(), 0);
+}
+
+// Asks styles for stock pictures on dialog buttons, as some desktop themes do.
+class ButtonIconStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+TEST(QtDialogs, FailuresShowTheWarningSignOthersTheApplicationIconNoButtonIcons) {
+    const QString previousStyle = QApplication::style()->name();
+    QApplication::setStyle(new ButtonIconStyle);
+    QPixmap iconPixmap(32, 32);
+    iconPixmap.fill(Qt::darkCyan);
+    const QIcon previousIcon = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon(iconPixmap));
+
+    struct Case {
+        const char* name;
+        std::function<void(QtDialogs&)> ask;
+        QMessageBox::Icon icon;  // NoIcon: the application's picture
+    };
+    const std::vector<Case> cases{
+        {"the error alert", [](QtDialogs& d) { d.showAlert("Failed", "It did not work"); },
+         QMessageBox::Warning},
+        {"a failure alert",
+         [](QtDialogs& d) {
+             platform::AlertRequest request;
+             request.title = "Failed";
+             request.icon = platform::AlertIcon::warning;
+             d.runAlert(request);
+         },
+         QMessageBox::Warning},
+        {"a question",
+         [](QtDialogs& d) {
+             platform::AlertRequest request;
+             request.title = "Open the settings?";
+             request.buttons = std::vector<std::string>{"Open Settings", "Cancel"};
+             d.runAlert(request);
+         },
+         QMessageBox::NoIcon},
+        {"a question with the default button",
+         [](QtDialogs& d) {
+             platform::AlertRequest request;
+             request.title = "Done";
+             d.runAlert(request);
+         },
+         QMessageBox::NoIcon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        c.ask(dialogs);
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), c.icon);
+        if (c.icon == QMessageBox::NoIcon) {
+            EXPECT_EQ(box->iconPixmap().toImage().pixelColor(16, 16), QColor(Qt::darkCyan));
+        }
+        ASSERT_FALSE(box->buttons().isEmpty());
+        for (QAbstractButton* button : box->buttons()) {
+            EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        }
+        box->buttons().front()->click();
+        settleAlerts();
+    }
+    QApplication::setWindowIcon(previousIcon);
+    QApplication::setStyle(previousStyle);
 }
 
 }  // namespace

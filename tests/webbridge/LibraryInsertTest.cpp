@@ -380,5 +380,71 @@ TEST(LibraryInsert, TwoRequestsForOneItemEachInsertAndAnswerOnce) {
     EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), 2u);
 }
 
+// A page can ask for inserts faster than they finish: past the cap an insert is answered with its
+// failure at once, and those in flight, all without a host, bring up one alert at a time.
+TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Picture.png", FileReply{pngBytes()});
+    const std::string insert =
+        R"({"id":"p1","url":")" + standIn.origin() + R"(/files/Picture.png"})";
+    const auto cap = static_cast<std::size_t>(kMaxInsertsInFlight);
+    struct Case {
+        const char* name;
+        std::size_t inserts;
+        std::size_t answeredAtOnce;
+    };
+    const std::vector<Case> cases{
+        {"just under the cap", cap - 1, 0},
+        {"at the cap", cap, 0},
+        {"just over the cap", cap + 1, 1},
+        {"three thousand", 3000, 3000 - cap},
+    };
+    CurrentKindRestored restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost("none");
+        setCurrentApplicationKind(ApplicationKind::none);
+        platform.dialogs.holdAlerts(true);
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        for (std::size_t i = 0; i < c.inserts; ++i) {
+            native.dispatch(
+                &page,
+                json::Json{
+                    {"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
+                "libraries");
+        }
+        // Counted before any fetch could finish (those end on this thread): only the inserts past
+        // the cap are answered, no host being chosen.
+        test::drainMainQueue();
+        bool inRange = false;
+        const auto atOnce = test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
+        ASSERT_EQ(atOnce.size(), c.answeredAtOnce);
+        for (const auto& answer : atOnce) {
+            EXPECT_EQ(answer, "cb(" + failure("file to add picture with id: p1") + ")");
+        }
+        settle();
+        // No host: every insert in flight asks the same question, so one is up and one waits.
+        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_LE(platform.dialogs.waitingAlerts(), 1u);
+        while (platform.dialogs.answerHeldAlert(3)) {
+        }
+        EXPECT_EQ(platform.dialogs.mostAlertsAtOnce(), 1);
+        // The slots are free again: the next insert is not refused.
+        const auto before = page.scripts.size();
+        native.dispatch(
+            &page,
+            json::Json{{"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
+            "libraries");
+        test::drainMainQueue();
+        EXPECT_EQ(page.scripts.size(), before);
+        settle();
+        while (platform.dialogs.answerHeldAlert(3)) {
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane
