@@ -96,6 +96,11 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
     box->setWindowModality(Qt::ApplicationModal);
     box->setText(qt(request.title));
     box->setInformativeText(qt(request.message));
+    // What an alert names (an address nothing could open, a file's path) is there to be copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     const QIcon appIcon = QApplication::windowIcon();
     if (request.icon == platform::AlertIcon::warning || appIcon.isNull()) {
         box->setIcon(request.icon == platform::AlertIcon::warning ? QMessageBox::Warning

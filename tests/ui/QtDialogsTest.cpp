@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -143,6 +144,26 @@ TEST(QtDialogs, EscapeAndTheCloseButtonAnswerWithTheCancelButtonOrNothing) {
         settleAlerts();
         EXPECT_FALSE(dialogs.alertShown());
     }
+}
+
+TEST(QtDialogs, TheAlertsTextsCanBeSelected) {
+    QtDialogs dialogs;
+    dialogs.showAlert("Nothing could open this address", "https://example.test/help");
+    QMessageBox* box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    const auto selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    int labels = 0;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == "Nothing could open this address" ||
+            label->text() == "https://example.test/help") {
+            ++labels;
+            EXPECT_EQ(label->textInteractionFlags() & selectable, selectable)
+                << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(labels, 2);
+    box->buttons().front()->click();
+    settleAlerts();
 }
 
 TEST(QtDialogs, EscapeClosesTheErrorAlert) {
