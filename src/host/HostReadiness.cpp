@@ -53,8 +53,9 @@ void switchReminderOff() {
 
 constexpr auto kAppIcon = platform::AlertIcon::application;
 
-platform::AlertRequest noHostAlert() {
-    return {localized("Dialog.SupportTwoInteractiveProgram"),
+// Asks the user to choose a host in the settings.
+platform::AlertRequest chooseHostAlert(std::string title) {
+    return {std::move(title),
             localized("Dialog.NeedSetInteractiveProgram"),
             kAppIcon,
             std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
@@ -64,15 +65,12 @@ platform::AlertRequest noHostAlert() {
             1};
 }
 
+platform::AlertRequest noHostAlert() {
+    return chooseHostAlert(localized("Dialog.SupportTwoInteractiveProgram"));
+}
+
 platform::AlertRequest wrongHostAlert(const std::string& name) {
-    return {localizedFormat("Dialog.NeedInteractiveProgram", {name}),
-            localized("Dialog.NeedSetInteractiveProgram"),
-            kAppIcon,
-            std::vector<std::string>{localized("Dialog.SetInteractiveProgramButton"),
-                                     localized("Dialog.Cancel")},
-            std::nullopt,
-            std::nullopt,
-            1};
+    return chooseHostAlert(localizedFormat("Dialog.NeedInteractiveProgram", {name}));
 }
 
 std::string hostMissingMessage(const std::string& name) {

@@ -29,21 +29,14 @@ void Dialogs::showAlert(const std::string& title, const std::string& message) {
 }
 
 void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
-    WaitingAlert waiting{std::move(request), std::move(answered), {}};
-    if (!onGuiThread()) {
-        runOnMain(
-            [this, alive = std::weak_ptr(m_lifetime), waiting = std::move(waiting)]() mutable {
-                if (!alive.expired()) {
-                    enqueue(std::move(waiting));
-                }
-            });
-        return;
-    }
-    enqueue(std::move(waiting));
+    enqueueFromAnyThread({std::move(request), std::move(answered), {}});
 }
 
 void Dialogs::runInTurn(std::function<void()> work) {
-    WaitingAlert waiting{std::nullopt, {}, std::move(work)};
+    enqueueFromAnyThread({std::nullopt, {}, std::move(work)});
+}
+
+void Dialogs::enqueueFromAnyThread(WaitingAlert waiting) {
     if (!onGuiThread()) {
         runOnMain(
             [this, alive = std::weak_ptr(m_lifetime), waiting = std::move(waiting)]() mutable {

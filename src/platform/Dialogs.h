@@ -174,6 +174,8 @@ private:
         std::function<void()> work;
     };
 
+    // Queues on the GUI thread: at once there, else through it (dropped when the dialogs are gone).
+    void enqueueFromAnyThread(WaitingAlert waiting);
     void enqueue(WaitingAlert waiting);
     // Shows waiting alerts one at a time. A loop, not recursion: an implementation that answers
     // at once must not deepen the stack with every alert.

@@ -42,16 +42,9 @@ inline void writePdf(const std::string& path, const std::vector<PageSpec>& pages
     }
 }
 
-// Writes a one-page PDF whose media box is written exactly as given ("362.834991 272.126": width
-// and height in points, as PDF producers write them), filled blue.
-inline void writePdfWithMediaBox(const std::string& path, const std::string& size) {
-    const std::string content = "0 0 1 rg 0 0 " + size + " re f\n";
-    const std::vector<std::string> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size + "] /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-    };
+// Writes a PDF of the given objects, numbered from 1 in order (the first is the catalogue), with
+// its cross-reference table.
+inline void writePdfObjects(const std::string& path, const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -67,6 +60,19 @@ inline void writePdfWithMediaBox(const std::string& path, const std::string& siz
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::ofstream(path, std::ios::binary) << pdf;
+}
+
+// Writes a one-page PDF whose media box is written exactly as given ("362.834991 272.126": width
+// and height in points, as PDF producers write them), filled blue.
+inline void writePdfWithMediaBox(const std::string& path, const std::string& size) {
+    const std::string content = "0 0 1 rg 0 0 " + size + " re f\n";
+    const std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size + "] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    writePdfObjects(path, objects);
 }
 
 }  // namespace orvane::test
