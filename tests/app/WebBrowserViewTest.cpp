@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "app/WebBrowserView.h"
 #include "webbridge/BrowserViewModel.h"
 #include "client/RequestHeaders.h"
+#include "ui/BusySpinner.h"
 #include "ui/SVGPathView.h"
 #include "ui/StyledButton.h"
 
@@ -191,6 +191,8 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     // Over the page, the bar keeps clear of the page's scroll bar at the window's edge.
     EXPECT_EQ(placed(view, view.titleBar()), bar.translated(-19, 0));
     EXPECT_EQ(view.activityIndicator()->pos(), QPoint(60, 12));
+    // The desktop's small spinner, as in the main window.
+    EXPECT_EQ(view.activityIndicator()->size(), QSize(16, 16));
 
     post("browser.setWindow", {{"id", "user"}, {"showTitleBar", false}});
     EXPECT_EQ(view.page()->geometry().top(), 40);
@@ -200,10 +202,13 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     auto& page = *pages["user"];
     page.finish(true);
     EXPECT_FALSE(view.activityIndicator()->isVisible());
+    EXPECT_FALSE(view.activityIndicator()->isRunning());
     page.start();
     EXPECT_TRUE(view.activityIndicator()->isVisible());
+    EXPECT_TRUE(view.activityIndicator()->isRunning());
     page.finish(false);
     EXPECT_FALSE(view.activityIndicator()->isVisible());
+    EXPECT_FALSE(view.activityIndicator()->isRunning());
 }
 
 TEST_F(BrowserWindowView, ThousandsOfCommands_RebuildTheBarOnceAndTheNextCallIsAnswered) {
