@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,6 +137,28 @@ TEST_F(BrowserWindowView, CommandButtons_FollowTheRegistrationOrderAndCallThisWi
     ASSERT_EQ(view.rightButtons().size(), 1U);
     EXPECT_LT(placed(view, view.rightButtons()[0]).right(),
               placed(view, view.reloadButton()).left());
+}
+
+TEST_F(BrowserWindowView, EveryButtonWithoutTextHasAnAccessibleName) {
+    auto& view = openUser();
+    addCommand({{"name", "r1"},
+                {"position", "right"},
+                {"browserId", "user"},
+                {"icon", "M0 0 L16 0 L16 16 Z"},
+                {"tooltip", "First"}});
+    ASSERT_EQ(view.rightButtons().size(), 1U);
+    int named = 0;
+    for (auto* button : view.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&view) || !button->text().isEmpty())
+            continue;
+        EXPECT_FALSE(button->accessibleName().isEmpty())
+            << button->metaObject()->className() << " under "
+            << button->parentWidget()->metaObject()->className();
+        ++named;
+    }
+    // The page's command, reload, help and pin.
+    EXPECT_GE(named, 4);
+    EXPECT_EQ(view.rightButtons()[0]->accessibleName(), "First");
 }
 
 TEST_F(BrowserWindowView, Reload_ReloadsThisWindowsPageOnly) {
