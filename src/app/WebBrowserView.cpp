@@ -4,13 +4,13 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/PageCommandRow.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/WebView.h"
 #include "platform/Localization.h"
+#include "ui/BusySpinner.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
@@ -63,12 +63,9 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
 
     m_bar = new TitleBar(QString(), m_leftRow, right.widget, Qt::AlignLeft, std::nullopt, {}, this);
 
-    m_indicator = new QProgressBar(this);
-    m_indicator->setRange(0, 0);
-    m_indicator->setTextVisible(false);
-    m_indicator->setFixedSize(16, 16);
-    m_indicator->setVisible(web.isLoading());
-    connect(&web, &BrowserViewModel::isLoadingChanged, m_indicator, &QWidget::setVisible);
+    m_indicator = new BusySpinner(BusySpinner::Size::small, this);
+    m_indicator->setRunning(web.isLoading());
+    connect(&web, &BrowserViewModel::isLoadingChanged, m_indicator, &BusySpinner::setRunning);
 
     m_leftRow->setCommands(web.leftCommands(), web);
     m_rightRow->setCommands(web.rightCommands(), web);

@@ -8,11 +8,10 @@
 
 #include "app/TitleBar.h"
 
-class QProgressBar;
-
 namespace orvane {
 
 class BrowserViewModel;
+class BusySpinner;
 class PageCommandRow;
 class StyledButton;
 
@@ -42,7 +41,7 @@ public:
     const std::vector<StyledButton*>& rightButtons() const;
     StyledButton* reloadButton() const { return m_reload; }
     StyledButton* helpButton() const { return m_help; }
-    QProgressBar* activityIndicator() const { return m_indicator; }
+    BusySpinner* activityIndicator() const { return m_indicator; }
 
     // Asks for the help document of the page shown now.
     void askHelp();
@@ -65,7 +64,7 @@ private:
     PageCommandRow* m_rightRow = nullptr;
     StyledButton* m_reload = nullptr;
     StyledButton* m_help = nullptr;
-    QProgressBar* m_indicator = nullptr;
+    BusySpinner* m_indicator = nullptr;
 };
 
 }  // namespace orvane

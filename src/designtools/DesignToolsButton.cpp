@@ -59,6 +59,8 @@ void DesignToolsButton::showKey() {
     followHost();
     // On the click area: it is what lies under the pointer.
     ToolTipView::attach(*m_clickArea, QString::fromStdString(platform::localized(m_key)));
+    // The icon-only button under it is what a screen reader finds.
+    m_button->setAccessibleName(m_clickArea->toolTip());
 }
 
 void DesignToolsButton::followHost() {

@@ -1,5 +1,6 @@
 #include "imagetools/ImageWatermarkSettingsView.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "ui/SharedWidth.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+#include "ui/ToolTipView.h"
 
 namespace orvane {
 
@@ -67,6 +69,8 @@ ImagePickerItemView::ImagePickerItemView(WatermarkImageItem item, bool isChecked
     m_image = new StyledButton(pictureStyle, this);
     m_image->setLabelWidget(pictureLabel(m_item.filePath, tileSide));
     m_image->setGeometry(rect());
+    // The picture's button is told apart from its neighbours by the file's name.
+    ToolTipView::attach(*m_image, QFileInfo(m_item.filePath).fileName());
     connect(m_image, &QAbstractButton::clicked, this,
             [click = std::move(imageClick)] { click(); });
 
@@ -79,11 +83,13 @@ ImagePickerItemView::ImagePickerItemView(WatermarkImageItem item, bool isChecked
                           std::move(checkClick), controls);
     m_check->setFixedSize(20, 20);
     m_check->setChecked(isChecked);
+    ToolTipView::attach(*m_check, localizedText("JoinImages.UseWatermarkImage"));
     column->addWidget(m_check);
     column->addStretch(1);
     m_delete = new StyledButton(ButtonStyle::circle(), controls);
     m_delete->setFixedSize(20, 20);
     m_delete->setImageLabel(QStringLiteral("Trash"), QSize(12, 12), &palette::ForegroundColor);
+    ToolTipView::attach(*m_delete, localizedText("JoinImages.DeleteWatermarkImage"));
     column->addWidget(m_delete, 0, Qt::AlignLeft);
     column->addSpacing(1);
     controls->setGeometry(tileSide - 28 - 2, 0, 28, tileSide);
@@ -112,6 +118,8 @@ ImagePickerAddButtonView::ImagePickerAddButtonView(std::function<void()> click, 
     column->addWidget(text);
     column->addStretch(1);
     m_button->setLabelWidget(label);
+    // Its text is drawn by a label inside, which the button itself does not announce.
+    m_button->setAccessibleName(text->text());
     m_button->setGeometry(rect());
     connect(m_button, &QAbstractButton::clicked, this, [click = std::move(click)] { click(); });
 }
@@ -224,6 +232,7 @@ ImagePickerView::ImagePickerView(JoinImagesViewModel& viewModel, QWidget* parent
     m_chevron->setFixedSize(7, 4);
     row->addWidget(m_chevron);
     m_header->setLabelWidget(label);
+    m_header->setAccessibleName(text->text());
     m_header->setFixedHeight(text->sizeHint().height() + 12);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "ui/Fonts.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+#include "ui/ToolTipView.h"
 
 namespace orvane {
 
@@ -43,6 +44,10 @@ JoinImagesWaterwarkSelectorView::JoinImagesWaterwarkSelectorView(JoinImagesViewM
         m_chevron = new StyledButton(ButtonStyle::chromeless(false), this);
         m_chevron->setFixedSize(12, 12);
         showChevron(*m_chevron, false);
+        ToolTipView::attach(
+            *m_chevron, QString::fromStdString(platform::localizedFormat(
+                            "JoinImages.WatermarkKindSettings",
+                            {platform::localized(localizationKey(kind))})));
         connect(m_chevron, &QAbstractButton::clicked, this, [this] { toggleSettingsPopover(); });
         row->addWidget(m_chevron);
     }

@@ -202,6 +202,11 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
         {"JoinImages.WatermarkSize", "Size"},
         {"JoinImages.WatermarkImage", "Watermark pictures"},
         {"JoinImages.WatermarkAddImage", "Add"},
+        {"JoinImages.WatermarkKindSettings", "%@ Watermark Settings"},
+        {"JoinImages.UseWatermarkImage", "Use This Picture"},
+        {"JoinImages.DeleteWatermarkImage", "Delete Picture"},
+        {"Stepper.Increment", "Increase"},
+        {"Stepper.Decrement", "Decrease"},
     };
     return texts;
 }

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "platform/Localization.h"
 #include "ui/ImageAsset.h"
 #include "ui/MetroTextFieldStyle.h"
 #include "ui/Palette.h"
@@ -68,6 +69,9 @@ StepperField::StepperField(StepperFieldModel& model, QWidget* parent)
             showValue();
         }
     });
+    // The arrows draw no text; they are named for screen readers.
+    m_up->setAccessibleName(QString::fromStdString(platform::localized("Stepper.Increment")));
+    m_down->setAccessibleName(QString::fromStdString(platform::localized("Stepper.Decrement")));
     connect(m_up, &QAbstractButton::clicked, &m_model, &StepperFieldModel::increment);
     connect(m_down, &QAbstractButton::clicked, &m_model, &StepperFieldModel::decrement);
     showValue();

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <QProgressBar>
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +11,7 @@
 #include "app/WebBrowserView.h"
 #include "webbridge/BrowserViewModel.h"
 #include "client/RequestHeaders.h"
+#include "ui/BusySpinner.h"
 #include "ui/SVGPathView.h"
 #include "ui/StyledButton.h"
 
@@ -138,6 +139,28 @@ TEST_F(BrowserWindowView, CommandButtons_FollowTheRegistrationOrderAndCallThisWi
               placed(view, view.reloadButton()).left());
 }
 
+TEST_F(BrowserWindowView, EveryButtonWithoutTextHasAnAccessibleName) {
+    auto& view = openUser();
+    addCommand({{"name", "r1"},
+                {"position", "right"},
+                {"browserId", "user"},
+                {"icon", "M0 0 L16 0 L16 16 Z"},
+                {"tooltip", "First"}});
+    ASSERT_EQ(view.rightButtons().size(), 1U);
+    int named = 0;
+    for (auto* button : view.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&view) || !button->text().isEmpty())
+            continue;
+        EXPECT_FALSE(button->accessibleName().isEmpty())
+            << button->metaObject()->className() << " under "
+            << button->parentWidget()->metaObject()->className();
+        ++named;
+    }
+    // The page's command, reload, help and pin.
+    EXPECT_GE(named, 4);
+    EXPECT_EQ(view.rightButtons()[0]->accessibleName(), "First");
+}
+
 TEST_F(BrowserWindowView, Reload_ReloadsThisWindowsPageOnly) {
     auto& view = openUser();
     view.viewModel().setCanReload(false);
@@ -191,6 +214,8 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     // Over the page, the bar keeps clear of the page's scroll bar at the window's edge.
     EXPECT_EQ(placed(view, view.titleBar()), bar.translated(-19, 0));
     EXPECT_EQ(view.activityIndicator()->pos(), QPoint(60, 12));
+    // The desktop's small spinner, as in the main window.
+    EXPECT_EQ(view.activityIndicator()->size(), QSize(16, 16));
 
     post("browser.setWindow", {{"id", "user"}, {"showTitleBar", false}});
     EXPECT_EQ(view.page()->geometry().top(), 40);
@@ -200,10 +225,13 @@ TEST_F(BrowserWindowView, TitleBarFlag_MovesOnlyThePageAndTheIndicatorFollowsLoa
     auto& page = *pages["user"];
     page.finish(true);
     EXPECT_FALSE(view.activityIndicator()->isVisible());
+    EXPECT_FALSE(view.activityIndicator()->isRunning());
     page.start();
     EXPECT_TRUE(view.activityIndicator()->isVisible());
+    EXPECT_TRUE(view.activityIndicator()->isRunning());
     page.finish(false);
     EXPECT_FALSE(view.activityIndicator()->isVisible());
+    EXPECT_FALSE(view.activityIndicator()->isRunning());
 }
 
 TEST_F(BrowserWindowView, ThousandsOfCommands_RebuildTheBarOnceAndTheNextCallIsAnswered) {

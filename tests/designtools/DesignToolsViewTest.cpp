@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QSignalSpy>
@@ -46,6 +47,23 @@ QRect geometryIn(const QWidget& widget, const QWidget& ancestor) {
 template <typename T>
 QList<T*> directChildren(const QWidget& parent) {
     return parent.findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TEST_F(DesignToolsPage, EveryButtonWithoutTextHasAnAccessibleName) {
+    auto& view = show();
+    int named = 0;
+    for (auto* button : view.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&view) || !button->text().isEmpty())
+            continue;
+        EXPECT_FALSE(button->accessibleName().isEmpty())
+            << button->metaObject()->className() << " under "
+            << button->parentWidget()->metaObject()->className();
+        ++named;
+    }
+    EXPECT_GT(named, 0);
+    // The icon button under a click area is named as the area's tip says.
+    for (auto* button : view.findChildren<DesignToolsButton*>())
+        EXPECT_EQ(button->button()->accessibleName(), button->clickArea()->toolTip());
 }
 
 TEST_F(DesignToolsPage, Layout_SixRowsInThreeBandsFillTheWidthExactly) {

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +35,20 @@
 
 namespace orvane::test {
 namespace {
+
+// Every shown button that draws no text of its own must still say what it does: a screen reader
+// announces its accessible name, and the name is all a new user's hover tip can show.
+std::vector<std::string> unnamedButtons(const QWidget& root) {
+    std::vector<std::string> unnamed;
+    for (auto* button : root.findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(&root) && button->text().isEmpty() &&
+            button->accessibleName().isEmpty()) {
+            unnamed.push_back(std::string(button->metaObject()->className()) + " under " +
+                              button->parentWidget()->metaObject()->className());
+        }
+    }
+    return unnamed;
+}
 
 class JoinImagesPagesTest : public ::testing::Test {
 protected:
@@ -417,6 +432,35 @@ TEST_F(PickerPageTest, TilesSelectToggleAndDeleteTheirPicture) {
     EXPECT_FALSE(QFile::exists(images[0].filePath));
     EXPECT_EQ(tileOf(images[0]), nullptr);
     EXPECT_NE(tileOf(images[1]), nullptr);
+}
+
+TEST_F(PickerPageTest, EveryButtonWithoutTextHasAnAccessibleName) {
+    JoinImagesView& view = page();
+    addPictures(2);
+    EXPECT_EQ(unnamedButtons(view), std::vector<std::string>());
+    auto& kinds = view.watermarkKinds();
+    for (const auto kind : {WatermarkSettingKind::pattern, WatermarkSettingKind::image}) {
+        const QString name = kinds.selector(kind).chevronButton()->accessibleName();
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(kinds.selector(kind).chevronButton()->toolTip(), name);
+    }
+    EXPECT_NE(kinds.selector(WatermarkSettingKind::pattern).chevronButton()->accessibleName(),
+              kinds.selector(WatermarkSettingKind::image).chevronButton()->accessibleName());
+
+    // The pictures' panel and the grid of pictures that its header opens.
+    model().selectWatermarkKind(WatermarkSettingKind::image);
+    ImageWatermarkSettingsView panel(model());
+    panel.show();
+    EXPECT_EQ(unnamedButtons(panel), std::vector<std::string>());
+    QTest::mouseClick(&panel.picker().header(), Qt::LeftButton);
+    ImagePickerPopoverView* grid = panel.picker().popoverView();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->itemTiles().size(), 2);
+    EXPECT_EQ(unnamedButtons(*grid), std::vector<std::string>());
+    // Each picture's button is told apart by its file's name.
+    const auto tiles = grid->itemTiles();
+    EXPECT_NE(tiles[0]->imageButton().accessibleName(), tiles[1]->imageButton().accessibleName());
+    EXPECT_EQ(tiles[0]->deleteButton().toolTip(), tiles[0]->deleteButton().accessibleName());
 }
 
 TEST_F(PickerPageTest, TheHeaderOpensAndClosesThePicturesPopover) {
