@@ -85,6 +85,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only these two are looked at: other events reach objects still being made or torn
+        // down, which are no widgets yet or any more.
+        if (event->type() != QEvent::Show && event->type() != QEvent::WinIdChange) {
+            return false;
+        }
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
             shows[watched] += event->type() == QEvent::Show;
             winIdChanges[watched] += event->type() == QEvent::WinIdChange;
