@@ -363,8 +363,13 @@ TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
     const auto rightClick = [](BrowserViewModel& model) -> QMenu* {
         DragWebView* view = model.webView();
         EXPECT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
-        evaluate(enginePage(model), "window.menus = 0;"
-                                    "addEventListener('contextmenu', () => ++window.menus, true)");
+        // The engine drops input until the page has drawn a frame: wait for one.
+        evaluate(enginePage(model),
+                 "window.menus = 0; window.drawn = false;"
+                 "addEventListener('contextmenu', () => ++window.menus, true);"
+                 "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = true))");
+        EXPECT_TRUE(test::waitFor(
+            [&] { return evaluate(enginePage(model), "window.drawn").toBool(); }));
         QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
         EXPECT_TRUE(test::waitFor(
             [&] { return evaluate(enginePage(model), "window.menus").toInt() == 1; }));
