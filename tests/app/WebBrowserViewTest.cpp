@@ -11,6 +11,7 @@
 #include "app/WebBrowserView.h"
 #include "webbridge/BrowserViewModel.h"
 #include "client/RequestHeaders.h"
+#include "support/AccessibleNames.h"
 #include "ui/BusySpinner.h"
 #include "ui/SVGPathView.h"
 #include "ui/StyledButton.h"
@@ -147,17 +148,9 @@ TEST_F(BrowserWindowView, EveryButtonWithoutTextHasAnAccessibleName) {
                 {"icon", "M0 0 L16 0 L16 16 Z"},
                 {"tooltip", "First"}});
     ASSERT_EQ(view.rightButtons().size(), 1U);
-    int named = 0;
-    for (auto* button : view.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&view) || !button->text().isEmpty())
-            continue;
-        EXPECT_FALSE(button->accessibleName().isEmpty())
-            << button->metaObject()->className() << " under "
-            << button->parentWidget()->metaObject()->className();
-        ++named;
-    }
+    EXPECT_EQ(test::unnamedButtons(view), std::vector<std::string>());
     // The page's command, reload, help and pin.
-    EXPECT_GE(named, 4);
+    EXPECT_GE(test::textlessButtons(view).size(), 4);
     EXPECT_EQ(view.rightButtons()[0]->accessibleName(), "First");
 }
 

@@ -20,6 +20,7 @@
 #include "designtools/DesignToolsViewModel.h"
 #include "designtools/DividerView.h"
 #include "designtools/FillerView.h"
+#include "support/AccessibleNames.h"
 #include "ui/Palette.h"
 #include "ui/RightClickableView.h"
 #include "ui/StyledButton.h"
@@ -51,16 +52,8 @@ QList<T*> directChildren(const QWidget& parent) {
 
 TEST_F(DesignToolsPage, EveryButtonWithoutTextHasAnAccessibleName) {
     auto& view = show();
-    int named = 0;
-    for (auto* button : view.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&view) || !button->text().isEmpty())
-            continue;
-        EXPECT_FALSE(button->accessibleName().isEmpty())
-            << button->metaObject()->className() << " under "
-            << button->parentWidget()->metaObject()->className();
-        ++named;
-    }
-    EXPECT_GT(named, 0);
+    EXPECT_EQ(test::unnamedButtons(view), std::vector<std::string>());
+    EXPECT_GT(test::textlessButtons(view).size(), 0);
     // The icon button under a click area is named as the area's tip says.
     for (auto* button : view.findChildren<DesignToolsButton*>())
         EXPECT_EQ(button->button()->accessibleName(), button->clickArea()->toolTip());

@@ -27,6 +27,7 @@
 #include "ui/FocusableTextField.h"
 #include "ui/SharedWidth.h"
 #include "ui/SliderWithStepperField.h"
+#include "support/AccessibleNames.h"
 #include "ui/StepperField.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
@@ -35,20 +36,6 @@
 
 namespace orvane::test {
 namespace {
-
-// Every shown button that draws no text of its own must still say what it does: a screen reader
-// announces its accessible name, and the name is all a new user's hover tip can show.
-std::vector<std::string> unnamedButtons(const QWidget& root) {
-    std::vector<std::string> unnamed;
-    for (auto* button : root.findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(&root) && button->text().isEmpty() &&
-            button->accessibleName().isEmpty()) {
-            unnamed.push_back(std::string(button->metaObject()->className()) + " under " +
-                              button->parentWidget()->metaObject()->className());
-        }
-    }
-    return unnamed;
-}
 
 class JoinImagesPagesTest : public ::testing::Test {
 protected:
