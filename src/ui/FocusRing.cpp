@@ -1,8 +1,10 @@
 #include "ui/FocusRing.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -22,6 +24,22 @@ void paintFocusRing(QPainter& painter, const QRectF& shape, double cornerRadius,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(path, QPen(color, kRingWidth));
     painter.restore();
+}
+
+void KeyboardFocus::focusIn(Qt::FocusReason reason) {
+    if (reason != Qt::ActiveWindowFocusReason) {
+        m_quiet = reason == Qt::MouseFocusReason;
+    }
+}
+
+bool KeyboardFocus::keyPressed() {
+    return std::exchange(m_quiet, false);
+}
+
+bool KeyboardFocus::isActivationKey(const QKeyEvent& event) {
+    const bool plain =
+        event.modifiers() == Qt::NoModifier || event.modifiers() == Qt::KeypadModifier;
+    return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
 }  // namespace orvane

@@ -24,32 +24,26 @@ StyledButton::StyledButton(ButtonStyle style, QWidget* parent)
 }
 
 bool StyledButton::showsFocusRing() const {
-    return hasFocus() && !m_quietFocus;
+    return m_keyboardFocus.showsRing(hasFocus());
 }
 
 void StyledButton::focusInEvent(QFocusEvent* event) {
-    // A window that comes back keeps the kind of focus it had.
-    if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_quietFocus = event->reason() == Qt::MouseFocusReason;
-    }
+    m_keyboardFocus.focusIn(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 
 void StyledButton::mousePressEvent(QMouseEvent* event) {
-    // The ring is for the keyboard: a click puts it away, a key brings it back.
-    m_quietFocus = true;
+    m_keyboardFocus.mousePressed();
     update();
     QAbstractButton::mousePressEvent(event);
 }
 
 void StyledButton::keyPressEvent(QKeyEvent* event) {
-    if (m_quietFocus) {
-        m_quietFocus = false;
+    if (m_keyboardFocus.keyPressed()) {
         update();
     }
-    // Space is the button's own key; Return and Enter press it as a dialog's buttons do.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    // Space is the button's own key.
+    if (KeyboardFocus::isActivationKey(*event)) {
         click();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "ui/ButtonStyle.h"
+#include "ui/FocusRing.h"
 
 namespace orvane {
 
@@ -57,7 +58,7 @@ private:
     bool m_hovering = false;
     // No ring until the keyboard moves the focus: not for a click, nor for the focus a window
     // hands its first control when it opens.
-    bool m_quietFocus = true;
+    KeyboardFocus m_keyboardFocus;
 };
 
 }  // namespace orvane

@@ -40,14 +40,11 @@ StyledToggle::StyledToggle(ToggleStyle style, const QString& text, QWidget* pare
 }
 
 bool StyledToggle::showsFocusRing() const {
-    return hasFocus() && !m_quietFocus;
+    return m_keyboardFocus.showsRing(hasFocus());
 }
 
 void StyledToggle::focusInEvent(QFocusEvent* event) {
-    // A window that comes back keeps the kind of focus it had.
-    if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_quietFocus = event->reason() == Qt::MouseFocusReason;
-    }
+    m_keyboardFocus.focusIn(event->reason());
     QAbstractButton::focusInEvent(event);
     // The button's own focus-in makes the focused radio the group's Tab stop; ours is the chosen.
     placeGroupTabStop();
@@ -105,23 +102,21 @@ bool StyledToggle::moveInGroup(bool forward) {
 }
 
 void StyledToggle::mousePressEvent(QMouseEvent* event) {
-    // The ring is for the keyboard: a click puts it away, a key brings it back.
-    m_quietFocus = true;
+    m_keyboardFocus.mousePressed();
     update();
     QAbstractButton::mousePressEvent(event);
 }
 
 void StyledToggle::keyPressEvent(QKeyEvent* event) {
-    if (m_quietFocus) {
-        m_quietFocus = false;
+    if (m_keyboardFocus.keyPressed()) {
         update();
     }
-    const bool plain =
-        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (KeyboardFocus::isActivationKey(*event)) {
         click();
         return;
     }
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (plain && m_style == ToggleStyle::metroRadio && group()) {
         const bool reversed = layoutDirection() == Qt::RightToLeft;
         switch (event->key()) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "ui/FocusRing.h"
 #include "ui/ThemedColor.h"
 
 namespace orvane {
@@ -61,7 +62,7 @@ private:
     const ThemedColor* m_imageTint = nullptr;
     // No ring until the keyboard moves the focus: not for a click, nor for the focus a window
     // hands its first control when it opens.
-    bool m_quietFocus = true;
+    KeyboardFocus m_keyboardFocus;
 };
 
 }  // namespace orvane
