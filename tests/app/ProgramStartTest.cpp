@@ -1,5 +1,5 @@
-// How the real program starts: in a Wayland session, and with the line it ends with when its
-// windows have nowhere to go.
+// How the real program starts: its command line, a Wayland session, and the line it ends with when
+// its windows have nowhere to go.
 #include <unistd.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "app/CommandLine.h"
 #include "app/ProgramFixture.h"
 #include "platform/GraphicalSession.h"
 #include "support/UnixSocket.h"
@@ -26,6 +27,64 @@ QString unusedXDisplay() {
         ++number;
     }
     return QStringLiteral(":%1").arg(number);
+}
+
+using ProgramCommandLine = ProgramFixture;
+
+// No display of any kind: what is printed must not need one.
+TEST_F(ProgramCommandLine, HelpAndVersionPrintWithoutADisplay_AnUnknownOptionEndsWithStatusTwo) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+        environment.remove(name);
+    }
+    struct Case {
+        QStringList arguments;
+        int status;
+        std::string output;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--help"}, 0, kUsage, ""},
+        {{"-h", "orvane://message/send?message=x"}, 0, kUsage, ""},
+        {{"--version"}, 0, "orvane " ORVANE_PROJECT_VERSION "\n", ""},
+        {{"--helpme"},
+         2,
+         "",
+         "orvane: unknown option \"--helpme\"; orvane --help lists what it takes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess& program = launch(c.arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), c.output);
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.error);
+    }
+    // Nothing was started: no instance, no log, no settings.
+    EXPECT_FALSE(QFile::exists(socket()));
+    EXPECT_TRUE(QDir(home.filePath("cache")).isEmpty());
+    EXPECT_TRUE(QDir(home.filePath("config")).isEmpty());
+}
+
+// Beside the running instance: --help ends at once and hands it nothing; a launch with Qt's and
+// the web engine's options hands it its URL.
+TEST_F(ProgramCommandLine, OnlyALaunchThatRunsHandsItsUrlsToTheRunningInstance) {
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket()); }, 60000));
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+
+    QProcess& help = launch({"--help", signedOut});
+    ASSERT_TRUE(help.waitForFinished(60000));
+    EXPECT_EQ(help.exitCode(), 0);
+
+    QProcess& second = launch(
+        {"-platform", "offscreen", "-reverse", signedOut, "--webEngineArgs", "--no-such-switch"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    // The running instance signs out: the service hears it once, from the second launch alone.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/v7/user/logout").empty(); }, 60000));
+    EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
 }
 
 using ProgramWithoutAWorkingDisplay = ProgramFixture;
