@@ -31,18 +31,7 @@ FAKE
 chmod +x "$work/bin/"* "$work/tree/scripts/"* "$work/tree/build/dev/src/orvane" \
   "$work/tree/build/dev/tests/support/standin/orvane-standin"
 
-failures=0
-expect() {
-  local name="$1" expected="$2" actual="$3"
-  if [ "$actual" != "$expected" ]; then
-    echo "FAIL $name"
-    echo "  expected: $expected"
-    echo "  actual:   $actual"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+source "$(dirname "$0")/Expect.sh"
 calls() {
   cat "$work/calls"
   rm -f "$work/calls"
