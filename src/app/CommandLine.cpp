@@ -8,24 +8,14 @@ namespace orvane {
 
 namespace {
 
-// Qt's own options, as QGuiApplication, QApplication and the X11 platform take them.
-constexpr std::array<std::string_view, 17> kQtOptionsWithValue{"platform",
-                                                               "platformpluginpath",
-                                                               "platformtheme",
-                                                               "plugin",
-                                                               "qwindowgeometry",
-                                                               "qwindowicon",
-                                                               "qwindowtitle",
-                                                               "session",
-                                                               "style",
-                                                               "stylesheet",
-                                                               "qmljsdebugger",
-                                                               "display",
-                                                               "geometry",
-                                                               "title",
-                                                               "icon",
-                                                               "name",
-                                                               "visual"};
+// Qt's own options, as QGuiApplication, QApplication and the X11 platform take them: followed by
+// a value, alone, or with the value joined by "=".
+constexpr std::array<std::string_view, 17> kQtOptionsWithValue{
+    // Every platform.
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "style", "stylesheet", "qmljsdebugger",
+    // X11.
+    "display", "geometry", "title", "icon", "name", "visual"};
 constexpr std::array<std::string_view, 5> kQtFlags{"reverse", "widgetcount", "testability",
                                                    "nograb", "dograb"};
 constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue{
