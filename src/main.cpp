@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
@@ -20,13 +21,20 @@
 #include "ui/ThemeSwitch.h"
 #include "webbridge/WebEngineSetup.h"
 
-// Builds the application and runs it. URLs on the command line (message URLs of the application's
+// Builds the application and runs it, unless the command line asks for its help or version or
+// names an option nobody takes. URLs on the command line (message URLs of the application's
 // scheme) are handled once launching has finished; when the application is already running (another
 // launch holds the instance lock) they are handed to it instead (a launch without any brings its
 // main window back), and this launch ends. PDF pages are rendered by the render program beside
 // this one.
 int main(int argc, char* argv[]) {
-    if (const auto problem = orvane::platform::graphicalSessionProblem()) {
+    const auto command = orvane::readCommandLine(argc, argv);
+    if (command.exit) {
+        std::fputs(command.exit->output.c_str(), stdout);
+        std::fputs(command.exit->error.c_str(), stderr);
+        return command.exit->status;
+    }
+    if (const auto problem = orvane::platform::graphicalSessionProblem(command.environment())) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
@@ -41,7 +49,7 @@ int main(int argc, char* argv[]) {
         QFile::encodeName(QApplication::applicationDirPath() + "/" ORVANE_RENDER_PROGRAM)
             .toStdString(),
         {orvane::PdfRenderWorkers::serveArgument}});
-    const QStringList urls = QApplication::arguments().mid(1);
+    const QStringList& urls = command.urls;
 
     // Decided before anything else is touched: a launch that is not the lock holder hands its URLs
     // over and ends, or says why it cannot and ends with status 1.

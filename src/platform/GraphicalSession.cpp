@@ -1,9 +1,11 @@
 #include "platform/GraphicalSession.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace orvane::platform {
@@ -15,9 +17,14 @@ bool needsSession(std::string_view platform) {
     return platform == "xcb" || platform.starts_with("wayland");
 }
 
+// A variable set to the empty text counts as unset, as it does for Qt.
+std::optional<std::string> valueOf(const EnvironmentReader& environment, const char* name) {
+    auto value = environment(name);
+    return value && !value->empty() ? value : std::nullopt;
+}
+
 bool isSet(const EnvironmentReader& environment, const char* name) {
-    const auto value = environment(name);
-    return value && !value->empty();
+    return valueOf(environment, name).has_value();
 }
 
 // The platform names of QT_QPA_PLATFORM ("name[:options]", several separated by ";" in the order
@@ -37,19 +44,62 @@ std::vector<std::string> platformNames(const std::string& platforms) {
     return names;
 }
 
-// Whether Qt would show windows through X11 and nothing else: X11 is named alone, or nothing is
-// named and there is no Wayland display for Qt to prefer.
-bool onlyX11(const EnvironmentReader& environment) {
-    const auto names = platformNames(environment("QT_QPA_PLATFORM").value_or(std::string()));
+// A display server Qt would try to show the windows on.
+struct Display {
+    bool wayland;
+    std::string name;
+    bool operator==(const Display&) const = default;
+};
+
+// The displays Qt would try, in its order; none when it may try a platform that needs no display
+// (or one this does not know), which only Qt can tell.
+std::optional<std::vector<Display>> displaysQtTries(const EnvironmentReader& environment) {
+    auto names = platformNames(environment("QT_QPA_PLATFORM").value_or(std::string()));
     if (names.empty()) {
-        return !isSet(environment, "WAYLAND_DISPLAY");
-    }
-    for (const auto& name : names) {
-        if (name != "xcb") {
-            return false;
+        // Qt's own choice: Wayland first where the session names it, then X11. Without a DISPLAY
+        // the X11 Qt would try last cannot open.
+        if (isSet(environment, "WAYLAND_DISPLAY") ||
+            environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland")) {
+            names.emplace_back("wayland");
+        }
+        if (isSet(environment, "DISPLAY")) {
+            names.emplace_back("xcb");
         }
     }
-    return true;
+    std::vector<Display> displays;
+    for (const auto& name : names) {
+        Display display;
+        if (name == "xcb") {
+            display = {false, valueOf(environment, "DISPLAY").value_or(std::string())};
+        } else if (name.starts_with("wayland")) {
+            // The one the Wayland client library connects to when none is named.
+            display = {true, valueOf(environment, "WAYLAND_DISPLAY").value_or("wayland-0")};
+        } else {
+            return std::nullopt;
+        }
+        if (std::find(displays.begin(), displays.end(), display) == displays.end()) {
+            displays.push_back(std::move(display));
+        }
+    }
+    return displays;
+}
+
+// Names every display tried, each of which failed.
+std::string cannotOpenMessage(const std::vector<Display>& displays) {
+    std::string named;
+    int wayland = 0;
+    for (const auto& display : displays) {
+        named += (named.empty() ? "" : " or ") +
+                 std::string(display.wayland ? "the Wayland display \"" : "the X display \"") +
+                 display.name + "\"";
+        wayland += display.wayland;
+    }
+    const char* servers = wayland == 0                      ? "no X server answers there"
+                          : wayland == int(displays.size()) ? "no Wayland compositor answers there"
+                                                            : "no display server answers at either";
+    return "orvane: cannot open " + named + " (" + servers +
+           ", or it does not let this user in); to run without a desktop, start it under Xvfb: "
+           "xvfb-run -a scripts/run";
 }
 
 }  // namespace
@@ -80,21 +130,32 @@ bool canOpenX11Display(const std::string& display) {
     return open;
 }
 
+bool canOpenWaylandDisplay(const std::string& display) {
+    wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
+    if (!connection) {
+        return false;
+    }
+    // A compositor that takes the connection but will not serve this client closes it here.
+    const bool open = wl_display_roundtrip(connection) != -1;
+    wl_display_disconnect(connection);
+    return open;
+}
+
 std::optional<std::string> graphicalSessionProblem(const EnvironmentReader& environment,
-                                                   const DisplayProbe& canOpen) {
+                                                   const DisplayProbes& probes) {
     if (!hasGraphicalSession(environment)) {
         return std::string(kNoGraphicalSessionMessage);
     }
-    if (!onlyX11(environment)) {
+    const auto displays = displaysQtTries(environment);
+    if (!displays) {
         return std::nullopt;
     }
-    const std::string display = environment("DISPLAY").value_or(std::string());
-    if (canOpen(display)) {
-        return std::nullopt;
+    for (const auto& display : *displays) {
+        if ((display.wayland ? probes.wayland : probes.x11)(display.name)) {
+            return std::nullopt;
+        }
     }
-    return "orvane: cannot open the X display \"" + display +
-           "\" (no X server answers there, or it does not let this user in); to run without a "
-           "desktop, start it under Xvfb: xvfb-run -a scripts/run";
+    return cannotOpenMessage(*displays);
 }
 
 }  // namespace orvane::platform

@@ -21,16 +21,23 @@ bool hasGraphicalSession(const EnvironmentReader& environment = processEnvironme
 inline constexpr const char* kNoGraphicalSessionMessage =
     "orvane: needs a graphical session, and neither DISPLAY nor WAYLAND_DISPLAY is set";
 
-// Whether the X server named by a DISPLAY value lets this user in (empty: the default display).
+// Whether the display server named by a DISPLAY or WAYLAND_DISPLAY value lets this user in (an
+// empty X display is the default one).
 using DisplayProbe = std::function<bool(const std::string& display)>;
 bool canOpenX11Display(const std::string& display);
+bool canOpenWaylandDisplay(const std::string& display);
+
+struct DisplayProbes {
+    DisplayProbe x11 = canOpenX11Display;
+    DisplayProbe wayland = canOpenWaylandDisplay;
+};
 
 // The one line to print, and end with, when the windows have nowhere to go; none when they have.
-// Beside a session that is missing, this is an X display that cannot be opened when X11 is the
-// only platform Qt would try: Qt then ends the process with an abort and advice that does not
-// help. Where Wayland or a platform that draws elsewhere may serve, Qt is left to try.
+// Beside a session that is missing, this is every display Qt would try, in its order (Wayland
+// before X11 when a Wayland display is named), failing to open: Qt then ends the process with an
+// abort and advice that does not help. As soon as one opens, or Qt may try a platform that draws
+// elsewhere, Qt is left to choose.
 std::optional<std::string> graphicalSessionProblem(
-    const EnvironmentReader& environment = processEnvironment,
-    const DisplayProbe& canOpen = canOpenX11Display);
+    const EnvironmentReader& environment = processEnvironment, const DisplayProbes& probes = {});
 
 }  // namespace orvane::platform

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
 #include "support/standin/StandIn.h"
 
@@ -220,47 +221,9 @@ TEST_F(SingleInstanceLaunch, AConnectionWithoutACompleteLaunchIsClosedAtTheTimeL
     EXPECT_TRUE(launched.isEmpty());
 }
 
-// The real program, offscreen, in folders of its own, talking to the stand-in service so that it
-// stays up.
-class ProgramLaunches : public ::testing::Test {
+// The real program, offscreen, in folders of its own.
+class ProgramLaunches : public test::ProgramFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        for (const char* sub : {"run", "cache", "config", "data"}) {
-            ASSERT_TRUE(QDir(home.path()).mkpath(sub));
-        }
-        ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-        environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(service.origin()));
-    }
-
-    void TearDown() override {
-        for (auto& program : programs) {
-            if (program->state() != QProcess::NotRunning) {
-                program->kill();
-                program->waitForFinished(30000);
-            }
-        }
-    }
-
-    QProcess& launch(const QStringList& arguments = {}) {
-        programs.push_back(std::make_unique<QProcess>());
-        QProcess& program = *programs.back();
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(ORVANE_EXECUTABLE), arguments);
-        EXPECT_TRUE(program.waitForStarted(30000));
-        return program;
-    }
-
-    QString socket() const { return home.filePath("run/orvane/instance"); }
     std::filesystem::path temporary() const {
         return std::filesystem::path(home.filePath("cache").toStdString()) / "orvane" / "tmp";
     }
@@ -273,11 +236,6 @@ protected:
             return program->state() != QProcess::NotRunning;
         }));
     }
-
-    test::StandIn service;
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    std::vector<std::unique_ptr<QProcess>> programs;
 };
 
 TEST_F(ProgramLaunches, ASecondLaunchWhileTheSocketIsMissing_EndsAndKeepsTheRunningOnesFiles) {

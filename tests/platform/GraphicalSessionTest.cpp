@@ -1,12 +1,16 @@
+#include <unistd.h>
+
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <QProcess>
+#include <QTemporaryDir>
 
 #include "platform/GraphicalSession.h"
+#include "support/UnixSocket.h"
 
 namespace orvane::platform {
 namespace {
@@ -42,13 +46,23 @@ TEST(GraphicalSession, TableOfEnvironments) {
     }
 }
 
-// Which displays are tried, and the line when the one tried does not open.
-TEST(GraphicalSession, AnXDisplayThatDoesNotOpenIsNamed) {
+// Which displays are tried, in Qt's order, and the line when none of them opens.
+TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
     using Environment = std::map<std::string, std::string>;
     const std::string noSession = kNoGraphicalSessionMessage;
-    const std::string closed =
-        "orvane: cannot open the X display \":93\" (no X server answers there, or it does not let "
-        "this user in); to run without a desktop, start it under Xvfb: xvfb-run -a scripts/run";
+    const std::string howToRun =
+        ", or it does not let this user in); to run without a desktop, start it under Xvfb: "
+        "xvfb-run -a scripts/run";
+    const std::string closedX =
+        "orvane: cannot open the X display \":93\" (no X server answers there" + howToRun;
+    const std::string closedWayland =
+        "orvane: cannot open the Wayland display \"wayland-9\" (no Wayland compositor answers "
+        "there" +
+        howToRun;
+    const std::string closedBoth =
+        "orvane: cannot open the Wayland display \"wayland-9\" or the X display \":93\" (no "
+        "display server answers at either" +
+        howToRun;
     struct Case {
         const char* name;
         Environment environment;
@@ -57,12 +71,12 @@ TEST(GraphicalSession, AnXDisplayThatDoesNotOpenIsNamed) {
     };
     const std::vector<Case> cases{
         {"nothing set", {}, {}, noSession},
-        {"a stale display", {{"DISPLAY", ":93"}}, {":93"}, closed},
+        {"a stale display", {{"DISPLAY", ":93"}}, {"X :93"}, closedX},
         {"a stale display, X11 asked for",
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb"}},
-         {":93"},
-         closed},
-        {"a display that opens", {{"DISPLAY", ":0"}}, {":0"}, std::nullopt},
+         {"X :93"},
+         closedX},
+        {"a display that opens", {{"DISPLAY", ":0"}}, {"X :0"}, std::nullopt},
         {"offscreen asked for",
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "offscreen"}},
          {},
@@ -71,10 +85,47 @@ TEST(GraphicalSession, AnXDisplayThatDoesNotOpenIsNamed) {
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb;linuxfb"}},
          {},
          std::nullopt},
-        {"a Wayland display beside it",
-         {{"DISPLAY", ":93"}, {"WAYLAND_DISPLAY", "wayland-0"}},
-         {},
+        {"a Wayland session",
+         {{"WAYLAND_DISPLAY", "wayland-0"}},
+         {"Wayland wayland-0"},
          std::nullopt},
+        {"a dead Wayland display alone",
+         {{"WAYLAND_DISPLAY", "wayland-9"}},
+         {"Wayland wayland-9"},
+         closedWayland},
+        // Qt's order: Wayland first, X11 after it.
+        {"a Wayland display beside a stale one",
+         {{"DISPLAY", ":93"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         {"Wayland wayland-0"},
+         std::nullopt},
+        {"a dead Wayland display beside an open one",
+         {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-9"}},
+         {"Wayland wayland-9", "X :0"},
+         std::nullopt},
+        {"a dead Wayland display and a stale one",
+         {{"DISPLAY", ":93"}, {"WAYLAND_DISPLAY", "wayland-9"}},
+         {"Wayland wayland-9", "X :93"},
+         closedBoth},
+        {"a Wayland session named by its type",
+         {{"DISPLAY", ":93"}, {"XDG_SESSION_TYPE", "wayland"}},
+         {"Wayland wayland-0"},
+         std::nullopt},
+        {"an X11 session type",
+         {{"DISPLAY", ":93"}, {"XDG_SESSION_TYPE", "x11"}},
+         {"X :93"},
+         closedX},
+        {"Wayland asked for, and it is dead",
+         {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-9"}, {"QT_QPA_PLATFORM", "wayland"}},
+         {"Wayland wayland-9"},
+         closedWayland},
+        {"Wayland named twice is tried once",
+         {{"WAYLAND_DISPLAY", "wayland-9"}, {"QT_QPA_PLATFORM", "wayland-egl;wayland"}},
+         {"Wayland wayland-9"},
+         closedWayland},
+        {"X11 asked for beside a Wayland session",
+         {{"DISPLAY", ":93"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}},
+         {"X :93"},
+         closedX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,13 +135,44 @@ TEST(GraphicalSession, AnXDisplayThatDoesNotOpenIsNamed) {
                                                 : std::optional<std::string>(found->second);
         };
         std::vector<std::string> tried;
-        const auto probe = [&](const std::string& display) {
-            tried.push_back(display);
-            return display == ":0";
+        const DisplayProbes probes{
+            [&](const std::string& display) {
+                tried.push_back("X " + display);
+                return display == ":0";
+            },
+            [&](const std::string& display) {
+                tried.push_back("Wayland " + display);
+                return display == "wayland-0";
+            },
         };
-        EXPECT_EQ(graphicalSessionProblem(read, probe), c.problem);
+        EXPECT_EQ(graphicalSessionProblem(read, probes), c.problem);
         EXPECT_EQ(tried, c.tried);
     }
+}
+
+// The probe itself, on what a session can leave where its compositor was.
+TEST(GraphicalSession, AWaylandDisplayWithoutAServingCompositorDoesNotOpen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_FALSE(canOpenWaylandDisplay(folder.filePath("missing").toStdString()));
+
+    // The socket file a killed compositor leaves: nothing listens on it.
+    const std::string stale = folder.filePath("stale").toStdString();
+    ::close(test::bindUnixSocket(stale, false));
+    EXPECT_FALSE(canOpenWaylandDisplay(stale));
+
+    // Something that takes the connection and closes it unanswered.
+    const std::string closing = folder.filePath("closing").toStdString();
+    const int listener = test::bindUnixSocket(closing, true);
+    std::thread server([listener] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection >= 0) {
+            ::close(connection);
+        }
+    });
+    EXPECT_FALSE(canOpenWaylandDisplay(closing));
+    server.join();
+    ::close(listener);
 }
 
 }  // namespace

@@ -38,48 +38,40 @@ printf '#!/usr/bin/env bash\n[ -e "%s/no-locale" ] || echo de_DE.utf8\nyes C.utf
   "$work" >"$work/bin/locale"
 chmod +x "$work/bin/"*
 
-failures=0
+source "$(dirname "$0")/Expect.sh"
 run() {
   rm -f "$work/calls"
   touch "$work/calls"
   PATH="$work/bin:$PATH" bash "$bootstrap" >/dev/null
 }
-expect() {
-  local name="$1" expected="$2" actual
-  actual="$(cat "$work/calls")"
-  if [ "$actual" != "$expected" ]; then
-    echo "FAIL $name"
-    echo "  expected: $expected"
-    echo "  actual:   $actual"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
+# Checks the calls of the last run.
+expectCalls() {
+  expect "$1" "$2" "$(cat "$work/calls")"
 }
 # The one query, with the whole list as the script names it.
 query="dpkg-query -W -f=\${Package} \${db:Status-Status}\\n $(bash -c "
   source <(sed -n '/^packages=(/,/^)/p' '$bootstrap'); echo \"\${packages[*]}\"")"
 
 run
-expect "nothing missing: one query, nothing installed" "$query"
+expectCalls "nothing missing: one query, nothing installed" "$query"
 
 printf 'cmake\nlibxcb1-dev\n' >"$work/missing"
 run
-expect "two packages missing: both installed" "$query
+expectCalls "two packages missing: both installed" "$query
 apt-get update
 apt-get install -y --no-install-recommends cmake libxcb1-dev"
 rm "$work/missing"
 
 echo ccache >"$work/unknown"
 run
-expect "a package dpkg does not know: installed" "$query
+expectCalls "a package dpkg does not know: installed" "$query
 apt-get update
 apt-get install -y --no-install-recommends ccache"
 rm "$work/unknown"
 
 touch "$work/no-locale"
 run
-expect "the locale missing: generated" "$query
+expectCalls "the locale missing: generated" "$query
 localedef -i de_DE -f UTF-8 de_DE.UTF-8"
 
 exit $((failures > 0))

@@ -1,0 +1,152 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace orvane {
+
+namespace {
+
+// Qt's own options, as QGuiApplication, QApplication and the X11 platform take them: followed by
+// a value, alone, or with the value joined by "=".
+constexpr std::array<std::string_view, 17> kQtOptionsWithValue{
+    // Every platform.
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "style", "stylesheet", "qmljsdebugger",
+    // X11.
+    "display", "geometry", "title", "icon", "name", "visual"};
+constexpr std::array<std::string_view, 5> kQtFlags{"reverse", "widgetcount", "testability",
+                                                   "nograb", "dograb"};
+constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue{
+    "style=", "stylesheet=", "qmljsdebugger="};
+
+// Where the web engine's own arguments begin: Qt WebEngine hands what follows to Chromium.
+constexpr std::string_view kWebEngineArguments = "--webEngineArgs";
+
+template <std::size_t size>
+bool isOneOf(const std::array<std::string_view, size>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isJoinedQtOption(std::string_view name) {
+    return std::any_of(kQtOptionsWithJoinedValue.begin(), kQtOptionsWithJoinedValue.end(),
+                       [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+CommandLine ending(int status, std::string output, std::string error) {
+    CommandLine command;
+    command.exit = CommandLine::Exit{status, std::move(output), std::move(error)};
+    return command;
+}
+
+CommandLine usageError(const std::string& text) {
+    return ending(2, {}, "orvane: " + text + "; orvane --help lists what it takes\n");
+}
+
+}  // namespace
+
+const char* const kUsage =
+    "Usage: orvane [OPTION...] [URL...]\n"
+    "\n"
+    "Starts Orvane, the companion for presentation software. When Orvane already\n"
+    "runs, the running one takes the URLs and brings its library window to the\n"
+    "front, and this launch ends.\n"
+    "\n"
+    "URLs (the desktop passes links of the orvane: scheme this way):\n"
+    "  orvane://message/send?message=MESSAGE\n"
+    "      hands MESSAGE (percent-encoded) to the content service client, as the\n"
+    "      service's pages send it, for example {\"event\":\"signedOut\"}; any scheme\n"
+    "      will do. Other URLs are passed over.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "Qt's own options are taken as well (-platform NAME, -display DISPLAY,\n"
+    "-style NAME, -reverse and the others Qt documents); what follows\n"
+    "--webEngineArgs goes to the web engine.\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY, WAYLAND_DISPLAY   the desktop session the windows go to; Wayland\n"
+    "                             first, X11 when no Wayland display opens\n"
+    "  QT_QPA_PLATFORM            the Qt display platform (offscreen: without a\n"
+    "                             desktop)\n"
+    "  ORVANE_DEBUG               1: Qt's and Qt WebEngine's own messages on the\n"
+    "                             terminal too\n"
+    "  ORVANE_SERVICE_URL         the content service's address in place of the\n"
+    "                             built-in one (https, or http on this machine)\n"
+    "  XDG_CONFIG_HOME            holds the settings (orvane/settings.json)\n"
+    "  XDG_CACHE_HOME             holds the log and the temporary files (orvane/)\n"
+    "  HOME                       without those two: ~/.config and ~/.cache\n"
+    "  LC_ALL, LC_MESSAGES, LANG  the first one set: the language the content\n"
+    "                             service is asked for\n"
+    "\n"
+    "Exit status: 0 when done, 1 when Orvane cannot start (no display, no way to\n"
+    "the running one), 2 for an option it does not know.\n";
+
+std::string versionText() {
+    return "orvane " ORVANE_VERSION "\n";
+}
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    CommandLine command;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i].toStdString();
+        if (!argument.starts_with('-')) {
+            command.urls << arguments[i];
+            continue;
+        }
+        if (argument == kWebEngineArguments) {
+            break;
+        }
+        // One dash or two, as Qt takes its own options.
+        const std::string_view name =
+            std::string_view(argument).substr(argument.starts_with("--") ? 2 : 1);
+        if (name == "h" || name == "help") {
+            return ending(0, kUsage, {});
+        }
+        if (name == "v" || name == "version") {
+            return ending(0, versionText(), {});
+        }
+        if (isOneOf(kQtOptionsWithValue, name)) {
+            if (i + 1 == arguments.size()) {
+                return usageError("the option \"" + argument + "\" needs a value");
+            }
+            const std::string value = arguments[++i].toStdString();
+            if (name == "platform") {
+                command.platform = value;
+            } else if (name == "display") {
+                command.display = value;
+            }
+            continue;
+        }
+        if (!isOneOf(kQtFlags, name) && !isJoinedQtOption(name)) {
+            return usageError("unknown option \"" + argument + "\"");
+        }
+    }
+    return command;
+}
+
+CommandLine readCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return readCommandLine(arguments);
+}
+
+platform::EnvironmentReader CommandLine::environment(platform::EnvironmentReader base) const {
+    return [base = std::move(base), platform = platform,
+            display = display](const char* name) -> std::optional<std::string> {
+        const std::string_view variable = name;
+        if (variable == "QT_QPA_PLATFORM" && platform) {
+            return platform;
+        }
+        if (variable == "DISPLAY" && display) {
+            return display;
+        }
+        return base(name);
+    };
+}
+
+}  // namespace orvane

@@ -1,0 +1,148 @@
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace orvane {
+namespace {
+
+TEST(CommandLine, WhatTheArgumentsAskFor) {
+    const std::string unknown = "; orvane --help lists what it takes\n";
+    const std::string version = "orvane " ORVANE_PROJECT_VERSION "\n";
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::optional<CommandLine::Exit> exit;
+        QStringList urls = {};
+        std::optional<std::string> platform = std::nullopt;
+        std::optional<std::string> display = std::nullopt;
+    };
+    const QString message = "orvane://message/send?message=%7B%7D";
+    const std::vector<Case> cases{
+        {"nothing", {}, std::nullopt},
+        {"URLs, in their order",
+         {message, "https://a.test/b"},
+         std::nullopt,
+         {message, "https://a.test/b"}},
+        {"help", {"--help"}, CommandLine::Exit{0, kUsage, ""}},
+        {"help, short", {"-h"}, CommandLine::Exit{0, kUsage, ""}},
+        {"help in one dash, as Qt's options", {"-help"}, CommandLine::Exit{0, kUsage, ""}},
+        {"version", {"--version"}, CommandLine::Exit{0, version, ""}},
+        {"version, short", {"-v"}, CommandLine::Exit{0, version, ""}},
+        {"help before a URL", {"--help", message}, CommandLine::Exit{0, kUsage, ""}},
+        {"the first of help and version", {"-v", "-h"}, CommandLine::Exit{0, version, ""}},
+        {"an unknown option",
+         {"--helpme"},
+         CommandLine::Exit{2, "", "orvane: unknown option \"--helpme\"" + unknown}},
+        {"an unknown option among URLs",
+         {message, "-x", "--help"},
+         CommandLine::Exit{2, "", "orvane: unknown option \"-x\"" + unknown}},
+        {"a lone dash", {"-"}, CommandLine::Exit{2, "", "orvane: unknown option \"-\"" + unknown}},
+        {"a lone double dash",
+         {"--"},
+         CommandLine::Exit{2, "", "orvane: unknown option \"--\"" + unknown}},
+        // Qt's own: left to Qt, their values are no URLs.
+        {"Qt's platform",
+         {"-platform", "offscreen", message},
+         std::nullopt,
+         {message},
+         "offscreen"},
+        {"Qt's platform in two dashes",
+         {"--platform", "wayland", message},
+         std::nullopt,
+         {message},
+         "wayland"},
+        {"Qt's platform given twice: the last",
+         {"-platform", "xcb", "-platform", "wayland"},
+         std::nullopt,
+         {},
+         "wayland"},
+        {"Qt's X display", {"-display", ":5"}, std::nullopt, {}, std::nullopt, ":5"},
+        {"Qt's options with values",
+         {"-style", "Fusion", "-qwindowtitle", "T", "-stylesheet", "a.qss", "-session", "s",
+          "-qwindowgeometry", "10x10", "-platformtheme", "gtk3", "-name", "n", message},
+         std::nullopt,
+         {message}},
+        {"Qt's options with joined values",
+         {"-style=Fusion", "--stylesheet=a.qss", "-qmljsdebugger=port:1234", message},
+         std::nullopt,
+         {message}},
+        {"Qt's flags", {"-reverse", "--widgetcount", "-nograb", message}, std::nullopt, {message}},
+        {"a value looking like an option", {"-qwindowtitle", "--help"}, std::nullopt},
+        {"Qt's option without its value",
+         {message, "-platform"},
+         CommandLine::Exit{2, "", "orvane: the option \"-platform\" needs a value" + unknown}},
+        {"joined value on an option Qt takes apart",
+         {"-platform=offscreen"},
+         CommandLine::Exit{2, "", "orvane: unknown option \"-platform=offscreen\"" + unknown}},
+        // The web engine's: everything after the marker, options and all.
+        {"the web engine's arguments",
+         {message, "--webEngineArgs", "--remote-debugging-port=9222", "--help", "https://c.test"},
+         std::nullopt,
+         {message}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto command = readCommandLine(c.arguments);
+        EXPECT_EQ(command.exit, c.exit);
+        EXPECT_EQ(command.urls, c.urls);
+        EXPECT_EQ(command.platform, c.platform);
+        EXPECT_EQ(command.display, c.display);
+    }
+}
+
+TEST(CommandLine, QtsPlatformAndDisplayOptionsComeBeforeTheEnvironment) {
+    const std::map<std::string, std::string> variables{
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-1"}};
+    const platform::EnvironmentReader base = [&](const char* name) -> std::optional<std::string> {
+        const auto found = variables.find(name);
+        return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    const auto given =
+        readCommandLine({"-platform", "offscreen", "-display", ":7"}).environment(base);
+    EXPECT_EQ(given("QT_QPA_PLATFORM"), "offscreen");
+    EXPECT_EQ(given("DISPLAY"), ":7");
+    EXPECT_EQ(given("WAYLAND_DISPLAY"), "wayland-1");
+    EXPECT_EQ(given("HOME"), std::nullopt);
+
+    const auto none = readCommandLine({"https://a.test"}).environment(base);
+    EXPECT_EQ(none("QT_QPA_PLATFORM"), "xcb");
+    EXPECT_EQ(none("DISPLAY"), ":1");
+}
+
+// The help names every environment variable the README does, so the two do not drift apart.
+TEST(CommandLine, TheHelpNamesEveryEnvironmentVariableOfTheReadme) {
+    std::ifstream file(ORVANE_README);
+    ASSERT_TRUE(file);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    const std::string text = readme.str();
+    const auto start = text.find("\n## Environment variables\n");
+    ASSERT_NE(start, std::string::npos);
+    const auto end = text.find("\n## ", start + 1);
+    const std::string section = text.substr(start, end - start);
+    // Each entry begins with its names: "- `NAME`, `NAME`: what it does".
+    const std::regex entry(R"(\n- ((?:`[A-Z_]+`(?:, )?)+))");
+    const std::regex name("`([A-Z_]+)`");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::string heads = (*it)[1];
+        for (auto n = std::sregex_iterator(heads.begin(), heads.end(), name);
+             n != std::sregex_iterator(); ++n) {
+            names.push_back((*n)[1]);
+        }
+    }
+    EXPECT_GE(names.size(), 11u);
+    const std::string usage = kUsage;
+    for (const auto& variable : names) {
+        EXPECT_NE(usage.find(" " + variable), std::string::npos) << variable;
+    }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/standin/StandIn.h"
+
+namespace orvane::test {
+
+// The real program, offscreen, in folders of its own (its runtime folder is the private one of a
+// session), talking to the stand-in service so that it stays up. Programs still running at the
+// end are killed.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        for (const char* sub : {"run", "cache", "config", "data"}) {
+            ASSERT_TRUE(QDir(home.path()).mkpath(sub));
+        }
+        ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(service.origin()));
+    }
+
+    void TearDown() override {
+        for (auto& program : programs) {
+            if (program->state() != QProcess::NotRunning) {
+                program->kill();
+                program->waitForFinished(30000);
+            }
+        }
+    }
+
+    QProcess& launch(const QStringList& arguments = {}) {
+        programs.push_back(std::make_unique<QProcess>());
+        QProcess& program = *programs.back();
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVANE_EXECUTABLE), arguments);
+        EXPECT_TRUE(program.waitForStarted(30000));
+        return program;
+    }
+
+    // Where the running instance listens for later launches.
+    QString socket() const { return home.filePath("run/orvane/instance"); }
+
+    test::StandIn service;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+}  // namespace orvane::test
