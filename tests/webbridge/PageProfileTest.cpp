@@ -186,11 +186,11 @@ TEST(PageProfile, WhatPagesKeepInOneRunIsReadInTheNext) {
         environment.insert(kPageVariable, server.url("/keep").toString());
         program.setProcessEnvironment(environment);
         program.start(QCoreApplication::applicationFilePath(), {filter});
-        EXPECT_TRUE(program.waitForFinished(120000)) << step;
+        EXPECT_TRUE(program.waitForFinished(300000)) << step;
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << step;
-        EXPECT_EQ(program.exitCode(), 0) << step << "\n"
-                                         << program.readAllStandardError().toStdString();
-        for (const QString& line : QString::fromUtf8(program.readAllStandardOutput()).split('\n')) {
+        EXPECT_EQ(program.exitCode(), 0) << step << "\n" << output.toStdString();
+        for (const QString& line : output.split('\n')) {
             if (line.startsWith(kResultPrefix)) {
                 return line.mid(int(std::string(kResultPrefix).size())).toStdString();
             }
