@@ -171,11 +171,10 @@ void removeEntryAt(int parent, const std::string& name) {
     }
 }
 
-// The caches folder as the user set it (a link there is the user's own choice), when it is safe
-// to build on: the user's or the system's, and where others may write, one whose entries only
-// their owners may rename or remove (a sticky folder).
-Descriptor openCachesFolder() {
-    const auto path = cachesDirectory();
+// One of the user's folders (caches, data) as the user set it (a link there is the user's own
+// choice), when it is safe to build on: the user's or the system's, and where others may write,
+// one whose entries only their owners may rename or remove (a sticky folder).
+Descriptor openUserFolder(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -186,6 +185,25 @@ Descriptor openCachesFolder() {
     const bool ownerTrusted = info.st_uid == ::geteuid() || info.st_uid == 0;
     const bool othersMayRename = (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0;
     if (!ownerTrusted || othersMayRename) {
+        return {};
+    }
+    return folder;
+}
+
+Descriptor openCachesFolder() {
+    return openUserFolder(cachesDirectory());
+}
+
+// The folder of that name in the parent, made private when missing. One that was there already
+// must be ours; opened without a link on the way, closing it to others harms nobody.
+Descriptor ownPrivateFolderAt(int parent, const char* name) {
+    ::mkdirat(parent, name, 0700);
+    Descriptor folder = openFolderAt(parent, name);
+    struct stat info {};
+    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
+        return {};
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) {
         return {};
     }
     return folder;
@@ -290,14 +308,30 @@ bool ensurePrivateFolder(const std::filesystem::path& path) {
     if (!parent) {
         return false;
     }
-    ::mkdirat(parent.get(), name.c_str(), 0700);
-    const Descriptor folder = openFolderAt(parent.get(), name.c_str());
-    struct stat info {};
-    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
-        return false;
+    return bool(ownPrivateFolderAt(parent.get(), name.c_str()));
+}
+
+std::filesystem::path privateFolder(const std::filesystem::path& home,
+                                    const std::filesystem::path& relative) {
+    std::vector<std::string> steps;
+    for (const auto& step : relative) {
+        const std::string name = step.string();
+        if (name.empty() || name == "." || name == ".." || name == "/") {
+            return {};
+        }
+        steps.push_back(name);
     }
-    // Our own folder, opened without a link on the way: closing it to others harms nobody.
-    return (info.st_mode & 077) == 0 || ::fchmod(folder.get(), 0700) == 0;
+    if (steps.empty()) {
+        return {};
+    }
+    Descriptor folder = openUserFolder(home);
+    for (std::size_t i = 0; folder && i + 1 < steps.size(); ++i) {
+        folder = folderAt(folder.get(), steps[i].c_str(), isClosedFolder);
+    }
+    if (!folder || !ownPrivateFolderAt(folder.get(), steps.back().c_str())) {
+        return {};
+    }
+    return home / relative;
 }
 
 std::filesystem::path homeDirectory() {
@@ -316,6 +350,10 @@ std::filesystem::path configDirectory() {
 
 std::filesystem::path cachesDirectory() {
     return fromEnvironment("XDG_CACHE_HOME", homeDirectory() / ".cache");
+}
+
+std::filesystem::path dataDirectory() {
+    return fromEnvironment("XDG_DATA_HOME", homeDirectory() / ".local" / "share");
 }
 
 std::filesystem::path documentsDirectory() {

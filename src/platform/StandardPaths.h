@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-// The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME and HOME move every file the
-// application writes; nothing is ever written to the shared /tmp.
+// The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and HOME move every
+// file the application writes; nothing is ever written to the shared /tmp.
 namespace orvane::platform {
 
 std::filesystem::path homeDirectory();
@@ -12,6 +12,8 @@ std::filesystem::path homeDirectory();
 std::filesystem::path configDirectory();
 // The user's caches folder (XDG_CACHE_HOME, else ~/.cache).
 std::filesystem::path cachesDirectory();
+// The user's data folder (XDG_DATA_HOME, else ~/.local/share).
+std::filesystem::path dataDirectory();
 // The user's documents and downloads folders (the XDG user directories, else ~/Documents and
 // ~/Downloads).
 std::filesystem::path documentsDirectory();
@@ -21,6 +23,16 @@ std::filesystem::path downloadsDirectory();
 // taken as they are (a link among them is the user's own set-up); the folder itself is never
 // reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path);
+// The folder at the relative path in one of the user's folders (cachesDirectory(),
+// dataDirectory()), private to the user. The user's folder is taken as set (a link there is the
+// user's own choice) when it is safe to build on: the user's or the system's, and not one where
+// others may rename what it holds. Every step below it is made when missing (mode 0700) and
+// opened without following a link: the steps on the way must be folders of the user's own that
+// nobody else may change, the last one a folder of the user's own, which is closed to everyone
+// else. Empty when no such folder can be had, or when the relative path is empty or has "." or
+// ".." in it.
+std::filesystem::path privateFolder(const std::filesystem::path& home,
+                                    const std::filesystem::path& relative);
 
 // A temporary folder private to the user, $XDG_CACHE_HOME/orvane/tmp: made on first use with mode
 // 0700. Every step below the caches folder is opened without following a link and must be a

@@ -16,6 +16,7 @@
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
 #include "bridge/NavigationPolicy.h"
+#include "webbridge/PageProfile.h"
 #include "webbridge/ScriptMessageInjection.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "webbridge/WebEngineSetup.h"
@@ -36,8 +37,7 @@ constexpr const char* kErrorMarker = "\x01orvane-error:";
 
 class BridgePage::EnginePage : public QWebEnginePage {
 public:
-    EnginePage(BridgePage& owner)
-        : QWebEnginePage(QWebEngineProfile::defaultProfile()), m_owner(owner) {}
+    EnginePage(BridgePage& owner) : QWebEnginePage(PageProfile::shared()), m_owner(owner) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {

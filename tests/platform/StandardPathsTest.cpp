@@ -397,4 +397,103 @@ TEST(StandardPaths, InsideFolderJudgesResolvedPaths) {
     }
 }
 
+// A private folder below one of the user's folders: every step made private, nothing reached
+// through a link on the way, and a path that leaves the folder never taken.
+TEST(StandardPaths, PrivateFolder_MadeStepByStepWithoutLinks) {
+    struct Case {
+        const char* name;
+        fs::path relative;
+        std::function<void(const fs::path& home, const fs::path& elsewhere)> arrange;
+        bool available;
+    };
+    const std::vector<Case> cases{
+        {"fresh", "app/Store/Pages", [](const fs::path&, const fs::path&) {}, true},
+        {"one step", "Pages", [](const fs::path&, const fs::path&) {}, true},
+        {"the last step the user's own but open to others: closed", "app/Pages",
+         [](const fs::path& home, const fs::path&) {
+             fs::create_directories(home / "app" / "Pages");
+             ::chmod((home / "app" / "Pages").c_str(), 0777);
+         },
+         true},
+        {"a step on the way the user's own and readable by others", "app/Pages",
+         [](const fs::path& home, const fs::path&) {
+             fs::create_directories(home / "app");
+             ::chmod((home / "app").c_str(), 0755);
+         },
+         true},
+        {"the user's folder itself a link", "app/Pages",
+         [](const fs::path& home, const fs::path& elsewhere) {
+             fs::remove(home);
+             fs::create_directory_symlink(elsewhere, home);
+         },
+         true},
+        {"a link as the last step", "app/Pages",
+         [](const fs::path& home, const fs::path& elsewhere) {
+             fs::create_directories(home / "app");
+             fs::create_directory_symlink(elsewhere, home / "app" / "Pages");
+         },
+         false},
+        {"a link on the way", "app/Pages",
+         [](const fs::path& home, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, home / "app");
+         },
+         false},
+        {"a file as the last step", "app/Pages",
+         [](const fs::path& home, const fs::path&) { touch(home / "app" / "Pages"); }, false},
+        {"a step on the way anyone may change", "app/Pages",
+         [](const fs::path& home, const fs::path&) {
+             fs::create_directories(home / "app");
+             ::chmod((home / "app").c_str(), 0777);
+         },
+         false},
+        {"a user's folder anyone may rename in", "app/Pages",
+         [](const fs::path& home, const fs::path&) { ::chmod(home.c_str(), 0777); }, false},
+        {"a way out", "app/../Pages", [](const fs::path&, const fs::path&) {}, false},
+        {"a step that stays", "app/./Pages", [](const fs::path&, const fs::path&) {}, false},
+        {"an absolute path", "/app/Pages", [](const fs::path&, const fs::path&) {}, false},
+        {"nothing", "", [](const fs::path&, const fs::path&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const fs::path home = fs::path(root.path().toStdString()) / "home";
+        const fs::path elsewhere = fs::path(root.path().toStdString()) / "elsewhere";
+        fs::create_directories(home);
+        ::chmod(home.c_str(), 0755);
+        makeVictim(elsewhere);
+        c.arrange(home, elsewhere);
+        const Snapshot before = snapshot(elsewhere);
+
+        const fs::path folder = paths::privateFolder(home, c.relative);
+
+        EXPECT_EQ(!folder.empty(), c.available) << folder;
+        if (!folder.empty()) {
+            EXPECT_EQ(folder, home / c.relative);
+            fs::path step = home;
+            for (const auto& name : c.relative) {
+                step /= name;
+                EXPECT_FALSE(fs::is_symlink(step)) << step;
+                EXPECT_EQ(std::get<2>(snapshot(step).at(".")), ::geteuid()) << step;
+                EXPECT_EQ(std::get<1>(snapshot(step).at(".")) & 022, 0U) << step;
+            }
+            EXPECT_EQ(std::get<1>(snapshot(folder).at(".")), 0700U);
+        }
+        if (fs::is_symlink(home)) {
+            // What the user's own link leads to is where the folder is made.
+            EXPECT_TRUE(fs::is_directory(elsewhere / c.relative));
+        } else {
+            EXPECT_EQ(snapshot(elsewhere), before);
+        }
+    }
+}
+
+TEST(StandardPaths, DataDirectoryFollowsTheEnvironment) {
+    const std::string previous = std::getenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(paths::dataDirectory(), fs::path("/somewhere/data"));
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(paths::dataDirectory(), paths::homeDirectory() / ".local" / "share");
+    ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+}
+
 }  // namespace

@@ -19,12 +19,17 @@
 // ".evil" reach loopback, and the engine accepts one certificate made here, for pages served over
 // TLS under those names (the key and certificate files are named by ORVANE_TEST_TLS_KEY and
 // ORVANE_TEST_TLS_CERTIFICATE); every other certificate that does not verify is still refused.
+//
+// Each run has a private home of its own, so that programs running side by side never share the
+// pages' profile folders. A test that runs this program again, to see what its pages keep from one
+// run to the next, names the home those runs share in ORVANE_TEST_HOME.
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
     if (!home.isValid()) {
         return 2;
     }
-    const auto root = home.path().toStdString();
+    const char* shared = std::getenv("ORVANE_TEST_HOME");
+    const std::string root = shared && shared[0] == '/' ? shared : home.path().toStdString();
     ::setenv("HOME", root.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);

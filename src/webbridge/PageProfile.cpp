@@ -1,0 +1,88 @@
+#include "webbridge/PageProfile.h"
+
+#include <filesystem>
+#include <string>
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+
+#include "platform/Log.h"
+#include "platform/StandardPaths.h"
+#include "webbridge/WebEngineSetup.h"
+
+namespace orvane {
+
+namespace {
+
+QWebEngineProfile* g_shared = nullptr;
+
+void deleteShared() {
+    delete g_shared;
+    g_shared = nullptr;
+}
+
+// The engine's own storage folder for a profile of that name, which it writes to while the
+// profile is made, made private first; empty when it cannot be had that way.
+std::filesystem::path storageFolder() {
+    const std::filesystem::path data = platform::dataDirectory();
+    const std::filesystem::path application =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    if (!platform::isInsideFolder(data, application)) {
+        return {};
+    }
+    return platform::privateFolder(
+        data, application.lexically_normal().lexically_relative(data.lexically_normal()) /
+                  "QtWebEngine" / PageProfile::kName);
+}
+
+}  // namespace
+
+std::unique_ptr<QWebEngineProfile> PageProfile::make() {
+    const std::filesystem::path storage = storageFolder();
+    const std::filesystem::path cache = platform::privateFolder(
+        platform::cachesDirectory(), std::filesystem::path("orvane") / kName);
+    if (storage.empty()) {
+        ORVANE_LOG_ERROR(
+            "keep the pages' cookies and storage for this run only: no private folder "
+            "for them under " +
+            platform::dataDirectory().string());
+    }
+    if (cache.empty()) {
+        ORVANE_LOG_ERROR("keep the pages' cache in memory: no private folder for it under " +
+                         platform::cachesDirectory().string());
+    }
+    std::unique_ptr<QWebEngineProfile> profile;
+    if (storage.empty()) {
+        profile = std::make_unique<QWebEngineProfile>();
+        // Off the record the engine still makes a few folders for the run in the storage path,
+        // which would default to a place below the data folder just found unsafe: they go to the
+        // private cache folder, or nowhere when there is none (no folder can be made in
+        // /dev/null).
+        profile->setPersistentStoragePath(cache.empty() ? QStringLiteral("/dev/null")
+                                                        : QString::fromStdString(cache.string()));
+    } else {
+        profile = std::make_unique<QWebEngineProfile>(QString::fromLatin1(kName));
+        profile->setPersistentStoragePath(QString::fromStdString(storage.string()));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        if (cache.empty()) {
+            profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        } else {
+            profile->setCachePath(QString::fromStdString(cache.string()));
+        }
+    }
+    installApplicationSchemeHandler(profile.get());
+    return profile;
+}
+
+QWebEngineProfile* PageProfile::shared() {
+    if (!g_shared) {
+        g_shared = make().release();
+        // Registered after the web engine's own clean-up (which making the profile set up), so
+        // it runs first: the routines run last in, first out.
+        qAddPostRoutine(deleteShared);
+    }
+    return g_shared;
+}
+
+}  // namespace orvane
