@@ -17,13 +17,9 @@ bool TrustedOrigins::trust(const QUrl& url) {
     if (!canTrust(url, serviceAddress())) {
         return false;
     }
+    // Its exact origin only: a page the service names may live on shared hosting, whose other
+    // tenants are not the service.
     m_origins.insert(originOf(url));
-    if (isSecure(url)) {
-        const QString domain = registrableDomain(url.host());
-        if (!domain.isEmpty()) {
-            m_domains.insert(domain);
-        }
-    }
     return true;
 }
 
@@ -36,17 +32,13 @@ bool TrustedOrigins::isTrusted(const QUrl& url) const {
     if (origin == originOf(service) || m_origins.count(origin) > 0) {
         return true;
     }
-    // The service's other https hosts: those of its registrable domain, or of the domain of a
-    // page it named. Addresses and loopback names have no domain and stay exact origins.
-    if (!isSecure(url)) {
+    // The service's other https hosts: those of its own registrable domain. Addresses and
+    // loopback names have no domain and stay exact origins.
+    if (!isSecure(url) || !isSecure(service)) {
         return false;
     }
     const QString domain = registrableDomain(url.host());
-    if (domain.isEmpty()) {
-        return false;
-    }
-    return (isSecure(service) && registrableDomain(service.host()) == domain) ||
-           m_domains.count(domain) > 0;
+    return !domain.isEmpty() && registrableDomain(service.host()) == domain;
 }
 
 bool TrustedOrigins::isSecure(const QUrl& url) {

@@ -10,12 +10,14 @@ namespace orvane {
 
 // The origins whose pages the bridge answers: the service's own. That is the origin of the
 // content service's address in effect (read at every check, so it follows the portal the client
-// discovers) and the origins of the pages the service itself names for the library (its start
-// page), and every https host of the registrable domain of either (the service's account and help
-// hosts beside its API host; public suffixes such as co.uk are never merged). IP and loopback
-// hosts count as their exact origin only. Pages never add to them: what a page opens is shown
-// without the bridge. Only https origins qualify, and loopback http origins while the service's
-// own address is loopback (the local stand-in service). Main thread only.
+// discovers) with every https host of its registrable domain (the service's account and help
+// hosts beside its API host; public suffixes such as co.uk are never merged), and the exact
+// origins of the pages the service itself names for the library (its start page, the pages it
+// embeds). A named page's domain is not trusted: it may be shared hosting whose suffix the public
+// list lacks, where every other tenant would gain the bridge. IP and loopback hosts count as
+// their exact origin only. Pages never add to them: what a page opens is shown without the
+// bridge. Only https origins qualify, and loopback http origins while the service's own address
+// is loopback (the local stand-in service). Main thread only.
 class TrustedOrigins {
 public:
     using AddressSource = std::function<QUrl()>;
@@ -43,8 +45,6 @@ private:
 
     AddressSource m_serviceAddress;
     std::set<QString> m_origins;
-    // The registrable domains of the https origins in m_origins.
-    std::set<QString> m_domains;
 };
 
 }  // namespace orvane

@@ -31,7 +31,10 @@ std::string_view caseName(Client::HttpMethod method) {
     return "get";
 }
 
-Client::Client(Session& session) : m_session(session), m_trackManager(TrackManager::create()) {
+Client::Client(Session& session)
+    : m_session(session),
+      m_trackManager(TrackManager::create()),
+      m_browserOpenings(std::make_shared<BrowserOpenings>()) {
     // The device information may first be read on another thread; the screens it names are
     // read on the GUI thread.
     if (isGuiThread()) {

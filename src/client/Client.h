@@ -22,6 +22,7 @@
 
 namespace orvane {
 
+class BrowserOpenings;
 class ClientShell;
 
 // The application's one client of the content service. It holds the HTTP session (shared by every
@@ -144,12 +145,21 @@ public:
     // Only this many actions of one answer are carried out; the rest are dropped with a log
     // line. Of those, at most one gotoUrl opens the browser.
     static constexpr std::size_t kMaxActionsPerAnswer = 8;
+    // Across answers, at most this many addresses open in the browser within this time: a page
+    // that has the service answer again and again cannot flood the desktop with windows. The
+    // rest are dropped with one log line; the first is never held back.
+    static constexpr std::size_t kMaxBrowserOpenings = 3;
+    static constexpr std::chrono::seconds kBrowserOpeningWindow{10};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // Installs the application around the client; null removes it. GUI thread, before start().
     void setShell(ClientShell* shell) { m_shell.store(shell); }
     ClientShell* shell() const { return m_shell.load(); }
     // How often the start-up watchdog ticks (a second; tests shorten it). GUI thread.
     void setWatchdogInterval(std::chrono::milliseconds interval) { m_watchdogInterval = interval; }
+    // The time the bound on browser openings goes by; the steady clock unless a test sets its
+    // own. Before the first request.
+    void setBrowserOpeningsClock(Clock clock);
 
     // Starts (or restarts) the client: takes up the stored session id, discovers the portal in
     // the background and starts the watchdog. On success the shell's initialising flag is
@@ -204,6 +214,8 @@ private:
 
     std::atomic<ClientShell*> m_shell{nullptr};
     std::chrono::milliseconds m_watchdogInterval{1000};
+    // Shared with the openings that wait for their dialogs.
+    std::shared_ptr<BrowserOpenings> m_browserOpenings;
     std::shared_ptr<StartupWatchdogs> m_watchdogs;
     mutable std::mutex m_portalMutex;
     std::string m_portal;

@@ -45,21 +45,59 @@ void askThenRun(const ResponseDialog& dialog, Operation operation) {
 }
 
 // The one browser open an answer may make, shared by its gotoUrl actions (which may run on
-// different threads, at once or after their dialogs).
-Operation openOnce(std::string address, std::shared_ptr<std::atomic<bool>> opened) {
-    return [address = std::move(address), opened = std::move(opened)] {
-        if (opened->exchange(true)) {
-            ORVANE_LOG_ERROR("gotoUrl: this answer has opened an address already");
-            return;
-        }
-        if (!browseraddress::open(address)) {
-            opened->store(false);  // nothing was opened
-            ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
-        }
-    };
+// different threads, at once or after their dialogs), and only while the bound over time allows.
+Operation openOnce(std::string address, std::shared_ptr<std::atomic<bool>> opened,
+                   std::shared_ptr<BrowserOpenings> openings) {
+    return
+        [address = std::move(address), opened = std::move(opened), openings = std::move(openings)] {
+            if (opened->exchange(true)) {
+                ORVANE_LOG_ERROR("gotoUrl: this answer has opened an address already");
+                return;
+            }
+            if (!browseraddress::permitted(address)) {
+                opened->store(false);  // nothing was opened
+                ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
+                return;
+            }
+            if (!openings->admit()) {
+                opened->store(false);
+                return;
+            }
+            browseraddress::open(address);
+        };
 }
 
 }  // namespace
+
+void BrowserOpenings::setClock(Client::Clock clock) {
+    std::lock_guard lock(m_mutex);
+    m_clock = std::move(clock);
+}
+
+bool BrowserOpenings::admit() {
+    std::lock_guard lock(m_mutex);
+    const auto now = m_clock ? m_clock() : std::chrono::steady_clock::now();
+    while (!m_recent.empty() && now - m_recent.front() >= Client::kBrowserOpeningWindow) {
+        m_recent.pop_front();
+    }
+    if (m_recent.size() >= Client::kMaxBrowserOpenings) {
+        if (!m_refusing) {
+            m_refusing = true;
+            ORVANE_LOG_ERROR("gotoUrl: answers asked for more than " +
+                             std::to_string(Client::kMaxBrowserOpenings) + " addresses within " +
+                             std::to_string(Client::kBrowserOpeningWindow.count()) +
+                             " s; the others are not opened");
+        }
+        return false;
+    }
+    m_refusing = false;
+    m_recent.push_back(now);
+    return true;
+}
+
+void Client::setBrowserOpeningsClock(Clock clock) {
+    m_browserOpenings->setClock(std::move(clock));
+}
 
 ActionNesting::ActionNesting() {
     ++t_actionDepth;
@@ -141,7 +179,7 @@ Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
         Operation operation;
         if (kind == ResponseActionKind::gotoUrl) {
             if (action.data) {
-                operation = openOnce(*action.data, opened);
+                operation = openOnce(*action.data, opened, m_browserOpenings);
             }
         } else if (kind == ResponseActionKind::gotoEmbedUrl) {
             if (const auto url = action.dataAsUrl()) {

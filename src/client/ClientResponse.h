@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "client/Client.h"
@@ -35,6 +38,24 @@ public:
     private:
         int m_previous;
     };
+};
+
+// The openings of the user's browser that answers made lately, against the bound over time
+// (Client::kMaxBrowserOpenings within Client::kBrowserOpeningWindow, a sliding window). Any
+// thread.
+class BrowserOpenings {
+public:
+    void setClock(Client::Clock clock);
+    // Whether one more address may open now; counted when so. The first one refused after an
+    // opening is logged, the others of that run are not.
+    bool admit();
+
+private:
+    std::mutex m_mutex;
+    Client::Clock m_clock;
+    // The times of the last openings, oldest first; at most the bound.
+    std::deque<std::chrono::steady_clock::time_point> m_recent;
+    bool m_refusing = false;
 };
 
 template <class Body>

@@ -35,18 +35,17 @@ std::string tooSlow(const TransferLimits& limits) {
            std::to_string(limits.idle.count()) + " s";
 }
 
+std::string tookTooLong(const TransferLimits& limits) {
+    return "the transfer took longer than " + std::to_string(limits.deadline->count()) + " ms";
+}
+
 // curl reports the same failure for a connection not made in time, a transfer below the
-// minimum rate and the deadline: below the rate it is when the connection (and its handshake)
-// was made and the exchange ended before its time was up.
-bool isTooSlow(CURL* curl, Clock::duration allowed) {
+// minimum rate and the deadline. The deadline it is once the deadline has passed; else below the
+// rate when the connection (and its handshake) was made.
+bool isTooSlow(CURL* curl) {
     curl_off_t connected = 0;
-    curl_off_t total = 0;
-    if (curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connected) != CURLE_OK ||
-        curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total) != CURLE_OK) {
-        return false;
-    }
-    return connected > 0 && std::chrono::microseconds(total) <
-                                std::chrono::duration_cast<std::chrono::microseconds>(allowed);
+    return curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connected) == CURLE_OK &&
+           connected > 0;
 }
 
 // Why the address may not be asked, none when it may: the scheme rule, and no step down from
@@ -110,11 +109,12 @@ int checkCancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     return static_cast<Exchange*>(context)->sink->cancelled() ? 1 : 0;
 }
 
-// One exchange without following redirects, within the time left; the status, and the address a
-// redirect leads to.
+// One exchange without following redirects, within the deadline (none: no overall limit); the
+// status, and the address a redirect leads to.
 Expected<long, std::string> exchangeOnce(const HttpRequest& request, const serviceurl::Parts& url,
-                                         bool withSessionHeaders, Clock::duration left,
-                                         ReplySink& sink, std::optional<std::string>& redirect) {
+                                         bool withSessionHeaders,
+                                         std::optional<Clock::time_point> deadline, ReplySink& sink,
+                                         std::optional<std::string>& redirect) {
     CurlEasyHandle handle(curl_easy_init());
     if (!handle) {
         return unexpected(std::string("the transfer could not be set up"));
@@ -142,9 +142,15 @@ Expected<long, std::string> exchangeOnce(const HttpRequest& request, const servi
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
                      static_cast<long>(std::max<std::uint64_t>(1, request.limits.minimumRate)));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<long long>(1, milliseconds)));
+    if (deadline) {
+        // curl measures in whole milliseconds and may give up to one before the time it was
+        // given has passed by this clock: it is given one more, so that the deadline has passed
+        // whenever curl reports it.
+        const auto milliseconds =
+            std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count() + 1;
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<long long>(1, milliseconds)));
+    }
     // A length announced beyond the limit fails before the body comes.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(request.limits.maximumBytes));
@@ -188,7 +194,10 @@ Expected<long, std::string> exchangeOnce(const HttpRequest& request, const servi
     if (result == CURLE_FILESIZE_EXCEEDED) {
         return unexpected(tooLarge(request.limits.maximumBytes));
     }
-    if (result == CURLE_OPERATION_TIMEDOUT && isTooSlow(curl, left)) {
+    if (result == CURLE_OPERATION_TIMEDOUT && deadline && Clock::now() >= *deadline) {
+        return unexpected(tookTooLong(request.limits));
+    }
+    if (result == CURLE_OPERATION_TIMEDOUT && isTooSlow(curl)) {
         return unexpected(tooSlow(request.limits));
     }
     if (result != CURLE_OK) {
@@ -222,7 +231,10 @@ private:
 
 Expected<long, std::string> performTransfer(HttpRequest request, ReplySink& sink) {
     initialiseCurl();
-    const auto deadline = Clock::now() + request.limits.deadline;
+    std::optional<Clock::time_point> deadline;
+    if (request.limits.deadline) {
+        deadline = Clock::now() + *request.limits.deadline;
+    }
     const auto first = serviceurl::parse(request.url);
     bool withSessionHeaders = true;
     bool afterHttps = false;
@@ -233,13 +245,11 @@ Expected<long, std::string> performTransfer(HttpRequest request, ReplySink& sink
         }
         withSessionHeaders = withSessionHeaders && serviceurl::isSameOrigin(*first, *url);
         afterHttps = afterHttps || url->scheme == "https";
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) {
-            return unexpected("the transfer took longer than " +
-                              std::to_string(request.limits.deadline.count()) + " ms");
+        if (deadline && Clock::now() >= *deadline) {
+            return unexpected(tookTooLong(request.limits));
         }
         std::optional<std::string> redirect;
-        auto status = exchangeOnce(request, *url, withSessionHeaders, left, sink, redirect);
+        auto status = exchangeOnce(request, *url, withSessionHeaders, deadline, sink, redirect);
         if (!status || !redirect) {
             return status;
         }

@@ -18,8 +18,9 @@ struct TransferLimits {
     // Connecting takes this long, or fewer than `minimumRate` bytes a second arrive on average
     // for this long (a stall, or a trickle that would hold the transfer until the deadline).
     std::chrono::seconds idle{30};
-    // The whole exchange, redirects included, takes longer than this.
-    std::chrono::milliseconds deadline{30000};
+    // The whole exchange, redirects included, takes longer than this; none: no overall limit,
+    // only the rate rule above and the size limit below.
+    std::optional<std::chrono::milliseconds> deadline = std::chrono::milliseconds(30000);
     // A reply's body is longer than this.
     std::uint64_t maximumBytes = std::uint64_t{64} << 20;
     // Bytes a second, averaged over `idle`; at least 1.
@@ -28,8 +29,9 @@ struct TransferLimits {
 
 // Files for pages: larger, and slower to come, than the service's replies. A download slower
 // than 4 KiB a second for 30 seconds fails, so that trickling servers cannot hold the few
-// transfer slots for the whole deadline.
-inline constexpr TransferLimits kDownloadLimits{std::chrono::seconds(30), std::chrono::minutes(15),
+// transfer slots; one that keeps above that goes on as long as it takes (a large file on a slow
+// line), up to the size limit.
+inline constexpr TransferLimits kDownloadLimits{std::chrono::seconds(30), std::nullopt,
                                                 std::uint64_t{1} << 30, 4096};
 
 // One HTTP exchange as libcurl easy transfers on the calling thread, which it blocks until the

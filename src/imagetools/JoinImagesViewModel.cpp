@@ -1,6 +1,7 @@
 #include "imagetools/JoinImagesViewModel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include <QDateTime>
@@ -42,10 +43,19 @@ bool writeJoinedImage(const std::string& path, const JoinLayout& layout, const Q
 }
 
 // A fresh folder for one job's page images inside `base`, removed with its contents when the
-// last holder lets go of it; none when it cannot be made.
+// last holder lets go of it; none when it cannot be made. An empty base is the private temporary
+// folder, asked for now: it may have gone, or been replaced, since the last job. Without one there
+// is nowhere to make the folder, and nothing is made (the template would name the root or the
+// working folder).
 std::shared_ptr<QTemporaryDir> makePageFolder(const std::string& base, const char* job) {
-    auto folder = std::make_shared<QTemporaryDir>(QString::fromStdString(base) + QLatin1Char('/') +
-                                                  QLatin1String(job) + QStringLiteral("-XXXXXX"));
+    const std::filesystem::path parent =
+        base.empty() ? platform::temporaryDirectory() : std::filesystem::path(base);
+    if (!parent.is_absolute()) {
+        return nullptr;
+    }
+    auto folder =
+        std::make_shared<QTemporaryDir>(QString::fromStdString(parent.string()) + QLatin1Char('/') +
+                                        QLatin1String(job) + QStringLiteral("-XXXXXX"));
     if (!folder->isValid()) {
         return nullptr;
     }
@@ -144,6 +154,7 @@ struct JoinImagesViewModel::Job {
         }
         std::shared_ptr<QTemporaryDir> pageFolder = makePageFolder(folder, "preview");
         if (!pageFolder) {
+            showError("JoinImages.PreviewFailed");
             return end();
         }
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
@@ -192,16 +203,18 @@ struct JoinImagesViewModel::Job {
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPPTToPDF"); });
         // Everything the export renders goes before its end is told.
         std::shared_ptr<QTemporaryDir> pageFolder = makePageFolder(folder, "export");
+        if (!pageFolder) {
+            showError("JoinImages.ExportFailed");
+            return end(true);
+        }
         const std::string pdf = host().exportTemporaryPdf();
         const double scale = double(layout.imageWidth) / slideSize.width();
         onMain([](JoinImagesViewModel& m) { m.setBusy(true, "JoinImages.ExportPDFToImage"); });
         std::vector<int> toRender = previewSlides;
         std::sort(toRender.begin(), toRender.end());
         toRender.erase(std::unique(toRender.begin(), toRender.end()), toRender.end());
-        const auto pages = pageFolder
-                               ? host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
-                                                           toRender, "preview", scale)
-                               : std::nullopt;
+        const auto pages = host().convertPdfToImages(pdf, pageFolder->path().toStdString(),
+                                                     toRender, "preview", scale);
         platform::removeTemporaryPath(pdf);
         if (!pages) {
             pageFolder.reset();
@@ -246,9 +259,7 @@ JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
                               options.host ? std::move(options.host) : currentHost(), parent,
                               Announcing::everyAssignment),
       m_currentSettings(new JoinImagesSettings(this)),
-      m_previewImagesFolderPath(options.previewImagesFolderPath.empty()
-                                    ? platform::temporaryDirectory().string()
-                                    : std::move(options.previewImagesFolderPath)) {
+      m_previewImagesFolderPath(std::move(options.previewImagesFolderPath)) {
     setIsOpenFinderAfterDone(true);
     setIncludeHiddenSlides(false);
     connect(this, &SlideRangeToolViewModel::includeHiddenSlidesChanged, this, [this] {

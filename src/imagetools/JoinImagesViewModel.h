@@ -41,7 +41,7 @@ public:
         // Empty: the object of the current host kind.
         HostPicker host;
         // Where the jobs make their folders of page images; empty: the process's private
-        // temporary directory.
+        // temporary directory, asked for by each job as it starts. Without one the jobs fail.
         std::string previewImagesFolderPath;
     };
 
@@ -66,7 +66,6 @@ public:
     const std::optional<AppleScriptBase::PageImages>& allSlidesWithPath() const {
         return m_allSlidesWithPath;
     }
-    const std::string& previewImagesFolderPath() const { return m_previewImagesFolderPath; }
     // The slide of each page of the preview, in the preview's order: what an export joins.
     const std::vector<int>& previewSlides() const { return m_previewSlides; }
     bool isFirstLoad() const { return m_isFirstLoad; }
@@ -125,6 +124,7 @@ private:
     std::shared_ptr<QTemporaryDir> m_renderedFolder;
     std::shared_ptr<QTemporaryDir> m_previewFolder;
     std::vector<int> m_previewSlides;
+    // As given; empty: the private temporary folder.
     std::string m_previewImagesFolderPath;
     bool m_isFirstLoad = true;
 };

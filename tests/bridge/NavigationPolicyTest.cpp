@@ -122,7 +122,7 @@ TEST(TrustedOrigins, HttpsHostsOfTheServicesRegistrableDomainAreTrusted) {
         {"the public suffix itself", coUk, "", "https://co.uk/", false},
         {"a sibling under a public suffix", coUk, "", "https://account.a.co.uk/", true},
         {"a sibling of a named origin", api, "https://library.cdn.example.net/start",
-         "https://help.example.net/", true},
+         "https://help.example.net/", false},
         {"a named origin on a private suffix", api, "https://ours.github.io/start",
          "https://theirs.github.io/", false},
         {"a named http origin names no domain", "http://127.0.0.1:5000/v7", "http://localhost:1/",
@@ -150,6 +150,36 @@ TEST(TrustedOrigins, HttpsHostsOfTheServicesRegistrableDomainAreTrusted) {
             EXPECT_TRUE(origins.trust(QUrl(c.named))) << c.name;
         }
         EXPECT_EQ(origins.isTrusted(QUrl(c.page)), c.trusted) << c.name;
+    }
+}
+
+// A page the service names (its start page, an embedded page) is trusted as its own origin and no
+// more: on shared hosting whose suffix the public list lacks, its registrable domain is every
+// tenant's. The service's own domain still covers its sibling hosts.
+TEST(TrustedOrigins, ANamedPageIsTrustedAsItsExactOriginOnly) {
+    TrustedOrigins origins;
+    origins.setServiceAddress(QUrl("https://api.example.com/v7"));
+    ASSERT_TRUE(origins.trust(QUrl("https://orvane-lib.oss-cn-hangzhou.aliyuncs.com/index.html")));
+    ASSERT_TRUE(origins.trust(QUrl("https://pages.example.net:8443/embed?x=1")));
+    const struct {
+        const char* page;
+        bool trusted;
+    } cases[] = {
+        {"https://orvane-lib.oss-cn-hangzhou.aliyuncs.com/other", true},
+        {"https://attacker.oss-cn-beijing.aliyuncs.com/", false},
+        {"https://attacker.oss-cn-hangzhou.aliyuncs.com/", false},
+        {"https://aliyuncs.com/", false},
+        {"https://orvane-lib.oss-cn-hangzhou.aliyuncs.com:8443/", false},
+        {"http://orvane-lib.oss-cn-hangzhou.aliyuncs.com/", false},
+        {"https://pages.example.net:8443/other", true},
+        {"https://pages.example.net/", false},
+        {"https://help.example.net:8443/", false},
+        {"https://api.example.com/x", true},
+        {"https://account.example.com/signout", true},
+        {"https://example.com/", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(origins.isTrusted(QUrl(c.page)), c.trusted) << c.page;
     }
 }
 

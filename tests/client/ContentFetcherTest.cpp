@@ -538,6 +538,52 @@ TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
     EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/small.pptx"}));
 }
 
+// A page's download that keeps above the minimum rate is not cut by an overall limit, however
+// long it takes; one that stalls still fails by the rate rule. The steady reply takes three
+// seconds at about 20,000 bytes a second: three times the time allowed below the rate, and three
+// times the overall limit of the second case, which does cut it. (The rate rule's time is
+// shortened for the test; the pages' downloads are given thirty seconds.)
+TEST(ContentFetcher, ADownloadAboveTheMinimumRateIsNotCutByAnOverallLimit) {
+    const FileReply steady{.content = letters(60000), .chunkSize = 2000, .pause = 100ms};
+    struct Case {
+        const char* name;
+        FileReply file;
+        std::optional<std::chrono::milliseconds> deadline;
+        std::string error;  // empty: saved
+    };
+    const std::vector<Case> cases{
+        {"steady, with the limits of the pages' downloads", steady, kDownloadLimits.deadline, ""},
+        {"steady, with an overall limit of one second", steady, 1s,
+         "the transfer took longer than 1000 ms"},
+        {"a stall", FileReply{.content = letters(1000), .chunkSize = 10, .stallAfter = 10},
+         kDownloadLimits.deadline, "the transfer was slower than 1000 bytes a second for 1 s"},
+    };
+    test::StandIn standIn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const std::filesystem::path root = folder.path().toStdString();
+        ContentFetcher::Options options;
+        options.folder = root;
+        options.download.limits.idle = 1s;
+        options.download.limits.minimumRate = 1000;
+        options.download.limits.deadline = c.deadline;
+        ContentFetcher fetcher(options);
+        standIn.serveFile("/files/deck.pptx", c.file);
+        Recorder recorder;
+        fetcher.getContent(standIn.origin() + "/files/deck.pptx", nullptr, recorder.completion());
+        ASSERT_TRUE(recorder.waitForCompletions(1));
+        const auto outcome = recorder.outcomes()[0];
+        ASSERT_EQ(outcome.saved, c.error.empty()) << outcome.error;
+        if (outcome.saved) {
+            EXPECT_EQ(readFile(root / "files" / "deck.pptx"), letters(60000));
+        } else {
+            EXPECT_EQ(outcome.error, c.error);
+            EXPECT_TRUE(entries(root).empty());
+        }
+    }
+}
+
 // A destination that could never take the file fails the fetch with its reason before the server
 // is asked for anything, and nothing is made or changed: names are measured against the file
 // system's limit (at it the file is saved), and an entry in the way is left as it is.

@@ -410,6 +410,49 @@ TEST_F(ServerActions, ManyActions_FewCarriedOutOneAlertAtATimeOneAddressOpened) 
     }
 }
 
+// A page can have the service answer again and again, and each answer may open one address: the
+// browser opens for the first few answers in a short time only, at once, and the rest are dropped
+// with one log line. Once the first of those openings is the window's length ago, an answer opens
+// again.
+TEST_F(ServerActions, ManyAnswersInARow_OpenTheBrowserOnlyAFewTimesWithinTheWindow) {
+    const std::size_t bound = Client::kMaxBrowserOpenings;
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    client->setBrowserOpeningsClock([&now] { return now; });
+    standIn.setReply(kPath,
+                     answerWith(Json::array({action("gotoUrl", "https://example.test/help")})));
+    test::LogCapture log;
+    const auto opened = [&] {
+        test::drain();
+        return platform.workspace.urls().size();
+    };
+
+    // The first opens at once, as do the others up to the bound; the next is dropped.
+    for (std::size_t i = 1; i <= bound + 1; ++i) {
+        ASSERT_TRUE(request());
+        EXPECT_EQ(opened(), std::min(i, bound)) << i;
+    }
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(request());
+    }
+    EXPECT_EQ(opened(), bound);
+    const auto lines = log.messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("addresses within") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(lines);
+
+    // Just before the window has passed: still dropped; at its end: opened again.
+    now += Client::kBrowserOpeningWindow - std::chrono::milliseconds(1);
+    ASSERT_TRUE(request());
+    EXPECT_EQ(opened(), bound);
+    now += std::chrono::milliseconds(1);
+    ASSERT_TRUE(request());
+    EXPECT_EQ(opened(), bound + 1);
+    EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/help");
+}
+
 TEST_F(ServerActions, AnswersHandledInTheBackground_TouchWindowsOnTheGuiThreadOnly) {
     shell.initialing = false;
     standIn.setReply(

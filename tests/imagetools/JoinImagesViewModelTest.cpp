@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -513,6 +517,93 @@ TEST_F(JoinImagesViewModelTest, EachJobRemovesWhatItRenderedOnceNothingNeedsIt) 
     // Once the view model is gone, so is the preview's folder.
     f.viewModel.reset();
     EXPECT_TRUE(entries(f.folder()).isEmpty());
+}
+
+// Sets XDG_CACHE_HOME to a folder of its own, with or without a private temporary folder in it
+// (a caches folder that others may change gives none), for the object's life.
+class CachesFolder {
+public:
+    CachesFolder() : m_previous(std::getenv("XDG_CACHE_HOME")) {
+        ::setenv("XDG_CACHE_HOME", m_folder.path().toUtf8().constData(), 1);
+    }
+    ~CachesFolder() {
+        ::chmod(m_folder.path().toUtf8().constData(), 0700);
+        ::setenv("XDG_CACHE_HOME", m_previous.c_str(), 1);
+    }
+    void setPrivate(bool withTemporaryFolder) {
+        ::chmod(m_folder.path().toUtf8().constData(), withTemporaryFolder ? 0700 : 0777);
+    }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    std::string m_previous;
+};
+
+// Entries a job folder made from an empty base would be: "preview-…" and "export-…".
+QStringList jobFolders(const QString& folder) {
+    return QDir(folder).entryList({"preview-*", "export-*"},
+                                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Without a private temporary folder the preview and the export fail with their alerts and make
+// nothing anywhere: not at the root, not in the working folder, not among the caches. The folder
+// is asked for as each job starts, so a load once it can be had again succeeds.
+TEST_F(JoinImagesViewModelTest, WithoutAPrivateTemporaryFolderTheJobsFailAndMakeNothing) {
+    CachesFolder caches;
+    caches.setPrivate(false);
+    ASSERT_TRUE(platform::temporaryDirectory().empty());
+    QTemporaryDir working;
+    const QString previousWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const QStringList atRootBefore = jobFolders("/");
+    const QStringList cachesBefore = entries(caches.path());
+    f.inOwnFolder = false;
+
+    JoinImagesViewModel& model = f.make();
+    EXPECT_EQ(jobFolders("/"), atRootBefore);
+    EXPECT_TRUE(entries(working.path()).isEmpty());
+    EXPECT_FALSE(model.isBusy());
+    auto shown = f.platform.dialogs.shownAlerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, text("Global.Error.Title"));
+    EXPECT_EQ(shown[0].message, text("JoinImages.PreviewFailed"));
+    EXPECT_FALSE(model.allSlidesWithPath());
+    const Strings asked = f.host.calls();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "exportTemporaryPdf"), 0);
+
+    // The folder can be had again: the next load renders into it.
+    caches.setPrivate(true);
+    model.check();
+    ASSERT_TRUE(f.waitForJob());
+    const std::string temporary = platform::temporaryDirectory().string();
+    ASSERT_FALSE(temporary.empty());
+    ASSERT_TRUE(model.allSlidesWithPath());
+    EXPECT_EQ(model.allSlidesWithPath()->size(), 3u);
+    EXPECT_EQ(page(1).rfind(temporary + "/preview-", 0), 0u) << page(1);
+    EXPECT_EQ(f.platform.dialogs.shownAlerts().size(), 1u);
+
+    // Gone again before an export: it fails before the host is asked for anything.
+    caches.setPrivate(false);
+    f.host.clearCalls();
+    const QString target = out.filePath("joined.jpg");
+    exportTo(target);
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_FALSE(QFile::exists(target));
+    shown = f.platform.dialogs.shownAlerts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, text("Global.Error.Title"));
+    EXPECT_EQ(shown[1].message, text("JoinImages.ExportFailed"));
+    EXPECT_EQ(f.host.calls(), (Strings{"hasOpenPresentation", "getSlideSize"}));
+    EXPECT_TRUE(f.platform.workspace.revealed().empty());
+
+    EXPECT_EQ(jobFolders("/"), atRootBefore);
+    EXPECT_TRUE(entries(working.path()).isEmpty());
+    caches.setPrivate(true);
+    f.viewModel.reset();
+    EXPECT_TRUE(entries(QString::fromStdString(temporary)).isEmpty());
+    EXPECT_EQ(entries(caches.path()), cachesBefore + QStringList{"orvane"});
+    ASSERT_TRUE(QDir::setCurrent(previousWorking));
 }
 
 TEST_F(JoinImagesViewModelTest, RefusesAnImageTallerThanAJpegCanBeBeforeAskingWhereToSave) {

@@ -33,7 +33,9 @@ JoinFixture::~JoinFixture() {
 JoinImagesViewModel& JoinFixture::make(bool waitForLoad) {
     JoinImagesViewModel::Options options;
     options.host = [this]() -> const AppleScriptBase& { return host; };
-    options.previewImagesFolderPath = m_folder.path().toStdString();
+    if (inOwnFolder) {
+        options.previewImagesFolderPath = m_folder.path().toStdString();
+    }
     viewModel = std::make_unique<JoinImagesViewModel>(std::move(options));
     QObject::connect(viewModel.get(), &BaseToolViewModel::promptMsgChanged, viewModel.get(),
                      [this](const QString& text) { m_prompts << text; });

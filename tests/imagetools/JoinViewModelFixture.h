@@ -33,6 +33,9 @@ public:
     void clearPromptTexts() { m_prompts.clear(); }
     QString folder() const { return m_folder.path(); }
 
+    // False: the view model is given no folder of its own and works in the private temporary
+    // folder.
+    bool inOwnFolder = true;
     TestPlatform platform;
     FakeJoinHost host;
     std::unique_ptr<JoinImagesViewModel> viewModel;

@@ -227,6 +227,8 @@ TEST(NativeDispatch, UntrustedPagesGetNoAnswer) {
         if (c.serviceOnLoopback) {
             harness.native.trustedOrigins().setServiceAddress(QUrl("http://127.0.0.1:8080/v7"));
             harness.native.trustedOrigins().trust(QUrl("http://127.0.0.1:8080/start"));
+        } else {
+            harness.native.trustedOrigins().setServiceAddress(QUrl("https://service.test/v7"));
         }
         harness.page.setUrl(QUrl(c.url));
         const auto answers = harness.send({{"method", "x.y"}, {"callback", "cb"}});
