@@ -26,7 +26,8 @@ bool ensurePrivateFolder(const std::filesystem::path& path);
 // 0700. Every step below the caches folder is opened without following a link and must be a
 // folder of the user's own that nobody else may change, "tmp" one that nobody else may enter; a
 // folder found there that fails this is never used, tightened or emptied. When "tmp" is taken, a
-// fresh "tmp-XXXXXX" beside it serves (the same one on every later call and run). Empty when no
+// fresh "tmp-XXXXXX" beside it serves (the same one on every later call and run); only a folder
+// this program made and marked so is ever taken for one. Empty when no
 // private folder can be had: the tools that need one then fail.
 std::filesystem::path temporaryDirectory();
 
