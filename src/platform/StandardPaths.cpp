@@ -338,6 +338,18 @@ bool ensurePrivateFolder(const std::filesystem::path& path) {
     return (info.st_mode & 077) == 0 || ::fchmod(folder.get(), 0700) == 0;
 }
 
+std::filesystem::path privateFolderIn(const std::filesystem::path& parent,
+                                      const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return {};
+    }
+    const Descriptor base = openTrustedFolder(parent);
+    if (!base || !folderAt(base.get(), name.c_str(), isPrivateFolder)) {
+        return {};
+    }
+    return parent / name;
+}
+
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
         return home;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME and HOME move every file the
@@ -21,6 +22,13 @@ std::filesystem::path downloadsDirectory();
 // taken as they are (a link among them is the user's own set-up); the folder itself is never
 // reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path);
+
+// The folder of that name in the parent, for what only the user may reach: made owner-only when
+// missing. The parent is taken as the user set it (a link there is the user's own choice) when it
+// is the user's or the system's and others cannot rename what it holds; the folder itself is
+// opened without following a link and must be the user's own, closed to everyone else. A folder
+// found there that fails this is never used or tightened. Empty when no such folder can be had.
+std::filesystem::path privateFolderIn(const std::filesystem::path& parent, const std::string& name);
 
 // A temporary folder private to the user, $XDG_CACHE_HOME/orvane/tmp: made on first use with mode
 // 0700. Every step below the caches folder is opened without following a link and must be a
