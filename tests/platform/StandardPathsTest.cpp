@@ -357,15 +357,24 @@ TEST(StandardPaths, ReadOnlyParentOfALinkedTmp_NoTemporaryFolderAndNothingRemove
     EXPECT_EQ(after, before);
 }
 
+// A caches folder of the test's own whose application folder has "tmp" taken: a link elsewhere.
+struct TakenTmp {
+    TakenTmp() {
+        fs::create_directory(application);
+        ::chmod(application.c_str(), 0700);
+        fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    }
+
+    CacheHome cache;
+    QTemporaryDir elsewhere;
+    const fs::path application = cache.path() / "orvane";
+};
+
 // The fresh folder made while "tmp" is taken serves every later call and run, and goes once "tmp"
 // can be had again.
 TEST(StandardPaths, FreshFolderForATakenTmp_IsReusedThenRemoved) {
-    CacheHome cache;
-    QTemporaryDir elsewhere;
-    const auto application = cache.path() / "orvane";
-    fs::create_directory(application);
-    ::chmod(application.c_str(), 0700);
-    fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    const TakenTmp taken;
+    const auto& application = taken.application;
     const auto fresh = [&] {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(application)) {
@@ -444,19 +453,15 @@ TEST(StandardPaths, FoldersThatOnlyLookFresh_AreNeverTakenNorEmptied) {
          },
          true},
     };
-    CacheHome cache;
-    QTemporaryDir elsewhere;
-    const auto application = cache.path() / "orvane";
-    fs::create_directory(application);
-    ::chmod(application.c_str(), 0700);
-    fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    const TakenTmp taken;
+    const auto& application = taken.application;
     std::vector<fs::path> watched;
     for (const auto& lookalike : lookalikes) {
         if (lookalike.needsRoot && ::getuid() != 0) {
             continue;
         }
         const auto folder = application / lookalike.name;
-        lookalike.arrange(folder, elsewhere.path().toStdString());
+        lookalike.arrange(folder, taken.elsewhere.path().toStdString());
         ::chmod(folder.c_str(), 0700);
         watched.push_back(folder);
     }
