@@ -65,6 +65,12 @@ int main(int argc, char* argv[]) {
         case orvane::SingleInstance::Start::noLock:
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::noLockMessage);
             return 1;
+        case orvane::SingleInstance::Start::noFolder:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::noFolderMessage);
+            return 1;
+        case orvane::SingleInstance::Start::foreign:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::foreignMessage);
+            return 1;
     }
     // The lock holder alone: what the private temporary folder holds was left by earlier runs.
     orvane::platform::removeTemporaryLeftovers();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "platform/Log.h"
 #include "platform/StandardPaths.h"
 
 namespace orvane {
@@ -27,6 +29,16 @@ bool isComplete(const QByteArray& message) {
     return message == "\n" || message.endsWith("\n\n");
 }
 
+// Whether the program at the other end of the connection runs as this user: the kernel's word for
+// who made the listening socket, not anything the socket file's owner or mode suggests.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
+               0 &&
+           size == sizeof(peer) && peer.uid == ::geteuid();
+}
+
 }  // namespace
 
 struct SingleInstance::Pending {
@@ -39,11 +51,14 @@ QString SingleInstance::socketPath() {
     if (base.isEmpty()) {
         base = QString::fromStdString(platform::cachesDirectory().string());
     }
-    const QString folder = base + "/orvane";
-    // Never through a link, never someone else's: a launch that finds no such folder cannot lock
-    // and ends.
-    platform::ensurePrivateFolder(QFile::encodeName(folder).toStdString());
-    return folder + "/instance";
+    // Never through a link, never someone else's nor open to others: whoever could change the
+    // folder could hold the lock and listen in this user's place.
+    const auto folder = platform::privateFolder(QFile::encodeName(base).toStdString(), "orvane",
+                                                platform::LooseFolder::refuse);
+    if (folder.empty()) {
+        return {};
+    }
+    return QFile::decodeName(QByteArray::fromStdString(folder.string())) + "/instance";
 }
 
 QString SingleInstance::lockPath(const QString& socketPath) {
@@ -72,6 +87,9 @@ SingleInstance::Lock SingleInstance::lock() {
     if (m_lock >= 0) {
         return Lock::held;
     }
+    if (m_path.isEmpty()) {
+        return Lock::unavailable;
+    }
     const QByteArray path = QFile::encodeName(lockPath(m_path));
     // Not inherited by the programs this one starts, which could otherwise keep the lock alive.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -89,10 +107,15 @@ SingleInstance::Lock SingleInstance::lock() {
 
 SingleInstance::Start SingleInstance::start(const QStringList& urls,
                                             std::chrono::milliseconds handOver) {
+    if (m_path.isEmpty()) {
+        return Start::noFolder;
+    }
     const auto deadline = std::chrono::steady_clock::now() + handOver;
     while (true) {
         switch (lock()) {
             case Lock::held:
+                // Without its socket the holder still runs (it logged why); later launches say
+                // they cannot reach it.
                 listen();
                 return Start::running;
             case Lock::unavailable:
@@ -100,8 +123,13 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
             case Lock::heldElsewhere:
                 break;
         }
-        if (forwardToRunning(urls)) {
-            return Start::handedOver;
+        switch (sendUrls(urls)) {
+            case Reach::taken:
+                return Start::handedOver;
+            case Reach::foreign:
+                return Start::foreign;
+            case Reach::notReached:
+                break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return Start::unreachable;
@@ -112,6 +140,10 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& urls) const {
+    return sendUrls(urls) == Reach::taken;
+}
+
+SingleInstance::Reach SingleInstance::sendUrls(const QStringList& urls) const {
     QByteArray message;
     for (const QString& url : urls) {
         message += url.toUtf8() + '\n';
@@ -120,14 +152,21 @@ bool SingleInstance::forwardToRunning(const QStringList& urls) const {
 }
 
 bool SingleInstance::isRunning() const {
-    return connectAndSend({});
+    return connectAndSend({}) == Reach::taken;
 }
 
-bool SingleInstance::connectAndSend(const QByteArray& message) const {
+SingleInstance::Reach SingleInstance::connectAndSend(const QByteArray& message) const {
+    if (m_path.isEmpty()) {
+        return Reach::notReached;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectMs)) {
-        return false;
+        return Reach::notReached;
+    }
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return Reach::foreign;
     }
     socket.write(message);
     socket.flush();
@@ -135,7 +174,7 @@ bool SingleInstance::connectAndSend(const QByteArray& message) const {
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(kConnectMs);
     }
-    return true;
+    return Reach::taken;
 }
 
 bool SingleInstance::listen() {
@@ -151,6 +190,8 @@ bool SingleInstance::listen() {
     // ended without removing it.
     QLocalServer::removeServer(m_path);
     if (!m_server->listen(m_path)) {
+        ORVANE_LOG_ERROR("fail to listen at the instance socket: " + m_path.toStdString() + " (" +
+                         m_server->errorString().toStdString() + ")");
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);

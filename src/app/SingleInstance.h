@@ -18,7 +18,8 @@ namespace orvane {
 // One running application per user session, decided by a lock the running instance holds for its
 // lifetime (a lock file beside the instance socket, in a folder only the user can enter). A later
 // launch hands the URLs it was given (none, when the desktop only activates the application) to the
-// running instance over the socket and ends; only the lock holder ever cleans up.
+// running instance over the socket and ends; only the lock holder ever cleans up. A launch that
+// finds no such folder, or a listener of another user at the socket, hands nothing over and ends.
 //
 // A launch writes its URLs one per line and ends with an empty line, so that a connection that only
 // looks whether an instance runs, or one cut short, is no launch. The running instance reads at
@@ -44,6 +45,14 @@ public:
     // What a launch that cannot take or test the lock prints before it ends with status 1.
     static constexpr const char* noLockMessage =
         "orvane cannot use its instance lock in the runtime folder; nothing was done";
+    // What a launch that has no folder of the user's own for the lock and the socket prints
+    // before it ends with status 1.
+    static constexpr const char* noFolderMessage =
+        "orvane has no private folder for its instance lock and socket; nothing was done";
+    // What a launch that finds another user's program at the socket prints before it ends with
+    // status 1.
+    static constexpr const char* foreignMessage =
+        "orvane found another user's program at its instance socket; nothing was done";
 
     enum class Start {
         // This launch holds the lock and listens: it is the running instance.
@@ -54,13 +63,19 @@ public:
         unreachable,
         // The lock file cannot be opened or locked.
         noLock,
+        // No folder of the user's own can be had for the lock and the socket (empty path).
+        noFolder,
+        // The program listening at the socket runs as another user; it was sent nothing.
+        foreign,
     };
 
     enum class Lock { held, heldElsewhere, unavailable };
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The socket in the user's private runtime folder (made owner-only when missing).
+    // The socket in the folder "orvane" of the user's runtime folder (of the caches folder when
+    // there is none), made owner-only when missing. Empty when that folder is not the user's own,
+    // closed to everyone else and reached without a link.
     static QString socketPath();
     // The lock file beside the socket.
     static QString lockPath(const QString& socketPath);
@@ -73,13 +88,14 @@ public:
     Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime);
     // Tries the lock without waiting; once held it stays held until this object is destroyed.
     Lock lock();
-    // Sends the URLs to the running instance once; true when one took them.
+    // Sends the URLs to the running instance once; true when one of this user's took them. A
+    // listener of another user is sent nothing.
     bool forwardToRunning(const QStringList& urls) const;
-    // Whether an instance listens at the socket; it is told nothing.
+    // Whether an instance of this user's listens at the socket; it is told nothing.
     bool isRunning() const;
     // Becomes the running instance: takes the lock when not yet held, and listens, replacing a
     // socket file an ended instance left behind. False when the lock is someone else's or the
-    // socket cannot be made.
+    // socket cannot be made; the latter is logged with the reason.
     bool listen();
 
     // The time source for the launch time limit; the steady clock unless a test sets its own.
@@ -96,13 +112,15 @@ signals:
 
 private:
     struct Pending;
+    enum class Reach { taken, notReached, foreign };
 
     void accept();
     void read(QLocalSocket* socket);
     void disconnected(QLocalSocket* socket);
     void deliver(QLocalSocket* socket);
     void forget(QLocalSocket* socket);
-    bool connectAndSend(const QByteArray& message) const;
+    Reach sendUrls(const QStringList& urls) const;
+    Reach connectAndSend(const QByteArray& message) const;
 
     QString m_path;
     int m_lock = -1;

@@ -7,9 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <QDateTime>
 
@@ -79,6 +77,36 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return true;
 }
 
+// The whole of a regular file of at most `limit` bytes, read from what was opened; none for
+// anything else (a FIFO, a device, a folder), or for a file larger than that, which is never read.
+std::optional<std::string> readRegularFile(int fd, std::size_t limit) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    while (true) {
+        const auto count = ::read(fd, chunk, sizeof(chunk));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return text;
+        }
+        // A file that grew since it was looked at is no more read than one that was large.
+        if (text.size() + static_cast<std::size_t>(count) > limit) {
+            return std::nullopt;
+        }
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+}
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -122,16 +150,24 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
 }
 
 void SettingsStore::load() {
-    std::error_code error;
-    if (!std::filesystem::exists(*m_file, error)) {
+    // Not through a link, and without waiting for a FIFO's writer: whatever is at the name, the
+    // start goes on.
+    const int fd = ::open(m_file->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return;
     }
-    std::ifstream input(*m_file, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
+    std::optional<std::string> text;
+    if (fd >= 0) {
+        text = readRegularFile(fd, kMaxFileBytes);
+        ::close(fd);
+    }
+    if (!text) {
+        setAside();
+        return;
+    }
     // Ordered, so that kept entries are written back with their members in their own order.
-    const auto parsed = json::parse<json::OrderedJson>(text.str(), kMaxDepth);
-    if (!input || !parsed || !parsed.value().is_object()) {
+    const auto parsed = json::parse<json::OrderedJson>(*text, kMaxDepth);
+    if (!parsed || !parsed.value().is_object()) {
         setAside();
         return;
     }
@@ -147,6 +183,8 @@ void SettingsStore::load() {
 void SettingsStore::setAside() {
     // Keep the unreadable file for the user instead of overwriting it on the next change; each
     // copy gets a name of its own, so that a later damaged file never replaces an earlier copy.
+    // Only the name moves: a link, a FIFO or a device is not opened, so setting it aside neither
+    // waits nor changes what it is or leads to.
     const auto stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
@@ -183,6 +221,12 @@ void SettingsStore::saveLocked() const {
         document[key] = std::move(value);
     }
     const std::string text = document.dump(2) + "\n";
+    if (text.size() > kMaxFileBytes) {
+        // The next start would set such a file aside with every value in it.
+        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (" +
+                         std::to_string(text.size()) + " bytes; the file is kept as it was)");
+        return;
+    }
 
     std::error_code error;
     const auto folder = m_file->parent_path();

@@ -29,12 +29,22 @@ public:
     // store's values nest two deep at most; the limit only keeps a damaged file from taking the
     // stack, and it is the same one the pages' messages have.
     static constexpr std::size_t kMaxDepth = 256;
+    // The largest settings file read or written. The store's heaviest file, every tool's settings
+    // with the longest texts their fields take, is a few hundred KiB; a file past this is damaged
+    // or not ours, and reading it would hold the start for as long as it lasts.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
     static SettingsStore inMemory();
-    // Reads the file when it exists. A file that cannot be read (not JSON, not an object, nested
-    // deeper than kMaxDepth) is renamed to "<file>.unreadable-<UTC time>[-<n>]", a name no earlier
-    // copy has, and the log names the copy; when it cannot be renamed, the store keeps its values
-    // in memory only, so that the file is never overwritten.
+    // Reads the file when it exists. It is opened without following a link and without waiting
+    // (a FIFO has no writer to wait for), and only a regular file of at most kMaxFileBytes is
+    // read. Anything else there, and a file that cannot be read (not JSON, not an object, nested
+    // deeper than kMaxDepth), is renamed to "<file>.unreadable-<UTC time>[-<n>]", a name no
+    // earlier copy has, and the log names the copy; when it cannot be renamed, the store keeps
+    // its values in memory only, so that the file is never overwritten.
+    //
+    // Every change writes a new private file beside it and renames that over it: what is at the
+    // name (a link, a FIFO) is replaced, never written through. A change that would make the file
+    // larger than kMaxFileBytes is kept in memory only, and the file stays as it was.
     static SettingsStore atFile(std::filesystem::path file);
 
     SettingsStore(SettingsStore&& other) noexcept;

@@ -190,10 +190,6 @@ Descriptor openUserFolder(const std::filesystem::path& path) {
     return folder;
 }
 
-Descriptor openCachesFolder() {
-    return openUserFolder(cachesDirectory());
-}
-
 // The folder of that name in the parent, made private when missing. One that was there already
 // must be ours; opened without a link on the way, closing it to others harms nobody.
 Descriptor ownPrivateFolderAt(int parent, const char* name) {
@@ -215,9 +211,51 @@ constexpr char kTemporaryName[] = "tmp";
 constexpr char kFreshPrefix[] = "tmp-";
 constexpr std::size_t kFreshSuffixLength = 6;
 
+// Made inside a fresh folder when, and only when, this program makes the folder: a folder of the
+// user's that merely has a fresh name is never taken for one of ours.
+constexpr char kFreshMarker[] = ".orvane-fresh";
+
 bool isFreshName(const std::string& name) {
     return name.size() == sizeof(kFreshPrefix) - 1 + kFreshSuffixLength &&
            name.compare(0, sizeof(kFreshPrefix) - 1, kFreshPrefix) == 0;
+}
+
+// The marker as this program makes it: a regular file of ours, not a link to one. Opened without
+// waiting, so that a FIFO there cannot hold the caller.
+bool hasFreshMarker(int folder) {
+    const Descriptor marker(
+        ::openat(folder, kFreshMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    return marker && ::fstat(marker.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
+// A fresh folder an earlier call made: a private folder of ours, not reached through a link, that
+// holds the marker.
+Descriptor openFreshFolder(int application, const std::string& name) {
+    if (!isFreshName(name)) {
+        return {};
+    }
+    Descriptor folder = openFolderAt(application, name.c_str());
+    if (!folder || !isPrivateFolder(folder.get()) || !hasFreshMarker(folder.get())) {
+        return {};
+    }
+    return folder;
+}
+
+// Marks the folder just made under that name as ours; a folder that cannot be marked is removed
+// again (it is empty: nothing else can have entered it yet).
+Descriptor markFreshFolder(int application, const std::string& name) {
+    Descriptor folder = openFolderAt(application, name.c_str());
+    const bool marked =
+        folder && isPrivateFolder(folder.get()) &&
+        Descriptor(::openat(folder.get(), kFreshMarker,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!marked) {
+        ::unlinkat(application, name.c_str(), AT_REMOVEDIR);
+        return {};
+    }
+    return folder;
 }
 
 std::string newFreshName() {
@@ -243,7 +281,7 @@ struct TemporaryFolder {
 // is taken (a link, a file, someone else's or a loose folder), a fresh folder of our own beside it
 // serves: the one an earlier run made, else a new one.
 std::optional<TemporaryFolder> openTemporaryFolder() {
-    const Descriptor caches = openCachesFolder();
+    const Descriptor caches = openUserFolder(cachesDirectory());
     if (!caches) {
         return std::nullopt;
     }
@@ -259,20 +297,17 @@ std::optional<TemporaryFolder> openTemporaryFolder() {
     result.folder = folderAt(application, kTemporaryName, isPrivateFolder);
     if (!result.folder) {
         for (const auto& name : entriesOf(application)) {
-            if (isFreshName(name)) {
-                if (Descriptor found = openFolderAt(application, name.c_str());
-                    found && isPrivateFolder(found.get())) {
-                    result.folder = std::move(found);
-                    result.name = name;
-                    break;
-                }
+            if (Descriptor found = openFreshFolder(application, name)) {
+                result.folder = std::move(found);
+                result.name = name;
+                break;
             }
         }
     }
     for (int attempt = 0; !result.folder && attempt < 100; ++attempt) {
         const std::string name = newFreshName();
         if (::mkdirat(application, name.c_str(), 0700) == 0) {
-            result.folder = folderAt(application, name.c_str(), isPrivateFolder);
+            result.folder = markFreshFolder(application, name);
             result.name = name;
             break;
         }
@@ -312,7 +347,7 @@ bool ensurePrivateFolder(const std::filesystem::path& path) {
 }
 
 std::filesystem::path privateFolder(const std::filesystem::path& home,
-                                    const std::filesystem::path& relative) {
+                                    const std::filesystem::path& relative, LooseFolder loose) {
     std::vector<std::string> steps;
     for (const auto& step : relative) {
         const std::string name = step.string();
@@ -328,7 +363,14 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
     for (std::size_t i = 0; folder && i + 1 < steps.size(); ++i) {
         folder = folderAt(folder.get(), steps[i].c_str(), isClosedFolder);
     }
-    if (!folder || !ownPrivateFolderAt(folder.get(), steps.back().c_str())) {
+    if (!folder) {
+        return {};
+    }
+    const char* last = steps.back().c_str();
+    const Descriptor found = loose == LooseFolder::tighten
+                                 ? ownPrivateFolderAt(folder.get(), last)
+                                 : folderAt(folder.get(), last, isPrivateFolder);
+    if (!found) {
         return {};
     }
     return home / relative;
@@ -421,21 +463,23 @@ void removeTemporaryLeftovers(const std::vector<std::filesystem::path>& keep) {
         return;
     }
     std::vector<std::filesystem::path> kept;
+    if (temporary->name != kTemporaryName) {
+        kept.emplace_back(kFreshMarker);
+    }
     for (const auto& path : keep) {
         if (isInsideFolder(temporary->path, path)) {
             kept.push_back(path.lexically_normal().lexically_relative(temporary->path));
         }
     }
     emptyFolder(temporary->folder.get(), kept);
-    // The fresh folders earlier runs made while "tmp" was taken: ours, private, and no longer in
+    // The fresh folders earlier runs made while "tmp" was taken, marked as such, and no longer in
     // use. Anything else in the application folder is left alone.
     const int application = temporary->application.get();
     for (const auto& name : entriesOf(application)) {
-        if (!isFreshName(name) || name == temporary->name) {
+        if (name == temporary->name) {
             continue;
         }
-        if (const Descriptor stale = openFolderAt(application, name.c_str());
-            stale && isPrivateFolder(stale.get())) {
+        if (const Descriptor stale = openFreshFolder(application, name)) {
             emptyFolder(stale.get(), {});
             ::unlinkat(application, name.c_str(), AT_REMOVEDIR);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and HOME move every
@@ -23,22 +24,28 @@ std::filesystem::path downloadsDirectory();
 // taken as they are (a link among them is the user's own set-up); the folder itself is never
 // reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path);
+// How privateFolder takes a folder of the user's own that others may enter, found at the last
+// step: closed to them, or passed over (someone else may already have put something in it).
+enum class LooseFolder { tighten, refuse };
+
 // The folder at the relative path in one of the user's folders (cachesDirectory(),
-// dataDirectory()), private to the user. The user's folder is taken as set (a link there is the
-// user's own choice) when it is safe to build on: the user's or the system's, and not one where
-// others may rename what it holds. Every step below it is made when missing (mode 0700) and
-// opened without following a link: the steps on the way must be folders of the user's own that
-// nobody else may change, the last one a folder of the user's own, which is closed to everyone
-// else. Empty when no such folder can be had, or when the relative path is empty or has "." or
-// ".." in it.
+// dataDirectory(), the runtime folder), private to the user. The user's folder is taken as set (a
+// link there is the user's own choice) when it is safe to build on: the user's or the system's,
+// and not one where others may rename what it holds. Every step below it is made when missing
+// (mode 0700) and opened without following a link: the steps on the way must be folders of the
+// user's own that nobody else may change, the last one a folder of the user's own, closed to
+// everyone else (or closed by this call, as `loose` says). Empty when no such folder can be had,
+// or when the relative path is empty or has "." or ".." in it.
 std::filesystem::path privateFolder(const std::filesystem::path& home,
-                                    const std::filesystem::path& relative);
+                                    const std::filesystem::path& relative,
+                                    LooseFolder loose = LooseFolder::tighten);
 
 // A temporary folder private to the user, $XDG_CACHE_HOME/orvane/tmp: made on first use with mode
 // 0700. Every step below the caches folder is opened without following a link and must be a
 // folder of the user's own that nobody else may change, "tmp" one that nobody else may enter; a
 // folder found there that fails this is never used, tightened or emptied. When "tmp" is taken, a
-// fresh "tmp-XXXXXX" beside it serves (the same one on every later call and run). Empty when no
+// fresh "tmp-XXXXXX" beside it serves (the same one on every later call and run); only a folder
+// this program made and marked so is ever taken for one. Empty when no
 // private folder can be had: the tools that need one then fail.
 std::filesystem::path temporaryDirectory();
 

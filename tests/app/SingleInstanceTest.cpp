@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,10 +24,66 @@
 
 #include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/standin/StandIn.h"
 
 namespace orvane {
 namespace {
+
+// Runs the step with the effective ids of another user, then goes back: what it makes is that
+// user's, and a socket it listens on carries that user's id. Only the effective ids change: the
+// process has threads, so a forked child could not safely run Qt.
+constexpr uid_t kOtherUser = 65534;
+
+void asOtherUser(const std::function<void()>& step) {
+    ASSERT_EQ(::setegid(kOtherUser), 0);
+    ASSERT_EQ(::seteuid(kOtherUser), 0);
+    step();
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+}
+
+void chownTo(const QString& path, uid_t user) {
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, user), 0) << path.toStdString();
+}
+
+// Another user's program at a socket path: it holds the lock beside it and listens, and keeps
+// what reaches it.
+class OtherUsersInstance {
+public:
+    explicit OtherUsersInstance(const QString& path) {
+        asOtherUser([&] {
+            m_lock = ::open(QFile::encodeName(SingleInstance::lockPath(path)).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            m_listening = m_server.listen(path);
+        });
+        EXPECT_TRUE(m_listening) << m_server.errorString().toStdString();
+        EXPECT_EQ(::flock(m_lock, LOCK_EX | LOCK_NB), 0);
+    }
+    ~OtherUsersInstance() { ::close(m_lock); }
+
+    // What each connection made so far sent, once it was closed.
+    QList<QByteArray> received() {
+        QList<QByteArray> result;
+        while (m_server.waitForNewConnection(0) || m_server.hasPendingConnections()) {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                QByteArray sent;
+                while (socket->waitForReadyRead(10000)) {
+                    sent += socket->readAll();
+                }
+                result.append(sent + socket->readAll());
+                delete socket;
+            }
+        }
+        return result;
+    }
+
+private:
+    QLocalServer m_server;
+    int m_lock = -1;
+    bool m_listening = false;
+};
 
 // The instance that runs, on a socket in a folder of its own, and the launches it reports.
 class RunningInstance : public ::testing::Test {
@@ -130,6 +192,137 @@ TEST(SingleInstance, TheLockDecidesWhichLaunchRuns) {
     EXPECT_EQ(third.start({"https://a.test/x"}, std::chrono::milliseconds(0)),
               SingleInstance::Start::noLock);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// What another user's program listening at the socket would get, with the lock held beside it:
+// a launch connects, finds by the kernel's word that the listener is not this user's, and hands
+// it nothing, and start says so at once.
+TEST(SingleInstance, AListenerOfAnotherUserIsSentNothing) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    chownTo(folder.path(), kOtherUser);
+    const QString path = folder.filePath("instance");
+    OtherUsersInstance theirs(path);
+    SingleInstance launch(path);
+    const QStringList urls{"orvane://message/send?message=secret-token"};
+
+    EXPECT_FALSE(launch.isRunning());
+    EXPECT_FALSE(launch.forwardToRunning(urls));
+    EXPECT_EQ(launch.start(urls, std::chrono::minutes(1)), SingleInstance::Start::foreign);
+    // Each of the three reached the listener, and none sent a byte.
+    EXPECT_EQ(theirs.received(), QList<QByteArray>(3));
+}
+
+// Without a folder of the user's own, closed to others and reached without a link, for the lock
+// and the socket, there is no socket path: a launch takes no lock, sends nothing and ends.
+TEST(SingleInstance, OnlyAPrivateFolderOfTheUsersHoldsTheLockAndTheSocket) {
+    struct Case {
+        const char* name;
+        // Lays out "orvane" in the runtime folder.
+        std::function<void(const QDir& run, const QDir& elsewhere)> arrange;
+        bool usable;
+        bool needsRoot = false;
+    };
+    const std::vector<Case> cases{
+        {"missing: made", [](const QDir&, const QDir&) {}, true},
+        {"the user's own and private",
+         [](const QDir& run, const QDir&) {
+             ASSERT_TRUE(run.mkdir("orvane"));
+             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0700);
+         },
+         true},
+        {"the user's own, open to all",
+         [](const QDir& run, const QDir&) {
+             ASSERT_TRUE(run.mkdir("orvane"));
+             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0777);
+         },
+         false},
+        {"a link to a private folder of the user's",
+         [](const QDir& run, const QDir& elsewhere) {
+             ASSERT_TRUE(elsewhere.mkdir("orvane"));
+             ::chmod(QFile::encodeName(elsewhere.filePath("orvane")).constData(), 0700);
+             ASSERT_TRUE(QFile::link(elsewhere.filePath("orvane"), run.filePath("orvane")));
+         },
+         false},
+        {"another user's, private",
+         [](const QDir& run, const QDir&) {
+             ASSERT_TRUE(run.mkdir("orvane"));
+             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0700);
+             chownTo(run.filePath("orvane"), kOtherUser);
+         },
+         false, true},
+        {"another user's, open to all",
+         [](const QDir& run, const QDir&) {
+             ASSERT_TRUE(run.mkdir("orvane"));
+             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0777);
+             chownTo(run.filePath("orvane"), kOtherUser);
+         },
+         false, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        QTemporaryDir run;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(run.isValid() && elsewhere.isValid());
+        test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", run.path().toUtf8().constData());
+        test.arrange(QDir(run.path()), QDir(elsewhere.path()));
+        const QString folder = run.filePath("orvane");
+        struct stat before {};
+        ::lstat(QFile::encodeName(folder).constData(), &before);
+
+        const QString path = SingleInstance::socketPath();
+        if (test.usable) {
+            EXPECT_EQ(path, folder + "/instance");
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            continue;
+        }
+        EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+        SingleInstance launch(path);
+        EXPECT_EQ(launch.start({"orvane://message/send?message=secret-token"}),
+                  SingleInstance::Start::noFolder);
+        // Nothing made or changed, here or where a link leads.
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                         QDir::Hidden),
+                  QStringList());
+        EXPECT_FALSE(QFile::exists(".lock"));
+    }
+}
+
+// A folder where the socket belongs: the holder runs without its socket and says why in the log;
+// a later launch cannot reach it and says so.
+TEST(SingleInstance, AFolderAtTheSocketPath_TheHolderLogsWhyItCannotListen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    ASSERT_TRUE(QDir(folder.path()).mkpath("instance/kept"));
+    test::LogCapture log;
+    SingleInstance holder(path);
+    EXPECT_EQ(holder.start({}), SingleInstance::Start::running);
+    const auto messages = log.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string prefix =
+        "fail to listen at the instance socket: " + path.toStdString() + " (";
+    EXPECT_TRUE(messages[0].starts_with(prefix) && messages[0].ends_with(")") &&
+                messages[0].size() > prefix.size() + 1)
+        << messages[0];
+
+    SingleInstance later(path);
+    EXPECT_EQ(later.start({"https://a.test/x"}, std::chrono::milliseconds(300)),
+              SingleInstance::Start::unreachable);
+    EXPECT_TRUE(QFileInfo(folder.filePath("instance/kept")).isDir());
 }
 
 // Starts a launch on a thread of its own while this thread, the holder's, runs the step and
@@ -283,6 +476,106 @@ TEST_F(ProgramLaunches, TwoLaunchesStartedTogether_ExactlyOneStaysUp) {
     ASSERT_TRUE(third.waitForFinished(60000));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(running(programs), 1);
+}
+
+// With no runtime folder of the user's (a co-user took the one the toolkit falls back to), the
+// socket would lie in the caches folder, here a shared sticky one where the co-user's program
+// holds the lock and listens. Whatever the folder "orvane" there is, when it is not the user's own
+// and closed, the launch sends nothing anywhere and ends with its line.
+TEST_F(ProgramLaunches, NoPrivateFolderForTheSocket_NothingIsSentAndTheLaunchEnds) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    // The co-user must reach the shared folder.
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath("tmp"));
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString fallback = root.filePath(QStringLiteral("tmp/runtime-") + user->pw_name);
+    ASSERT_TRUE(root.mkpath(fallback));
+    chownTo(fallback, kOtherUser);
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", root.filePath("tmp"));
+
+    struct Case {
+        const char* name;
+        // Lays out "orvane" in the shared caches folder; answers the folder the co-user listens in.
+        std::function<QString(const QDir& shared)> arrange;
+    };
+    const std::vector<Case> cases{
+        {"the co-user's folder, open to all",
+         [](const QDir& shared) {
+             shared.mkdir("orvane");
+             ::chmod(QFile::encodeName(shared.filePath("orvane")).constData(), 0777);
+             chownTo(shared.filePath("orvane"), kOtherUser);
+             return shared.filePath("orvane");
+         }},
+        {"the user's own folder, open to all",
+         [](const QDir& shared) {
+             shared.mkdir("orvane");
+             ::chmod(QFile::encodeName(shared.filePath("orvane")).constData(), 0777);
+             return shared.filePath("orvane");
+         }},
+        {"a link to the co-user's folder",
+         [](const QDir& shared) {
+             shared.mkdir("theirs");
+             ::chmod(QFile::encodeName(shared.filePath("theirs")).constData(), 0777);
+             chownTo(shared.filePath("theirs"), kOtherUser);
+             QFile::link(shared.filePath("theirs"), shared.filePath("orvane"));
+             return shared.filePath("theirs");
+         }},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString sharedPath = root.filePath(QStringLiteral("shared%1").arg(round++));
+        ASSERT_TRUE(root.mkpath(sharedPath));
+        ::chmod(QFile::encodeName(sharedPath).constData(), 01777);
+        environment.insert("XDG_CACHE_HOME", sharedPath);
+        const QString folder = test.arrange(QDir(sharedPath));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(sharedPath + "/orvane").constData(), &before), 0);
+        OtherUsersInstance theirs(folder + "/instance");
+
+        QProcess& program = launch({"orvane://message/send?message=secret-token"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  std::string(SingleInstance::noFolderMessage) + "\n");
+        EXPECT_EQ(theirs.received(), QList<QByteArray>());
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(sharedPath + "/orvane").constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+    }
+}
+
+// A folder where the socket belongs: the program runs and its log says why it does not listen;
+// a later launch ends with its line.
+TEST_F(ProgramLaunches, AFolderAtTheSocketPath_IsLoggedAndLaterLaunchesSaySo) {
+    ASSERT_TRUE(QDir().mkpath(socket() + "/kept"));
+    ::chmod(QFile::encodeName(home.filePath("run/orvane")).constData(), 0700);
+    QProcess& first = launch();
+    const std::string line =
+        "fail to listen at the instance socket: " + socket().toStdString() + " (";
+    const std::filesystem::path log =
+        std::filesystem::path(home.filePath("cache").toStdString()) / "orvane" / "orvane.log";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream file(log);
+            const std::string text(std::istreambuf_iterator<char>(file), {});
+            return text.find(line) != std::string::npos;
+        },
+        60000));
+
+    QProcess& second = launch({"orvane://message/send?message=x"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.readAllStandardError().toStdString(),
+              std::string(SingleInstance::unreachableMessage) + "\n");
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "support/LogCapture.h"
 
 using orvane::platform::SettingsStore;
 
@@ -254,6 +258,137 @@ TEST(SettingsStore, AnUnreadableFileKeptAsideIsLogged) {
                        copies[0].string() + ")\n"),
               std::string::npos)
         << log;
+}
+
+// A settings object of exactly `size` bytes holding the text "kept".
+std::string settingsOfSize(std::size_t size) {
+    const std::string head = R"({"text": "kept", "pad": ")";
+    const std::string tail = "\"}";
+    return head + std::string(size - head.size() - tail.size(), 'a') + tail;
+}
+
+namespace fs = std::filesystem;
+
+// What lies at a path itself, a link not followed: its kind and its size.
+std::pair<fs::file_type, std::uintmax_t> kindOf(const fs::path& path) {
+    const auto status = fs::symlink_status(path);
+    return {status.type(), status.type() == fs::file_type::regular ? fs::file_size(path) : 0};
+}
+
+// Whatever lies at the name that is no regular settings file of a settings file's size is never
+// read and never waited for: it is set aside by name alone, as it is, with one log line, and the
+// store starts with its defaults and saves to a new regular file. The writer then replaces, never
+// writes through, whatever is at the name.
+TEST(SettingsStore, WhatIsNoSettingsFileIsSetAsideUnreadAndTheDefaultsServe) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& elsewhere)> arrange;
+        bool needsRoot = false;
+    };
+    const std::vector<Case> cases{
+        {"a FIFO, which no one writes",
+         [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a 1 GiB sparse file",
+         [](const fs::path& file, const fs::path&) {
+             writeSettings(file, R"({"text": "kept"})");
+             fs::resize_file(file, std::uintmax_t{1} << 30);
+         }},
+        {"a settings file one byte over the limit",
+         [](const fs::path& file, const fs::path&) {
+             writeSettings(file, settingsOfSize(SettingsStore::kMaxFileBytes + 1));
+         }},
+        {"a link to a settings file elsewhere",
+         [](const fs::path& file, const fs::path& elsewhere) {
+             writeSettings(elsewhere / "settings.json", R"({"text": "kept"})");
+             fs::create_symlink(elsewhere / "settings.json", file);
+         }},
+        {"a link to a FIFO elsewhere",
+         [](const fs::path& file, const fs::path& elsewhere) {
+             ASSERT_EQ(::mkfifo((elsewhere / "fifo").c_str(), 0600), 0);
+             fs::create_symlink(elsewhere / "fifo", file);
+         }},
+        {"a device without end",
+         [](const fs::path& file, const fs::path&) {
+             ASSERT_EQ(::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);
+         },
+         true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        QTemporaryDir folder;
+        QTemporaryDir other;
+        const auto file = settingsFile(folder);
+        const fs::path elsewhere = other.path().toStdString();
+        fs::create_directories(file.parent_path());
+        test.arrange(file, elsewhere);
+        const auto before = kindOf(file);
+        const auto target = fs::is_symlink(file) ? fs::read_symlink(file) : fs::path();
+        const auto elsewhereBefore =
+            fs::exists(elsewhere / "settings.json") ? readText(elsewhere / "settings.json") : "";
+
+        orvane::test::LogCapture log;
+        auto store = SettingsStore::atFile(file);
+        EXPECT_FALSE(store.string("text"));
+        const auto copies = keptCopies(file);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(kindOf(copies[0]), before);
+        if (!target.empty()) {
+            EXPECT_EQ(fs::read_symlink(copies[0]), target);
+        }
+        EXPECT_EQ(log.messages(),
+                  std::vector<std::string>{"fail to read settings: " + file.string() +
+                                           " (kept as " + copies[0].string() + ")"});
+
+        store.setBoolean("flag", true);
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_EQ(SettingsStore::atFile(file).boolean("flag"), true);
+        EXPECT_EQ(keptCopies(file).size(), 1u);
+        EXPECT_EQ(kindOf(copies[0]), before);
+
+        // Put back at the name while the store runs: replaced by the next save, not written
+        // through, and what a link leads to stays as it was.
+        fs::remove(file);
+        fs::rename(copies[0], file);
+        store.setBoolean("flag", false);
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_EQ(SettingsStore::atFile(file).boolean("flag"), false);
+        if (!elsewhereBefore.empty()) {
+            EXPECT_EQ(readText(elsewhere / "settings.json"), elsewhereBefore);
+        }
+    }
+}
+
+// The limit on the file, from both sides: a file of the limit is read and one over is not; a
+// change that would write a file over the limit stays in memory, the file as it was.
+TEST(SettingsStore, AFileOfTheLimitIsReadAndNoneOverItIsWritten) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    writeSettings(file, settingsOfSize(SettingsStore::kMaxFileBytes));
+    auto store = SettingsStore::atFile(file);
+    EXPECT_EQ(store.string("text"), "kept");
+    EXPECT_TRUE(keptCopies(file).empty());
+
+    // What the file holds with an empty "long" value: each byte of the value adds one.
+    store.remove("pad");
+    store.setString("long", "");
+    const std::size_t frame = fs::file_size(file);
+    const std::string atLimit(SettingsStore::kMaxFileBytes - frame, 'b');
+    store.setString("long", atLimit);
+    EXPECT_EQ(fs::file_size(file), SettingsStore::kMaxFileBytes);
+    EXPECT_EQ(SettingsStore::atFile(file).string("long"), atLimit);
+
+    const std::string written = readText(file);
+    orvane::test::LogCapture log;
+    store.setString("long", atLimit + "c");
+    EXPECT_EQ(store.string("long"), atLimit + "c");
+    EXPECT_TRUE(readText(file) == written);
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"fail to write settings: " + file.string() + " (" +
+                                       std::to_string(SettingsStore::kMaxFileBytes + 1) +
+                                       " bytes; the file is kept as it was)"});
 }
 
 }  // namespace

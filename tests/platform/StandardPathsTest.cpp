@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,6 +179,27 @@ struct Hostile {
     bool needsRoot = false;
 };
 
+// What a folder holds, by name.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The name of the file that marks a fresh folder as this program's.
+constexpr const char* kFreshMarker = ".orvane-fresh";
+
+// What an emptied temporary folder still holds: nothing, or in a fresh folder, its marker.
+std::vector<std::string> ownEntries(const fs::path& temporary) {
+    if (temporary.filename() == "tmp") {
+        return {};
+    }
+    return {kFreshMarker};
+}
+
 // Links and foreign folders at each step of the way: whatever the temporary folder turns out to
 // be, nothing outside it is removed or changed, and it is never one of them.
 TEST(StandardPaths, HostileCacheFolders_NothingOutsideThePrivateFolderIsTouched) {
@@ -277,7 +299,7 @@ TEST(StandardPaths, HostileCacheFolders_NothingOutsideThePrivateFolderIsTouched)
             EXPECT_TRUE(S_ISDIR(info.st_mode));
             EXPECT_EQ(info.st_mode & 0777, 0700u);
             EXPECT_EQ(info.st_uid, ::getuid());
-            EXPECT_TRUE(fs::is_empty(temporary));
+            EXPECT_EQ(entriesOf(temporary), ownEntries(temporary));
         }
     }
 }
@@ -335,15 +357,24 @@ TEST(StandardPaths, ReadOnlyParentOfALinkedTmp_NoTemporaryFolderAndNothingRemove
     EXPECT_EQ(after, before);
 }
 
+// A caches folder of the test's own whose application folder has "tmp" taken: a link elsewhere.
+struct TakenTmp {
+    TakenTmp() {
+        fs::create_directory(application);
+        ::chmod(application.c_str(), 0700);
+        fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    }
+
+    CacheHome cache;
+    QTemporaryDir elsewhere;
+    const fs::path application = cache.path() / "orvane";
+};
+
 // The fresh folder made while "tmp" is taken serves every later call and run, and goes once "tmp"
 // can be had again.
 TEST(StandardPaths, FreshFolderForATakenTmp_IsReusedThenRemoved) {
-    CacheHome cache;
-    QTemporaryDir elsewhere;
-    const auto application = cache.path() / "orvane";
-    fs::create_directory(application);
-    ::chmod(application.c_str(), 0700);
-    fs::create_directory_symlink(elsewhere.path().toStdString(), application / "tmp");
+    const TakenTmp taken;
+    const auto& application = taken.application;
     const auto fresh = [&] {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(application)) {
@@ -358,7 +389,7 @@ TEST(StandardPaths, FreshFolderForATakenTmp_IsReusedThenRemoved) {
     touch(first / "job.pdf");
     paths::removeTemporaryLeftovers();
     EXPECT_EQ(paths::temporaryDirectory(), first);
-    EXPECT_TRUE(fs::is_empty(first));
+    EXPECT_EQ(entriesOf(first), ownEntries(first));
     EXPECT_EQ(fresh(), std::vector<fs::path>{first});
 
     fs::remove(application / "tmp");
@@ -367,6 +398,101 @@ TEST(StandardPaths, FreshFolderForATakenTmp_IsReusedThenRemoved) {
     paths::removeTemporaryLeftovers();
     EXPECT_TRUE(fresh().empty());
     EXPECT_TRUE(fs::is_directory(application / "tmp"));
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Folders beside a taken "tmp" with a fresh folder's name that this program did not make: never
+// used, emptied or removed, while the program's own fresh folder is still reused and, once "tmp"
+// can be had again, removed.
+TEST(StandardPaths, FoldersThatOnlyLookFresh_AreNeverTakenNorEmptied) {
+    struct Lookalike {
+        const char* name;
+        // Makes the folder, holding a file of its own.
+        std::function<void(const fs::path& folder, const fs::path& elsewhere)> arrange;
+        bool needsRoot = false;
+    };
+    const std::vector<Lookalike> lookalikes{
+        {"tmp-notes1",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder);
+             std::ofstream(folder / "n.txt") << "my notes";
+         }},
+        {"tmp-linked",
+         [](const fs::path& folder, const fs::path& elsewhere) {
+             fs::create_directory(folder);
+             std::ofstream(folder / "n.txt") << "my notes";
+             std::ofstream(elsewhere / "marker") << "";
+             fs::create_symlink(elsewhere / "marker", folder / kFreshMarker);
+         }},
+        {"tmp-folder",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder);
+             std::ofstream(folder / "n.txt") << "my notes";
+             fs::create_directory(folder / kFreshMarker);
+         }},
+        {"tmp-theirs",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder);
+             std::ofstream(folder / "n.txt") << "their notes";
+             std::ofstream(folder / kFreshMarker) << "";
+             EXPECT_EQ(::lchown((folder / kFreshMarker).c_str(), kOtherUser, kOtherUser), 0);
+         },
+         true},
+        {"tmp-others",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder);
+             std::ofstream(folder / "n.txt") << "their notes";
+             std::ofstream(folder / kFreshMarker) << "";
+             for (const auto& path : {folder / kFreshMarker, folder / "n.txt", folder}) {
+                 EXPECT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0);
+             }
+         },
+         true},
+    };
+    const TakenTmp taken;
+    const auto& application = taken.application;
+    std::vector<fs::path> watched;
+    for (const auto& lookalike : lookalikes) {
+        if (lookalike.needsRoot && ::getuid() != 0) {
+            continue;
+        }
+        const auto folder = application / lookalike.name;
+        lookalike.arrange(folder, taken.elsewhere.path().toStdString());
+        ::chmod(folder.c_str(), 0700);
+        watched.push_back(folder);
+    }
+    const auto snapshots = [&] {
+        std::vector<std::pair<Snapshot, std::string>> result;
+        for (const auto& folder : watched) {
+            result.emplace_back(snapshot(folder), readText(folder / "n.txt"));
+        }
+        return result;
+    };
+    const auto before = snapshots();
+
+    // Starts while "tmp" is taken: a fresh folder of the program's own serves every one.
+    const auto first = paths::temporaryDirectory();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.parent_path(), application);
+    EXPECT_EQ(std::find(watched.begin(), watched.end(), first), watched.end()) << first;
+    for (int start = 0; start < 2; ++start) {
+        touch(first / "job.pdf");
+        paths::removeTemporaryLeftovers();
+        EXPECT_EQ(paths::temporaryDirectory(), first);
+        EXPECT_EQ(entriesOf(first), ownEntries(first));
+    }
+    EXPECT_EQ(snapshots(), before);
+
+    // "tmp" again: the program's fresh folder goes, the others stay as they were.
+    fs::remove(application / "tmp");
+    EXPECT_EQ(paths::temporaryDirectory(), application / "tmp");
+    paths::removeTemporaryLeftovers();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(snapshots(), before);
 }
 
 TEST(StandardPaths, InsideFolderJudgesResolvedPaths) {
