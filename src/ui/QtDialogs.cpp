@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "platform/Localization.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 
@@ -152,6 +153,7 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
                          box->deleteLater();
                          done(answer);
                      });
+    placeOverConcernedWindow(*box);
     box->show();
 }
 
@@ -164,6 +166,7 @@ platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelReque
     if (!request.fileTypes.empty()) {
         dialog.setDefaultSuffix(qt(request.fileTypes.front()));
     }
+    placeOverConcernedWindow(dialog);
     platform::SavePanelAnswer answer;
     {
         const PanelScope panel(*this);
@@ -190,6 +193,7 @@ platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelReque
     }
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
 
+    placeOverConcernedWindow(dialog);
     platform::OpenPanelAnswer answer;
     {
         const PanelScope panel(*this);

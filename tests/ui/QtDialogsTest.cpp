@@ -1,4 +1,6 @@
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -15,6 +17,7 @@
 #include <QWindow>
 
 #include "ui/QtDialogs.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 namespace {
@@ -278,6 +281,66 @@ TEST(QtDialogs, FailuresShowTheWarningSignOthersTheApplicationIconNoButtonIcons)
     }
     QApplication::setWindowIcon(previousIcon);
     QApplication::setStyle(previousStyle);
+}
+
+// The window an alert or a panel concerns: the active one; without one (the application is in
+// the background), the one kept on top, whose level the dialog then takes too.
+TEST(QtDialogs, AlertsAndPanelsAreTransientForTheWindowTheyConcern) {
+    QWidget library;
+    library.resize(300, 400);
+    QWidget tool;
+    tool.resize(200, 200);
+    library.show();
+    tool.show();
+
+    struct Case {
+        const char* name;
+        QWidget* active;
+        QWidget* pinned;
+        QWidget* concerned;
+    };
+    const std::vector<Case> cases{
+        {"the active window", &tool, nullptr, &tool},
+        {"the active window while another is pinned", &tool, &library, &tool},
+        {"none active: the pinned one", nullptr, &library, &library},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pinned) {
+            setWindowFloating(*c.pinned, true);
+        }
+        QApplication::setActiveWindow(c.active);
+        ASSERT_EQ(concernedWindow(), c.concerned);
+
+        QtDialogs dialogs;
+        dialogs.showAlert("Failed", "It did not work");
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), c.concerned->windowHandle());
+        EXPECT_EQ(box->windowType(), Qt::Dialog);
+        EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.pinned != nullptr);
+        box->buttons().front()->click();
+        settleAlerts();
+
+        QApplication::setActiveWindow(c.active);
+        QWindow* panelParent = nullptr;
+        bool panelFloats = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* panel = QApplication::activeModalWidget()) {
+                panelParent = panel->windowHandle()->transientParent();
+                panelFloats = panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                panel->close();
+            }
+        });
+        EXPECT_TRUE(dialogs.runOpenPanel({}).cancelled);
+        EXPECT_EQ(panelParent, c.concerned->windowHandle());
+        EXPECT_EQ(panelFloats, c.pinned != nullptr);
+
+        if (c.pinned) {
+            setWindowFloating(*c.pinned, false);
+        }
+    }
 }
 
 }  // namespace
