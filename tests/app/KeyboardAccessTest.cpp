@@ -2,6 +2,7 @@
 // stop in reading order with a name to announce, F10 opens the primary menu, radio groups take
 // the arrows, and a tool page's cover keeps the keyboard from the controls under it.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,8 +29,10 @@
 #include "app/TitleBar.h"
 #include "app/ToolsMenuView.h"
 #include "support/FocusWalk.h"
+#include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane::test {
 namespace {
@@ -209,6 +213,123 @@ TEST_F(Keyboard, AShownCoverTakesTheFocusAndKeepsItFromTheControlsUnderIt) {
     EXPECT_THAT(uncovered, Contains("Columns"));
     EXPECT_THAT(uncovered, Contains("Show in folder"));
     EXPECT_THAT(uncovered, Contains("Keep on Top"));
+}
+
+// A menu opened from the keyboard (Space or Return on its button) has its first item chosen, as
+// F10's has, so that the arrows and Return work at once; opened by a click it has none.
+TEST_F(Keyboard, AMenuOpenedFromTheKeyboardHasItsFirstItemChosen) {
+    HomeView& view = home();
+    activate(*view.window());
+    LibraryTitlebarView& bar = *view.titleBar();
+    struct Case {
+        const char* name;
+        QWidget* button;
+        QMenu* menu;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {"tools", bar.toolsToggle(), bar.toolsMenu(), "Design Tools"},
+        {"main menu", bar.primaryMenuButton(), bar.primaryMenu(), "Settings…"},
+    };
+    for (const auto& c : cases) {
+        for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return), 0}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Space    ? " by Space"
+                                                : key == Qt::Key_Return ? " by Return"
+                                                                        : " by a click"));
+            c.button->setFocus(Qt::TabFocusReason);
+            if (key != 0) {
+                QTest::keyClick(c.button, Qt::Key(key));
+            } else {
+                QTest::mouseClick(c.button, Qt::LeftButton);
+            }
+            ASSERT_TRUE(waitFor([&] { return c.menu->isVisible(); }));
+            if (key != 0) {
+                ASSERT_NE(c.menu->activeAction(), nullptr);
+                EXPECT_EQ(c.menu->activeAction()->text().toStdString(), c.first);
+            } else {
+                EXPECT_EQ(c.menu->activeAction(), nullptr);
+            }
+            QTest::keyClick(c.menu, Qt::Key_Escape);
+            ASSERT_FALSE(c.menu->isVisible());
+        }
+    }
+}
+
+// Both edges of the control, two pixels deep, in the accent colour.
+bool showsTheRing(QWidget& control) {
+    const QImage image = control.grab().toImage();
+    const QColor accent = palette::AccentColor.resolve();
+    const auto near = [&](QPoint at) {
+        const QColor c = image.pixelColor(at);
+        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                   std::abs(c.blue() - accent.blue()) <=
+               40;
+    };
+    const int middle = image.height() / 2;
+    const int right = image.width() - 1;
+    return near({0, middle}) && near({1, middle}) && near({right, middle}) &&
+           near({right - 1, middle});
+}
+
+// Settings' controls show the title bar's ring (two pixels of the accent colour at the edge)
+// when the keyboard moves the focus, also the first control when a key opened the window; a
+// click puts it away.
+TEST_F(Keyboard, SettingsShowTheTitleBarsRingWhenTheKeyboardMovesTheFocus) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        HomeView& view = home();
+        activate(*view.window());
+        // The title bar's ring, for comparison.
+        StyledButton* pin = view.titleBar()->titleBar()->pinButton();
+        pin->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(showsTheRing(*pin));
+
+        QTest::keyClick(pin, Qt::Key_Comma, Qt::ControlModifier);
+        ScrollWindow* window = delegate->window("preferences");
+        ASSERT_NE(window, nullptr);
+        activate(*window);
+        auto* page = qobject_cast<SettingsView*>(window->content());
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
+        EXPECT_TRUE(showsTheRing(*page->themePicker())) << "opened by its shortcut";
+
+        QTest::keyClick(page->themePicker(), Qt::Key_Tab);
+        EXPECT_FALSE(showsTheRing(*page->themePicker()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), page->showLogButton());
+        EXPECT_TRUE(showsTheRing(*page->showLogButton()));
+
+        QTest::mouseClick(page->themePicker(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the pop-up
+        if (page->themePicker()->hasFocus()) {
+            EXPECT_FALSE(showsTheRing(*page->themePicker())) << "after a click";
+        }
+        delegate.reset();
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+// Opened by a click on its menu item, the settings hand their first control the focus without
+// the ring; Tab brings it.
+TEST_F(Keyboard, SettingsOpenedByAClickShowNoRingUntilTheKeyboardIsUsed) {
+    HomeView& view = home();
+    activate(*view.window());
+    QMenu* menu = view.titleBar()->primaryMenu();
+    QTest::mouseClick(view.titleBar()->primaryMenuButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    QAction* settings = menu->actions().constFirst();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(settings).center());
+    ScrollWindow* window = delegate->window("preferences");
+    ASSERT_NE(window, nullptr);
+    activate(*window);
+    auto* page = qobject_cast<SettingsView*>(window->content());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
+    EXPECT_FALSE(showsTheRing(*page->themePicker()));
+    QTest::keyClick(page->themePicker(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(showsTheRing(*page->themePicker()));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "ui/Palette.h"
 #include "ui/QtDialogs.h"
 #include "ui/WindowStacking.h"
 
@@ -281,6 +284,93 @@ TEST(QtDialogs, FailuresShowTheWarningSignOthersTheApplicationIconNoButtonIcons)
     }
     QApplication::setWindowIcon(previousIcon);
     QApplication::setStyle(previousStyle);
+}
+
+// Both edges of the control, two pixels deep, in the accent colour: the ring the title bars draw.
+bool showsTheRing(QWidget& control) {
+    const QImage image = control.grab().toImage();
+    const QColor accent = palette::AccentColor.resolve();
+    const auto near = [&](QPoint at) {
+        const QColor c = image.pixelColor(at);
+        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                   std::abs(c.blue() - accent.blue()) <=
+               40;
+    };
+    const int middle = image.height() / 2;
+    const int right = image.width() - 1;
+    return near({0, middle}) && near({1, middle}) && near({right, middle}) &&
+           near({right - 1, middle});
+}
+
+// From the keyboard alone: the first button has the focus as the alert opens, Tab moves it to
+// each button, which then shows the ring, and to each text, whose words can then be selected and
+// copied.
+TEST(QtDialogs, AlertsFromTheKeyboard_ButtonsShowTheRingTextsCanBeSelectedAndCopied) {
+    struct Case {
+        const char* name;
+        std::function<void(QtDialogs&)> ask;
+        int buttons;
+    };
+    const std::vector<Case> cases{
+        {"the failed-open alert",
+         [](QtDialogs& d) {
+             d.showAlert("The address could not be opened", "https://example.test/help?id=7");
+         },
+         1},
+        {"a question",
+         [](QtDialogs& d) {
+             platform::AlertRequest request;
+             request.title = "Open the settings?";
+             request.message = "/home/user/Slides/deck.pptx";
+             request.buttons = std::vector<std::string>{"Open Settings", "Cancel"};
+             request.cancelButton = 1;
+             d.runAlert(request);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        c.ask(dialogs);
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(box);
+        ASSERT_EQ(QApplication::focusWidget(), box->buttons().front());
+
+        int buttons = 0;
+        std::vector<QLabel*> texts;
+        for (int press = 0; press < 8; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+                ++buttons;
+                EXPECT_TRUE(showsTheRing(*button)) << button->text().toStdString();
+            } else if (auto* label = qobject_cast<QLabel*>(focused)) {
+                texts.push_back(label);
+            }
+        }
+        EXPECT_GE(buttons, c.buttons);
+        // The message's words, which name what could not be opened.
+        QLabel* message = nullptr;
+        for (QLabel* text : texts) {
+            if (text->text().startsWith("https://") || text->text().startsWith("/home/")) {
+                message = text;
+            }
+        }
+        ASSERT_NE(message, nullptr);
+        message->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(message, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(message->selectedText(), message->text());
+        QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), message->text());
+        // A click puts the ring away.
+        QAbstractButton* first = box->buttons().front();
+        QTest::mousePress(first, Qt::LeftButton);
+        EXPECT_FALSE(showsTheRing(*first));
+        QTest::mouseRelease(first, Qt::LeftButton);
+        settleAlerts();
+        EXPECT_FALSE(dialogs.alertShown());
+    }
 }
 
 // The window an alert or a panel concerns: the active one; without one (the application is in
