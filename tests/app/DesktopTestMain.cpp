@@ -2,15 +2,11 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <QApplication>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
-#include "platform/Services.h"
-#include "support/FakeFileProbe.h"
-#include "support/RecordingScriptService.h"
-#include "support/RecordingWorkspace.h"
-#include "support/ScriptedDialogs.h"
+#include "support/PrivateHome.h"
+#include "support/TestPlatform.h"
 #include "support/VirtualDesktop.h"
 
 // The main of the tests that need a window manager: the shared test main's private home and
@@ -18,16 +14,11 @@
 // the offscreen platform. Without Xvfb or openbox the application runs offscreen and the tests
 // skip, saying why. Listing the tests starts no desktop.
 int main(int argc, char* argv[]) {
-    QTemporaryDir home;
+    orvane::test::PrivateHome home;
     if (!home.isValid()) {
         return 2;
     }
-    const auto root = home.path().toStdString();
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
 
     bool listing = false;
     for (int i = 1; i < argc; ++i) {
@@ -50,13 +41,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
 
-    auto settings = orvane::platform::SettingsStore::inMemory();
-    orvane::test::RecordingScriptService scripts;
-    orvane::test::FakeFileProbe files;
-    orvane::platform::SeededRandomSource random(1);
-    orvane::test::RecordingWorkspace workspace;
-    orvane::test::ScriptedDialogs dialogs;
-    orvane::platform::ScopedServices scope(
-        {&settings, &scripts, &files, &random, &workspace, &dialogs});
+    orvane::test::TestPlatform platform(1);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,6 @@
 // stop in reading order with a name to announce, F10 opens the primary menu, radio groups take
 // the arrows, and a tool page's cover keeps the keyboard from the controls under it.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,8 +26,8 @@
 #include "app/SettingsView.h"
 #include "app/TitleBar.h"
 #include "app/ToolsMenuView.h"
+#include "support/FocusRingPixels.h"
 #include "support/FocusWalk.h"
-#include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
 #include "ui/ThemeSwitch.h"
@@ -255,29 +253,20 @@ TEST_F(Keyboard, AMenuOpenedFromTheKeyboardHasItsFirstItemChosen) {
     }
 }
 
-// Both edges of the control, two pixels deep, in the accent colour.
-bool showsTheRing(QWidget& control) {
-    const QImage image = control.grab().toImage();
-    const QColor accent = palette::AccentColor.resolve();
-    const auto near = [&](QPoint at) {
-        const QColor c = image.pixelColor(at);
-        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
-                   std::abs(c.blue() - accent.blue()) <=
-               40;
-    };
-    const int middle = image.height() / 2;
-    const int right = image.width() - 1;
-    return near({0, middle}) && near({1, middle}) && near({right, middle}) &&
-           near({right - 1, middle});
-}
-
 // Settings' controls show the title bar's ring (two pixels of the accent colour at the edge)
-// when the keyboard moves the focus, also the first control when a key opened the window; a
-// click puts it away.
+// when the keyboard moves the focus; the first control shows it at once when a key opened the
+// window, and not when a click did.
 TEST_F(Keyboard, SettingsShowTheTitleBarsRingWhenTheKeyboardMovesTheFocus) {
-    for (const auto appearance : {Appearance::light, Appearance::dark}) {
-        ThemeSwitch::instance().setAppearance(appearance);
-        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+    struct Case {
+        const char* name;
+        bool byKey;
+        Appearance appearance;
+    };
+    for (const Case& c : {Case{"Ctrl+, in light", true, Appearance::light},
+                          Case{"Ctrl+, in dark", true, Appearance::dark},
+                          Case{"a click on its menu item", false, Appearance::light}}) {
+        SCOPED_TRACE(c.name);
+        ThemeSwitch::instance().setAppearance(c.appearance);
         HomeView& view = home();
         activate(*view.window());
         // The title bar's ring, for comparison.
@@ -285,51 +274,36 @@ TEST_F(Keyboard, SettingsShowTheTitleBarsRingWhenTheKeyboardMovesTheFocus) {
         pin->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(showsTheRing(*pin));
 
-        QTest::keyClick(pin, Qt::Key_Comma, Qt::ControlModifier);
+        if (c.byKey) {
+            QTest::keyClick(pin, Qt::Key_Comma, Qt::ControlModifier);
+        } else {
+            QMenu* menu = view.titleBar()->primaryMenu();
+            QTest::mouseClick(view.titleBar()->primaryMenuButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().constFirst()).center());
+        }
         ScrollWindow* window = delegate->window("preferences");
         ASSERT_NE(window, nullptr);
         activate(*window);
         auto* page = qobject_cast<SettingsView*>(window->content());
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
-        EXPECT_TRUE(showsTheRing(*page->themePicker())) << "opened by its shortcut";
+        EXPECT_EQ(showsTheRing(*page->themePicker()), c.byKey);
 
         QTest::keyClick(page->themePicker(), Qt::Key_Tab);
         EXPECT_FALSE(showsTheRing(*page->themePicker()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), page->showLogButton());
         EXPECT_TRUE(showsTheRing(*page->showLogButton()));
-
-        QTest::mouseClick(page->themePicker(), Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the pop-up
-        if (page->themePicker()->hasFocus()) {
-            EXPECT_FALSE(showsTheRing(*page->themePicker())) << "after a click";
-        }
+        QTest::keyClick(page->showLogButton(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
+        EXPECT_TRUE(showsTheRing(*page->themePicker()));
+        EXPECT_FALSE(showsTheRing(*page->showLogButton()));
         delegate.reset();
     }
     ThemeSwitch::instance().setAppearance(Appearance::light);
-}
-
-// Opened by a click on its menu item, the settings hand their first control the focus without
-// the ring; Tab brings it.
-TEST_F(Keyboard, SettingsOpenedByAClickShowNoRingUntilTheKeyboardIsUsed) {
-    HomeView& view = home();
-    activate(*view.window());
-    QMenu* menu = view.titleBar()->primaryMenu();
-    QTest::mouseClick(view.titleBar()->primaryMenuButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
-    QAction* settings = menu->actions().constFirst();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(settings).center());
-    ScrollWindow* window = delegate->window("preferences");
-    ASSERT_NE(window, nullptr);
-    activate(*window);
-    auto* page = qobject_cast<SettingsView*>(window->content());
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
-    EXPECT_FALSE(showsTheRing(*page->themePicker()));
-    QTest::keyClick(page->themePicker(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_TRUE(showsTheRing(*page->themePicker()));
 }
 
 }  // namespace

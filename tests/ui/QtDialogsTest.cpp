@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/Palette.h"
+#include "support/FocusRingPixels.h"
 #include "ui/QtDialogs.h"
 #include "ui/WindowStacking.h"
 
@@ -286,22 +285,6 @@ TEST(QtDialogs, FailuresShowTheWarningSignOthersTheApplicationIconNoButtonIcons)
     QApplication::setStyle(previousStyle);
 }
 
-// Both edges of the control, two pixels deep, in the accent colour: the ring the title bars draw.
-bool showsTheRing(QWidget& control) {
-    const QImage image = control.grab().toImage();
-    const QColor accent = palette::AccentColor.resolve();
-    const auto near = [&](QPoint at) {
-        const QColor c = image.pixelColor(at);
-        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
-                   std::abs(c.blue() - accent.blue()) <=
-               40;
-    };
-    const int middle = image.height() / 2;
-    const int right = image.width() - 1;
-    return near({0, middle}) && near({1, middle}) && near({right, middle}) &&
-           near({right - 1, middle});
-}
-
 // From the keyboard alone: the first button has the focus as the alert opens, Tab moves it to
 // each button, which then shows the ring, and to each text, whose words can then be selected and
 // copied.
@@ -344,7 +327,7 @@ TEST(QtDialogs, AlertsFromTheKeyboard_ButtonsShowTheRingTextsCanBeSelectedAndCop
             QWidget* focused = QApplication::focusWidget();
             if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
                 ++buttons;
-                EXPECT_TRUE(showsTheRing(*button)) << button->text().toStdString();
+                EXPECT_TRUE(test::showsTheRing(*button)) << button->text().toStdString();
             } else if (auto* label = qobject_cast<QLabel*>(focused)) {
                 texts.push_back(label);
             }
@@ -366,7 +349,7 @@ TEST(QtDialogs, AlertsFromTheKeyboard_ButtonsShowTheRingTextsCanBeSelectedAndCop
         // A click puts the ring away.
         QAbstractButton* first = box->buttons().front();
         QTest::mousePress(first, Qt::LeftButton);
-        EXPECT_FALSE(showsTheRing(*first));
+        EXPECT_FALSE(test::showsTheRing(*first));
         QTest::mouseRelease(first, Qt::LeftButton);
         settleAlerts();
         EXPECT_FALSE(dialogs.alertShown());
