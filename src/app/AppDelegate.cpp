@@ -38,6 +38,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "ui/Palette.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 
@@ -253,6 +254,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {
     if (auto* existing = window(key)) {
         existing->setWindowState(existing->windowState() & ~Qt::WindowMinimized);
+        keepAboveFloatingWindows(*existing);
         existing->show();
         existing->raise();
         existing->activateWindow();
@@ -267,6 +269,7 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         addCloseShortcut(*created, QKeySequence(Qt::CTRL | Qt::Key_W));
     }
     if (key == kSettingsKey) {
+        created->makeDialogOf(m_mainWindow);
         addCloseShortcut(*created, QKeySequence(Qt::Key_Escape));
         created->setWindowTitle(text("Sider.Settings.Title"));
         created->setBackground(&palette::SettingBackgroundColor);
@@ -277,7 +280,12 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         created->setBackground(&palette::BackgroundColor);
     }
     created->adjustSize();
+    if (key == kSettingsKey) {
+        // The page has one size; a larger window would only add empty space around it.
+        created->setFixedSize(created->size());
+    }
     centre(*created);
+    keepAboveFloatingWindows(*created);
     created->show();
     created->raise();
     created->activateWindow();

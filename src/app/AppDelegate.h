@@ -87,7 +87,9 @@ public:
     // keeps one when there is none, with the builder's root. Every window answers the settings
     // and quit shortcuts (Ctrl+, and Ctrl+Q); every window but the main one closes with Ctrl+W,
     // the settings window also with Escape. The settings and tool windows are titled with their
-    // names, a browser window with its page's title.
+    // names, a browser window with its page's title. The settings window is a dialog of the main
+    // window, of one fixed size. While a window of the application floats (kept on top), the
+    // window comes up floating along, above it.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder);
     // A later launch of the application: without URLs (the desktop activating it) the main window
     // comes to the front, shown again when it was closed; URLs go to openUrls.

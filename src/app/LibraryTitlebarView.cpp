@@ -12,6 +12,7 @@
 #include "webbridge/BrowserViewModel.h"
 #include "client/Client.h"
 #include "platform/Localization.h"
+#include "ui/FocusRing.h"
 #include "ui/Metrics.h"
 #include "ui/OutlinedMenu.h"
 #include "ui/Palette.h"
@@ -25,13 +26,6 @@ namespace {
 
 QString text(const char* key) {
     return QString::fromStdString(platform::localized(key));
-}
-
-// Opens the menu under the button, its trailing edge at the button's (kept on the screen).
-void popUpBelow(QMenu& menu, QWidget& button) {
-    const QSize size = menu.sizeHint();
-    const QPoint corner = button.mapToGlobal(QPoint(button.width(), button.height()));
-    menu.popup(QPoint(corner.x() - size.width(), corner.y()));
 }
 
 }  // namespace
@@ -63,18 +57,16 @@ LibraryTitlebarView::LibraryTitlebarView(HomeViewModel& model,
     ToolTipView::attach(*m_primaryButton, text("Shell.Menu"));
     m_primaryMenu = new OutlinedMenu(this);
     m_primaryMenu->addActions(primaryActions);
-    connect(m_primaryButton, &StyledButton::clicked, this,
-            [this] { popUpBelow(*m_primaryMenu, *m_primaryButton); });
+    connect(m_primaryButton, &StyledButton::clicked, this, [this] {
+        m_primaryMenu->popUpBelow(*m_primaryButton, KeyboardFocus::keyboardInUse());
+    });
     m_bar->appendTrailing(m_primaryButton);
     // F10 opens the menu, as on the desktop's own windows.
     auto* openMenu = new QAction(this);
     openMenu->setShortcut(QKeySequence(Qt::Key_F10));
     openMenu->setShortcutContext(Qt::WindowShortcut);
-    connect(openMenu, &QAction::triggered, this, [this] {
-        popUpBelow(*m_primaryMenu, *m_primaryButton);
-        if (!m_primaryMenu->actions().isEmpty())
-            m_primaryMenu->setActiveAction(m_primaryMenu->actions().constFirst());
-    });
+    connect(openMenu, &QAction::triggered, this,
+            [this] { m_primaryMenu->popUpBelow(*m_primaryButton, true); });
     addAction(openMenu);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +102,7 @@ void LibraryTitlebarView::showMenu(bool shown) {
     m_model.setIsSidebarToolSelected(shown);
     // The menu closes itself (a pick, Escape, a click outside) and then turns the toggle off.
     if (shown) {
-        popUpBelow(*m_menu, *m_tools);
+        m_menu->popUpBelow(*m_tools, KeyboardFocus::keyboardInUse());
     }
 }
 

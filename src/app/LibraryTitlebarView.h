@@ -5,8 +5,9 @@
 #include <QList>
 #include <QWidget>
 
+#include "ui/OutlinedMenu.h"
+
 class QAction;
-class QMenu;
 
 namespace orvane {
 
@@ -37,7 +38,7 @@ public:
     TitleBar* titleBar() const { return m_bar; }
     ToolsMenuView* toolsMenu() const { return m_menu; }
     StyledButton* primaryMenuButton() const { return m_primaryButton; }
-    QMenu* primaryMenu() const { return m_primaryMenu; }
+    OutlinedMenu* primaryMenu() const { return m_primaryMenu; }
 
     // Asks the service for the help document of the library page's current path.
     void askHelp();
@@ -54,7 +55,7 @@ private:
     StyledButton* m_help = nullptr;
     ToolsMenuView* m_menu = nullptr;
     StyledButton* m_primaryButton = nullptr;
-    QMenu* m_primaryMenu = nullptr;
+    OutlinedMenu* m_primaryMenu = nullptr;
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "ui/ThemeSwitch.h"
 #include "ui/ThemedColor.h"
@@ -20,6 +21,15 @@ ScrollWindow::ScrollWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, this, [this] { update(); });
+}
+
+void ScrollWindow::makeDialogOf(QWidget* owner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    if (owner) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
+    }
 }
 
 void ScrollWindow::setContent(QWidget* content) {

@@ -24,6 +24,9 @@ public:
 
     void setScrollAction(ScrollAction action) { m_scrollAction = std::move(action); }
     void setContent(QWidget* content);
+    // Makes it a dialog of `owner`: the window manager keeps it above that window and offers no
+    // minimise or maximise. Call before it is first shown.
+    void makeDialogOf(QWidget* owner);
     QWidget* content() const { return m_content.data(); }
     // A palette colour; follows the appearance. Null draws nothing.
     void setBackground(const ThemedColor* color);

@@ -18,6 +18,7 @@
 #include "platform/Localization.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Metrics.h"
 #include "ui/StyledToggle.h"
@@ -113,6 +114,11 @@ SettingsView::SettingsView(HomeViewModel& model, QWidget* parent)
     m_showLog = new QPushButton(text("Global.ShowLog"), this);
     grid->addWidget(m_showLog, 5, 1, Qt::AlignLeft | Qt::AlignTop);
     connect(m_showLog, &QPushButton::clicked, this, &showLogFile);
+
+    // The standard pop-up and button mark their focus only faintly: they show the ring that the
+    // radios and the title bars show.
+    FocusRingOverlay::attach(*m_theme);
+    FocusRingOverlay::attach(*m_showLog);
 }
 
 }  // namespace orvane

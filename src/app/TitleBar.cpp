@@ -1,7 +1,5 @@
 #include "app/TitleBar.h"
 
-#include "webbridge/WindowLevel.h"
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +11,7 @@
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/ToolTipView.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 

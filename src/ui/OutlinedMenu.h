@@ -14,6 +14,10 @@ class OutlinedMenu : public QMenu {
 public:
     explicit OutlinedMenu(QWidget* parent = nullptr);
 
+    // Opens under the anchor, its trailing edge at the anchor's (kept on the screen). Opened from
+    // the keyboard, its first item is chosen, so that the arrows and Return work at once.
+    void popUpBelow(QWidget& anchor, bool fromKeyboard);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -39,8 +39,9 @@ inline constexpr const ThemedColor& IconColor = Gray5Color;
 inline constexpr const ThemedColor& StrokeColor = Gray2Color;
 inline constexpr const ThemedColor& FillColor = Gray1Color;
 // The outline of a control that must stand out from the window (at least 3:1 in both
-// appearances): off switches and colour swatches.
-inline constexpr const ThemedColor& ControlBorderColor = Gray4Color;
+// appearances, on the settings' background too, also where a thin round outline is drawn
+// antialiased): off switches and colour swatches.
+inline constexpr ThemedColor ControlBorderColor{0xFF737983, 0xFF7C818A};
 
 // The palette the standard widgets draw with in the appearance, so that they match ours.
 QPalette qtPalette(Appearance appearance);

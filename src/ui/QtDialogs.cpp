@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include "platform/Localization.h"
+#include "ui/FocusRing.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 
@@ -96,10 +98,16 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
     box->setWindowModality(Qt::ApplicationModal);
     box->setText(qt(request.title));
     box->setInformativeText(qt(request.message));
-    // What an alert names (an address nothing could open, a file's path) is there to be copied.
+    // What an alert names (an address nothing could open, a file's path) is there to be copied,
+    // also from the keyboard: Tab reaches the texts (a label selectable by keys alone takes the
+    // focus only from a click).
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    if (auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
+            label->setFocusPolicy(Qt::StrongFocus);
+        }
     }
     const QIcon appIcon = QApplication::windowIcon();
     if (request.icon == platform::AlertIcon::warning || appIcon.isNull()) {
@@ -121,10 +129,13 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
     for (QAbstractButton* button : box->buttons()) {
         // Some styles put stock pictures on dialog buttons; an alert's buttons are words alone.
         button->setIcon(QIcon());
+        // The style marks the focused button only faintly.
+        FocusRingOverlay::attach(*button);
     }
-    if (!buttons.empty()) {
-        box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
-    }
+    // The first button has the focus, also the toolkit's own: the texts, which take the focus
+    // too, come before the buttons.
+    box->setDefaultButton(
+        static_cast<QPushButton*>(buttons.empty() ? toolkitButton : buttons.front()));
     if (request.cancelButton && *request.cancelButton < buttons.size()) {
         box->setEscapeButton(buttons[*request.cancelButton]);
     }
@@ -152,6 +163,7 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
                          box->deleteLater();
                          done(answer);
                      });
+    placeOverConcernedWindow(*box);
     box->show();
 }
 
@@ -164,6 +176,7 @@ platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelReque
     if (!request.fileTypes.empty()) {
         dialog.setDefaultSuffix(qt(request.fileTypes.front()));
     }
+    placeOverConcernedWindow(dialog);
     platform::SavePanelAnswer answer;
     {
         const PanelScope panel(*this);
@@ -190,6 +203,7 @@ platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelReque
     }
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
 
+    placeOverConcernedWindow(dialog);
     platform::OpenPanelAnswer answer;
     {
         const PanelScope panel(*this);

@@ -8,7 +8,7 @@ namespace orvane {
 // Made and installed by the application at start (platform::installDialogs) and kept until exit.
 // Alerts may be asked for from any thread; everything else on the GUI thread only. An alert is an
 // application-modal message box shown without an event loop of its own; it deletes itself once
-// answered.
+// answered. Alerts and panels are transient for the window they concern and centred on it.
 class QtDialogs final : public platform::Dialogs {
 public:
     platform::SavePanelAnswer runSavePanel(const platform::SavePanelRequest& request) override;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/BaseToolViewModel.h"
 #include "app/BrowserWindowFixture.h"
@@ -221,6 +222,25 @@ TEST_F(Desktop, WindowTitles_NameTheSettingsTheToolsAndTheBrowserPages) {
     EXPECT_EQ(browser->windowTitle().toStdString(), "Your Account");
     pages["user"]->showTitle("Sign In");
     EXPECT_EQ(browser->windowTitle().toStdString(), "Sign In");
+}
+
+// The settings page has one size: its window is a dialog of the library that the window manager
+// offers neither to maximise nor to resize, and that it keeps above the library.
+TEST_F(Desktop, SettingsWindow_IsAFixedSizeDialogOfTheLibrary) {
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    app.orderFrontSettingsPanel();
+    ScrollWindow* settings = app.window("preferences");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->windowType(), Qt::Dialog);
+    EXPECT_FALSE(settings->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
+    EXPECT_EQ(settings->size(), settings->maximumSize());
+    EXPECT_EQ(settings->size(), QSize(368, 200));
+    ASSERT_NE(settings->windowHandle(), nullptr);
+    EXPECT_EQ(settings->windowHandle()->transientParent(), app.mainWindow()->windowHandle());
+    // Still a window of the application's own: the settings shortcut and Ctrl+W work in it.
+    EXPECT_TRUE(settings->isWindow());
 }
 
 TEST_F(Desktop, ShellTeardown_TakesThePagesOfTheBrowserWindowsWithIt) {

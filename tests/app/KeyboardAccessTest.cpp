@@ -26,9 +26,11 @@
 #include "app/SettingsView.h"
 #include "app/TitleBar.h"
 #include "app/ToolsMenuView.h"
+#include "support/FocusRingPixels.h"
 #include "support/FocusWalk.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
+#include "ui/ThemeSwitch.h"
 
 namespace orvane::test {
 namespace {
@@ -209,6 +211,99 @@ TEST_F(Keyboard, AShownCoverTakesTheFocusAndKeepsItFromTheControlsUnderIt) {
     EXPECT_THAT(uncovered, Contains("Columns"));
     EXPECT_THAT(uncovered, Contains("Show in folder"));
     EXPECT_THAT(uncovered, Contains("Keep on Top"));
+}
+
+// A menu opened from the keyboard (Space or Return on its button) has its first item chosen, as
+// F10's has, so that the arrows and Return work at once; opened by a click it has none.
+TEST_F(Keyboard, AMenuOpenedFromTheKeyboardHasItsFirstItemChosen) {
+    HomeView& view = home();
+    activate(*view.window());
+    LibraryTitlebarView& bar = *view.titleBar();
+    struct Case {
+        const char* name;
+        QWidget* button;
+        QMenu* menu;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {"tools", bar.toolsToggle(), bar.toolsMenu(), "Design Tools"},
+        {"main menu", bar.primaryMenuButton(), bar.primaryMenu(), "Settings…"},
+    };
+    for (const auto& c : cases) {
+        for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return), 0}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Space    ? " by Space"
+                                                : key == Qt::Key_Return ? " by Return"
+                                                                        : " by a click"));
+            c.button->setFocus(Qt::TabFocusReason);
+            if (key != 0) {
+                QTest::keyClick(c.button, Qt::Key(key));
+            } else {
+                QTest::mouseClick(c.button, Qt::LeftButton);
+            }
+            ASSERT_TRUE(waitFor([&] { return c.menu->isVisible(); }));
+            if (key != 0) {
+                ASSERT_NE(c.menu->activeAction(), nullptr);
+                EXPECT_EQ(c.menu->activeAction()->text().toStdString(), c.first);
+            } else {
+                EXPECT_EQ(c.menu->activeAction(), nullptr);
+            }
+            QTest::keyClick(c.menu, Qt::Key_Escape);
+            ASSERT_FALSE(c.menu->isVisible());
+        }
+    }
+}
+
+// Settings' controls show the title bar's ring (two pixels of the accent colour at the edge)
+// when the keyboard moves the focus; the first control shows it at once when a key opened the
+// window, and not when a click did.
+TEST_F(Keyboard, SettingsShowTheTitleBarsRingWhenTheKeyboardMovesTheFocus) {
+    struct Case {
+        const char* name;
+        bool byKey;
+        Appearance appearance;
+    };
+    for (const Case& c : {Case{"Ctrl+, in light", true, Appearance::light},
+                          Case{"Ctrl+, in dark", true, Appearance::dark},
+                          Case{"a click on its menu item", false, Appearance::light}}) {
+        SCOPED_TRACE(c.name);
+        ThemeSwitch::instance().setAppearance(c.appearance);
+        HomeView& view = home();
+        activate(*view.window());
+        // The title bar's ring, for comparison.
+        StyledButton* pin = view.titleBar()->titleBar()->pinButton();
+        pin->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(showsTheRing(*pin));
+
+        if (c.byKey) {
+            QTest::keyClick(pin, Qt::Key_Comma, Qt::ControlModifier);
+        } else {
+            QMenu* menu = view.titleBar()->primaryMenu();
+            QTest::mouseClick(view.titleBar()->primaryMenuButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().constFirst()).center());
+        }
+        ScrollWindow* window = delegate->window("preferences");
+        ASSERT_NE(window, nullptr);
+        activate(*window);
+        auto* page = qobject_cast<SettingsView*>(window->content());
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
+        EXPECT_EQ(showsTheRing(*page->themePicker()), c.byKey);
+
+        QTest::keyClick(page->themePicker(), Qt::Key_Tab);
+        EXPECT_FALSE(showsTheRing(*page->themePicker()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), page->showLogButton());
+        EXPECT_TRUE(showsTheRing(*page->showLogButton()));
+        QTest::keyClick(page->showLogButton(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), page->themePicker());
+        EXPECT_TRUE(showsTheRing(*page->themePicker()));
+        EXPECT_FALSE(showsTheRing(*page->showLogButton()));
+        delegate.reset();
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 }  // namespace

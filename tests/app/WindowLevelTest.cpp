@@ -8,7 +8,7 @@
 
 #include "app/TitleBar.h"
 #include "ui/StyledButton.h"
-#include "webbridge/WindowLevel.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 namespace {
@@ -59,6 +59,55 @@ TEST(WindowLevel, AWindowNotYetMadeTakesTheLevelWhenItIs) {
     window.show();
     ASSERT_NE(window.windowHandle(), nullptr);
     EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+bool floats(const QWidget& window) {
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// A window that comes up while another floats floats along, above it; it goes back to the normal
+// level once no window floats by its own pin any more, and a window pinned by its own stays.
+TEST(WindowLevel, WindowsThatComeUpWhileOneIsPinnedFloatAlongUntilTheLastPinGoes) {
+    QWidget library;
+    QWidget tool;
+    QWidget settings;
+    QWidget browser;
+    for (QWidget* window : {&library, &tool, &settings, &browser}) {
+        window->resize(100, 100);
+    }
+    library.show();
+
+    keepAboveFloatingWindows(tool);
+    EXPECT_FALSE(floats(tool)) << "nothing floats: it comes up as it is";
+
+    setWindowFloating(library, true);
+    keepAboveFloatingWindows(tool);
+    tool.show();
+    keepAboveFloatingWindows(settings);
+    settings.show();
+    EXPECT_TRUE(floats(tool));
+    EXPECT_TRUE(floats(settings));
+
+    // The tool's own pin makes its level its own.
+    setWindowFloating(tool, true);
+    setWindowFloating(library, false);
+    EXPECT_TRUE(floats(tool));
+    EXPECT_TRUE(floats(settings)) << "the tool still floats by its own pin";
+    keepAboveFloatingWindows(browser);
+    browser.show();
+    EXPECT_TRUE(floats(browser));
+
+    setWindowFloating(tool, false);
+    for (const QWidget* window : {&library, &tool, &settings, &browser}) {
+        EXPECT_FALSE(floats(*window));
+    }
+
+    // Hidden pinned windows hold nothing up.
+    setWindowFloating(library, true);
+    library.hide();
+    settings.hide();
+    keepAboveFloatingWindows(settings);
+    EXPECT_FALSE(floats(settings));
 }
 
 }  // namespace

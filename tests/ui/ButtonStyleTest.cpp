@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "support/Contrast.h"
 #include "ui/ButtonStyle.h"
@@ -172,10 +174,12 @@ TEST(StyledButton, KeyboardFocusShowsARingInBothAppearances_AClickDoesNot) {
             QWidget window;
             auto* button = new StyledButton(c.style, &window);
             button->setGeometry(0, 0, 80, 26);
+            // Opened by a click, the window hands its first control the focus quietly; Tab
+            // brings the ring.
+            QTest::mouseClick(&window, Qt::LeftButton);
             window.show();
             QApplication::setActiveWindow(&window);
             EXPECT_EQ(button->focusPolicy(), Qt::StrongFocus);
-            // The window hands its first control the focus quietly; Tab brings the ring.
             EXPECT_FALSE(button->showsFocusRing());
             button->clearFocus();
             button->setFocus(Qt::TabFocusReason);
@@ -187,6 +191,44 @@ TEST(StyledButton, KeyboardFocusShowsARingInBothAppearances_AClickDoesNot) {
         }
     }
     ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+// A window that a key opened (a shortcut, Return on a menu item) hands its first control the
+// focus with the ring: the user is on the keyboard.
+TEST(StyledButton, TheFirstFocusOfAWindowShowsTheRingWhenAKeyOpenedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> open;
+        bool ring;
+    };
+    const std::vector<Case> cases{
+        {"a click", [](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); }, false},
+        {"a key", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier); },
+         true},
+        {"a click after a key",
+         [](QWidget& w) {
+             QTest::keyClick(&w, Qt::Key_Tab);
+             QTest::mouseClick(&w, Qt::LeftButton);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget opener;
+        c.open(opener);
+        QWidget window;
+        auto* button = new StyledButton(ButtonStyle::chromeless(false), &window);
+        button->setGeometry(0, 0, 80, 26);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(button->showsFocusRing(), c.ring);
+        // The window coming back later keeps what its control showed.
+        QTest::mouseClick(&opener, Qt::LeftButton);
+        QApplication::setActiveWindow(&opener);
+        QApplication::setActiveWindow(&window);
+        EXPECT_EQ(button->showsFocusRing(), c.ring);
+    }
 }
 
 TEST(StyledButton, PressedTintShowsWhileHeld) {

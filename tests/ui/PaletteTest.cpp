@@ -68,7 +68,11 @@ TEST(Palette, OneAccentColourAndOutlinesThatStandOut) {
         }
         const QColor window = BackgroundColor.resolve(appearance);
         EXPECT_GE(test::contrastRatio(IconColor.resolve(appearance), window), 3.0);
-        EXPECT_GE(test::contrastRatio(ControlBorderColor.resolve(appearance), window), 3.0);
+        for (const ThemedColor* ground : {&BackgroundColor, &SettingBackgroundColor}) {
+            EXPECT_GE(test::contrastRatio(ControlBorderColor.resolve(appearance),
+                                          ground->resolve(appearance)),
+                      3.0);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,7 +17,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "support/FocusRingPixels.h"
 #include "ui/QtDialogs.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 namespace {
@@ -278,6 +283,137 @@ TEST(QtDialogs, FailuresShowTheWarningSignOthersTheApplicationIconNoButtonIcons)
     }
     QApplication::setWindowIcon(previousIcon);
     QApplication::setStyle(previousStyle);
+}
+
+// From the keyboard alone: the first button has the focus as the alert opens, Tab moves it to
+// each button, which then shows the ring, and to each text, whose words can then be selected and
+// copied.
+TEST(QtDialogs, AlertsFromTheKeyboard_ButtonsShowTheRingTextsCanBeSelectedAndCopied) {
+    struct Case {
+        const char* name;
+        std::function<void(QtDialogs&)> ask;
+        int buttons;
+    };
+    const std::vector<Case> cases{
+        {"the failed-open alert",
+         [](QtDialogs& d) {
+             d.showAlert("The address could not be opened", "https://example.test/help?id=7");
+         },
+         1},
+        {"a question",
+         [](QtDialogs& d) {
+             platform::AlertRequest request;
+             request.title = "Open the settings?";
+             request.message = "/home/user/Slides/deck.pptx";
+             request.buttons = std::vector<std::string>{"Open Settings", "Cancel"};
+             request.cancelButton = 1;
+             d.runAlert(request);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        c.ask(dialogs);
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(box);
+        ASSERT_EQ(QApplication::focusWidget(), box->buttons().front());
+
+        int buttons = 0;
+        std::vector<QLabel*> texts;
+        for (int press = 0; press < 8; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+                ++buttons;
+                EXPECT_TRUE(test::showsTheRing(*button)) << button->text().toStdString();
+            } else if (auto* label = qobject_cast<QLabel*>(focused)) {
+                texts.push_back(label);
+            }
+        }
+        EXPECT_GE(buttons, c.buttons);
+        // The message's words, which name what could not be opened.
+        QLabel* message = nullptr;
+        for (QLabel* text : texts) {
+            if (text->text().startsWith("https://") || text->text().startsWith("/home/")) {
+                message = text;
+            }
+        }
+        ASSERT_NE(message, nullptr);
+        message->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(message, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(message->selectedText(), message->text());
+        QTest::keyClick(message, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), message->text());
+        // A click puts the ring away.
+        QAbstractButton* first = box->buttons().front();
+        QTest::mousePress(first, Qt::LeftButton);
+        EXPECT_FALSE(test::showsTheRing(*first));
+        QTest::mouseRelease(first, Qt::LeftButton);
+        settleAlerts();
+        EXPECT_FALSE(dialogs.alertShown());
+    }
+}
+
+// The window an alert or a panel concerns: the active one; without one (the application is in
+// the background), the one kept on top, whose level the dialog then takes too.
+TEST(QtDialogs, AlertsAndPanelsAreTransientForTheWindowTheyConcern) {
+    QWidget library;
+    library.resize(300, 400);
+    QWidget tool;
+    tool.resize(200, 200);
+    library.show();
+    tool.show();
+
+    struct Case {
+        const char* name;
+        QWidget* active;
+        QWidget* pinned;
+        QWidget* concerned;
+    };
+    const std::vector<Case> cases{
+        {"the active window", &tool, nullptr, &tool},
+        {"the active window while another is pinned", &tool, &library, &tool},
+        {"none active: the pinned one", nullptr, &library, &library},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pinned) {
+            setWindowFloating(*c.pinned, true);
+        }
+        QApplication::setActiveWindow(c.active);
+        ASSERT_EQ(concernedWindow(), c.concerned);
+
+        QtDialogs dialogs;
+        dialogs.showAlert("Failed", "It did not work");
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), c.concerned->windowHandle());
+        EXPECT_EQ(box->windowType(), Qt::Dialog);
+        EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.pinned != nullptr);
+        box->buttons().front()->click();
+        settleAlerts();
+
+        QApplication::setActiveWindow(c.active);
+        QWindow* panelParent = nullptr;
+        bool panelFloats = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* panel = QApplication::activeModalWidget()) {
+                panelParent = panel->windowHandle()->transientParent();
+                panelFloats = panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                panel->close();
+            }
+        });
+        EXPECT_TRUE(dialogs.runOpenPanel({}).cancelled);
+        EXPECT_EQ(panelParent, c.concerned->windowHandle());
+        EXPECT_EQ(panelFloats, c.pinned != nullptr);
+
+        if (c.pinned) {
+            setWindowFloating(*c.pinned, false);
+        }
+    }
 }
 
 }  // namespace

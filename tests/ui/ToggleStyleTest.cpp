@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/Contrast.h"
 #include "ui/Palette.h"
 #include "ui/StyledToggle.h"
 #include "ui/ThemeSwitch.h"
@@ -95,6 +99,45 @@ TEST(StyledToggle, LongLabelsAreCutToOneLine_ExceptLabelOnly) {
     EXPECT_LT(box.minimumSizeHint().width(), 30);
     StyledToggle label(ToggleStyle::noReact, longText);
     EXPECT_GE(label.sizeHint().width(), box.fontMetrics().horizontalAdvance(longText));
+}
+
+// The outline of an unchecked radio or check box against the window behind it, on the pixels
+// drawn: on each of its four sides the outline's strongest pixel stands out from the background by
+// at least 3:1, in both appearances, on the settings' background and on the tools' own.
+TEST(StyledToggle, UncheckedOutlinesStandOutFromTheWindow) {
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        ThemeSwitch::instance().setAppearance(appearance);
+        for (const ThemedColor* window : {&SettingBackgroundColor, &BackgroundColor}) {
+            for (const auto style : {ToggleStyle::metroRadio, ToggleStyle::metroCheckBox}) {
+                SCOPED_TRACE(std::string(appearance == Appearance::dark ? "dark" : "light") +
+                             (window == &BackgroundColor ? ", tool window" : ", settings") +
+                             (style == ToggleStyle::metroRadio ? ", radio" : ", check box"));
+                StyledToggle toggle(style, QStringLiteral("PowerPoint"));
+                toggle.resize(toggle.sizeHint());
+                const QColor background = window->resolve(appearance);
+                QImage image(toggle.size(), QImage::Format_ARGB32);
+                image.fill(background);
+                toggle.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                // The 16-pixel indicator after the 4-pixel margin, centred vertically.
+                const int left = 4;
+                const int top = (toggle.height() - 16) / 2;
+                const auto strongest = [&](QPoint from, QPoint step) {
+                    double most = 1;
+                    for (int i = 0; i < 4; ++i, from += step) {
+                        most =
+                            std::max(most, test::contrastRatio(image.pixelColor(from), background));
+                    }
+                    return most;
+                };
+                // From just outside each side inwards, across the outline.
+                EXPECT_GE(strongest({left - 1, top + 8}, {1, 0}), 3.0) << "leading side";
+                EXPECT_GE(strongest({left + 16, top + 8}, {-1, 0}), 3.0) << "trailing side";
+                EXPECT_GE(strongest({left + 8, top - 1}, {0, 1}), 3.0) << "top";
+                EXPECT_GE(strongest({left + 8, top + 16}, {0, -1}), 3.0) << "bottom";
+            }
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 }  // namespace

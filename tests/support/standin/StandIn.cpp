@@ -717,8 +717,9 @@ std::string helpPageHtml() {
 <p>This page comes from the local stand-in content service, which answers every help button with
 it. The maker's service opens the help document of the window or page the button belongs to.</p>
 <ul>
-  <li>The <strong>library</strong> window shows the content service's pages; the button at the
-  top right opens the tools.</li>
+  <li>The <strong>library</strong> window shows the content service's pages; the Tools button
+  (the wrench) in its title bar opens the tools, and the last button, at the top right, opens the
+  main menu with Settings and Quit.</li>
   <li>The <strong>image tools</strong> export slides as PNG images, export an image-only
   presentation, and join slides into one long JPEG image.</li>
   <li>The <strong>design tools</strong> align, size and arrange the selected shapes.</li>

@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+
+namespace orvane {
+
+// Where the application's windows lie against one another. A window that floats ("Keep on Top",
+// or a page that asked for it) lies above every normal window of the desktop, the application's
+// own included; nothing the application opens may then come up behind it. Windows it opens take
+// the floating level along while one of its windows floats, and alerts and panels are transient
+// for the window they concern, so that the window manager keeps them above it. GUI thread only.
+
+// Puts a top-level window on the floating level or back on the normal one: its own level, which
+// it keeps until it is set again. A window that exists keeps its native window (its id, its
+// place, its focus): the level is set on it in place. Once no visible window floats by its own
+// level any more, the windows that only floated along with it (keepAboveFloatingWindows) go back
+// to the normal level.
+void setWindowFloating(QWidget& window, bool floating);
+
+// For a window about to be shown or brought to the front: while another visible window of the
+// application floats, this one floats along, so that it comes up above it.
+void keepAboveFloatingWindows(QWidget& window);
+
+// The window an alert or a panel concerns: the application's active window; when the application
+// is not active, a visible window of it that floats, else any visible window of it. Null when
+// none is visible.
+QWidget* concernedWindow();
+
+// Makes a dialog about to be shown transient for the window it concerns, so that the window
+// manager keeps it above that window and the dialog centres itself on it, and lets it float along
+// when a window of the application floats. Call before the dialog is first shown.
+void placeOverConcernedWindow(QWidget& dialog);
+
+}  // namespace orvane

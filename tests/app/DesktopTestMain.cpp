@@ -1,0 +1,46 @@
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "support/PrivateHome.h"
+#include "support/TestPlatform.h"
+#include "support/VirtualDesktop.h"
+
+// The main of the tests that need a window manager: the shared test main's private home and
+// fakes, with the Qt application on a desktop of the program's own (Xvfb with openbox) instead of
+// the offscreen platform. Without Xvfb or openbox the application runs offscreen and the tests
+// skip, saying why. Listing the tests starts no desktop.
+int main(int argc, char* argv[]) {
+    orvane::test::PrivateHome home;
+    if (!home.isValid()) {
+        return 2;
+    }
+    ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        listing = listing || std::string(argv[i]).starts_with("--gtest_list_tests");
+    }
+    // Made before the application and gone after it, which talks to its X server to the end.
+    std::unique_ptr<orvane::test::VirtualDesktop> desktop;
+    if (!listing) {
+        desktop = orvane::test::VirtualDesktop::start(orvane::test::desktopUnavailable());
+    }
+    if (desktop) {
+        orvane::test::desktopUnavailable().clear();
+        ::setenv("DISPLAY", desktop->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+
+    orvane::test::TestPlatform platform(1);
+    return RUN_ALL_TESTS();
+}

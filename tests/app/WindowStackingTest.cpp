@@ -1,0 +1,241 @@
+// Keep on Top under a real window manager (openbox on the program's own Xvfb): with the library
+// window pinned, whatever the application opens comes up above it and takes the keyboard, and
+// alerts and the settings are transient for it. Read as the window manager sees it: its stacking
+// list, its active window and the X server's keyboard focus.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QWindow>
+
+#include "app/BrowserWindowFixture.h"
+#include "app/HomeView.h"
+#include "app/LibraryTitlebarView.h"
+#include "app/ScrollWindow.h"
+#include "app/TitleBar.h"
+#include "support/VirtualDesktop.h"
+#include "ui/QtDialogs.h"
+#include "ui/StyledButton.h"
+
+namespace orvane::test {
+namespace {
+
+// What the window manager and the X server say about the windows, over a connection of its own.
+class WindowManagerView {
+public:
+    WindowManagerView() {
+        m_connection = xcb_connect(nullptr, nullptr);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~WindowManagerView() { xcb_disconnect(m_connection); }
+    WindowManagerView(const WindowManagerView&) = delete;
+    WindowManagerView& operator=(const WindowManagerView&) = delete;
+
+    // The managed windows, bottom first.
+    std::vector<xcb_window_t> stacking() { return windows(m_root, "_NET_CLIENT_LIST_STACKING"); }
+    xcb_window_t activeWindow() { return first(windows(m_root, "_NET_ACTIVE_WINDOW")); }
+    xcb_window_t transientFor(xcb_window_t window) {
+        return first(windows(window, "WM_TRANSIENT_FOR"));
+    }
+    bool keptAbove(xcb_window_t window) {
+        const auto states = atoms(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
+    }
+    xcb_window_t keyboardFocus() {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_NONE};
+        std::free(reply);
+        return focus;
+    }
+    // Whether `upper` lies above `lower` in the stacking order (both managed).
+    bool above(xcb_window_t upper, xcb_window_t lower) {
+        const auto order = stacking();
+        const auto up = std::find(order.begin(), order.end(), upper);
+        const auto low = std::find(order.begin(), order.end(), lower);
+        return up != order.end() && low != order.end() && up > low;
+    }
+
+private:
+    static xcb_window_t first(const std::vector<xcb_window_t>& list) {
+        return list.empty() ? xcb_window_t{XCB_NONE} : list.front();
+    }
+    xcb_atom_t atom(const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    }
+    std::vector<uint32_t> values(xcb_window_t window, const std::string& property,
+                                 xcb_atom_t type) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1024),
+            nullptr);
+        std::vector<uint32_t> list;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            list.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return list;
+    }
+    std::vector<xcb_window_t> windows(xcb_window_t window, const std::string& property) {
+        return values(window, property, XCB_ATOM_WINDOW);
+    }
+    std::vector<xcb_atom_t> atoms(xcb_window_t window, const std::string& property) {
+        return values(window, property, XCB_ATOM_ATOM);
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+};
+
+// The X window on screen: the platform window makes a new one when a window shown again changed
+// its level meanwhile, which the widget's own id does not follow.
+xcb_window_t idOf(const QWidget& window) {
+    return window.windowHandle() ? static_cast<xcb_window_t>(window.windowHandle()->winId())
+                                 : xcb_window_t{XCB_NONE};
+}
+
+class PinnedLibrary;
+
+struct Opening {
+    const char* name;
+    // Opens the window while the pinned library is the active window, and returns it.
+    std::function<QWidget*(PinnedLibrary&)> open;
+    // Whether the window is a dialog of the library: transient for it.
+    bool transientForTheLibrary;
+};
+
+void PrintTo(const Opening& opening, std::ostream* out) {
+    *out << opening.name;
+}
+
+class PinnedLibrary : public BrowserWindowFixture, public ::testing::WithParamInterface<Opening> {
+protected:
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+    }
+    void TearDown() override {
+        // The alert's box, should a check have left it up.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    }
+
+public:
+    using BrowserWindowFixture::openBrowser;
+    using ShellFixture::delegate;
+
+    // Launches the application, pins the library and waits until the window manager keeps it
+    // above the other windows and it has the keyboard.
+    ScrollWindow& pinLibrary() {
+        auto& app = start();
+        app.applicationDidFinishLaunching();
+        app.finishInitialing();
+        ScrollWindow& library = *app.mainWindow();
+        EXPECT_TRUE(waitFor([&] {
+            return desktop.activeWindow() == idOf(library) &&
+                   QApplication::activeWindow() == &library;
+        }));
+        auto* home = qobject_cast<HomeView*>(library.content());
+        EXPECT_NE(home, nullptr);
+        QTest::mouseClick(home->titleBar()->titleBar()->pinButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return desktop.keptAbove(idOf(library)); }));
+        return library;
+    }
+
+    WindowManagerView desktop;
+    QtDialogs dialogs;
+};
+
+TEST_P(PinnedLibrary, WhatOpensComesUpAboveItAndTakesTheKeyboard) {
+    ScrollWindow& library = pinLibrary();
+    QWidget* opened = GetParam().open(*this);
+    ASSERT_NE(opened, nullptr);
+    const xcb_window_t id = idOf(*opened);
+    const bool settled = waitFor([&] {
+        return desktop.above(id, idOf(library)) && desktop.activeWindow() == id &&
+               desktop.keyboardFocus() == id;
+    });
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(desktop.above(id, idOf(library)));
+    EXPECT_EQ(desktop.activeWindow(), id);
+    EXPECT_EQ(desktop.keyboardFocus(), id);
+    EXPECT_EQ(QGuiApplication::focusWindow(), opened->windowHandle());
+    if (GetParam().transientForTheLibrary) {
+        EXPECT_EQ(desktop.transientFor(id), idOf(library));
+    }
+}
+
+// The alert that a failed open shows after Help: over the library, in its middle.
+QWidget* failedOpenAlert(PinnedLibrary& test) {
+    test.dialogs.showAlert("The address could not be opened",
+                           "No program on this system opened it. To open it yourself, copy the "
+                           "address: https://service.test/help?id=/library");
+    return QApplication::activeModalWidget();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PinnedLibrary,
+    ::testing::Values(Opening{"SettingsByItsShortcut",
+                              [](PinnedLibrary& test) -> QWidget* {
+                                  QTest::keyClick(test.delegate->mainWindow(), Qt::Key_Comma,
+                                                  Qt::ControlModifier);
+                                  return test.delegate->window("preferences");
+                              },
+                              true},
+                      Opening{"AToolWindow",
+                              [](PinnedLibrary& test) -> QWidget* {
+                                  return test.delegate->openWindow("JoinImagesViewModel", [&test] {
+                                      return test.delegate->buildToolRoot(ToolKind::joinImages);
+                                  });
+                              },
+                              false},
+                      Opening{"AnAlert", failedOpenAlert, true},
+                      Opening{"ABrowserWindow",
+                              [](PinnedLibrary& test) -> QWidget* {
+                                  return test.openBrowser("user", "https://service.test/account");
+                              },
+                              false}),
+    [](const ::testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
+
+TEST_F(PinnedLibrary, AnAlertIsCentredOnTheLibrary) {
+    ScrollWindow& library = pinLibrary();
+    QWidget* alert = failedOpenAlert(*this);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(waitFor([&] { return desktop.above(idOf(*alert), idOf(library)); }));
+    const QPoint offset = alert->frameGeometry().center() - library.frameGeometry().center();
+    // The library's frame has the window manager's title bar, the alert's its own.
+    EXPECT_LE(std::abs(offset.x()), 2);
+    EXPECT_LE(std::abs(offset.y()), 40);
+}
+
+TEST_F(PinnedLibrary, UnpinnedTheWindowsThatCameUpAboveItFloatNoLonger) {
+    ScrollWindow& library = pinLibrary();
+    ScrollWindow* tool = delegate->openWindow("ExportImagesViewModel", [this] {
+        return delegate->buildToolRoot(ToolKind::exportImages);
+    });
+    ASSERT_TRUE(waitFor([&] { return desktop.keptAbove(idOf(*tool)); }));
+    auto* home = qobject_cast<HomeView*>(library.content());
+    ASSERT_NE(home, nullptr);
+    home->titleBar()->titleBar()->togglePin();
+    EXPECT_TRUE(waitFor(
+        [&] { return !desktop.keptAbove(idOf(library)) && !desktop.keptAbove(idOf(*tool)); }));
+}
+
+}  // namespace
+}  // namespace orvane::test
