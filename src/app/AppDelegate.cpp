@@ -124,6 +124,7 @@ public:
         return orvane::navigationRefusal(url, id);
     }
     QWidget* window(const std::string& key) const override { return m_delegate.window(key); }
+    void releaseWindow(const std::string& key) override { m_delegate.releaseWindow(key); }
     QWidget* mainWindow() const override { return m_delegate.mainWindow(); }
     BrowserViewModel& libraryBrowser() const override {
         return *m_delegate.rootViewModel().browserManager();
@@ -226,6 +227,16 @@ AppDelegate* AppDelegate::shared() {
 ScrollWindow* AppDelegate::window(const std::string& key) const {
     const auto found = m_windows.find(key);
     return found == m_windows.end() ? nullptr : found->second;
+}
+
+void AppDelegate::releaseWindow(const std::string& key) {
+    const auto found = m_windows.find(key);
+    if (found == m_windows.end()) {
+        return;
+    }
+    ScrollWindow* window = found->second;
+    m_windows.erase(found);
+    delete window;
 }
 
 bool AppDelegate::isReservedWindowKey(const std::string& key) {

@@ -48,6 +48,7 @@ bool BrowserViewModel::load(const QUrl& url) {
         return false;
     }
     m_page->load(url);
+    m_closedOrder = 0;
     return true;
 }
 
@@ -67,6 +68,9 @@ void BrowserViewModel::blank() {
     // The window closes: what its page was downloading is of no use to anyone.
     PageDownloads::cancel(*m_page);
     m_page->load(navigation::blankPage());
+    // Main thread only, like every model.
+    static std::uint64_t closings = 0;
+    m_closedOrder = ++closings;
 }
 
 void BrowserViewModel::setIsLoading(bool loading) {

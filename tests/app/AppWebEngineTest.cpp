@@ -157,6 +157,60 @@ TEST_F(ShellWithPages, ClosingABrowserWindow_BlanksItsPageAndClearsItsSessionSto
     EXPECT_TRUE(evaluate(enginePage(*model), "sessionStorage.getItem('k')").isNull());
 }
 
+TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {
+    // One real page; the windows that fill the table around it have fakes.
+    native.setBrowserPageFactory([this](const std::string& id) -> std::unique_ptr<JsPage> {
+        if (id == "real") {
+            return std::make_unique<BridgePage>(native,
+                                                BridgePage::Options{.developerTools = true});
+        }
+        return std::make_unique<test::FakeJsPage>(
+            QUrl("https://service.test/" + QString::fromStdString(id)));
+    });
+    auto& app = makeDelegateWithPages();
+    const QUrl page = libraryUrl();
+    navigate(page.toString().toStdString(), "real");
+    QPointer<BrowserViewModel> model = native.webBrowser("real");
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitForPage(*model, page));
+    auto& bridgePage = static_cast<BridgePage&>(model->page());
+    bridgePage.openDeveloperTools();
+    QPointer<JsPage> jsPage = &bridgePage;
+    QPointer<QWebEnginePage> engine = bridgePage.enginePage();
+    QPointer<DragWebView> view = model->webView();
+    QPointer<QWebEngineView> tools = bridgePage.developerToolsWindow();
+    QPointer<QWidget> window = app.window("real");
+    ASSERT_TRUE(engine && view && tools && window);
+    window->close();
+    tools->close();
+    ASSERT_TRUE(waitForPage(*model, QUrl("about:blank")));
+
+    for (std::size_t i = 1; i < Native::kMaxWebBrowsers; ++i) {
+        navigate("https://service.test/w" + std::to_string(i), "w" + std::to_string(i));
+    }
+    ASSERT_TRUE(model);
+    navigate("https://service.test/new", "new");
+    EXPECT_EQ(native.webBrowser("real"), nullptr);
+    EXPECT_EQ(app.window("real"), nullptr);
+    test::drainAll();
+    EXPECT_FALSE(model);
+    EXPECT_FALSE(jsPage);
+    EXPECT_FALSE(engine);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(tools);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+
+    // Closed again, the new window gives way, and the id comes back with a page that works.
+    app.window("new")->close();
+    navigate(page.toString().toStdString(), "real");
+    auto* again = native.webBrowser("real");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitForPage(*again, page));
+    EXPECT_TRUE(app.window("real")->isVisible());
+    EXPECT_EQ(native.webBrowser("new"), nullptr);
+}
+
 TEST_F(ShellWithPages, SignOutMessage_ClosesTheAccountWindow) {
     auto& app = makeDelegateWithPages();
     navigate(libraryUrl().toString().toStdString(), "user");
@@ -368,8 +422,8 @@ TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
                  "window.menus = 0; window.drawn = false;"
                  "addEventListener('contextmenu', () => ++window.menus, true);"
                  "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = true))");
-        EXPECT_TRUE(test::waitFor(
-            [&] { return evaluate(enginePage(model), "window.drawn").toBool(); }));
+        EXPECT_TRUE(
+            test::waitFor([&] { return evaluate(enginePage(model), "window.drawn").toBool(); }));
         QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
         EXPECT_TRUE(test::waitFor(
             [&] { return evaluate(enginePage(model), "window.menus").toInt() == 1; }));
@@ -415,8 +469,9 @@ TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepT
     ASSERT_TRUE(waitForPage(library, libraryUrl()));
     DragWebView* view = library.webView();
     ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
-    evaluate(enginePage(library), "window.menus = 0;"
-                                  "addEventListener('contextmenu', () => ++window.menus, true)");
+    evaluate(enginePage(library),
+             "window.menus = 0;"
+             "addEventListener('contextmenu', () => ++window.menus, true)");
     // In the body's margin: the page's own switch does not reach there.
     const QPoint besideTheBody(4, 300);
     const auto rightClick = [&](int heard) {
