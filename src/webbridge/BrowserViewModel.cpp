@@ -15,7 +15,7 @@ BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_p
                                    QObject* parent)
     : QObject(parent), m_native(native), m_id(std::move(id)), m_page(std::move(page)) {
     if (!m_page) {
-        m_page = std::make_unique<BridgePage>(native, BridgePage::Options{});
+        m_page = std::make_unique<BridgePage>(native, BridgePage::Options{.developerTools = true});
     }
     m_page->setScriptMessageHandler(
         [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });

@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 
 #include "webbridge/BridgeAnswers.h"
-#include "webbridge/BridgePage.h"
 #include "webbridge/BrowserShell.h"
 #include "webbridge/BrowserViewModel.h"
 #include "bridge/NativeBase.h"
@@ -223,11 +222,8 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
             releaseWebBrowser(*closed);
         }
     }
-    // Browser windows, unlike the library's page, offer the page's developer tools.
-    auto page = m_pageFactory ? m_pageFactory(id)
-                              : std::make_unique<BridgePage>(
-                                    *this, BridgePage::Options{.developerTools = true});
-    auto* model = new BrowserViewModel(*this, id, std::move(page), this);
+    auto* model =
+        new BrowserViewModel(*this, id, m_pageFactory ? m_pageFactory(id) : nullptr, this);
     m_webBrowsers[id] = model;
     return *model;
 }
