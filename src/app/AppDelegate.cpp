@@ -37,6 +37,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "ui/CloseShortcut.h"
 #include "ui/Palette.h"
 
 namespace orvane {
@@ -89,15 +90,6 @@ QWidget* placeholderToolRoot(AppDelegate& delegate, ToolKind kind) {
 
 QString text(const std::string& key) {
     return QString::fromStdString(platform::localized(key));
-}
-
-// A shortcut of the window that closes it.
-void addCloseShortcut(QWidget& window, const QKeySequence& keys) {
-    auto* close = new QAction(&window);
-    close->setShortcut(keys);
-    close->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(close, &QAction::triggered, &window, &QWidget::close);
-    window.addAction(close);
 }
 
 void centre(QWidget& window) {

@@ -23,6 +23,7 @@
 #include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "ui/CloseShortcut.h"
 
 namespace orvane {
 
@@ -251,6 +252,10 @@ void BridgePage::openDeveloperTools() {
         m_developerTools->resize(kDeveloperToolsSize);
         connect(tools, &QWebEnginePage::titleChanged, m_developerTools.data(),
                 &QWidget::setWindowTitle);
+        // Closed like the application's other windows, and by the tools' own close button.
+        addCloseShortcut(*m_developerTools, QKeySequence(Qt::CTRL | Qt::Key_W));
+        connect(tools, &QWebEnginePage::windowCloseRequested, m_developerTools.data(),
+                &QWidget::close);
         m_engine->setDevToolsPage(tools);
     }
     m_developerTools->show();
