@@ -37,6 +37,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "ui/CloseShortcut.h"
 #include "ui/Palette.h"
 #include "ui/WindowStacking.h"
 
@@ -92,15 +93,6 @@ QString text(const std::string& key) {
     return QString::fromStdString(platform::localized(key));
 }
 
-// A shortcut of the window that closes it.
-void addCloseShortcut(QWidget& window, const QKeySequence& keys) {
-    auto* close = new QAction(&window);
-    close->setShortcut(keys);
-    close->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(close, &QAction::triggered, &window, &QWidget::close);
-    window.addAction(close);
-}
-
 void centre(QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
@@ -125,6 +117,7 @@ public:
         return orvane::navigationRefusal(url, id);
     }
     QWidget* window(const std::string& key) const override { return m_delegate.window(key); }
+    void releaseWindow(const std::string& key) override { m_delegate.releaseWindow(key); }
     QWidget* mainWindow() const override { return m_delegate.mainWindow(); }
     BrowserViewModel& libraryBrowser() const override {
         return *m_delegate.rootViewModel().browserManager();
@@ -227,6 +220,16 @@ AppDelegate* AppDelegate::shared() {
 ScrollWindow* AppDelegate::window(const std::string& key) const {
     const auto found = m_windows.find(key);
     return found == m_windows.end() ? nullptr : found->second;
+}
+
+void AppDelegate::releaseWindow(const std::string& key) {
+    const auto found = m_windows.find(key);
+    if (found == m_windows.end()) {
+        return;
+    }
+    ScrollWindow* window = found->second;
+    m_windows.erase(found);
+    delete window;
 }
 
 bool AppDelegate::isReservedWindowKey(const std::string& key) {

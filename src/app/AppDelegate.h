@@ -75,9 +75,12 @@ public:
     std::function<void(const DocumentModel&)> helpAction() const;
     // The "libraries" window, from the end of launching on.
     ScrollWindow* mainWindow() const { return m_mainWindow; }
-    // Every window built, under its key; entries are never removed.
+    // Every window built, under its key; only a browser window released with its page leaves.
     const std::map<std::string, ScrollWindow*>& windows() const { return m_windows; }
     ScrollWindow* window(const std::string& key) const;
+    // Takes the window under the key out of the table and deletes it. Not for a window whose own
+    // event is being handled.
+    void releaseWindow(const std::string& key);
     // Keys of the application's own windows, settings and tools, which page content never takes.
     static bool isReservedWindowKey(const std::string& key);
 

@@ -18,12 +18,17 @@ QPalette qtPalette(Appearance appearance) {
         result.setColor(group, QPalette::HighlightedText, c(IdealForegroundColor));
         result.setColor(group, QPalette::ToolTipBase, c(BackgroundColor));
         result.setColor(group, QPalette::ToolTipText, c(ForegroundColor));
+        result.setColor(group, QPalette::Link, c(AccentColor));
+    }
+    // Bevels and the etching under disabled text (menu entries) in every state alike: Qt's own
+    // disabled light is white, a bright shadow under dimmed text on a dark ground.
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         result.setColor(group, QPalette::Light, c(Gray1Color));
         result.setColor(group, QPalette::Midlight, c(Gray2Color));
         result.setColor(group, QPalette::Mid, c(Gray3Color));
         result.setColor(group, QPalette::Dark, c(Gray4Color));
         result.setColor(group, QPalette::Shadow, c(Gray5Color));
-        result.setColor(group, QPalette::Link, c(AccentColor));
     }
     result.setColor(QPalette::Disabled, QPalette::Window, c(BackgroundColor));
     result.setColor(QPalette::Disabled, QPalette::Base, c(BackgroundColor));

@@ -24,6 +24,7 @@
 #include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "ui/CloseShortcut.h"
 
 namespace orvane {
 
@@ -94,7 +95,11 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     if (options.developerTools) {
         m_inspect = new QAction(QString::fromLatin1(kInspect), this);
-        connect(m_inspect, &QAction::triggered, this, &BridgePage::openDeveloperTools);
+        connect(m_inspect, &QAction::triggered, this, [this] {
+            openDeveloperTools();
+            // At the element the menu was asked for.
+            m_engine->triggerAction(QWebEnginePage::InspectElement);
+        });
     }
 
     if (options.bridge) {
@@ -202,23 +207,38 @@ DragWebView* BridgePage::view() {
     if (!m_view) {
         m_view = new DragWebView();
         m_view->setPage(m_engine.get());
-        if (m_inspect) {
-            m_view->setContextActions({m_inspect});
-        }
-        // The page script switches the engine's menu off inside the body only: a click beside it
-        // would still open it. It shows only while pages keep their context menu, and never where
-        // the view has a menu of its own.
+        // The engine asks for a menu only when the page has left the click to it; the menu
+        // shows only while pages keep their context menu. The page script switches the menu off
+        // inside the body only, so a click beside it would still ask.
         m_view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_view.data(), &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-            if (m_inspect || !WebViewNavigationDelegate::pagesKeepContextMenu()) {
+            if (!WebViewNavigationDelegate::pagesKeepContextMenu() ||
+                !m_view->lastContextMenuRequest()) {
                 return;
             }
-            QMenu* menu = m_view->createStandardContextMenu();
+            QMenu* menu = contextMenu();
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(m_view->mapToGlobal(at));
         });
     }
     return m_view.data();
+}
+
+QMenu* BridgePage::contextMenu() {
+    QMenu* menu = m_view->createStandardContextMenu();
+    // The engine's own entry inspects only where developer tools are attached already: the
+    // page's entry opens them first.
+    QAction* engineInspect = m_engine->action(QWebEnginePage::InspectElement);
+    if (m_inspect) {
+        if (menu->actions().contains(engineInspect)) {
+            menu->insertAction(engineInspect, m_inspect);
+        } else {
+            menu->addSeparator();
+            menu->addAction(m_inspect);
+        }
+    }
+    menu->removeAction(engineInspect);
+    return menu;
 }
 
 void BridgePage::openDeveloperTools() {
@@ -232,6 +252,10 @@ void BridgePage::openDeveloperTools() {
         m_developerTools->resize(kDeveloperToolsSize);
         connect(tools, &QWebEnginePage::titleChanged, m_developerTools.data(),
                 &QWidget::setWindowTitle);
+        // Closed like the application's other windows, and by the tools' own close button.
+        addCloseShortcut(*m_developerTools, QKeySequence(Qt::CTRL | Qt::Key_W));
+        connect(tools, &QWebEnginePage::windowCloseRequested, m_developerTools.data(),
+                &QWidget::close);
         m_engine->setDevToolsPage(tools);
     }
     m_developerTools->show();

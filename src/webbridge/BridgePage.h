@@ -9,6 +9,7 @@
 #include "bridge/JsPage.h"
 
 class QAction;
+class QMenu;
 class QWebChannel;
 class QWebEnginePage;
 class QWebEngineView;
@@ -37,8 +38,9 @@ public:
     struct Options {
         // Provide "external" to pages; off for the service client's page-less web view.
         bool bridge = true;
-        // Offer "Inspect" at a right click on the page, which shows the page's developer tools
-        // in a window of their own. Browser windows only: the library's page has none.
+        // Offer "Inspect" in the page's context menu, which shows the page's developer tools in
+        // a window of their own. The pages of the library and of browser windows have them; the
+        // service client's page-less web view has none.
         bool developerTools = false;
     };
 
@@ -63,6 +65,9 @@ public:
 
 private:
     class EnginePage;
+
+    // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
+    QMenu* contextMenu();
 
     void receiveTransported(const QString& text);
     void receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame);

@@ -33,6 +33,9 @@ public:
                                                                const std::string& id) const = 0;
     // The window table's entry under the key, or null.
     virtual QWidget* window(const std::string& key) const = 0;
+    // Takes the closed browser window of the id out of the table and deletes it: its page is
+    // going. A later navigation to the id makes a new window.
+    virtual void releaseWindow(const std::string& key) = 0;
     // The "libraries" window once launching has finished, else null.
     virtual QWidget* mainWindow() const = 0;
     // The library page's view model ("libraries").

@@ -15,7 +15,7 @@ BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_p
                                    QObject* parent)
     : QObject(parent), m_native(native), m_id(std::move(id)), m_page(std::move(page)) {
     if (!m_page) {
-        m_page = std::make_unique<BridgePage>(native, BridgePage::Options{});
+        m_page = std::make_unique<BridgePage>(native, BridgePage::Options{.developerTools = true});
     }
     m_page->setScriptMessageHandler(
         [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });
@@ -48,6 +48,7 @@ bool BrowserViewModel::load(const QUrl& url) {
         return false;
     }
     m_page->load(url);
+    m_closedOrder = 0;
     return true;
 }
 
@@ -67,6 +68,9 @@ void BrowserViewModel::blank() {
     // The window closes: what its page was downloading is of no use to anyone.
     PageDownloads::cancel(*m_page);
     m_page->load(navigation::blankPage());
+    // Main thread only, like every model.
+    static std::uint64_t closings = 0;
+    m_closedOrder = ++closings;
 }
 
 void BrowserViewModel::setIsLoading(bool loading) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ public:
     void reload();
     // Shows the blank page (a closed browser window), cancelling the downloads of the page.
     void blank();
+    // Whether the page's window is open: from creation (a model is made for a window about to
+    // open) until blank(), and again from the next load().
+    bool isWindowOpen() const { return m_closedOrder == 0; }
+    // While the window is closed, where its closing stands among every closing of a browser
+    // window in the process: larger is later. 0 while it is open.
+    std::uint64_t closedOrder() const { return m_closedOrder; }
     void evaluateJavaScript(const QString& script) { m_page->evaluateJavaScript(script, {}); }
     QUrl url() const { return m_page->url(); }
 
@@ -118,6 +125,7 @@ private:
     Commands m_leftCommands;
     Commands m_rightCommands;
     QPointer<WebViewNavigationDelegate> m_delegate;
+    std::uint64_t m_closedOrder = 0;
 };
 
 }  // namespace orvane

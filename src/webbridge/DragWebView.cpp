@@ -2,7 +2,6 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -41,15 +40,6 @@ bool DragWebView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DragWebView::filterMouse(QObject* target, QMouseEvent* event) {
-    // The page hears of the click too: it may have a menu of its own, or switch it off.
-    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton &&
-        !m_contextActions.isEmpty()) {
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addActions(m_contextActions);
-        menu->popup(event->globalPosition().toPoint());
-        return false;
-    }
     QWidget* top = window();
     if (!top || event->button() == Qt::RightButton ||
         (event->type() != QEvent::MouseMove && event->button() != Qt::LeftButton)) {

@@ -1,9 +1,12 @@
 #include "webbridge/Native.h"
 
+#include <algorithm>
 #include <vector>
 
+#include <QScopeGuard>
+
 #include "webbridge/BridgeAnswers.h"
-#include "webbridge/BridgePage.h"
+#include "webbridge/BrowserShell.h"
 #include "webbridge/BrowserViewModel.h"
 #include "bridge/NativeBase.h"
 #include "platform/Dispatch.h"
@@ -84,6 +87,8 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
     call.webview = PageRef(webview);
     call.browserId = id;
 
+    m_dispatching.push_back(webview);
+    const auto done = qScopeGuard([this] { m_dispatching.pop_back(); });
     const std::string& space = parts.front();
     if (space == "libraries") {
         handleLibraries(call);
@@ -204,20 +209,48 @@ BrowserViewModel* Native::webBrowser(const std::string& id) const {
 }
 
 bool Native::hasRoomForWebBrowser(const std::string& id) const {
-    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers;
+    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers || closedLongestAgo();
 }
 
 BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     if (auto* existing = webBrowser(id)) {
         return *existing;
     }
-    // Browser windows, unlike the library's page, offer the page's developer tools.
-    auto page = m_pageFactory ? m_pageFactory(id)
-                              : std::make_unique<BridgePage>(
-                                    *this, BridgePage::Options{.developerTools = true});
-    auto* model = new BrowserViewModel(*this, id, std::move(page), this);
+    std::erase_if(m_webBrowsers, [](const auto& entry) { return entry.second.isNull(); });
+    if (m_webBrowsers.size() >= kMaxWebBrowsers) {
+        if (auto* closed = closedLongestAgo()) {
+            releaseWebBrowser(*closed);
+        }
+    }
+    auto* model =
+        new BrowserViewModel(*this, id, m_pageFactory ? m_pageFactory(id) : nullptr, this);
     m_webBrowsers[id] = model;
     return *model;
+}
+
+BrowserViewModel* Native::closedLongestAgo() const {
+    BrowserViewModel* oldest = nullptr;
+    for (auto* model : webBrowsers()) {
+        if (!model->isWindowOpen() && (!oldest || model->closedOrder() < oldest->closedOrder())) {
+            oldest = model;
+        }
+    }
+    return oldest;
+}
+
+void Native::releaseWebBrowser(BrowserViewModel& model) {
+    const std::string id = model.id();
+    m_webBrowsers.erase(id);
+    if (m_browserShell) {
+        m_browserShell->releaseWindow(id);
+    }
+    // Now, so that nothing queued for the page reaches it; later only when the page's own
+    // message led here, as its page is then on the stack below.
+    if (std::ranges::find(m_dispatching, &model.page()) != m_dispatching.end()) {
+        model.deleteLater();
+    } else {
+        delete &model;
+    }
 }
 
 std::vector<BrowserViewModel*> Native::webBrowsers() const {

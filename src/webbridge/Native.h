@@ -100,15 +100,20 @@ public:
     // engine pages.
     void setBrowserPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
 
-    // The most browser windows pages may open: each keeps its page and window for the life of the
-    // bridge, and a page that opens windows without end would exhaust memory and descriptors.
+    // The most browser windows kept at once, open or closed: each holds a page and a window, and
+    // a page that opens windows without end would exhaust memory and descriptors. Past it a new
+    // id takes the place of the window closed longest ago; while all are open it gets none.
     static constexpr std::size_t kMaxWebBrowsers = 32;
 
     // The browser view models of the browser windows, by browser id: made on first request with
-    // this bridge and kept for the life of the bridge. The main window's is not among them.
+    // this bridge and kept while the bridge lives, also after their window closes, so that the
+    // id opens the same page again. The main window's is not among them.
     BrowserViewModel* webBrowser(const std::string& id) const;
-    // Whether the id has a model already or there is room for one more (see kMaxWebBrowsers).
+    // Whether the id has a model already or there is room for one more: fewer than
+    // kMaxWebBrowsers, or one whose window is closed.
     bool hasRoomForWebBrowser(const std::string& id) const;
+    // The id's model, made when it has none. When the table is full, the model whose window was
+    // closed longest ago is released first, with its page and the shell's window for its id.
     BrowserViewModel& ensureWebBrowser(const std::string& id);
     // Every browser view model of the table, in id order.
     std::vector<BrowserViewModel*> webBrowsers() const;
@@ -116,6 +121,9 @@ public:
 private:
     void runTable(BridgeNamespace space, const BridgeCall& call);
     void answerUnknown(const BridgeCall& call, const std::string& what);
+    // The model whose window was closed longest ago, or null when every window is open.
+    BrowserViewModel* closedLongestAgo() const;
+    void releaseWebBrowser(BrowserViewModel& model);
 
     std::map<BridgeNamespace, MethodTable> m_tables;
     TrustedOrigins m_trustedOrigins;
@@ -124,6 +132,8 @@ private:
     BrowserShell* m_browserShell = nullptr;
     PageFactory m_pageFactory;
     std::map<std::string, QPointer<BrowserViewModel>> m_webBrowsers;
+    // The pages whose messages are being dispatched, innermost last.
+    std::vector<JsPage*> m_dispatching;
 };
 
 // The bridge's own method tables, in table order; rows of other subsystems are added with

@@ -157,6 +157,60 @@ TEST_F(ShellWithPages, ClosingABrowserWindow_BlanksItsPageAndClearsItsSessionSto
     EXPECT_TRUE(evaluate(enginePage(*model), "sessionStorage.getItem('k')").isNull());
 }
 
+TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {
+    // One real page; the windows that fill the table around it have fakes.
+    native.setBrowserPageFactory([this](const std::string& id) -> std::unique_ptr<JsPage> {
+        if (id == "real") {
+            return std::make_unique<BridgePage>(native,
+                                                BridgePage::Options{.developerTools = true});
+        }
+        return std::make_unique<test::FakeJsPage>(
+            QUrl("https://service.test/" + QString::fromStdString(id)));
+    });
+    auto& app = makeDelegateWithPages();
+    const QUrl page = libraryUrl();
+    navigate(page.toString().toStdString(), "real");
+    QPointer<BrowserViewModel> model = native.webBrowser("real");
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(waitForPage(*model, page));
+    auto& bridgePage = static_cast<BridgePage&>(model->page());
+    bridgePage.openDeveloperTools();
+    QPointer<JsPage> jsPage = &bridgePage;
+    QPointer<QWebEnginePage> engine = bridgePage.enginePage();
+    QPointer<DragWebView> view = model->webView();
+    QPointer<QWebEngineView> tools = bridgePage.developerToolsWindow();
+    QPointer<QWidget> window = app.window("real");
+    ASSERT_TRUE(engine && view && tools && window);
+    window->close();
+    tools->close();
+    ASSERT_TRUE(waitForPage(*model, QUrl("about:blank")));
+
+    for (std::size_t i = 1; i < Native::kMaxWebBrowsers; ++i) {
+        navigate("https://service.test/w" + std::to_string(i), "w" + std::to_string(i));
+    }
+    ASSERT_TRUE(model);
+    navigate("https://service.test/new", "new");
+    EXPECT_EQ(native.webBrowser("real"), nullptr);
+    EXPECT_EQ(app.window("real"), nullptr);
+    test::drainAll();
+    EXPECT_FALSE(model);
+    EXPECT_FALSE(jsPage);
+    EXPECT_FALSE(engine);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(tools);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+
+    // Closed again, the new window gives way, and the id comes back with a page that works.
+    app.window("new")->close();
+    navigate(page.toString().toStdString(), "real");
+    auto* again = native.webBrowser("real");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitForPage(*again, page));
+    EXPECT_TRUE(app.window("real")->isVisible());
+    EXPECT_EQ(native.webBrowser("new"), nullptr);
+}
+
 TEST_F(ShellWithPages, SignOutMessage_ClosesTheAccountWindow) {
     auto& app = makeDelegateWithPages();
     navigate(libraryUrl().toString().toStdString(), "user");
@@ -349,7 +403,38 @@ TEST_F(ShellWithPages, BrowserWindowPage_InsertsAPictureIntoPowerPointAndHearsOk
     EXPECT_TRUE(platform.dialogs.alerts().empty());
 }
 
-TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
+// The engine drops input until the page has drawn a frame: waits for one.
+void waitForFrames(BrowserViewModel& model) {
+    DragWebView* view = model.webView();
+    EXPECT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    evaluate(enginePage(model),
+             "window.drawn = false;"
+             "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = true))");
+    EXPECT_TRUE(
+        test::waitFor([&] { return evaluate(enginePage(model), "window.drawn").toBool(); }));
+}
+
+// A right click beside the page's body, where the page's own switch does not reach, so that the
+// engine asks for its menu: the menu the view shows then, if any.
+QMenu* rightClickBesideTheBody(BrowserViewModel& model) {
+    DragWebView* view = model.webView();
+    waitForFrames(model);
+    EXPECT_TRUE(evaluate(enginePage(model),
+                         "document.elementFromPoint(4, 300) === document.documentElement")
+                    .toBool());
+    QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+    QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(4, 300));
+    EXPECT_TRUE(asked.count() == 1 || asked.wait(20000));
+    QCoreApplication::sendPostedEvents();
+    return view->findChild<QMenu*>();
+}
+
+void closeMenu(BrowserViewModel& model, QMenu* menu) {
+    menu->close();
+    EXPECT_TRUE(test::waitFor([&] { return model.webView()->findChild<QMenu*>() == nullptr; }));
+}
+
+TEST_F(ShellWithPages, EveryPagesContextMenuOffersTheInspectorExactlyWhileDebuggerIsTrue) {
     auto& app = makeDelegateWithPages();
     app.applicationDidFinishLaunching();
     auto& library = *app.rootViewModel().browserManager();
@@ -359,53 +444,86 @@ TEST_F(ShellWithPages, BrowserWindowPageOffersInspect_TheLibraryPageDoesNot) {
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(waitForPage(*browser, libraryUrl()));
 
-    // A right click in the page, once the page has heard it: the menu the view shows, if any.
-    const auto rightClick = [](BrowserViewModel& model) -> QMenu* {
-        DragWebView* view = model.webView();
-        EXPECT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
-        // The engine drops input until the page has drawn a frame: wait for one.
-        evaluate(enginePage(model),
-                 "window.menus = 0; window.drawn = false;"
-                 "addEventListener('contextmenu', () => ++window.menus, true);"
-                 "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = true))");
-        EXPECT_TRUE(test::waitFor(
-            [&] { return evaluate(enginePage(model), "window.drawn").toBool(); }));
-        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
-        EXPECT_TRUE(test::waitFor(
-            [&] { return evaluate(enginePage(model), "window.menus").toInt() == 1; }));
-        return view->findChild<QMenu*>();
-    };
+    for (const bool debugger : {false, true}) {
+        platform.settings.setBoolean("Debugger", debugger);
+        for (BrowserViewModel* model : {&library, browser}) {
+            SCOPED_TRACE(model->id() + (debugger ? ", Debugger true" : ", Debugger false"));
+            // Loaded again, so that what the end of loading does follows the setting.
+            QSignalSpy finished(&model->page(), &JsPage::loadFinished);
+            model->reload();
+            ASSERT_TRUE(finished.wait(20000));
+            auto& page = static_cast<BridgePage&>(model->page());
+            EXPECT_TRUE(page.offersDeveloperTools());
 
-    QMenu* menu = rightClick(*browser);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isVisible());
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions()[0]->text(), "Inspect");
-    auto& page = static_cast<BridgePage&>(browser->page());
-    EXPECT_EQ(page.developerToolsWindow(), nullptr);
+            QMenu* menu = rightClickBesideTheBody(*model);
+            if (!debugger) {
+                EXPECT_EQ(menu, nullptr);
+                continue;
+            }
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->isVisible());
+            QAction* inspect = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Inspect") {
+                    EXPECT_EQ(inspect, nullptr) << "one Inspect entry";
+                    inspect = action;
+                }
+            }
+            ASSERT_NE(inspect, nullptr);
+            // The engine's own entry, which needs the tools attached already, is not there.
+            EXPECT_FALSE(menu->actions().contains(
+                enginePage(*model)->action(QWebEnginePage::InspectElement)));
 
-    menu->actions()[0]->trigger();
-    menu->close();
-    QWebEngineView* tools = page.developerToolsWindow();
-    ASSERT_NE(tools, nullptr);
-    EXPECT_TRUE(tools->isWindow());
-    EXPECT_TRUE(tools->isVisible());
-    EXPECT_EQ(enginePage(*browser)->devToolsPage(), tools->page());
-    ASSERT_TRUE(test::waitFor([&] { return tools->page()->url().scheme() == "devtools"; }))
-        << tools->page()->url().toString().toStdString();
-    // Asked again, the same window comes back.
-    tools->close();
-    page.openDeveloperTools();
-    EXPECT_EQ(page.developerToolsWindow(), tools);
-    EXPECT_TRUE(tools->isVisible());
+            inspect->trigger();
+            closeMenu(*model, menu);
+            QWebEngineView* tools = page.developerToolsWindow();
+            ASSERT_NE(tools, nullptr);
+            EXPECT_TRUE(tools->isWindow());
+            EXPECT_TRUE(tools->isVisible());
+            EXPECT_NE(tools->window(), app.window(model->id()));
+            EXPECT_EQ(enginePage(*model)->devToolsPage(), tools->page());
+            ASSERT_TRUE(test::waitFor([&] { return tools->page()->url().scheme() == "devtools"; }))
+                << tools->page()->url().toString().toStdString();
+            // Asked again, the same window comes back.
+            tools->close();
+            page.openDeveloperTools();
+            EXPECT_EQ(page.developerToolsWindow(), tools);
+            EXPECT_TRUE(tools->isVisible());
+            tools->close();
+        }
+    }
+}
 
-    // The library's page: the click reaches the page, and no menu, no developer tools.
-    EXPECT_EQ(rightClick(library), nullptr);
-    auto& libraryPage = static_cast<BridgePage&>(library.page());
-    EXPECT_FALSE(libraryPage.offersDeveloperTools());
-    libraryPage.openDeveloperTools();
-    EXPECT_EQ(libraryPage.developerToolsWindow(), nullptr);
-    EXPECT_EQ(enginePage(library)->devToolsPage(), nullptr);
+TEST_F(ShellWithPages, APagesOwnContextMenuHandlerKeepsTheClickToItself) {
+    platform.settings.setBoolean("Debugger", true);
+    auto& app = makeDelegateWithPages();
+    navigate(libraryUrl().toString().toStdString(), "user");
+    auto* browser = native.webBrowser("user");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitForPage(*browser, libraryUrl()));
+    DragWebView* view = browser->webView();
+    waitForFrames(*browser);
+    evaluate(enginePage(*browser),
+             "window.own = 0;"
+             "window.ownMenu = e => { e.preventDefault(); ++window.own; };"
+             "document.addEventListener('contextmenu', window.ownMenu)");
+    QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+
+    QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
+    ASSERT_TRUE(
+        test::waitFor([&] { return evaluate(enginePage(*browser), "window.own").toInt() == 1; }));
+    EXPECT_EQ(view->findChild<QMenu*>(), nullptr);
+
+    // Without the handler the same click brings the menu; the engine asks once, for this one:
+    // it had not asked for the first.
+    evaluate(enginePage(*browser), "document.removeEventListener('contextmenu', window.ownMenu)");
+    QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(120, 200));
+    ASSERT_TRUE(asked.count() >= 1 || asked.wait(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_NE(view->findChild<QMenu*>(), nullptr);
+    EXPECT_EQ(evaluate(enginePage(*browser), "window.own").toInt(), 1);
+    static_cast<void>(app);
 }
 
 TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepTheirs) {
@@ -415,8 +533,9 @@ TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepT
     ASSERT_TRUE(waitForPage(library, libraryUrl()));
     DragWebView* view = library.webView();
     ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
-    evaluate(enginePage(library), "window.menus = 0;"
-                                  "addEventListener('contextmenu', () => ++window.menus, true)");
+    evaluate(enginePage(library),
+             "window.menus = 0;"
+             "addEventListener('contextmenu', () => ++window.menus, true)");
     // In the body's margin: the page's own switch does not reach there.
     const QPoint besideTheBody(4, 300);
     const auto rightClick = [&](int heard) {

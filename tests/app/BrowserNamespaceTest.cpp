@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "app/BrowserWindowFixture.h"
@@ -376,7 +379,7 @@ TEST_F(BrowserNamespace, AutoLayout_DocksTheKeyWindowAndTilesTheHostsWindows) {
     EXPECT_EQ(platform.dialogs.levelChanges().back(), platform::WindowLevel::floating);
 }
 
-TEST_F(BrowserNamespace, Open_MakesNoWindowPastTheWindowLimit) {
+TEST_F(BrowserNamespace, Open_MakesNoWindowPastTheWindowLimitWhileAllAreOpen) {
     auto& app = start();
     const std::string refused =
         R"(cb({"code":-1,"message":"failed to open url: too many browser windows are open.","traces":"","time":T}))";
@@ -410,6 +413,155 @@ TEST_F(BrowserNamespace, Open_MakesNoWindowPastTheWindowLimit) {
     post("browser.open", {{"id", "libraries"}, {"url", "https://service.test/home"}});
     EXPECT_EQ(lastAnswer(*library), kOk);
     EXPECT_EQ(library->loaded.back(), QUrl("https://service.test/home"));
+
+    // A closed window makes room for a new id: the one closed longest ago goes, with its window
+    // and page; one closed later stays, and its id opens its own page again.
+    QPointer<BrowserViewModel> five = native.webBrowser(id(5));
+    QPointer<BrowserViewModel> three = native.webBrowser(id(3));
+    QPointer<QWidget> fiveWindow = app.window(id(5));
+    QPointer<QWidget> threeWindow = app.window(id(3));
+    QPointer<JsPage> fivePage = pages[id(5)];
+    fiveWindow->close();
+    threeWindow->close();
+    post("browser.open", {{"id", over}, {"url", "https://service.test/over"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    ASSERT_NE(app.window(over), nullptr);
+    EXPECT_TRUE(app.window(over)->isVisible());
+    EXPECT_EQ(pages[over]->loaded, QList<QUrl>{QUrl("https://service.test/over")});
+    EXPECT_EQ(native.webBrowser(id(5)), nullptr);
+    EXPECT_EQ(app.window(id(5)), nullptr);
+    drainAll();
+    EXPECT_TRUE(five.isNull());
+    EXPECT_TRUE(fivePage.isNull());
+    EXPECT_TRUE(fiveWindow.isNull());
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+
+    post("browser.open", {{"id", id(3)}, {"url", "https://service.test/three"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(native.webBrowser(id(3)), three.data());
+    EXPECT_EQ(app.window(id(3)), threeWindow.data());
+    EXPECT_TRUE(threeWindow->isVisible());
+    EXPECT_EQ(pages[id(3)]->loaded.back(), QUrl("https://service.test/three"));
+
+    // All open again: the next new id is refused.
+    post("browser.open", {{"id", "one-more"}, {"url", "https://service.test/more"}});
+    EXPECT_EQ(lastAnswer(*library), refused);
+    drainAll();
+    EXPECT_EQ(native.webBrowser("one-more"), nullptr);
+    EXPECT_EQ(app.window("one-more"), nullptr);
+}
+
+// A page that opens one window per item, closing each before the next.
+TEST_F(BrowserNamespace, Open_WindowsOpenedAndClosedInTurnAllOpenAndTheirNumberStaysBounded) {
+    auto& app = start();
+    const auto id = [](std::size_t i) { return "item" + std::to_string(i); };
+    const auto url = [&](std::size_t i) { return "https://service.test/" + id(i); };
+    const auto browserWindows = [] {
+        std::size_t count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            count += qobject_cast<ScrollWindow*>(widget) != nullptr;
+        }
+        return count;
+    };
+    struct Opened {
+        QPointer<BrowserViewModel> model;
+        QPointer<JsPage> page;
+        QPointer<QWidget> window;
+    };
+    constexpr std::size_t kItems = 100;
+    std::vector<Opened> opened;
+    for (std::size_t i = 0; i < kItems; ++i) {
+        post("browser.open", {{"id", id(i)}, {"url", url(i)}});
+        ASSERT_EQ(lastAnswer(*library), kOk) << i;
+        ScrollWindow* window = app.window(id(i));
+        ASSERT_NE(window, nullptr) << i;
+        EXPECT_TRUE(window->isVisible()) << i;
+        EXPECT_EQ(pages[id(i)]->loaded, QList<QUrl>{QUrl(QString::fromStdString(url(i)))}) << i;
+        opened.push_back({native.webBrowser(id(i)), pages[id(i)], window});
+        window->close();
+        drainAll();
+        EXPECT_EQ(native.webBrowsers().size(), std::min(i + 1, Native::kMaxWebBrowsers)) << i;
+        EXPECT_EQ(browserWindows(), std::min(i + 1, Native::kMaxWebBrowsers)) << i;
+    }
+    // The last ones closed are kept; the others went with their windows and pages.
+    for (std::size_t i = 0; i < kItems; ++i) {
+        const bool kept = i >= kItems - Native::kMaxWebBrowsers;
+        EXPECT_EQ(!opened[i].model.isNull(), kept) << i;
+        EXPECT_EQ(!opened[i].page.isNull(), kept) << i;
+        EXPECT_EQ(!opened[i].window.isNull(), kept) << i;
+        EXPECT_EQ(native.webBrowser(id(i)) != nullptr, kept) << i;
+        EXPECT_EQ(app.window(id(i)) != nullptr, kept) << i;
+    }
+
+    // A kept id opens its own model and window again; a released one gets new ones that work.
+    const std::size_t last = kItems - 1;
+    post("browser.open", {{"id", id(last)}, {"url", url(last)}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(native.webBrowser(id(last)), opened[last].model.data());
+    EXPECT_EQ(app.window(id(last)), opened[last].window.data());
+    EXPECT_TRUE(opened[last].window->isVisible());
+    post("browser.open", {{"id", id(0)}, {"url", url(0)}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    ASSERT_NE(native.webBrowser(id(0)), nullptr);
+    ASSERT_NE(app.window(id(0)), nullptr);
+    EXPECT_TRUE(app.window(id(0))->isVisible());
+    EXPECT_EQ(pages[id(0)]->loaded, QList<QUrl>{QUrl(QString::fromStdString(url(0)))});
+    drainAll();
+    EXPECT_EQ(browserWindows(), Native::kMaxWebBrowsers);
+}
+
+// A page that records what is evaluated in it where the test can read it after the page is gone.
+class LoggedPage : public FakeJsPage {
+public:
+    using Log = std::map<std::string, QStringList>;
+    LoggedPage(const std::string& id, std::shared_ptr<Log> log)
+        : FakeJsPage(QUrl("https://service.test/" + QString::fromStdString(id))),
+          m_id(id),
+          m_log(std::move(log)) {}
+    void evaluateJavaScript(const QString& script, ErrorHandler onError) override {
+        (*m_log)[m_id].append(script);
+        FakeJsPage::evaluateJavaScript(script, std::move(onError));
+    }
+
+private:
+    std::string m_id;
+    std::shared_ptr<Log> m_log;
+};
+
+TEST_F(BrowserNamespace, ReleasedWindow_ItsPageGetsNoFurtherAnswerAndNoOtherPageGetsIt) {
+    auto& app = start();
+    const auto log = std::make_shared<LoggedPage::Log>();
+    auto& evaluated = *log;
+    native.setBrowserPageFactory([this, log](const std::string& id) {
+        auto page = std::make_unique<LoggedPage>(id, log);
+        pages[id] = page.get();
+        return page;
+    });
+    openBrowser("first", "https://service.test/first");
+    QPointer<JsPage> first = pages["first"];
+    for (std::size_t i = 1; i < Native::kMaxWebBrowsers; ++i) {
+        openBrowser("w" + std::to_string(i), "https://service.test/w");
+    }
+    ASSERT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+
+    // The first window's page asks, its window closes and a new id takes its place, all before
+    // the answer is on its way. The page still shows its document (its blank page has not come
+    // yet), so only its going can keep the answer away.
+    pages["first"]->post({{"method", "browser.getWindow"}, {"callback", "cb"}});
+    app.window("first")->close();
+    pages["first"]->setUrl(QUrl("https://service.test/first"));
+    library->post({{"method", "browser.open"},
+                   {"callback", "cb"},
+                   {"params", R"({"id":"new","url":"https://service.test/new"})"}});
+    EXPECT_EQ(native.webBrowser("first"), nullptr);
+    const auto before = evaluated["first"].join('\n').toStdString();
+    drainAll();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(evaluated["first"].join('\n').toStdString(), before);
+    EXPECT_EQ(evaluated["new"].join('\n').toStdString(), "");
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    ASSERT_NE(app.window("new"), nullptr);
+    EXPECT_TRUE(app.window("new")->isVisible());
 }
 
 TEST_F(BrowserNamespace, AddWindowCommand_RefusesNewCommandsPastTheLimitOfTheWindow) {

@@ -1,8 +1,15 @@
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include "support/Contrast.h"
@@ -86,6 +93,43 @@ TEST(Palette, GradientRunsFromBottomTrailingToTopLeading) {
     const QLinearGradient rtl = accentGradient.resolve(rect, Appearance::dark, Qt::RightToLeft);
     EXPECT_EQ(rtl.start(), rect.bottomLeft());
     EXPECT_EQ(rtl.stops().front().second, AccentColor.resolve(Appearance::dark));
+}
+
+// The strongest contrast any pixel of the row has with the menu's ground.
+double strongestContrast(const QImage& image, const QRect& row, const QColor& ground) {
+    double strongest = 1.0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) {
+            strongest = std::max(strongest, test::contrastRatio(image.pixelColor(x, y), ground));
+        }
+    }
+    return strongest;
+}
+
+TEST(Palette, ADisabledMenuEntryIsDimmerThanAnEnabledOneInBothAppearances) {
+    const auto style = std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto appearance : both) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        QMenu menu;
+        menu.setStyle(style.get());
+        menu.setPalette(qtPalette(appearance));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(13);
+        menu.setFont(font);
+        // The same text in both rows, so that only the state tells them apart.
+        QAction* disabledEntry = menu.addAction(QStringLiteral("Back"));
+        disabledEntry->setEnabled(false);
+        QAction* enabledEntry = menu.addAction(QStringLiteral("Back"));
+        menu.ensurePolished();
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const QColor ground = qtPalette(appearance).color(QPalette::Window);
+        const double disabled =
+            strongestContrast(image, menu.actionGeometry(disabledEntry), ground);
+        const double enabled = strongestContrast(image, menu.actionGeometry(enabledEntry), ground);
+        EXPECT_LT(disabled, enabled);
+        EXPECT_GT(disabled, 1.5) << "still legible";
+    }
 }
 
 TEST(ThemeSwitch, SwitchingReResolvesColoursAndRepaintsWidgets) {

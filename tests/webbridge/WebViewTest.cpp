@@ -1,4 +1,9 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -6,6 +11,8 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWindow>
 
 #include "webbridge/BridgePage.h"
 #include "client/ContentFetcher.h"
@@ -145,6 +152,54 @@ TEST_F(WebFixture, DebuggerSwitchesTheContextMenu) {
     platform.settings.setBoolean("Debugger", true);
     EXPECT_TRUE(loadAndWait(service.url("/start")));
     EXPECT_EQ(evaluate(enginePage(), attribute).toString(), "null");
+}
+
+TEST_F(WebFixture, DeveloperToolsWindow_ClosesWithCtrlWItsOwnCloseButtonAndTheWindowManager) {
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    BridgePage page(native, BridgePage::Options{.developerTools = true});
+    QSignalSpy finished(&page, &JsPage::loadFinished);
+    page.load(service.url("/start"));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+
+    struct Case {
+        const char* how;
+        std::function<void(QWebEngineView&)> close;
+    };
+    const std::vector<Case> cases{
+        // Where the keyboard is while the tools are used: in their page.
+        {"Ctrl+W",
+         [](QWebEngineView& tools) {
+             QApplication::setActiveWindow(&tools);
+             QTest::keyClick(tools.focusProxy(), Qt::Key_W, Qt::ControlModifier);
+         }},
+        // What the close button in the tools' own tool bar calls.
+        {"the tools' close button",
+         [](QWebEngineView& tools) {
+             tools.page()->runJavaScript("InspectorFrontendHost.closeWindow()");
+         }},
+        // What the window manager's close button sends.
+        {"the window manager",
+         [](QWebEngineView& tools) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(tools.windowHandle(), &close);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        page.openDeveloperTools();
+        QWebEngineView* tools = page.developerToolsWindow();
+        ASSERT_NE(tools, nullptr);
+        ASSERT_TRUE(tools->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return tools->focusProxy() &&
+                       evaluate(tools->page(), "typeof InspectorFrontendHost.closeWindow")
+                               .toString() == "function";
+            },
+            kWaitMs));
+        c.close(*tools);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tools->isVisible(); }, kWaitMs));
+    }
 }
 
 TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {
