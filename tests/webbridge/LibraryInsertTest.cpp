@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,6 @@
 
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
-#include "webbridge/Native.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "host/ShellActions.h"
@@ -17,6 +17,7 @@
 #include "platform/StandardPaths.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -444,6 +445,66 @@ TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
         while (platform.dialogs.answerHeldAlert(3)) {
         }
     }
+}
+
+// Sends one insert of the request body's params from the page.
+void insertFrom(Native& native, test::FakeJsPage& page, const std::string& method,
+                const std::string& params, const std::string& callback) {
+    native.dispatch(&page,
+                    json::Json{{"method", method}, {"params", params}, {"callback", callback}},
+                    "libraries");
+}
+
+// With no host chosen, inserts that ask the same question while it is up each get their own save
+// offer once the user has agreed: no file is lost.
+TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
+    test::StandIn standIn;
+    const std::vector<std::string> decks{"A", "B", "C"};
+    for (const auto& deck : decks) {
+        standIn.serveFile("/files/Deck" + deck + ".pptx", FileReply{"deck " + deck});
+    }
+    test::TestPlatform platform;
+    platform.chooseHost("none");
+    CurrentKindRestored restored;
+    setCurrentApplicationKind(ApplicationKind::none);
+    RecordingShell shell;
+    ScopedShellActions scope(&shell);
+    QTemporaryDir saved;
+    std::vector<std::filesystem::path> targets;
+    for (const auto& deck : decks) {
+        targets.push_back(std::filesystem::path(saved.path().toStdString()) /
+                          ("Kept" + deck + ".pptx"));
+        platform.dialogs.answerSavePanel(targets.back().string());
+    }
+    platform.dialogs.holdAlerts(true);
+
+    Native native;
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    for (const auto& deck : decks) {
+        insertFrom(native, page, "libraries.addPresentation",
+                   R"({"id":")" + deck + R"(","url":")" + standIn.origin() + "/files/Deck" + deck +
+                       R"(.pptx"})",
+                   "cb");
+    }
+    settle();
+    // The first insert's reminder is up; the other two ask the same and wait together.
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+    EXPECT_EQ(platform.dialogs.waitingAlerts(), 1u);
+    while (platform.dialogs.answerHeldAlert(1)) {
+    }
+    settle();
+
+    EXPECT_EQ(platform.dialogs.alerts().size(), 2u);
+    EXPECT_EQ(platform.dialogs.savePanels().size(), 3u);
+    std::vector<std::string> kept;
+    for (const auto& target : targets) {
+        kept.push_back(readFile(target));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"deck A", "deck B", "deck C"}));
+    EXPECT_TRUE(page.scripts.isEmpty());
+    EXPECT_TRUE(platform.scripts.executed().empty());
 }
 
 }  // namespace
