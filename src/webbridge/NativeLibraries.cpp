@@ -21,7 +21,8 @@
 // presentation. Each insert decodes its record on the GUI thread, fetches the item's file into the
 // temporary directory, and once the fetch has completed, back on the GUI thread, has the chosen
 // host prepare for the file and insert it, and answers the page. With no host chosen the
-// preparation offers to save the file instead, and the page gets no answer.
+// preparation offers to save the file instead, and the page gets no answer. When the preparation
+// asks the user, the insert goes on once the user has answered.
 //
 // A page may have at most kMaxInsertsInFlight inserts fetching or waiting for the host at a time;
 // past that an insert is answered with its failure text at once, so that a page cannot pile up
@@ -58,21 +59,21 @@ Inserter hostInserter(HostInsert insert) {
             answerFailure(call, failure);
             return;
         }
-        const auto kind = currentApplicationKind();
-        const auto& host = hostObject(kind);
+        const AppleScriptBase* host = &hostObject(currentApplicationKind());
         const std::string file = outcome.file.string();
-        if (!host.prepareDownloadedFile(file)) {
-            // With no host the user has been offered to save the file; nothing to answer.
-            if (kind != ApplicationKind::none) {
+        host->prepareDownloadedFile(file, [=](bool ready) {
+            if (!ready) {
+                // Looked at now: saving the file through the alert made "no host" the chosen
+                // host. With no host the user has been offered to save it; nothing to answer.
+                if (currentApplicationKind() != ApplicationKind::none) {
+                    answerFailure(call, failure);
+                }
+            } else if (insert(*host, file)) {
+                answerDone(call);
+            } else {
                 answerFailure(call, failure);
             }
-            return;
-        }
-        if (insert(host, file)) {
-            answerDone(call);
-        } else {
-            answerFailure(call, failure);
-        }
+        });
     };
 }
 
@@ -82,19 +83,19 @@ void applyColorScheme(const BridgeCall& call, const FetchOutcome& outcome,
         answerFailure(call, failure);
         return;
     }
-    const auto kind = currentApplicationKind();
-    if (!hostObject(kind).ensurePowerPoint()) {
-        // With no host or Keynote chosen the check has shown its alert; nothing to answer.
-        if (kind == ApplicationKind::powerPoint) {
+    const std::string file = outcome.file.string();
+    hostObject(currentApplicationKind()).ensurePowerPoint([=](bool ready) {
+        if (!ready) {
+            // With no host or Keynote chosen the check has shown its alert; nothing to answer.
+            if (currentApplicationKind() == ApplicationKind::powerPoint) {
+                answerFailure(call, failure);
+            }
+        } else if (PowerPoint::shared().applyColorScheme(file)) {
+            answerDone(call);
+        } else {
             answerFailure(call, failure);
         }
-        return;
-    }
-    if (PowerPoint::shared().applyColorScheme(outcome.file.string())) {
-        answerDone(call);
-    } else {
-        answerFailure(call, failure);
-    }
+    });
 }
 
 // Fetches the record's file and hands it to the inserter on the GUI thread.

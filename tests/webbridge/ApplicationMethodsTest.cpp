@@ -10,11 +10,11 @@
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
 #include "bridge/LogCapture.h"
-#include "webbridge/Native.h"
 #include "host/ApplicationKind.h"
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -668,6 +668,64 @@ TEST(ApplicationMethods, ListsOfAFailedScriptAreAnsweredWithoutBody) {
             EXPECT_EQ(platform.scripts.executed().size(), installed ? 1u : 0u);
             EXPECT_EQ(answers, std::vector<std::string>{"cb(" + kNoBody + ")"});
         }
+    }
+}
+
+// Whether PowerPoint is ready is answered once the user has answered the check's alert, never
+// while it is up, with what the check concluded for that answer.
+TEST(ApplicationMethods, ThePowerPointCheckIsAnsweredAfterTheUserAnsweredItsAlert) {
+    const std::string supported = "cb(" + ok(R"({"IsSupport":true})") + ")";
+    const std::string unsupported = "cb(" + ok(R"({"IsSupport":false})") + ")";
+    struct Case {
+        const char* name;
+        ApplicationKind host;
+        bool powerPointInstalled;
+        bool scriptsRun;
+        std::optional<int> button;  // none: closed without one; no alert when the answer is true
+        std::string answer;
+    };
+    using enum ApplicationKind;
+    const std::vector<Case> cases{
+        {"ready: no alert", powerPoint, true, true, std::nullopt, supported},
+        {"no host: settings", none, true, true, 1, unsupported},
+        {"no host: cancel", none, true, true, 2, unsupported},
+        {"Keynote chosen: settings", keynote, true, true, 1, unsupported},
+        {"Keynote chosen: cancel", keynote, true, true, 2, unsupported},
+        {"PowerPoint missing: settings", powerPoint, false, true, 1, unsupported},
+        {"PowerPoint missing: store", powerPoint, false, true, 2, unsupported},
+        {"PowerPoint missing: cancel", powerPoint, false, true, 3, unsupported},
+        {"PowerPoint missing: closed", powerPoint, false, true, std::nullopt, unsupported},
+        {"no script runner: OK", powerPoint, true, false, 1, unsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost(std::string(rawValue(c.host)));
+        test::ScopedCurrentKind current(c.host);
+        if (c.powerPointInstalled) {
+            platform.installPowerPoint();
+        }
+        platform.scripts.setCanRun(c.scriptsRun);
+        platform.dialogs.holdAlerts(true);
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        native.dispatch(&page,
+                        {{"method", "application.checkChoicedApplicationKind"}, {"callback", "cb"}},
+                        "libraries");
+        test::drainMainQueue();
+        const bool asked = c.answer == unsupported;
+        EXPECT_EQ(platform.dialogs.alerts().size(), asked ? 1u : 0u);
+        if (asked) {
+            EXPECT_TRUE(page.scripts.isEmpty());
+            ASSERT_TRUE(platform.dialogs.answerHeldAlert(c.button));
+            test::drainMainQueue();
+        }
+        bool inRange = false;
+        EXPECT_EQ(test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange),
+                  std::vector<std::string>{c.answer});
+        EXPECT_EQ(platform.workspace.urls().size(),
+                  c.button == 2 && !c.powerPointInstalled ? 1u : 0u);
     }
 }
 

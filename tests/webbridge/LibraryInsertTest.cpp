@@ -455,6 +455,11 @@ void insertFrom(Native& native, test::FakeJsPage& page, const std::string& metho
                     "libraries");
 }
 
+std::vector<std::string> answersOf(const test::FakeJsPage& page) {
+    bool inRange = false;
+    return test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
+}
+
 // With no host chosen, inserts that ask the same question while it is up each get their own save
 // offer once the user has agreed: no file is lost.
 TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
@@ -505,6 +510,78 @@ TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
     EXPECT_EQ(kept, (std::vector<std::string>{"deck A", "deck B", "deck C"}));
     EXPECT_TRUE(page.scripts.isEmpty());
     EXPECT_TRUE(platform.scripts.executed().empty());
+}
+
+// The page hears of an insert whose host is not ready only once the user has answered the
+// alert, and hears what that answer means: nothing once the file was saved instead (no host is
+// chosen then) or the colour scheme's alert was for another host, else the row's failure.
+TEST(LibraryInsert, ThePageIsAnsweredAfterTheUserAnsweredTheAlert) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Deck.pptx", FileReply{"a deck"});
+    standIn.serveFile("/themes/Blue.thmx", FileReply{colorSchemeFile()});
+    const std::string deck = R"({"id":"t1","url":")" + standIn.origin() + R"(/files/Deck.pptx"})";
+    const std::string scheme =
+        R"({"id":"c1","url":")" + standIn.origin() + R"(/themes/Blue.thmx"})";
+    using enum ApplicationKind;
+    const auto templateFailure = "cb(" + failure("file to open template with id t1") + ")";
+    const auto colorFailure = "cb(" + failure("file to apply color with id c1") + ")";
+    struct Case {
+        const char* name;
+        const char* method;
+        const std::string& params;
+        ApplicationKind host;
+        std::optional<int> button;
+        std::optional<std::string> answer;  // none: no answer at all
+        std::size_t savePanels;
+    };
+    const std::vector<Case> cases{
+        {"host missing: save instead", "libraries.addPresentation", deck, powerPoint, 1,
+         std::nullopt, 1},
+        {"host missing: settings", "libraries.addPresentation", deck, powerPoint, 2,
+         templateFailure, 0},
+        {"host missing: store", "libraries.addPresentation", deck, keynote, 3, templateFailure, 0},
+        {"host missing: cancel", "libraries.addPresentation", deck, powerPoint, 4, templateFailure,
+         0},
+        {"host missing: closed", "libraries.addPresentation", deck, powerPoint, std::nullopt,
+         templateFailure, 0},
+        {"no host: save", "libraries.addPresentation", deck, none, 1, std::nullopt, 1},
+        {"no host: settings", "libraries.addPresentation", deck, none, 2, std::nullopt, 0},
+        {"no host: cancel", "libraries.addPresentation", deck, none, 3, std::nullopt, 0},
+        {"colour scheme, PowerPoint missing: settings", "libraries.applyColorScheme", scheme,
+         powerPoint, 1, colorFailure, 0},
+        {"colour scheme, PowerPoint missing: store", "libraries.applyColorScheme", scheme,
+         powerPoint, 2, colorFailure, 0},
+        {"colour scheme, PowerPoint missing: cancel", "libraries.applyColorScheme", scheme,
+         powerPoint, 3, colorFailure, 0},
+        {"colour scheme, Keynote chosen: cancel", "libraries.applyColorScheme", scheme, keynote, 3,
+         std::nullopt, 0},
+    };
+    CurrentKindRestored restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost(std::string(rawValue(c.host)));
+        setCurrentApplicationKind(c.host);
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        QTemporaryDir saved;
+        platform.dialogs.answerSavePanel(saved.filePath("Kept.pptx").toStdString());
+        platform.dialogs.holdAlerts(true);
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        insertFrom(native, page, c.method, c.params, "cb");
+        settle();
+        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_TRUE(page.scripts.isEmpty());
+
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(c.button));
+        test::drainMainQueue();
+        EXPECT_EQ(answersOf(page),
+                  c.answer ? std::vector<std::string>{*c.answer} : std::vector<std::string>{});
+        EXPECT_EQ(platform.dialogs.savePanels().size(), c.savePanels);
+        EXPECT_TRUE(platform.scripts.executed().empty());
+    }
 }
 
 }  // namespace
