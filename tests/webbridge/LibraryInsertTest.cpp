@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
@@ -381,72 +382,6 @@ TEST(LibraryInsert, TwoRequestsForOneItemEachInsertAndAnswerOnce) {
     EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), 2u);
 }
 
-// A page can ask for inserts faster than they finish: past the cap an insert is answered with its
-// failure at once, and those in flight, all without a host, bring up one alert at a time.
-TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
-    test::StandIn standIn;
-    standIn.serveFile("/files/Picture.png", FileReply{pngBytes()});
-    const std::string insert =
-        R"({"id":"p1","url":")" + standIn.origin() + R"(/files/Picture.png"})";
-    const auto cap = static_cast<std::size_t>(kMaxInsertsInFlight);
-    struct Case {
-        const char* name;
-        std::size_t inserts;
-        std::size_t answeredAtOnce;
-    };
-    const std::vector<Case> cases{
-        {"just under the cap", cap - 1, 0},
-        {"at the cap", cap, 0},
-        {"just over the cap", cap + 1, 1},
-        {"three thousand", 3000, 3000 - cap},
-    };
-    CurrentKindRestored restored;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestPlatform platform;
-        platform.chooseHost("none");
-        setCurrentApplicationKind(ApplicationKind::none);
-        platform.dialogs.holdAlerts(true);
-        Native native;
-        test::FakeJsPage page;
-        native.trustedOrigins().trust(page.url());
-        for (std::size_t i = 0; i < c.inserts; ++i) {
-            native.dispatch(
-                &page,
-                json::Json{
-                    {"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
-                "libraries");
-        }
-        // Counted before any fetch could finish (those end on this thread): only the inserts past
-        // the cap are answered, no host being chosen.
-        test::drainMainQueue();
-        bool inRange = false;
-        const auto atOnce = test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
-        ASSERT_EQ(atOnce.size(), c.answeredAtOnce);
-        for (const auto& answer : atOnce) {
-            EXPECT_EQ(answer, "cb(" + failure("file to add picture with id: p1") + ")");
-        }
-        settle();
-        // No host: every insert in flight asks the same question, so one is up and one waits.
-        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
-        EXPECT_LE(platform.dialogs.waitingAlerts(), 1u);
-        while (platform.dialogs.answerHeldAlert(3)) {
-        }
-        EXPECT_EQ(platform.dialogs.mostAlertsAtOnce(), 1);
-        // The slots are free again: the next insert is not refused.
-        const auto before = page.scripts.size();
-        native.dispatch(
-            &page,
-            json::Json{{"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
-            "libraries");
-        test::drainMainQueue();
-        EXPECT_EQ(page.scripts.size(), before);
-        settle();
-        while (platform.dialogs.answerHeldAlert(3)) {
-        }
-    }
-}
-
 // Sends one insert of the request body's params from the page.
 void insertFrom(Native& native, test::FakeJsPage& page, const std::string& method,
                 const std::string& params, const std::string& callback) {
@@ -458,6 +393,146 @@ void insertFrom(Native& native, test::FakeJsPage& page, const std::string& metho
 std::vector<std::string> answersOf(const test::FakeJsPage& page) {
     bool inRange = false;
     return test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
+}
+
+const std::string kTooManyWaiting = "failed to insert: too many inserts are waiting.";
+
+// Answers every alert with the button until none comes up any more, letting the inserts that
+// were waiting fetch their files meanwhile.
+void answerAlertsUntilDone(test::ScriptedDialogs& dialogs, int button) {
+    for (;;) {
+        settle();
+        if (!dialogs.answerHeldAlert(button)) {
+            break;
+        }
+        while (dialogs.answerHeldAlert(button)) {
+        }
+    }
+}
+
+// A page can ask for inserts faster than they finish: kMaxInsertsInFlight fetch or wait for the
+// user at a time, kMaxInsertsWaiting more wait their turn, and only past those is an insert
+// answered at once, with a text that says why. Without a host every insert in flight asks the same
+// question, so one alert is up and one waits.
+TEST(LibraryInsert, InsertsWaitTheirTurnUpToABound) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Picture.png", FileReply{pngBytes()});
+    const std::string insert =
+        R"({"id":"p1","url":")" + standIn.origin() + R"(/files/Picture.png"})";
+    const auto cap = static_cast<std::size_t>(kMaxInsertsInFlight);
+    const auto bound = kMaxInsertsWaiting;
+    struct Case {
+        const char* name;
+        std::size_t inserts;
+        std::size_t refused;
+    };
+    const std::vector<Case> cases{
+        {"just under the cap in flight", cap - 1, 0},
+        {"at the cap in flight", cap, 0},
+        {"just over the cap in flight: one waits", cap + 1, 0},
+        {"just under the waiting bound", cap + bound - 1, 0},
+        {"at the waiting bound", cap + bound, 0},
+        {"just over the waiting bound", cap + bound + 1, 1},
+        {"three thousand", 3000, 3000 - cap - bound},
+    };
+    CurrentKindRestored restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost("none");
+        setCurrentApplicationKind(ApplicationKind::none);
+        platform.dialogs.holdAlerts(true);
+        standIn.clearRequests();
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        for (std::size_t i = 0; i < c.inserts; ++i) {
+            insertFrom(native, page, "libraries.addPicture", insert, "cb");
+        }
+        // Only the refused are answered: without a host the others get no answer.
+        test::drainMainQueue();
+        const auto atOnce = answersOf(page);
+        ASSERT_EQ(atOnce.size(), c.refused);
+        for (const auto& answer : atOnce) {
+            EXPECT_EQ(answer, "cb(" + failure(kTooManyWaiting) + ")");
+        }
+        // Those in flight have fetched and wait for the user; the others have not started.
+        settle();
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), std::min(c.inserts, cap));
+        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_LE(platform.dialogs.waitingAlerts(), 1u);
+
+        // As the user answers, the waiting inserts take their turns, and every one is fetched.
+        answerAlertsUntilDone(platform.dialogs, 3);
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), c.inserts - c.refused);
+        EXPECT_EQ(platform.dialogs.mostAlertsAtOnce(), 1);
+        EXPECT_EQ(answersOf(page).size(), c.refused);
+
+        // The turns are free again: the next insert is not refused.
+        insertFrom(native, page, "libraries.addPicture", insert, "cb");
+        answerAlertsUntilDone(platform.dialogs, 3);
+        EXPECT_EQ(answersOf(page).size(), c.refused);
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), c.inserts - c.refused + 1);
+    }
+}
+
+// Inserts past those in flight are not lost: each is fetched in its turn, in the order the page
+// asked, inserted and answered. Each file is held at the stand-in until the one before has been
+// answered, so the order of the fetches shows the order of the turns.
+TEST(LibraryInsert, InsertsPastThoseInFlightAreAllDoneInOrder) {
+    test::StandIn standIn;
+    CurrentKindRestored restored;
+    for (const std::size_t count : {std::size_t{20}, std::size_t{100}}) {
+        SCOPED_TRACE(count);
+        test::TestPlatform platform;
+        platform.chooseHost("powerPoint");
+        setCurrentApplicationKind(ApplicationKind::powerPoint);
+        platform.installPowerPoint();
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < count; ++i) {
+            paths.push_back("/files/Picture" + std::to_string(i) + ".png");
+            standIn.serveFile(paths.back(), FileReply{pngBytes()});
+            standIn.holdRequests(paths.back());
+            platform.scripts.answerText("true");
+        }
+        standIn.clearRequests();
+
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        for (std::size_t i = 0; i < count; ++i) {
+            insertFrom(native, page, "libraries.addPicture",
+                       R"({"id":"p)" + std::to_string(i) + R"(","url":")" + standIn.origin() +
+                           paths[i] + R"("})",
+                       "cb" + std::to_string(i));
+        }
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(standIn.waitForHeld(paths[i], 1, 15s)) << i;
+            standIn.releaseHeld(paths[i]);
+            expected.push_back("cb" + std::to_string(i) + "(" + kOk + ")");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return static_cast<std::size_t>(page.scripts.size()) > i; }, 15000))
+                << i;
+        }
+        settle();
+        EXPECT_EQ(answersOf(page), expected);
+        EXPECT_EQ(platform.scripts.executed().size(), count);
+
+        // Those in flight from the start were fetched together; every later one in its turn.
+        std::vector<std::size_t> fetched;
+        for (const auto& request : standIn.requests()) {
+            fetched.push_back(static_cast<std::size_t>(
+                std::find(paths.begin(), paths.end(), request.path) - paths.begin()));
+        }
+        ASSERT_EQ(fetched.size(), count);
+        std::vector<std::size_t> later;
+        std::copy_if(fetched.begin(), fetched.end(), std::back_inserter(later), [](std::size_t i) {
+            return i >= static_cast<std::size_t>(kMaxInsertsInFlight);
+        });
+        EXPECT_TRUE(std::is_sorted(later.begin(), later.end()));
+        EXPECT_EQ(later.size(), count - static_cast<std::size_t>(kMaxInsertsInFlight));
+    }
 }
 
 // With no host chosen, inserts that ask the same question while it is up each get their own save
