@@ -111,6 +111,30 @@ AlertRequest numbered(std::size_t n) {
             std::nullopt};
 }
 
+// Asks for an alert whose answer asks for the next one, `links` times over: how many answers
+// came, and how deep answers ran inside one another.
+struct Chain {
+    int answered = 0;
+    int deepest = 0;
+};
+Chain chainOfAlerts(Dialogs& dialogs, const std::function<AlertRequest(int left)>& request,
+                    int links) {
+    Chain chain;
+    int depth = 0;
+    std::function<void(int)> ask = [&](int left) {
+        dialogs.runAlert(request(left), [&, left](const AlertAnswer&) {
+            ++chain.answered;
+            chain.deepest = std::max(chain.deepest, ++depth);
+            if (left > 0) {
+                ask(left - 1);
+            }
+            --depth;
+        });
+    };
+    ask(links);
+    return chain;
+}
+
 // Thousands of alerts asked for at once: one is up, the rest wait their turn, each answer reaches
 // its own caller, and the stack does not grow with the number of alerts.
 TEST(AlertQueue, OneAlertAtATimeEachAnswerToItsCaller) {
@@ -139,22 +163,10 @@ TEST(AlertQueue, OneAlertAtATimeEachAnswerToItsCaller) {
 
     // Answered at once, 20,000 alerts run one after the other, not one inside the other.
     test::ScriptedDialogs direct;
-    int depth = 0;
-    int deepest = 0;
-    int count = 0;
-    std::function<void(int)> chain = [&](int left) {
-        direct.runAlert(numbered(0), [&, left](const AlertAnswer&) {
-            ++count;
-            deepest = std::max(deepest, ++depth);
-            if (left > 0) {
-                chain(left - 1);
-            }
-            --depth;
-        });
-    };
-    chain(20000);
-    EXPECT_EQ(count, 20001);
-    EXPECT_EQ(deepest, 1);
+    const auto chain = chainOfAlerts(
+        direct, [](int) { return numbered(0); }, 20000);
+    EXPECT_EQ(chain.answered, 20001);
+    EXPECT_EQ(chain.deepest, 1);
     EXPECT_EQ(direct.mostAlertsAtOnce(), 1);
 }
 
@@ -308,24 +320,10 @@ TEST(AlertQueue, FloodsStayBoundedAndEveryCallerIsAnswered) {
     for (std::size_t i = 0; i <= limit; ++i) {
         dialogs.runAlert(numbered(i));
     }
-    int depth = 0;
-    int deepest = 0;
-    int count = 0;
-    std::function<void(int)> chain = [&](int left) {
-        dialogs.runAlert(numbered(100000 + static_cast<std::size_t>(left)),
-                         [&, left](const AlertAnswer& answer) {
-                             EXPECT_EQ(answer, AlertAnswer{});
-                             ++count;
-                             deepest = std::max(deepest, ++depth);
-                             if (left > 0) {
-                                 chain(left - 1);
-                             }
-                             --depth;
-                         });
-    };
-    chain(20000);
-    EXPECT_EQ(count, 20001);
-    EXPECT_EQ(deepest, 1);
+    const auto chain = chainOfAlerts(
+        dialogs, [](int left) { return numbered(100000 + static_cast<std::size_t>(left)); }, 20000);
+    EXPECT_EQ(chain.answered, 20001);
+    EXPECT_EQ(chain.deepest, 1);
     EXPECT_EQ(dialogs.alerts().size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
+#include "webbridge/HeldAlert.h"
 #include "webbridge/Native.h"
 
 namespace orvane {
@@ -676,56 +677,36 @@ TEST(ApplicationMethods, ListsOfAFailedScriptAreAnsweredWithoutBody) {
 TEST(ApplicationMethods, ThePowerPointCheckIsAnsweredAfterTheUserAnsweredItsAlert) {
     const std::string supported = "cb(" + ok(R"({"IsSupport":true})") + ")";
     const std::string unsupported = "cb(" + ok(R"({"IsSupport":false})") + ")";
+    const json::Json check{{"method", "application.checkChoicedApplicationKind"},
+                           {"callback", "cb"}};
     struct Case {
         const char* name;
-        ApplicationKind host;
-        bool powerPointInstalled;
-        bool scriptsRun;
-        std::optional<int> button;  // none: closed without one; no alert when the answer is true
+        test::HeldAlertRequest request;
+        std::optional<int> button;  // none: closed without one, or no alert
+        std::size_t alerts;
         std::string answer;
+        std::size_t storePages;
     };
     using enum ApplicationKind;
     const std::vector<Case> cases{
-        {"ready: no alert", powerPoint, true, true, std::nullopt, supported},
-        {"no host: settings", none, true, true, 1, unsupported},
-        {"no host: cancel", none, true, true, 2, unsupported},
-        {"Keynote chosen: settings", keynote, true, true, 1, unsupported},
-        {"Keynote chosen: cancel", keynote, true, true, 2, unsupported},
-        {"PowerPoint missing: settings", powerPoint, false, true, 1, unsupported},
-        {"PowerPoint missing: store", powerPoint, false, true, 2, unsupported},
-        {"PowerPoint missing: cancel", powerPoint, false, true, 3, unsupported},
-        {"PowerPoint missing: closed", powerPoint, false, true, std::nullopt, unsupported},
-        {"no script runner: OK", powerPoint, true, false, 1, unsupported},
+        {"ready: no alert", {check, powerPoint}, std::nullopt, 0, supported, 0},
+        {"no host: settings", {check, none}, 1, 1, unsupported, 0},
+        {"no host: cancel", {check, none}, 2, 1, unsupported, 0},
+        {"Keynote chosen: settings", {check, keynote}, 1, 1, unsupported, 0},
+        {"Keynote chosen: cancel", {check, keynote}, 2, 1, unsupported, 0},
+        {"PowerPoint missing: settings", {check, powerPoint, false}, 1, 1, unsupported, 0},
+        {"PowerPoint missing: store", {check, powerPoint, false}, 2, 1, unsupported, 1},
+        {"PowerPoint missing: cancel", {check, powerPoint, false}, 3, 1, unsupported, 0},
+        {"PowerPoint missing: closed", {check, powerPoint, false}, std::nullopt, 1, unsupported, 0},
+        {"no script runner: OK", {check, powerPoint, true, false}, 1, 1, unsupported, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestPlatform platform;
-        platform.chooseHost(std::string(rawValue(c.host)));
-        test::ScopedCurrentKind current(c.host);
-        if (c.powerPointInstalled) {
-            platform.installPowerPoint();
-        }
-        platform.scripts.setCanRun(c.scriptsRun);
-        platform.dialogs.holdAlerts(true);
-        Native native;
-        test::FakeJsPage page;
-        native.trustedOrigins().trust(page.url());
-        native.dispatch(&page,
-                        {{"method", "application.checkChoicedApplicationKind"}, {"callback", "cb"}},
-                        "libraries");
-        test::drainMainQueue();
-        const bool asked = c.answer == unsupported;
-        EXPECT_EQ(platform.dialogs.alerts().size(), asked ? 1u : 0u);
-        if (asked) {
-            EXPECT_TRUE(page.scripts.isEmpty());
-            ASSERT_TRUE(platform.dialogs.answerHeldAlert(c.button));
-            test::drainMainQueue();
-        }
-        bool inRange = false;
-        EXPECT_EQ(test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange),
-                  std::vector<std::string>{c.answer});
-        EXPECT_EQ(platform.workspace.urls().size(),
-                  c.button == 2 && !c.powerPointInstalled ? 1u : 0u);
+        const auto outcome = test::sendAndAnswer(c.request, c.button);
+        EXPECT_EQ(outcome.alerts, c.alerts);
+        EXPECT_EQ(outcome.heardWhileUp, c.alerts == 0 ? 1u : 0u);
+        EXPECT_EQ(outcome.answers, std::vector<std::string>{c.answer});
+        EXPECT_EQ(outcome.storePagesOpened.size(), c.storePages);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
+#include "webbridge/HeldAlert.h"
 #include "webbridge/Native.h"
 
 namespace orvane {
@@ -382,13 +384,6 @@ TEST(DesignToolsNamespace, EachMethodRunsItsPowerPointOperationAndAnswersExactly
 // the check's alert, never while it is up; whatever the answer, nothing runs and the page hears
 // that the request was handled.
 TEST(DesignToolsNamespace, CheckedOperationsAnswerAfterTheUserAnsweredTheAlert) {
-    struct Case {
-        const char* name;
-        json::Json body;
-        ApplicationKind host;
-        bool powerPointInstalled;
-        std::optional<int> button;
-    };
     using enum ApplicationKind;
     const json::Json rotate{
         {"method", "designTools.rotate"}, {"params", R"({"rotation":90})"}, {"callback", "cb"}};
@@ -398,38 +393,22 @@ TEST(DesignToolsNamespace, CheckedOperationsAnswerAfterTheUserAnsweredTheAlert) 
     const json::Json dock{{"method", "designTools.dockShape"},
                           {"params", R"({"dockShapeOrientation":{"bottom":{}}})"},
                           {"callback", "cb"}};
-    const std::vector<Case> cases{
-        {"rotate, no host: settings", rotate, none, true, 1},
-        {"rotate, no host: cancel", rotate, none, true, 2},
-        {"flip, Keynote chosen: settings", flip, keynote, true, 1},
-        {"flip, Keynote chosen: closed", flip, keynote, true, std::nullopt},
-        {"dock, PowerPoint missing: settings", dock, powerPoint, false, 1},
-        {"dock, PowerPoint missing: store", dock, powerPoint, false, 2},
-        {"dock, PowerPoint missing: cancel", dock, powerPoint, false, 3},
+    const std::vector<std::tuple<const char*, test::HeldAlertRequest, std::optional<int>>> cases{
+        {"rotate, no host: settings", {rotate, none}, 1},
+        {"rotate, no host: cancel", {rotate, none}, 2},
+        {"flip, Keynote chosen: settings", {flip, keynote}, 1},
+        {"flip, Keynote chosen: closed", {flip, keynote}, std::nullopt},
+        {"dock, PowerPoint missing: settings", {dock, powerPoint, false}, 1},
+        {"dock, PowerPoint missing: store", {dock, powerPoint, false}, 2},
+        {"dock, PowerPoint missing: cancel", {dock, powerPoint, false}, 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestPlatform platform;
-        platform.chooseHost(std::string(rawValue(c.host)));
-        test::ScopedCurrentKind current(c.host);
-        if (c.powerPointInstalled) {
-            platform.installPowerPoint();
-        }
-        platform.dialogs.holdAlerts(true);
-        Native native;
-        test::FakeJsPage page;
-        native.trustedOrigins().trust(page.url());
-        native.dispatch(&page, c.body, "libraries");
-        test::drainMainQueue();
-        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
-        EXPECT_TRUE(page.scripts.isEmpty());
-
-        ASSERT_TRUE(platform.dialogs.answerHeldAlert(c.button));
-        test::drainMainQueue();
-        bool inRange = false;
-        EXPECT_EQ(test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange),
-                  std::vector<std::string>{"cb(" + kHandled + ")"});
-        EXPECT_TRUE(platform.scripts.compiled().empty());
+    for (const auto& [name, request, button] : cases) {
+        SCOPED_TRACE(name);
+        const auto outcome = test::sendAndAnswer(request, button);
+        EXPECT_EQ(outcome.alerts, 1u);
+        EXPECT_EQ(outcome.heardWhileUp, 0u);
+        EXPECT_EQ(outcome.answers, std::vector<std::string>{"cb(" + kHandled + ")"});
+        EXPECT_TRUE(outcome.scriptsCompiled.empty());
     }
 }
 

@@ -318,23 +318,32 @@ TEST(LibraryInsert, EveryRowWithEveryKindOfHost) {
     }
 }
 
+// A library page with no host chosen, and a shell that makes "no host" the choice.
+struct NoHostPage {
+    NoHostPage() {
+        platform.chooseHost("none");
+        setCurrentApplicationKind(ApplicationKind::none);
+        native.trustedOrigins().trust(page.url());
+    }
+
+    test::TestPlatform platform;
+    CurrentKindRestored restored;
+    RecordingShell shell;
+    ScopedShellActions scope{&shell};
+    Native native;
+    test::FakeJsPage page;
+};
+
 TEST(LibraryInsert, WithNoHostTheDownloadedFileIsOfferedForSaving) {
     test::StandIn standIn;
     standIn.serveFile("/files/Deck%20One.pptx", FileReply{"the deck"});
-    test::TestPlatform platform;
-    platform.chooseHost("none");
-    CurrentKindRestored restored;
-    setCurrentApplicationKind(ApplicationKind::none);
-    RecordingShell shell;
-    ScopedShellActions scope(&shell);
+    NoHostPage noHost;
+    auto& [platform, restored, shell, scope, native, page] = noHost;
     QTemporaryDir saved;
     const auto target = std::filesystem::path(saved.path().toStdString()) / "Kept.pptx";
     platform.dialogs.answerAlert(1, false);
     platform.dialogs.answerSavePanel(target.string());
 
-    Native native;
-    test::FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
     const std::string url = standIn.origin() + "/files/Deck%20One.pptx";
     native.dispatch(&page,
                     json::Json{{"method", "libraries.addPresentation"},
@@ -543,12 +552,8 @@ TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
     for (const auto& deck : decks) {
         standIn.serveFile("/files/Deck" + deck + ".pptx", FileReply{"deck " + deck});
     }
-    test::TestPlatform platform;
-    platform.chooseHost("none");
-    CurrentKindRestored restored;
-    setCurrentApplicationKind(ApplicationKind::none);
-    RecordingShell shell;
-    ScopedShellActions scope(&shell);
+    NoHostPage noHost;
+    auto& [platform, restored, shell, scope, native, page] = noHost;
     QTemporaryDir saved;
     std::vector<std::filesystem::path> targets;
     for (const auto& deck : decks) {
@@ -558,9 +563,6 @@ TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
     }
     platform.dialogs.holdAlerts(true);
 
-    Native native;
-    test::FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
     for (const auto& deck : decks) {
         insertFrom(native, page, "libraries.addPresentation",
                    R"({"id":")" + deck + R"(","url":")" + standIn.origin() + "/files/Deck" + deck +
