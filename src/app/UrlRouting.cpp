@@ -1,5 +1,8 @@
 #include "app/UrlRouting.h"
 
+#include <functional>
+#include <utility>
+
 #include <QUrl>
 
 #include "app/AppDelegate.h"
@@ -21,9 +24,12 @@ namespace {
 
 constexpr const char* kLibrariesId = "libraries";
 
-void refreshRegistered(const std::string& key) {
+// `done` runs once the refresh is over, after any alert it asked has been answered.
+void refreshRegistered(const std::string& key, std::function<void()> done = {}) {
     if (auto* model = toolRegistry().find(key)) {
-        model->refresh();
+        model->refreshThen(std::move(done));
+    } else if (done) {
+        done();
     }
 }
 
@@ -90,8 +96,8 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
         return;
     }
     delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
-    refreshRegistered(key);
-    answerDone(call);
+    // The page hears once the refresh is over: a tool's readiness alert has been answered.
+    refreshRegistered(key, [call] { answerDone(call); });
 }
 
 }  // namespace orvane

@@ -32,7 +32,8 @@ void closeUserWindow();
 
 // The bridge's rows application.exportImages, exportImageSetPresentation and joinImage: opens the
 // tool window under the key without a readiness check, refreshes its registered view model and
-// answers the page with an empty body, 200, "ok".
+// answers the page with an empty body, 200, "ok", once the refresh is over (a readiness alert it
+// asked has been answered).
 void openToolFromBridge(const BridgeCall& call, const std::string& key);
 
 }  // namespace orvane
