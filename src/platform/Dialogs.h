@@ -125,7 +125,8 @@ public:
     // `answered` runs exactly once, on the GUI thread: once the alert (or the identical one shown
     // for it) is answered, before the next alert comes up; or, for an alert the full queue does
     // not take, at once with the cancelled answer (see cancelledAnswer) while other alerts may be
-    // up. It may run before runAlert returns.
+    // up. It may run before runAlert returns. Only dialogs destroyed first (tests make short-lived
+    // ones) leave it unanswered.
     void runAlert(AlertRequest request, AlertAnswered answered = {});
 
     // What an alert answers when it is closed without a choice: its cancel button, or no button
