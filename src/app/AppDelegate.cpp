@@ -109,8 +109,9 @@ class ShellBrowserShell final : public BrowserShell {
 public:
     explicit ShellBrowserShell(AppDelegate& delegate) : m_delegate(delegate) {}
 
-    void navigate(const std::string& url, const std::string& id) override {
-        orvane::navigate(url, id);
+    void navigate(const std::string& url, const std::string& id,
+                  std::function<void()> done) override {
+        orvane::navigate(url, id, std::move(done));
     }
     std::optional<NavigationRefusal> navigationRefusal(const std::string& url,
                                                        const std::string& id) const override {

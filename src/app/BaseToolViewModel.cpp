@@ -39,6 +39,13 @@ void BaseToolViewModel::setPrompt(bool show, std::string_view key) {
 
 void BaseToolViewModel::refresh() {}
 
+void BaseToolViewModel::refreshThen(std::function<void()> done) {
+    refresh();
+    if (done) {
+        done();
+    }
+}
+
 void BaseToolViewModel::check() {}
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include <QDateTime>
@@ -43,6 +44,9 @@ public:
 
     // Run each time the tool's window is opened or brought back to the front. Does nothing here.
     virtual void refresh();
+    // The same, then `done`: at once, or once the user has answered the readiness alert that the
+    // refresh asked. Here: refresh(), then `done`.
+    virtual void refreshThen(std::function<void()> done);
     // Run by the tool page's primary button. Does nothing here.
     virtual void check();
 

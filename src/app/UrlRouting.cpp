@@ -1,5 +1,8 @@
 #include "app/UrlRouting.h"
 
+#include <functional>
+#include <utility>
+
 #include <QUrl>
 
 #include "app/AppDelegate.h"
@@ -21,9 +24,12 @@ namespace {
 
 constexpr const char* kLibrariesId = "libraries";
 
-void refreshRegistered(const std::string& key) {
+// `done` runs once the refresh is over, after any alert it asked has been answered.
+void refreshRegistered(const std::string& key, std::function<void()> done = {}) {
     if (auto* model = toolRegistry().find(key)) {
-        model->refresh();
+        model->refreshThen(std::move(done));
+    } else if (done) {
+        done();
     }
 }
 
@@ -39,42 +45,56 @@ std::optional<NavigationRefusal> navigationRefusal(const std::string& url, const
     return std::nullopt;
 }
 
-void navigate(const std::string& url, const std::string& id) {
-    auto* delegate = AppDelegate::shared();
-    if (!delegate) {
-        return;
-    }
+namespace {
+
+// Loads a web address into the window of the browser id, opened or brought to the front.
+void loadInWindow(AppDelegate& delegate, const std::string& url, const std::string& id) {
     if (navigationRefusal(url, id)) {
         ORVANE_LOG_ERROR("refuse to open an address in the window \"" + id + "\"");
         return;
     }
-    if (const auto kind = toolKindFromUrl(url)) {
-        openTool(*kind);
-        return;
-    }
     const QUrl address(QString::fromStdString(url));
     if (id == kLibrariesId) {
-        delegate->openWindow(id, [delegate] { return delegate->buildHomeView(); });
-        delegate->rootViewModel().browserManager()->load(address);
+        delegate.openWindow(id, [&delegate] { return delegate.buildHomeView(); });
+        delegate.rootViewModel().browserManager()->load(address);
         return;
     }
-    delegate->openWindow(id, [delegate, id] { return delegate->buildBrowserWindowContent(id); });
-    delegate->native().ensureWebBrowser(id).load(address);
+    delegate.openWindow(id, [&delegate, id] { return delegate.buildBrowserWindowContent(id); });
+    delegate.native().ensureWebBrowser(id).load(address);
 }
 
-void openTool(ToolKind kind) {
+}  // namespace
+
+void navigate(const std::string& url, const std::string& id, std::function<void()> done) {
+    auto* delegate = AppDelegate::shared();
+    const auto kind = toolKindFromUrl(url);
+    if (delegate && kind && !navigationRefusal(url, id)) {
+        openTool(*kind, std::move(done));
+        return;
+    }
+    if (delegate) {
+        loadInWindow(*delegate, url, id);
+    }
+    if (done) {
+        done();
+    }
+}
+
+void openTool(ToolKind kind, std::function<void()> done) {
     const ApplicationKind host =
         kind == ToolKind::designTools ? ApplicationKind::powerPoint : currentApplicationKind();
-    if (!HostReadiness::ensureHostReady(host)) {
-        return;
-    }
-    auto* delegate = AppDelegate::shared();
-    if (!delegate) {
-        return;
-    }
-    const std::string key(rawValue(kind));
-    delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(kind); });
-    refreshRegistered(key);
+    HostReadiness::runWhenReady(
+        host,
+        [kind] {
+            auto* delegate = AppDelegate::shared();
+            if (!delegate) {
+                return;
+            }
+            const std::string key(rawValue(kind));
+            delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(kind); });
+            refreshRegistered(key);
+        },
+        std::move(done));
 }
 
 void closeUserWindow() {
@@ -90,8 +110,8 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
         return;
     }
     delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
-    refreshRegistered(key);
-    answerDone(call);
+    // The page hears once the refresh is over: a tool's readiness alert has been answered.
+    refreshRegistered(key, [call] { answerDone(call); });
 }
 
 }  // namespace orvane

@@ -51,12 +51,13 @@ bool AppleScriptBase::insertPictureFromFile(const std::string&) const {
     return false;
 }
 
-bool AppleScriptBase::prepareDownloadedFile(const std::string& file) const {
-    return HostReadiness::prepareDownloadedFile(m_kind, file);
+void AppleScriptBase::prepareDownloadedFile(const std::string& file,
+                                            ReadinessAnswer answered) const {
+    HostReadiness::prepareDownloadedFile(m_kind, file, std::move(answered));
 }
 
-bool AppleScriptBase::ensurePowerPoint() const {
-    return HostReadiness::ensurePowerPoint(m_kind);
+void AppleScriptBase::ensurePowerPoint(ReadinessAnswer answered) const {
+    HostReadiness::ensurePowerPoint(m_kind, std::move(answered));
 }
 
 std::string AppleScriptBase::tellLine() const {

@@ -11,6 +11,7 @@
 #include <QSizeF>
 
 #include "host/ApplicationKind.h"
+#include "host/HostReadiness.h"
 #include "host/SlideRangeKind.h"
 
 class QWindow;
@@ -73,9 +74,10 @@ public:
     virtual bool openAsNewPresentation(const std::string& file) const = 0;
     virtual bool insertPictureFromFile(const std::string& file) const;
 
-    // The readiness checks for this object's kind (HostReadiness). GUI thread.
-    virtual bool prepareDownloadedFile(const std::string& file) const;
-    virtual bool ensurePowerPoint() const;
+    // The readiness checks for this object's kind (HostReadiness): they answer at once, or once
+    // the user has answered their alert. GUI thread.
+    virtual void prepareDownloadedFile(const std::string& file, ReadinessAnswer answered) const;
+    virtual void ensurePowerPoint(ReadinessAnswer answered) const;
 
 protected:
     AppleScriptBase(ApplicationKind kind, std::string name)

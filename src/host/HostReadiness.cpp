@@ -20,17 +20,38 @@ namespace {
 using platform::localized;
 using platform::localizedFormat;
 
-// What the user did with an alert: the button (1, 2, 3 or none) and the suppression box.
-using Answered = std::function<void(std::optional<int> button, bool suppressed)>;
+// What a check found: settled without asking the user, or how to ask and answer once the user
+// has. Each check is written once as a finding; the two ways of answering below read it.
+struct Finding {
+    std::optional<bool> settled;
+    std::function<void(ReadinessAnswer answered)> ask;
+};
 
-// Queues the alert; `then` runs once it is answered.
-void ask(platform::AlertRequest request, Answered then = {}) {
-    platform::dialogs().runAlert(std::move(request),
-                                 [then = std::move(then)](const platform::AlertAnswer& answer) {
-                                     if (then) {
-                                         then(answer.button, answer.suppressed);
-                                     }
-                                 });
+Finding settled(bool ready) {
+    return {ready, {}};
+}
+
+// Asks with the alert; `then` acts on the user's answer and answers the check.
+Finding asking(platform::AlertRequest request,
+               std::function<void(const platform::AlertAnswer&, ReadinessAnswer)> then) {
+    return {std::nullopt, [request = std::move(request),
+                           then = std::move(then)](ReadinessAnswer answered) mutable {
+                platform::dialogs().runAlert(
+                    std::move(request),
+                    [then = std::move(then), answered = std::move(answered)](
+                        const platform::AlertAnswer& answer) { then(answer, answered); });
+            }};
+}
+
+void conclude(Finding finding, ReadinessAnswer answered) {
+    if (!answered) {
+        answered = [](bool) {};
+    }
+    if (finding.settled) {
+        answered(*finding.settled);
+    } else {
+        finding.ask(std::move(answered));
+    }
 }
 
 void openSettings() {
@@ -116,27 +137,39 @@ platform::AlertRequest downloadedFileHostMissingAlert(const std::string& name) {
 }
 
 // Where no script can run at all, no host can be chosen or got that would help: one alert says so.
-bool scriptsCannotRun() {
+std::optional<Finding> scriptsCannotRun() {
     if (platform::scriptService().canRun()) {
-        return false;
+        return std::nullopt;
     }
     platform::AlertRequest request;
     request.title = localized("Dialog.NoScriptRunner");
     request.message = localized("Dialog.NoScriptRunnerMessage");
-    ask(std::move(request));
-    return true;
+    return asking(std::move(request), [](const platform::AlertAnswer&,
+                                         const ReadinessAnswer& answered) { answered(false); });
 }
 
-// The not-installed alert, answered with the settings, the store page, or nothing.
-void askHostMissing(ApplicationKind kind) {
-    const auto name = localizedName(kind);
-    ask(hostMissingAlert(name), [kind](std::optional<int> button, bool) {
-        if (button == 1) {
-            openSettings();
-        } else if (button == 2) {
-            HostReadiness::openAppStorePage(kind);
-        }
-    });
+// The not-installed alert: the settings, the store page, or nothing.
+Finding hostMissing(ApplicationKind kind) {
+    return asking(hostMissingAlert(localizedName(kind)),
+                  [kind](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
+                      if (answer.button == 1) {
+                          openSettings();
+                      } else if (answer.button == 2) {
+                          HostReadiness::openAppStorePage(kind);
+                      }
+                      answered(false);
+                  });
+}
+
+// The alert that sends the user to the settings to choose a host; never ready.
+Finding toSettings(platform::AlertRequest request) {
+    return asking(std::move(request),
+                  [](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
+                      if (answer.button == 1) {
+                          openSettings();
+                      }
+                      answered(false);
+                  });
 }
 
 // Copies the file over the target in one step: a temporary beside the target, renamed over it
@@ -189,8 +222,119 @@ void offerCopyNow(const std::string& file, const std::filesystem::path& download
     }
 }
 
-void offerCopy(const std::string& file, const std::filesystem::path& downloads) {
-    platform::dialogs().runInTurn([file, downloads] { offerCopyNow(file, downloads); });
+void offerCopy(const std::string& file, const std::filesystem::path& downloads,
+               std::function<void()> done) {
+    platform::dialogs().runInTurn([file, downloads, done = std::move(done)] {
+        offerCopyNow(file, downloads);
+        if (done) {
+            done();
+        }
+    });
+}
+
+Finding hostChosen(ApplicationKind kind) {
+    if (kind != ApplicationKind::none) {
+        return settled(true);
+    }
+    return toSettings(noHostAlert());
+}
+
+Finding hostReady(ApplicationKind kind) {
+    if (auto cannot = scriptsCannotRun()) {
+        return std::move(*cannot);
+    }
+    if (auto chosen = hostChosen(kind); chosen.settled != true) {
+        return chosen;
+    }
+    const std::string name =
+        localizedName(kind == ApplicationKind::powerPoint ? ApplicationKind::powerPoint
+                                                          : ApplicationKind::keynote);
+    if (kind != currentApplicationKind()) {
+        return toSettings(wrongHostAlert(name));
+    }
+    if (HostReadiness::isInstalled(kind)) {
+        return settled(true);
+    }
+    return hostMissing(kind);
+}
+
+Finding powerPointReady(ApplicationKind kind) {
+    if (auto cannot = scriptsCannotRun()) {
+        return std::move(*cannot);
+    }
+    if (kind == ApplicationKind::powerPoint && PowerPoint::isInstalled()) {
+        return settled(true);
+    }
+    // Asked of any other host, or with PowerPoint missing: PowerPoint's not-installed alert.
+    return hostMissing(ApplicationKind::powerPoint);
+}
+
+// Saving the file is the answer: not ready, once the panel has closed.
+void saveThenAnswer(const std::string& file, const std::filesystem::path& downloads,
+                    const ReadinessAnswer& answered) {
+    HostReadiness::saveDownloadedFileCopy(file, downloads, [answered] { answered(false); });
+}
+
+Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
+    // Without a host the file is only saved, which needs no scripts.
+    if (kind != ApplicationKind::none) {
+        if (auto cannot = scriptsCannotRun()) {
+            return std::move(*cannot);
+        }
+        if (HostReadiness::isInstalled(kind)) {
+            return settled(true);
+        }
+        return asking(
+            downloadedFileHostMissingAlert(localizedName(kind)),
+            [kind, file](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
+                if (answer.button == 2) {
+                    openSettings();
+                } else if (answer.button == 3) {
+                    HostReadiness::openAppStorePage(kind);
+                }
+                if (answer.button != 1) {
+                    answered(false);
+                    return;
+                }
+                if (answer.suppressed) {
+                    switchReminderOff();
+                }
+                auto* shell = shellActions();
+                const auto downloads = downloadsFolder();
+                if (shell) {
+                    shell->selectNoHost();
+                }
+                if (!shell || !downloads) {
+                    answered(false);
+                    return;
+                }
+                offerCopy(file, *downloads, [answered] { answered(false); });
+            });
+    }
+    const auto downloads = downloadsFolder();
+    if (!downloads) {
+        return settled(false);
+    }
+    if (platform::settings().string(HostReadiness::reminderKey) == "false") {
+        return {std::nullopt, [file, downloads = *downloads](ReadinessAnswer answered) {
+                    saveThenAnswer(file, downloads, answered);
+                }};
+    }
+    return asking(saveLocallyReminder(),
+                  [file, downloads = *downloads](const platform::AlertAnswer& answer,
+                                                 const ReadinessAnswer& answered) {
+                      if (answer.button == 2) {
+                          openSettings();
+                      }
+                      if (answer.button != 1) {
+                          answered(false);
+                          return;
+                      }
+                      if (answer.suppressed) {
+                          switchReminderOff();
+                      }
+                      saveThenAnswer(file, downloads, answered);
+                  });
 }
 
 }  // namespace
@@ -226,115 +370,56 @@ void HostReadiness::openAppStorePage(ApplicationKind kind) {
     }
 }
 
-bool HostReadiness::ensureHostChosen(ApplicationKind kind) {
-    if (kind != ApplicationKind::none) {
-        return true;
-    }
-    ask(noHostAlert(), [](std::optional<int> button, bool) {
-        if (button == 1) {
-            openSettings();
+void HostReadiness::ensureHostChosen(ApplicationKind kind, ReadinessAnswer answered) {
+    conclude(hostChosen(kind), std::move(answered));
+}
+
+void HostReadiness::ensureHostReady(ApplicationKind kind, ReadinessAnswer answered) {
+    conclude(hostReady(kind), std::move(answered));
+}
+
+void HostReadiness::runWhenReady(ApplicationKind kind, std::function<void()> work,
+                                 std::function<void()> done) {
+    ensureHostReady(kind, [work = std::move(work), done = std::move(done)](bool ready) {
+        if (ready) {
+            work();
+        }
+        if (done) {
+            done();
         }
     });
-    return false;
 }
 
 bool HostReadiness::ensureHostReady(ApplicationKind kind) {
-    if (scriptsCannotRun() || !ensureHostChosen(kind)) {
-        return false;
+    Finding finding = hostReady(kind);
+    if (finding.settled) {
+        return *finding.settled;
     }
-    const std::string name =
-        localizedName(kind == ApplicationKind::powerPoint ? ApplicationKind::powerPoint
-                                                          : ApplicationKind::keynote);
-    if (kind != currentApplicationKind()) {
-        ask(wrongHostAlert(name), [](std::optional<int> button, bool) {
-            if (button == 1) {
-                openSettings();
-            }
-        });
-        return false;
-    }
-    if (isInstalled(kind)) {
-        return true;
-    }
-    askHostMissing(kind);
+    finding.ask([](bool) {});
     return false;
 }
 
-bool HostReadiness::ensurePowerPoint(ApplicationKind kind) {
-    if (scriptsCannotRun()) {
-        return false;
-    }
-    if (kind == ApplicationKind::powerPoint && PowerPoint::isInstalled()) {
-        return true;
-    }
-    askHostMissing(ApplicationKind::powerPoint);
-    return false;
+void HostReadiness::ensurePowerPoint(ApplicationKind kind, ReadinessAnswer answered) {
+    conclude(powerPointReady(kind), std::move(answered));
 }
 
-bool HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::string& file) {
-    // Without a host the file is only saved, which needs no scripts.
-    if (kind != ApplicationKind::none && scriptsCannotRun()) {
-        return false;
-    }
-    if (kind != ApplicationKind::none && isInstalled(kind)) {
-        return true;
-    }
-    if (kind == ApplicationKind::none) {
-        const auto downloads = downloadsFolder();
-        if (!downloads) {
-            return false;
-        }
-        if (platform::settings().string(reminderKey) == "false") {
-            saveDownloadedFileCopy(file, *downloads);
-            return false;
-        }
-        ask(saveLocallyReminder(),
-            [file, downloads = *downloads](std::optional<int> button, bool suppressed) {
-                if (button == 2) {
-                    openSettings();
-                }
-                if (button != 1) {
-                    return;
-                }
-                if (suppressed) {
-                    switchReminderOff();
-                }
-                saveDownloadedFileCopy(file, downloads);
-            });
-        return false;
-    }
-
-    ask(downloadedFileHostMissingAlert(localizedName(kind)),
-        [kind, file](std::optional<int> button, bool suppressed) {
-            if (button == 1) {
-                if (suppressed) {
-                    switchReminderOff();
-                }
-                auto* shell = shellActions();
-                if (!shell) {
-                    return;
-                }
-                shell->selectNoHost();
-                if (const auto downloads = downloadsFolder()) {
-                    offerCopy(file, *downloads);
-                }
-            } else if (button == 2) {
-                openSettings();
-            } else if (button == 3) {
-                openAppStorePage(kind);
-            }
-        });
-    return false;
+void HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::string& file,
+                                          ReadinessAnswer answered) {
+    conclude(downloadedFileReady(kind, file), std::move(answered));
 }
 
 void HostReadiness::saveDownloadedFileCopy(const std::string& file,
-                                           const std::filesystem::path& downloads) {
+                                           const std::filesystem::path& downloads,
+                                           std::function<void()> done) {
     auto* shell = shellActions();
     if (!shell) {
+        if (done) {
+            done();
+        }
         return;
     }
     shell->selectNoHost();
-    offerCopy(file, downloads);
+    offerCopy(file, downloads, std::move(done));
 }
 
 }  // namespace orvane

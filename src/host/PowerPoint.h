@@ -148,9 +148,8 @@ public:
     void align(AlignMode mode, bool relativeToSlide) const;
     void distribute(DistributeMode mode, bool relativeToSlide) const;
     // Each selected shape from the second on, flush against the one before it (their rotated
-    // outlines touch). Runs PowerPoint's readiness check first, which may show its alerts, so
-    // call it on the GUI thread.
-    void dockShape(DockMode mode) const;
+    // outlines touch).
+    void dockShape(DockMode mode, std::function<void()> done = {}) const;
     void group() const;
     void ungroup() const;
     void zOrder(ZOrderMode mode) const;
@@ -159,8 +158,13 @@ public:
     void showOrHideShapes() const;
 
     // The design tools' own arrangement of the selected shapes.
-    void rotate(std::int64_t degrees) const;
-    void flip(FlipMode mode) const;
+    //
+    // dockShape, rotate and flip run PowerPoint's readiness check first, which may ask the user,
+    // so call them on the GUI thread. Each runs its script when the check lets it and then
+    // `done`: before returning when the check asked nothing, otherwise once its alert has been
+    // answered.
+    void rotate(std::int64_t degrees, std::function<void()> done = {}) const;
+    void flip(FlipMode mode, std::function<void()> done = {}) const;
     // Swaps position, size or both of exactly two selected shapes.
     void exchange(ExchangeMode mode, bool lockAspectRatio) const;
     // Every selected shape but the last takes the width, height or size of the last one.

@@ -186,34 +186,36 @@ void PowerPoint::showOrHideShapes() const {
     AppleScript::executeToString(script.text());
 }
 
-void PowerPoint::dockShape(DockMode mode) const {
-    if (!HostReadiness::ensureHostReady(ApplicationKind::powerPoint)) {
-        return;
-    }
-    ScriptLines script;
-    script << dockHandlers() << tellLine() << selectedShapesOpening("> 1")
-           << "repeat with i from 2 to selected_shapes_count"
-           << "set last_shape to shape (i - 1) of selected_shapes"
-           << "set last_height to height of last_shape"
-           << "set last_width to width of last_shape"
-           << "set last_left to left position of last_shape"
-           << "set last_top to top of last_shape"
-           << "set last_rotation to rotation of last_shape"
-           << "set last_size to my get_actual_size(last_width, last_height, last_rotation)"
-           << "set current_shape to shape i of selected_shapes"
-           << "set current_height to height of current_shape"
-           << "set current_width to width of current_shape"
-           << "set current_left to left position of current_shape"
-           << "set current_top to top of current_shape"
-           << "set current_rotation to rotation of current_shape"
-           << "set current_size to my get_actual_size(current_width, current_height, "
-              "current_rotation)";
-    for (const auto& line : dockPlacement(mode)) {
-        script << line;
-    }
-    script << "end repeat"
-           << "end tell";
-    AppleScript::executeToString(script.text());
+void PowerPoint::dockShape(DockMode mode, std::function<void()> done) const {
+    HostReadiness::runWhenReady(
+        ApplicationKind::powerPoint,
+        [this, mode] {
+            ScriptLines script;
+            script << dockHandlers() << tellLine() << selectedShapesOpening("> 1")
+                   << "repeat with i from 2 to selected_shapes_count"
+                   << "set last_shape to shape (i - 1) of selected_shapes"
+                   << "set last_height to height of last_shape"
+                   << "set last_width to width of last_shape"
+                   << "set last_left to left position of last_shape"
+                   << "set last_top to top of last_shape"
+                   << "set last_rotation to rotation of last_shape"
+                   << "set last_size to my get_actual_size(last_width, last_height, last_rotation)"
+                   << "set current_shape to shape i of selected_shapes"
+                   << "set current_height to height of current_shape"
+                   << "set current_width to width of current_shape"
+                   << "set current_left to left position of current_shape"
+                   << "set current_top to top of current_shape"
+                   << "set current_rotation to rotation of current_shape"
+                   << "set current_size to my get_actual_size(current_width, current_height, "
+                      "current_rotation)";
+            for (const auto& line : dockPlacement(mode)) {
+                script << line;
+            }
+            script << "end repeat"
+                   << "end tell";
+            AppleScript::executeToString(script.text());
+        },
+        std::move(done));
 }
 
 }  // namespace orvane

@@ -97,31 +97,36 @@ void run(const ScriptLines& script) {
 
 }  // namespace
 
-void PowerPoint::rotate(std::int64_t degrees) const {
-    if (!HostReadiness::ensureHostReady(ApplicationKind::powerPoint)) {
-        return;
-    }
-    ScriptLines script;
-    script << tellLine();
-    script << selectedShapesOpening("> 0", "  ");
-    script << "  repeat with i from 1 to selected_shapes_count"
-           << "    set item_shape to shape i of selected_shapes"
-           << "    set rotation of item_shape to ((rotation of item_shape) + " +
-                  platform::numberText(degrees) + ")"
-           << "  end repeat"
-           << "end tell";
-    run(script);
+void PowerPoint::rotate(std::int64_t degrees, std::function<void()> done) const {
+    HostReadiness::runWhenReady(
+        ApplicationKind::powerPoint,
+        [this, degrees] {
+            ScriptLines script;
+            script << tellLine();
+            script << selectedShapesOpening("> 0", "  ");
+            script << "  repeat with i from 1 to selected_shapes_count"
+                   << "    set item_shape to shape i of selected_shapes"
+                   << "    set rotation of item_shape to ((rotation of item_shape) + " +
+                          platform::numberText(degrees) + ")"
+                   << "  end repeat"
+                   << "end tell";
+            run(script);
+        },
+        std::move(done));
 }
 
-void PowerPoint::flip(FlipMode mode) const {
-    if (!HostReadiness::ensureHostReady(ApplicationKind::powerPoint)) {
-        return;
-    }
-    ScriptLines script;
-    script << tellLine();
-    script << selectedShapesOpening("> 0", "  ");
-    script << "  flip selected_shapes direction " + std::string(rawValue(mode)) << "end tell";
-    run(script);
+void PowerPoint::flip(FlipMode mode, std::function<void()> done) const {
+    HostReadiness::runWhenReady(
+        ApplicationKind::powerPoint,
+        [this, mode] {
+            ScriptLines script;
+            script << tellLine();
+            script << selectedShapesOpening("> 0", "  ");
+            script << "  flip selected_shapes direction " + std::string(rawValue(mode))
+                   << "end tell";
+            run(script);
+        },
+        std::move(done));
 }
 
 void PowerPoint::exchange(ExchangeMode mode, bool lockAspectRatio) const {

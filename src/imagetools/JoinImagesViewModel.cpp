@@ -288,13 +288,25 @@ void JoinImagesViewModel::settingsWritten() {
 }
 
 void JoinImagesViewModel::refresh() {
+    refreshThen({});
+}
+
+void JoinImagesViewModel::refreshThen(std::function<void()> done) {
     if (m_isFirstLoad) {
         m_isFirstLoad = false;
+        if (done) {
+            done();
+        }
         return;
     }
-    if (hostReady()) {
-        startReload();
-    }
+    HostReadiness::runWhenReady(
+        currentApplicationKind(),
+        [model = QPointer(this)] {
+            if (model) {
+                model->startReload();
+            }
+        },
+        std::move(done));
 }
 
 void JoinImagesViewModel::check() {

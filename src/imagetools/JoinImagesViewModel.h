@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,8 +72,9 @@ public:
     bool isFirstLoad() const { return m_isFirstLoad; }
 
     // The shell's hook after the window was opened or shown again: the first call only marks the
-    // first load as done (construction started it); later calls reload.
+    // first load as done (construction started it); later calls reload when the host is ready.
     void refresh() override;
+    void refreshThen(std::function<void()> done) override;
     // The frame's check button: reload.
     void check() override;
     // The Export button: checks, asks where to save, then exports in the background. A press

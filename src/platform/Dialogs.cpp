@@ -29,11 +29,29 @@ void Dialogs::showAlert(const std::string& title, const std::string& message) {
 }
 
 void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
-    enqueueFromAnyThread({std::move(request), std::move(answered), {}});
+    WaitingAlert waiting{std::move(request), {}, {}};
+    if (answered) {
+        waiting.answered.push_back(std::move(answered));
+    }
+    enqueueFromAnyThread(std::move(waiting));
 }
 
 void Dialogs::runInTurn(std::function<void()> work) {
     enqueueFromAnyThread({std::nullopt, {}, std::move(work)});
+}
+
+AlertAnswer Dialogs::cancelledAnswer(const AlertRequest& request) {
+    AlertAnswer answer;
+    const std::size_t buttons = request.buttons ? request.buttons->size() : 1;
+    if (request.cancelButton && *request.cancelButton < std::min<std::size_t>(buttons, 3)) {
+        answer.button = static_cast<int>(*request.cancelButton) + 1;
+    }
+    return answer;
+}
+
+std::size_t Dialogs::waitingAlerts() const {
+    return static_cast<std::size_t>(std::count_if(
+        m_waiting.begin(), m_waiting.end(), [](const auto& w) { return w.request.has_value(); }));
 }
 
 void Dialogs::enqueueFromAnyThread(WaitingAlert waiting) {
@@ -50,17 +68,27 @@ void Dialogs::enqueueFromAnyThread(WaitingAlert waiting) {
 }
 
 void Dialogs::enqueue(WaitingAlert waiting) {
-    const bool duplicate =
-        waiting.request && std::any_of(m_waiting.begin(), m_waiting.end(),
+    if (waiting.request) {
+        const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
                                        [&](const auto& w) { return w.request == waiting.request; });
-    if (duplicate) {
-        return;  // the one waiting asks the same; its answer stands for both
-    }
-    if (m_waiting.size() >= kMaxWaitingAlerts) {
-        ORVANE_LOG_ERROR("alert dropped, " + std::to_string(kMaxWaitingAlerts) +
-                         " are already waiting: " +
-                         (waiting.request ? waiting.request->title.substr(0, 80) : "a panel"));
-        return;
+        if (same != m_waiting.end()) {
+            // Shown once for all who asked: the answer goes to each of them in turn.
+            for (auto& answered : waiting.answered) {
+                same->answered.push_back(std::move(answered));
+            }
+            return;
+        }
+        if (waitingAlerts() >= kMaxWaitingAlerts) {
+            ORVANE_LOG_ERROR("alert not shown, " + std::to_string(kMaxWaitingAlerts) +
+                             " are already waiting: " + waiting.request->title.substr(0, 80));
+            // Paid from the loop below, never from inside a callback further up the stack.
+            const AlertAnswer cancelled = cancelledAnswer(*waiting.request);
+            for (auto& answered : waiting.answered) {
+                m_owed.push_back({cancelled, std::move(answered)});
+            }
+            showNext();
+            return;
+        }
     }
     m_waiting.push_back(std::move(waiting));
     showNext();
@@ -71,7 +99,16 @@ void Dialogs::showNext() {
         return;  // the loop below is running further up the stack and goes on by itself
     }
     m_advancing = true;
-    while (!m_showing && m_openPanels == 0 && !m_waiting.empty()) {
+    for (;;) {
+        if (!m_owed.empty()) {
+            OwedAnswer owed = std::move(m_owed.front());
+            m_owed.pop_front();
+            owed.answered(owed.answer);
+            continue;
+        }
+        if (m_showing || m_openPanels != 0 || m_waiting.empty()) {
+            break;
+        }
         WaitingAlert next = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_showing = true;
@@ -83,15 +120,17 @@ void Dialogs::showNext() {
             continue;
         }
         presentAlert(*next.request, [this, answered = std::move(next.answered)](
-                                        const AlertAnswer& answer) { finish(answer, answered); });
+                                        const AlertAnswer& answer) mutable {
+            finish(answer, std::move(answered));
+        });
     }
     m_advancing = false;
 }
 
-void Dialogs::finish(const AlertAnswer& answer, const AlertAnswered& answered) {
+void Dialogs::finish(const AlertAnswer& answer, std::vector<AlertAnswered> answered) {
     // Still "shown" while the answer is acted on: a follow-up panel or alert waits its turn.
-    if (answered) {
-        answered(answer);
+    for (const auto& callback : answered) {
+        callback(answer);
     }
     m_showing = false;
     showNext();

@@ -18,8 +18,10 @@ class QWindow;
 // Alerts never nest: at most one is shown at a time, and it is shown without an event loop of its
 // own. Later alerts wait in a queue and come up one after the other, each answer reaching its
 // caller through a callback. Pages and service replies can ask for alerts faster than anyone can
-// answer them, so an alert identical to one already waiting is dropped, and so is any alert past
-// `kMaxWaitingAlerts`.
+// answer them, so the queue stays short: an alert identical to one already waiting is not queued
+// again but shown once for all who asked, and an alert past `kMaxWaitingAlerts` is not shown at
+// all. Every caller still gets exactly one answer: the shown alert's answer goes to each caller of
+// an identical one, in the order they asked, and an alert not shown answers as if cancelled.
 //
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
@@ -110,7 +112,8 @@ using AlertAnswered = std::function<void(const AlertAnswer&)>;
 
 class Dialogs {
 public:
-    // Alerts waiting behind the one shown; more are dropped with a log line.
+    // Distinct alerts waiting behind the one shown; one more is not shown, logged, and answered
+    // as cancelled.
     static constexpr std::size_t kMaxWaitingAlerts = 32;
 
     virtual ~Dialogs() = default;
@@ -119,17 +122,27 @@ public:
     virtual void showAlert(const std::string& title, const std::string& message);
 
     // Queues the alert and returns at once; any thread (the queue itself lives on the GUI thread).
-    // `answered` runs on the GUI thread once the alert is answered, before the next alert comes up;
-    // it does not run when the alert was dropped (identical to one waiting, or the queue full).
+    // `answered` runs exactly once, on the GUI thread: once the alert (or the identical one shown
+    // for it) is answered, before the next alert comes up; or, for an alert the full queue does
+    // not take, at once with the cancelled answer (see cancelledAnswer) while other alerts may be
+    // up. It may run before runAlert returns. Only dialogs destroyed first (tests make short-lived
+    // ones) leave it unanswered.
     void runAlert(AlertRequest request, AlertAnswered answered = {});
 
+    // What an alert answers when it is closed without a choice: its cancel button, or no button
+    // when it has none among the first three.
+    static AlertAnswer cancelledAnswer(const AlertRequest& request);
+
     // Queues work that opens a panel so that it runs once no alert is up and no other such work
-    // runs; the next alert waits for it. Any thread; the work runs on the GUI thread.
+    // runs; the next alert waits for it. Any thread; the work runs on the GUI thread. Work is
+    // never turned away: it is what a user asked for by answering an alert, and each caller has
+    // at most a few pieces waiting.
     void runInTurn(std::function<void()> work);
 
     // Whether an alert is shown or its answer is being acted on (GUI thread).
     bool alertShown() const { return m_showing; }
-    std::size_t waitingAlerts() const { return m_waiting.size(); }
+    // Distinct alerts waiting behind the one shown (GUI thread).
+    std::size_t waitingAlerts() const;
 
     // The panels run on the GUI thread and block it until the user answers; no alert comes up
     // while one is open.
@@ -167,22 +180,30 @@ protected:
     };
 
 private:
-    // An alert with its answer's callback, or work queued with runInTurn (no request).
+    // An alert with the callbacks of everyone who asked for it, in the order they asked, or work
+    // queued with runInTurn (no request).
     struct WaitingAlert {
         std::optional<AlertRequest> request;
-        AlertAnswered answered;
+        std::vector<AlertAnswered> answered;
         std::function<void()> work;
+    };
+    // An answer owed to a caller whose alert is not shown.
+    struct OwedAnswer {
+        AlertAnswer answer;
+        AlertAnswered answered;
     };
 
     // Queues on the GUI thread: at once there, else through it (dropped when the dialogs are gone).
     void enqueueFromAnyThread(WaitingAlert waiting);
     void enqueue(WaitingAlert waiting);
-    // Shows waiting alerts one at a time. A loop, not recursion: an implementation that answers
-    // at once must not deepen the stack with every alert.
+    // Pays owed answers and shows waiting alerts one at a time. A loop, not recursion: an
+    // implementation that answers at once, or callbacks that ask again, must not deepen the stack
+    // with every alert.
     void showNext();
-    void finish(const AlertAnswer& answer, const AlertAnswered& answered);
+    void finish(const AlertAnswer& answer, std::vector<AlertAnswered> answered);
 
     std::deque<WaitingAlert> m_waiting;
+    std::deque<OwedAnswer> m_owed;
     // Alerts asked for on other threads reach the queue later, on the GUI thread, where this
     // tells whether the dialogs still exist (tests put short-lived ones in place).
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,8 +28,10 @@ public:
 
     // A tool address opens the tool; any other opens or brings to the front the window of the
     // browser id and loads the address (the text as the page sent it) into its page.
-    // Does nothing when navigationRefusal() has a reason.
-    virtual void navigate(const std::string& url, const std::string& id) = 0;
+    // Does nothing when navigationRefusal() has a reason. `done` runs once the navigation is
+    // over: for a tool, once its readiness alert, if any, has been answered; else at once.
+    virtual void navigate(const std::string& url, const std::string& id,
+                          std::function<void()> done) = 0;
     virtual std::optional<NavigationRefusal> navigationRefusal(const std::string& url,
                                                                const std::string& id) const = 0;
     // The window table's entry under the key, or null.

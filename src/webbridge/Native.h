@@ -139,9 +139,12 @@ private:
 // The bridge's own method tables, in table order; rows of other subsystems are added with
 // Native::setMethod.
 MethodTable librariesMethods();
-// Library inserts one page may have fetching or waiting for the host; past it an insert is
-// answered with its failure at once.
+// Library inserts one page may have fetching, waiting for the user or inserting; later ones wait
+// their turn.
 inline constexpr int kMaxInsertsInFlight = 16;
+// Library inserts one page may have waiting for a turn; past it an insert is answered at once
+// with a text that says so.
+inline constexpr std::size_t kMaxInsertsWaiting = 256;
 MethodTable clientMethods();
 MethodTable browserMethods();
 MethodTable applicationMethods();

@@ -122,10 +122,13 @@ void open(const BridgeCall& call, const UrlConfig& config) {
     if (id != kLibrariesId) {
         call.native->ensureWebBrowser(id);
     }
-    if (shell) {
-        platform::runOnMain([shell, url, id] { shell->navigate(url, id); });
+    if (!shell) {
+        answerDone(call);
+        return;
     }
-    answerDone(call);
+    // Answered once the navigation is over: a tool's readiness alert has been answered.
+    platform::runOnMain(
+        [shell, url, id, call] { shell->navigate(url, id, [call] { answerDone(call); }); });
 }
 
 void reload(const BridgeCall& call, const IdConfig& config) {

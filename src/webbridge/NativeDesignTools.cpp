@@ -1,12 +1,14 @@
 // The "designTools" namespace (also reached as "globals"): pages arrange the shapes selected in
 // PowerPoint without the design tools window.
+#include <functional>
 #include <string>
+#include <utility>
 
-#include "webbridge/BridgeAnswers.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "host/DesignCommandRecords.h"
 #include "host/PowerPoint.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 
@@ -28,6 +30,15 @@ MethodHandler handledWith(void (*work)(const Config&)) {
     });
 }
 
+// A handler whose operation checks that PowerPoint is ready first: the answer waits until the
+// operation is done, after the check's alert when it asked.
+template <class Config>
+MethodHandler checkedWith(void (*work)(const Config&, std::function<void()> done)) {
+    return withConfig<Config>([work](const BridgeCall& call, const Config& config) {
+        work(config, [call] { answerDone(call); });
+    });
+}
+
 // A handler that never looks at its params.
 MethodHandler handled(void (*work)()) {
     return [work](const BridgeCall& call) {
@@ -44,8 +55,8 @@ void distribute(const DistributeConfig& config) {
     powerPoint().distribute(config.distributeCmd, config.relativeTo);
 }
 
-void dockShape(const DockShapeConfig& config) {
-    powerPoint().dockShape(config.dockShapeOrientation);
+void dockShape(const DockShapeConfig& config, std::function<void()> done) {
+    powerPoint().dockShape(config.dockShapeOrientation, std::move(done));
 }
 
 void setMargins(const ShapeMarginsConfig& config) {
@@ -61,12 +72,12 @@ void exchange(const ExchangeConfig& config) {
     powerPoint().exchange(config.exchangeKind, false);
 }
 
-void flip(const FlipConfig& config) {
-    powerPoint().flip(config.msoFlipCmd);
+void flip(const FlipConfig& config, std::function<void()> done) {
+    powerPoint().flip(config.msoFlipCmd, std::move(done));
 }
 
-void rotate(const RotateConfig& config) {
-    powerPoint().rotate(config.rotation);
+void rotate(const RotateConfig& config, std::function<void()> done) {
+    powerPoint().rotate(config.rotation, std::move(done));
 }
 
 void zOrder(const ZOrderConfig& config) {
@@ -96,18 +107,18 @@ void clearText() {
 }  // namespace
 
 // Always PowerPoint, whichever host is chosen. Only rotate, flip and dockShape check that
-// PowerPoint is ready (their alerts run before the answer); the others are declined by the script
-// runner when it is not, and every handled request is answered the same.
+// PowerPoint is ready (the page hears once their alert is answered); the others are declined by
+// the script runner when it is not, and every handled request is answered the same.
 MethodTable designToolsMethods() {
     return {
         {"align", handledWith<AlignmentConfig>(align)},
         {"distribute", handledWith<DistributeConfig>(distribute)},
-        {"dockShape", handledWith<DockShapeConfig>(dockShape)},
+        {"dockShape", checkedWith<DockShapeConfig>(dockShape)},
         {"setMargins", handledWith<ShapeMarginsConfig>(setMargins)},
         {"resize", handledWith<ResizeConfig>(resize)},
         {"exchange", handledWith<ExchangeConfig>(exchange)},
-        {"flip", handledWith<FlipConfig>(flip)},
-        {"rotate", handledWith<RotateConfig>(rotate)},
+        {"flip", checkedWith<FlipConfig>(flip)},
+        {"rotate", checkedWith<RotateConfig>(rotate)},
         {"group", handled(group)},
         {"ungroup", handled(ungroup)},
         {"zOrder", handledWith<ZOrderConfig>(zOrder)},

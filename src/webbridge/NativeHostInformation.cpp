@@ -1,12 +1,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "webbridge/BridgeAnswers.h"
 #include "bridge/HostInformationRecords.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "host/AppleScriptBase.h"
 #include "host/HostReadiness.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 
@@ -37,9 +37,11 @@ MethodTable hostInformationMethods() {
          [](const BridgeCall& call) { answerOk(call, Version{currentHostObject().getVersion()}); }},
         {"getType",
          [](const BridgeCall& call) { answerOk(call, HostType{currentHostObject().getType()}); }},
+        // Answered with the check's conclusion, once the user has answered its alert.
         {"checkChoicedApplicationKind",
          [](const BridgeCall& call) {
-             answerOk(call, Support{HostReadiness::ensureHostReady(ApplicationKind::powerPoint)});
+             HostReadiness::ensureHostReady(ApplicationKind::powerPoint,
+                                            [call](bool ready) { answerOk(call, Support{ready}); });
          }},
     };
 }

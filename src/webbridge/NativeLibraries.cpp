@@ -1,9 +1,9 @@
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include <QPointer>
-#include <QVariant>
 
 #include "bridge/LibraryRecords.h"
 #include "bridge/NativeBase.h"
@@ -21,83 +21,141 @@
 // presentation. Each insert decodes its record on the GUI thread, fetches the item's file into the
 // temporary directory, and once the fetch has completed, back on the GUI thread, has the chosen
 // host prepare for the file and insert it, and answers the page. With no host chosen the
-// preparation offers to save the file instead, and the page gets no answer.
+// preparation offers to save the file instead, and the page gets no answer. When the preparation
+// asks the user, the insert goes on once the user has answered.
 //
-// A page may have at most kMaxInsertsInFlight inserts fetching or waiting for the host at a time;
-// past that an insert is answered with its failure text at once, so that a page cannot pile up
-// downloads and alerts faster than they finish.
+// A page may have at most kMaxInsertsInFlight inserts fetching, waiting for the user or inserting
+// at a time; later ones wait their turn, in the order the page asked, and start as earlier ones
+// finish. At most kMaxInsertsWaiting wait; past that an insert is answered at once with a text
+// that says so, so that a page cannot pile up work faster than it finishes.
 namespace orvane {
 
 namespace {
 
 constexpr const char* kDownloadUrlFailure = "file to download url: ";
-constexpr const char* kInFlightProperty = "orvaneInsertsInFlight";
+constexpr const char* kTooManyWaiting = "failed to insert: too many inserts are waiting.";
+constexpr const char* kTurnsName = "orvaneInsertTurns";
 
-// The page's count of inserts in flight, kept on the page object itself so that it goes with it.
-// GUI thread.
-int insertsInFlight(const QObject* page) {
-    return page->property(kInFlightProperty).toInt();
-}
+// The inserts of one page: how many are in flight, and those waiting for a turn, oldest first.
+// A child of the page, so that it goes with it (and waiting inserts with it: nobody is left to
+// answer). GUI thread.
+class InsertTurns final : public QObject {
+public:
+    static InsertTurns& of(QObject* page) {
+        auto* found = dynamic_cast<InsertTurns*>(
+            page->findChild<QObject*>(kTurnsName, Qt::FindDirectChildrenOnly));
+        return found != nullptr ? *found : *new InsertTurns(page);
+    }
 
-void countInsert(QObject* page, int change) {
-    page->setProperty(kInFlightProperty, insertsInFlight(page) + change);
-}
+    // Starts the insert now or queues it; false when too many wait already.
+    bool take(std::function<void()> start) {
+        if (m_inFlight < kMaxInsertsInFlight) {
+            ++m_inFlight;
+            start();
+            return true;
+        }
+        if (m_waiting.size() >= kMaxInsertsWaiting) {
+            return false;
+        }
+        m_waiting.push_back(std::move(start));
+        return true;
+    }
 
-// What a row does with the downloaded file: answers the page, or stays silent. GUI thread.
+    // An insert in flight has finished: the oldest waiting one takes its place.
+    void finished() {
+        --m_inFlight;
+        if (!m_waiting.empty()) {
+            auto next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            ++m_inFlight;
+            next();
+        }
+    }
+
+private:
+    explicit InsertTurns(QObject* page) : QObject(page) { setObjectName(kTurnsName); }
+
+    int m_inFlight = 0;
+    std::deque<std::function<void()>> m_waiting;
+};
+
+// Tells the insert's page that it has finished; exactly once per insert.
+using Finished = std::function<void()>;
+
+// What a row does with the downloaded file: answers the page, or stays silent, and then reports
+// that it has finished. GUI thread.
 using Inserter = std::function<void(const BridgeCall& call, const FetchOutcome& outcome,
-                                    const std::string& failure)>;
+                                    const std::string& failure, const Finished& finished)>;
 // The host operation of a row; whether it did its work.
 using HostInsert = std::function<bool(const AppleScriptBase& host, const std::string& file)>;
 
 // Every row but the colour scheme.
 Inserter hostInserter(HostInsert insert) {
     return [insert = std::move(insert)](const BridgeCall& call, const FetchOutcome& outcome,
-                                        const std::string& failure) {
+                                        const std::string& failure, const Finished& finished) {
         // Only a complete download is worth inserting or saving; the page hears of the failure.
         if (!outcome.saved) {
             answerFailure(call, failure);
+            finished();
             return;
         }
-        const auto kind = currentApplicationKind();
-        const auto& host = hostObject(kind);
+        const AppleScriptBase* host = &hostObject(currentApplicationKind());
         const std::string file = outcome.file.string();
-        if (!host.prepareDownloadedFile(file)) {
-            // With no host the user has been offered to save the file; nothing to answer.
-            if (kind != ApplicationKind::none) {
+        host->prepareDownloadedFile(file, [=](bool ready) {
+            if (!ready) {
+                // Looked at now: saving the file through the alert made "no host" the chosen
+                // host. With no host the user has been offered to save it; nothing to answer.
+                if (currentApplicationKind() != ApplicationKind::none) {
+                    answerFailure(call, failure);
+                }
+            } else if (insert(*host, file)) {
+                answerDone(call);
+            } else {
                 answerFailure(call, failure);
             }
-            return;
-        }
-        if (insert(host, file)) {
-            answerDone(call);
-        } else {
-            answerFailure(call, failure);
-        }
+            finished();
+        });
     };
 }
 
 void applyColorScheme(const BridgeCall& call, const FetchOutcome& outcome,
-                      const std::string& failure) {
+                      const std::string& failure, const Finished& finished) {
     if (!outcome.saved) {
         answerFailure(call, failure);
+        finished();
         return;
     }
-    const auto kind = currentApplicationKind();
-    if (!hostObject(kind).ensurePowerPoint()) {
-        // With no host or Keynote chosen the check has shown its alert; nothing to answer.
-        if (kind == ApplicationKind::powerPoint) {
+    const std::string file = outcome.file.string();
+    hostObject(currentApplicationKind()).ensurePowerPoint([=](bool ready) {
+        if (!ready) {
+            // With no host or Keynote chosen the check has shown its alert; nothing to answer.
+            if (currentApplicationKind() == ApplicationKind::powerPoint) {
+                answerFailure(call, failure);
+            }
+        } else if (PowerPoint::shared().applyColorScheme(file)) {
+            answerDone(call);
+        } else {
             answerFailure(call, failure);
         }
-        return;
-    }
-    if (PowerPoint::shared().applyColorScheme(outcome.file.string())) {
-        answerDone(call);
-    } else {
-        answerFailure(call, failure);
-    }
+        finished();
+    });
 }
 
-// Fetches the record's file and hands it to the inserter on the GUI thread.
+void fetchAndInsert(const BridgeCall& call, const std::string& url, const std::string& failure,
+                    const Inserter& inserter, const QPointer<QObject>& page) {
+    ContentFetcher::shared().getContent(
+        url, nullptr, [call, failure, inserter, page](const FetchOutcome& outcome) {
+            platform::runOnMain([call, failure, inserter, outcome, page] {
+                inserter(call, outcome, failure, [page] {
+                    if (page) {
+                        InsertTurns::of(page).finished();
+                    }
+                });
+            });
+        });
+}
+
+// Fetches the record's file, in the page's turn, and hands it to the inserter on the GUI thread.
 void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>& url,
                         const std::string& failure, const Inserter& inserter) {
     if (!url || !isPageUrl(*url)) {
@@ -106,24 +164,18 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
     }
     // Counted on the page that sent it, even should it go to another origin meanwhile.
     QPointer<QObject> page = call.webview.page();
-    if (page) {
-        if (insertsInFlight(page) >= kMaxInsertsInFlight) {
-            ORVANE_LOG_ERROR("insert refused: the page has " + std::to_string(kMaxInsertsInFlight) +
-                             " inserts in flight");
-            answerFailure(call, failure);
-            return;
-        }
-        countInsert(page, 1);
+    auto start = [call, url = *url, failure, inserter, page] {
+        fetchAndInsert(call, url, failure, inserter, page);
+    };
+    if (!page) {
+        start();
+        return;
     }
-    ContentFetcher::shared().getContent(
-        *url, nullptr, [call, failure, inserter, page](const FetchOutcome& outcome) {
-            platform::runOnMain([call, failure, inserter, outcome, page] {
-                if (page) {
-                    countInsert(page, -1);
-                }
-                inserter(call, outcome, failure);
-            });
-        });
+    if (!InsertTurns::of(page).take(std::move(start))) {
+        ORVANE_LOG_ERROR("insert refused: the page has " + std::to_string(kMaxInsertsWaiting) +
+                         " inserts waiting");
+        answerFailure(call, kTooManyWaiting);
+    }
 }
 
 template <class Config>

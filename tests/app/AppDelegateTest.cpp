@@ -18,6 +18,7 @@
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "client/ApplicationContext.h"
+#include "host/HostReadiness.h"
 #include "host/ShellActions.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -35,6 +36,22 @@ public:
     void refresh() override { ++refreshes; }
     int refreshes = 0;
 };
+
+// A tool whose refresh runs the readiness check for the current host, as the join tool's does.
+class CheckingTool : public BaseToolViewModel {
+public:
+    using BaseToolViewModel::BaseToolViewModel;
+    void refreshThen(std::function<void()> done) override {
+        HostReadiness::runWhenReady(
+            currentApplicationKind(), [] {}, std::move(done));
+    }
+};
+
+QWidget* checkingToolRoot(AppDelegate&, ToolKind kind) {
+    auto* root = new QWidget();
+    toolRegistry().enter(*new CheckingTool(kind, root));
+    return root;
+}
 
 QWidget* countingToolRoot(AppDelegate&, ToolKind kind) {
     auto* root = new QWidget();
@@ -316,6 +333,60 @@ TEST_F(Shell, ClosingWindowsThatShowNoBrowser_LoadsAndEvaluatesNothing) {
     test::drainAll();
     EXPECT_EQ(library->loaded, loaded);
     EXPECT_EQ(library->scripts, scripts);
+}
+
+// A page that opens a tool hears once the readiness alert the opening brought up has been
+// answered, not while it is up: the join tool's refresh after the bridge's command, or the
+// check before a tool address opens its tool.
+TEST_F(Shell, ToolOpeningsOfPages_AnswerOnceTheReadinessAlertIsAnswered) {
+    auto& app = makeDelegate();
+    app.setToolRootBuilder(ToolKind::joinImages, checkingToolRoot);
+    const auto previous = currentApplicationKind();
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    const std::string done = R"(cb({"body":"","code":200,"message":"ok","traces":"","time":)";
+    struct Case {
+        const char* name;
+        json::Json body;
+        bool windowOpens;  // with no host chosen
+    };
+    const std::vector<Case> cases{
+        {"a tool address",
+         {{"method", "browser.open"},
+          {"params", R"({"id":"libraries","url":"orvane://JoinImagesViewModel"})"},
+          {"callback", "cb"}},
+         false},
+        {"the join command", {{"method", "application.joinImage"}, {"callback", "cb"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.scripts.clear();
+        setCurrentApplicationKind(ApplicationKind::none);
+        platform.dialogs.holdAlerts(true);
+        const auto alertsBefore = platform.dialogs.alerts().size();
+        native.dispatch(&page, c.body, "libraries");
+        test::drainAll();
+        EXPECT_EQ(app.window("JoinImagesViewModel") != nullptr, c.windowOpens);
+        EXPECT_EQ(platform.dialogs.alerts().size(), alertsBefore + 1);
+        EXPECT_TRUE(page.scripts.isEmpty());
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(2));
+        test::drainAll();
+        ASSERT_EQ(page.scripts.size(), 1);
+        EXPECT_TRUE(page.scripts[0].startsWith(QString::fromStdString(done)));
+
+        // With the host ready nothing is asked and the page hears at once.
+        setCurrentApplicationKind(ApplicationKind::keynote);
+        platform.chooseHost("keynote");
+        platform.installKeynote();
+        native.dispatch(&page, c.body, "libraries");
+        test::drainAll();
+        EXPECT_EQ(platform.dialogs.alerts().size(), alertsBefore + 1);
+        ASSERT_EQ(page.scripts.size(), 2);
+        EXPECT_TRUE(page.scripts[1].startsWith(QString::fromStdString(done)));
+        EXPECT_NE(app.window("JoinImagesViewModel"), nullptr);
+        platform.chooseHost("none");
+    }
+    setCurrentApplicationKind(previous);
 }
 
 TEST_F(Shell, ToolUrls_RunTheReadinessCheckThenOpenAndRefresh) {

@@ -94,6 +94,51 @@ TEST_F(ClientStart, FailingPortal_ShowsTheErrorAlertAndExitsWithFailure) {
     }
 }
 
+// The failure alert ends the program when it is answered, also when the same alert already
+// waits (a session that could not be made asks it too) and when the queue of alerts is full.
+TEST_F(ClientStart, FailingPortal_ExitsWhateverAlertsAreWaiting) {
+    platform::AlertRequest failure;
+    failure.title = platform::localized("Global.Error.Title");
+    failure.message = platform::localized("Global.NetWorkError");
+    failure.icon = platform::AlertIcon::warning;
+    const auto other = [](std::size_t n) {
+        platform::AlertRequest request;
+        request.title = "Other " + std::to_string(n);
+        return request;
+    };
+    struct Case {
+        const char* name;
+        std::vector<platform::AlertRequest> before;  // asked for before start-up fails
+        bool exitsAtOnce;                            // before any alert is answered
+    };
+    std::vector<platform::AlertRequest> full{other(0)};
+    for (std::size_t i = 1; i <= platform::Dialogs::kMaxWaitingAlerts; ++i) {
+        full.push_back(other(i));
+    }
+    const std::vector<Case> cases{
+        {"nothing waiting", {}, false},
+        {"the same alert waiting", {other(0), failure}, false},
+        {"the queue full: answered as closed", full, true},
+    };
+    standIn.setReply("/v7/portal", Reply::html("<h1>down</h1>", 500));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.dialogs.holdAlerts(true);
+        shell.reset();
+        for (const auto& request : c.before) {
+            platform::dialogs().runAlert(request);
+        }
+        client->start();
+        ASSERT_TRUE(waitFor([&] { return !shell.initialing; }));
+        test::drain();
+        EXPECT_EQ(shell.exits.size(), c.exitsAtOnce ? 1u : 0u);
+        while (platform.dialogs.answerHeldAlert(1)) {
+        }
+        EXPECT_EQ(shell.exits, std::vector<int>{Client::kStartupFailureStatus});
+        EXPECT_FALSE(platform.dialogs.alertShown());
+    }
+}
+
 TEST_F(ClientStart, PortalTexts_FirstIsTakenAndOnlyPermittedAddressesMoveTheBase) {
     // Every case ends on the stand-in: its own address, or the built-in address (which the
     // environment points at the stand-in) when the text cannot be used.

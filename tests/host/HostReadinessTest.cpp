@@ -108,11 +108,14 @@ struct Expected {
     bool panel = false;  // the save panel was shown and the file copied
 };
 
+// A check in its answering form, for a downloaded file where it takes one.
+using Check = std::function<void(const std::string& file, ReadinessAnswer answered)>;
+
 struct Case {
     const char* name;
     ApplicationKind current;
     std::vector<ApplicationKind> installed;
-    std::function<bool(const std::string& file)> check;
+    Check check;
     std::optional<AlertRequest> alert;  // none: no alert at all
     std::optional<int> button;
     bool ticked;
@@ -141,7 +144,15 @@ void run(const Case& c) {
     platform.dialogs.answerAlert(c.button, c.ticked);
     platform.dialogs.answerSavePanel(copy);
 
-    EXPECT_EQ(c.check(file), c.expected.answer);
+    // Answered exactly once, after the user's answer has been acted on: a save panel has closed.
+    std::vector<bool> answers;
+    std::size_t panelsWhenAnswered = 0;
+    c.check(file, [&](bool ready) {
+        answers.push_back(ready);
+        panelsWhenAnswered = platform.dialogs.savePanels().size();
+    });
+    EXPECT_EQ(answers, std::vector<bool>{c.expected.answer});
+    EXPECT_EQ(panelsWhenAnswered, c.expected.panel ? 1u : 0u);
 
     const auto alerts = platform.dialogs.alerts();
     if (c.alert) {
@@ -173,14 +184,20 @@ constexpr auto none = ApplicationKind::none;
 constexpr auto powerPoint = ApplicationKind::powerPoint;
 constexpr auto keynote = ApplicationKind::keynote;
 
-std::function<bool(const std::string&)> ready(ApplicationKind kind) {
-    return [kind](const std::string&) { return HostReadiness::ensureHostReady(kind); };
+Check ready(ApplicationKind kind) {
+    return [kind](const std::string&, ReadinessAnswer answered) {
+        HostReadiness::ensureHostReady(kind, std::move(answered));
+    };
 }
-std::function<bool(const std::string&)> ensurePowerPointFor(ApplicationKind kind) {
-    return [kind](const std::string&) { return hostObject(kind).ensurePowerPoint(); };
+Check ensurePowerPointFor(ApplicationKind kind) {
+    return [kind](const std::string&, ReadinessAnswer answered) {
+        hostObject(kind).ensurePowerPoint(std::move(answered));
+    };
 }
-std::function<bool(const std::string&)> prepareFor(ApplicationKind kind) {
-    return [kind](const std::string& file) { return hostObject(kind).prepareDownloadedFile(file); };
+Check prepareFor(ApplicationKind kind) {
+    return [kind](const std::string& file, ReadinessAnswer answered) {
+        hostObject(kind).prepareDownloadedFile(file, std::move(answered));
+    };
 }
 
 TEST(HostReadiness, EnsureHostReadyAlerts) {
@@ -450,6 +467,58 @@ TEST(HostReadiness, PrepareDownloadedFileAlerts) {
     }
 }
 
+// What a check answered by the time it returned: the scripted dialogs answer at once.
+std::vector<bool> answersOf(const std::function<void(ReadinessAnswer)>& check) {
+    std::vector<bool> answers;
+    check([&answers](bool ready) { answers.push_back(ready); });
+    return answers;
+}
+
+std::vector<bool> prepared(ApplicationKind kind, const std::string& file) {
+    return answersOf([&](ReadinessAnswer answered) {
+        HostReadiness::prepareDownloadedFile(kind, file, std::move(answered));
+    });
+}
+
+const std::vector<bool> kNotReady{false};
+
+// The tools act only on a host ready without asking: any alert means not now, and its answer
+// still does what the user chose.
+TEST(HostReadiness, TheToolsFormIsReadyOnlyWithoutAsking) {
+    struct Case {
+        const char* name;
+        ApplicationKind current;
+        std::vector<ApplicationKind> installed;
+        ApplicationKind asked;
+        std::optional<int> button;
+        bool ready;
+        std::size_t alerts;
+        int settingsOpened;
+    };
+    const std::vector<Case> cases{
+        {"ready", powerPoint, {powerPoint}, powerPoint, std::nullopt, true, 0, 0},
+        {"no host: settings", none, {powerPoint}, none, 1, false, 1, 1},
+        {"wrong host: settings", keynote, {powerPoint}, powerPoint, 1, false, 1, 1},
+        {"missing: settings", powerPoint, {}, powerPoint, 1, false, 1, 1},
+        {"missing: closed without a button", powerPoint, {}, powerPoint, std::nullopt, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        CurrentKind current(c.current);
+        platform.chooseHost(std::string(rawValue(c.current)));
+        for (const auto kind : c.installed) {
+            kind == powerPoint ? platform.installPowerPoint() : platform.installKeynote();
+        }
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        platform.dialogs.answerAlert(c.button);
+        EXPECT_EQ(HostReadiness::ensureHostReady(c.asked), c.ready);
+        EXPECT_EQ(platform.dialogs.alerts().size(), c.alerts);
+        EXPECT_EQ(shell.settingsOpened, c.settingsOpened);
+    }
+}
+
 // A downloaded file in a folder of its own, removed afterwards.
 struct DownloadedFile {
     explicit DownloadedFile(const std::string& name) {
@@ -475,7 +544,7 @@ TEST(HostReadiness, ReminderSwitchedOffGoesStraightToThePanel) {
     platform.settings.setString(HostReadiness::reminderKey, "false");
     platform.dialogs.cancelSavePanel();
 
-    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    EXPECT_EQ(prepared(none, file.path), kNotReady);
     EXPECT_TRUE(platform.dialogs.alerts().empty());
     ASSERT_EQ(platform.dialogs.savePanels().size(), 1u);
     EXPECT_EQ(platform.dialogs.savePanels()[0].fileTypes, std::vector<std::string>{"thmx"});
@@ -490,7 +559,8 @@ TEST(HostReadiness, ReminderShowsForAnyStoredValueButFalseText) {
              std::string("true"), std::string("False"), false}) {
         test::TestPlatform platform;
         platform.settings.setValue(HostReadiness::reminderKey, stored);
-        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, "/tmp/x.pptx"));
+        platform.dialogs.answerAlert(3);
+        EXPECT_EQ(prepared(none, "/tmp/x.pptx"), kNotReady);
         EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
     }
 }
@@ -511,7 +581,7 @@ TEST(HostReadiness, SavingOverAnExistingFileReplacesIt) {
     platform.dialogs.answerAlert(1, false);
     platform.dialogs.answerSavePanel(existing.string());
 
-    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    EXPECT_EQ(prepared(none, file.path), kNotReady);
     EXPECT_EQ(file.read(existing), "downloaded");
     // Nothing is left beside it, and the user is told nothing.
     EXPECT_EQ(entriesIn(file.root), 2u);
@@ -548,7 +618,7 @@ TEST(HostReadiness, AFailedSaveTellsTheUserAndLeavesTheTargetAlone) {
         platform.dialogs.answerAlert(1, false);
         platform.dialogs.answerSavePanel(target.string());
 
-        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+        EXPECT_EQ(prepared(none, file.path), kNotReady);
         EXPECT_EQ(platform.dialogs.shownAlerts(),
                   (std::vector<test::ScriptedDialogs::ShownAlert>{
                       {"Something went wrong",
@@ -566,7 +636,7 @@ TEST(HostReadiness, AFileWithoutExtensionMaySaveAsAnyType) {
     platform.dialogs.answerAlert(1, false);
     platform.dialogs.answerSavePanel(target.string());
 
-    EXPECT_FALSE(HostReadiness::prepareDownloadedFile(none, file.path));
+    EXPECT_EQ(prepared(none, file.path), kNotReady);
     ASSERT_EQ(platform.dialogs.savePanels().size(), 1u);
     EXPECT_TRUE(platform.dialogs.savePanels()[0].fileTypes.empty());
     EXPECT_EQ(file.read(target), "downloaded");
@@ -591,7 +661,7 @@ TEST(HostReadiness, WithoutTheShellTheSettingsAndTheSaveStepAreSkipped) {
         platform.dialogs.answerAlert(c.button, true);
         platform.dialogs.answerSavePanel((file.root / "Copy.pptx").string());
 
-        EXPECT_FALSE(HostReadiness::prepareDownloadedFile(c.kind, file.path)) << c.name;
+        EXPECT_EQ(prepared(c.kind, file.path), kNotReady) << c.name;
         EXPECT_TRUE(platform.dialogs.savePanels().empty()) << c.name;
         EXPECT_FALSE(std::filesystem::exists(file.root / "Copy.pptx")) << c.name;
         // The box was ticked with "save": the choice is kept even though nothing was saved.
@@ -615,23 +685,30 @@ TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
     struct Case {
         const char* name;
         ApplicationKind chosen;
-        std::function<bool()> check;
+        std::function<void(ReadinessAnswer)> check;
         std::optional<AlertRequest> alert;
     };
     const std::string file = "/tmp/Deck.pptx";
     const std::vector<Case> cases{
         {"a tool with PowerPoint chosen", powerPoint,
-         [] { return HostReadiness::ensureHostReady(powerPoint); }, noRunner},
-        {"a tool with Keynote chosen", keynote,
-         [] { return HostReadiness::ensureHostReady(keynote); }, noRunner},
-        {"a tool with no host chosen", none, [] { return HostReadiness::ensureHostReady(none); },
+         [](ReadinessAnswer a) { HostReadiness::ensureHostReady(powerPoint, std::move(a)); },
          noRunner},
-        {"a colour scheme", keynote, [] { return HostReadiness::ensurePowerPoint(keynote); },
+        {"a tool with Keynote chosen", keynote,
+         [](ReadinessAnswer a) { HostReadiness::ensureHostReady(keynote, std::move(a)); },
+         noRunner},
+        {"a tool with no host chosen", none,
+         [](ReadinessAnswer a) { HostReadiness::ensureHostReady(none, std::move(a)); }, noRunner},
+        {"a colour scheme", keynote,
+         [](ReadinessAnswer a) { HostReadiness::ensurePowerPoint(keynote, std::move(a)); },
          noRunner},
         {"a downloaded file for PowerPoint", powerPoint,
-         [&] { return HostReadiness::prepareDownloadedFile(powerPoint, file); }, noRunner},
+         [&](ReadinessAnswer a) {
+             HostReadiness::prepareDownloadedFile(powerPoint, file, std::move(a));
+         },
+         noRunner},
         {"a downloaded file without a host: the save reminder", none,
-         [&] { return HostReadiness::prepareDownloadedFile(none, file); }, reminderAlert()},
+         [&](ReadinessAnswer a) { HostReadiness::prepareDownloadedFile(none, file, std::move(a)); },
+         reminderAlert()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -643,7 +720,7 @@ TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
         RecordingShell shell;
         ScopedShellActions scope(&shell);
         platform.dialogs.answerAlert(1);
-        EXPECT_FALSE(c.check());
+        EXPECT_EQ(answersOf(c.check), kNotReady);
         ASSERT_EQ(platform.dialogs.alerts().size(), 1u);
         EXPECT_EQ(platform.dialogs.alerts()[0], *c.alert);
         EXPECT_TRUE(platform.workspace.urls().empty());

@@ -199,6 +199,36 @@ TEST_F(JoinImagesViewModelTest, StartsNoLoadWithoutAReadyHostAndLoadsOnCheck) {
     EXPECT_EQ(model.slideRange(), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// The shell answers a page that opened the tool once the refresh is over: when the host is not
+// ready, that is after the user has answered the readiness alert, and nothing is loaded.
+TEST_F(JoinImagesViewModelTest, ARefreshThatAsksIsOverOnceTheUserHasAnswered) {
+    JoinImagesViewModel& model = f.make();
+    int over = 0;
+    model.refreshThen([&] { ++over; });  // the first only marks the first load as done
+    EXPECT_EQ(over, 1);
+    f.host.clearCalls();
+
+    setCurrentApplicationKind(ApplicationKind::none);
+    f.platform.chooseHost("none");
+    f.platform.dialogs.holdAlerts(true);
+    model.refreshThen([&] { ++over; });
+    EXPECT_EQ(f.platform.dialogs.alerts().size(), 1u);
+    EXPECT_EQ(over, 1);
+    ASSERT_TRUE(f.platform.dialogs.answerHeldAlert(2));
+    EXPECT_EQ(over, 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.isBusy());
+    EXPECT_TRUE(f.host.calls().empty());
+
+    // Ready: the reload starts and the refresh is over at once.
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+    f.platform.chooseHost("powerPoint");
+    model.refreshThen([&] { ++over; });
+    EXPECT_EQ(over, 3);
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(f.host.calls().size(), 6u);
+}
+
 struct FailedLoad {
     const char* name;
     std::function<void(FakeJoinHost&)> setUp;

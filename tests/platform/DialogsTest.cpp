@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QRect>
+#include <QThread>
 
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
@@ -107,6 +111,30 @@ AlertRequest numbered(std::size_t n) {
             std::nullopt};
 }
 
+// Asks for an alert whose answer asks for the next one, `links` times over: how many answers
+// came, and how deep answers ran inside one another.
+struct Chain {
+    int answered = 0;
+    int deepest = 0;
+};
+Chain chainOfAlerts(Dialogs& dialogs, const std::function<AlertRequest(int left)>& request,
+                    int links) {
+    Chain chain;
+    int depth = 0;
+    std::function<void(int)> ask = [&](int left) {
+        dialogs.runAlert(request(left), [&, left](const AlertAnswer&) {
+            ++chain.answered;
+            chain.deepest = std::max(chain.deepest, ++depth);
+            if (left > 0) {
+                ask(left - 1);
+            }
+            --depth;
+        });
+    };
+    ask(links);
+    return chain;
+}
+
 // Thousands of alerts asked for at once: one is up, the rest wait their turn, each answer reaches
 // its own caller, and the stack does not grow with the number of alerts.
 TEST(AlertQueue, OneAlertAtATimeEachAnswerToItsCaller) {
@@ -135,46 +163,143 @@ TEST(AlertQueue, OneAlertAtATimeEachAnswerToItsCaller) {
 
     // Answered at once, 20,000 alerts run one after the other, not one inside the other.
     test::ScriptedDialogs direct;
-    int depth = 0;
-    int deepest = 0;
-    int count = 0;
-    std::function<void(int)> chain = [&](int left) {
-        direct.runAlert(numbered(0), [&, left](const AlertAnswer&) {
-            ++count;
-            deepest = std::max(deepest, ++depth);
-            if (left > 0) {
-                chain(left - 1);
-            }
-            --depth;
-        });
-    };
-    chain(20000);
-    EXPECT_EQ(count, 20001);
-    EXPECT_EQ(deepest, 1);
+    const auto chain = chainOfAlerts(
+        direct, [](int) { return numbered(0); }, 20000);
+    EXPECT_EQ(chain.answered, 20001);
+    EXPECT_EQ(chain.deepest, 1);
     EXPECT_EQ(direct.mostAlertsAtOnce(), 1);
 }
 
-TEST(AlertQueue, WaitingLimitAndDuplicates) {
+AlertRequest withButtons(std::size_t n, std::optional<std::vector<std::string>> buttons,
+                         std::optional<std::size_t> cancel) {
+    AlertRequest request = numbered(n);
+    request.buttons = std::move(buttons);
+    request.cancelButton = cancel;
+    return request;
+}
+
+// Callers of identical alerts: the alert waits once and its one answer reaches every caller, in
+// the order they asked.
+TEST(AlertQueue, IdenticalAlertsAnswerEveryCallerInTheOrderTheyAsked) {
     struct Case {
         const char* name;
-        std::size_t distinct;  // distinct alerts asked for after the one shown
-        std::size_t repeats;   // each asked for this many times
+        bool anotherUp;     // an unrelated alert is up when they ask
+        std::size_t shown;  // times the identical alert comes up
+    };
+    const std::vector<Case> cases{
+        {"behind another alert: shown once", true, 1},
+        {"with nothing up: the first at once, the other two together", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        dialogs.holdAlerts(true);
+        if (c.anotherUp) {
+            dialogs.runAlert(numbered(9));
+        }
+        std::vector<std::pair<int, std::optional<int>>> answers;
+        for (int caller = 1; caller <= 3; ++caller) {
+            dialogs.runAlert(numbered(1), [&answers, caller](const AlertAnswer& answer) {
+                answers.emplace_back(caller, answer.button);
+            });
+        }
+        EXPECT_EQ(dialogs.waitingAlerts(), 1u);
+        int button = 0;
+        while (dialogs.answerHeldAlert(++button)) {
+        }
+        const std::size_t first = c.anotherUp ? 1 : 0;
+        const int last = static_cast<int>(c.shown) + (c.anotherUp ? 1 : 0);
+        EXPECT_EQ(dialogs.alerts().size(), first + c.shown);
+        // Caller 1 had its own showing when nothing was up; the others share the last one.
+        const std::vector<std::pair<int, std::optional<int>>> expected =
+            c.anotherUp
+                ? std::vector<std::pair<int, std::optional<int>>>{{1, last}, {2, last}, {3, last}}
+                : std::vector<std::pair<int, std::optional<int>>>{{1, 1}, {2, last}, {3, last}};
+        EXPECT_EQ(answers, expected);
+    }
+}
+
+// The queue keeps kMaxWaitingAlerts distinct alerts behind the one shown. One more is not shown:
+// its caller is answered at once as if it had cancelled, while the shown alert is still up.
+TEST(AlertQueue, AnAlertPastTheLimitAnswersItsCallerAsCancelled) {
+    const std::size_t limit = Dialogs::kMaxWaitingAlerts;
+    struct Case {
+        const char* name;
+        std::size_t asked;  // distinct alerts asked for behind the one shown
+        AlertRequest last;  // the last of them
+        std::optional<AlertAnswer> lastAnsweredAtOnce;
+    };
+    const auto two = std::vector<std::string>{"Open", "Cancel"};
+    const auto four = std::vector<std::string>{"Save", "Settings", "Get", "Cancel"};
+    const std::vector<Case> cases{
+        {"just under the limit", limit - 1, withButtons(500, two, 1), std::nullopt},
+        {"at the limit", limit, withButtons(500, two, 1), std::nullopt},
+        {"just over: the cancel button", limit + 1, withButtons(500, two, 1),
+         AlertAnswer{2, false}},
+        {"just over: no cancel button", limit + 1, withButtons(500, two, std::nullopt),
+         AlertAnswer{std::nullopt, false}},
+        {"just over: the cancel button is the fourth", limit + 1, withButtons(500, four, 3),
+         AlertAnswer{std::nullopt, false}},
+        {"just over: OK alone, which cancels", limit + 1, withButtons(500, std::nullopt, 0),
+         AlertAnswer{1, false}},
+        {"just over: a box ticked when shown reads unticked",
+         limit + 1,
+         {"t", "m", AlertIcon::application, two, "box", true, 1},
+         AlertAnswer{2, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        dialogs.holdAlerts(true);
+        std::map<std::size_t, std::vector<AlertAnswer>> answers;
+        const auto keep = [&answers](std::size_t n) {
+            return [&answers, n](const AlertAnswer& answer) { answers[n].push_back(answer); };
+        };
+        dialogs.runAlert(numbered(9999), keep(9999));
+        for (std::size_t i = 0; i + 1 < c.asked; ++i) {
+            dialogs.runAlert(numbered(i), keep(i));
+        }
+        dialogs.runAlert(c.last, keep(500));
+        EXPECT_EQ(dialogs.waitingAlerts(), std::min(c.asked, limit));
+        if (c.lastAnsweredAtOnce) {
+            EXPECT_EQ(answers[500], std::vector<AlertAnswer>{*c.lastAnsweredAtOnce});
+        } else {
+            EXPECT_TRUE(answers[500].empty());
+        }
+        EXPECT_EQ(answers.count(9999), 0u);  // the one shown is still up
+        while (dialogs.answerHeldAlert(1)) {
+        }
+        // Every caller has exactly one answer; the one not shown kept its cancelled answer.
+        EXPECT_EQ(answers.size(), c.asked + 1);
+        for (const auto& [n, got] : answers) {
+            EXPECT_EQ(got.size(), 1u) << n;
+        }
+        EXPECT_EQ(dialogs.alerts().size(), std::min(c.asked, limit) + 1);
+        EXPECT_EQ(dialogs.mostAlertsAtOnce(), 1);
+    }
+}
+
+// Floods stay as cheap as before: copies of one alert wait once, distinct ones past the limit
+// are answered at once, and neither deepens the stack, even when each answer asks again.
+TEST(AlertQueue, FloodsStayBoundedAndEveryCallerIsAnswered) {
+    const std::size_t limit = Dialogs::kMaxWaitingAlerts;
+    struct Case {
+        const char* name;
+        std::size_t distinct;
+        std::size_t repeats;
         std::size_t waiting;
     };
-    const std::size_t limit = Dialogs::kMaxWaitingAlerts;
     const std::vector<Case> cases{
-        {"just under the limit", limit - 1, 1, limit - 1},
-        {"at the limit", limit, 1, limit},
-        {"just over the limit: the last is dropped", limit + 1, 1, limit},
-        {"the same alert many times waits once", 1, 6000, 1},
+        {"6,000 copies of one alert", 1, 6000, 1},
         {"duplicates do not use up the limit", limit, 3, limit},
+        {"6,000 distinct alerts", 6000, 1, limit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScriptedDialogs dialogs;
         dialogs.holdAlerts(true);
         int calls = 0;
-        dialogs.runAlert(numbered(9999), [&](const AlertAnswer&) { ++calls; });
+        dialogs.runAlert(numbered(99999), [&](const AlertAnswer&) { ++calls; });
         for (std::size_t r = 0; r < c.repeats; ++r) {
             for (std::size_t i = 0; i < c.distinct; ++i) {
                 dialogs.runAlert(numbered(i), [&](const AlertAnswer&) { ++calls; });
@@ -183,15 +308,82 @@ TEST(AlertQueue, WaitingLimitAndDuplicates) {
         EXPECT_EQ(dialogs.waitingAlerts(), c.waiting);
         while (dialogs.answerHeldAlert(1)) {
         }
-        EXPECT_EQ(calls, static_cast<int>(c.waiting) + 1);
+        EXPECT_EQ(calls, static_cast<int>(c.distinct * c.repeats) + 1);
+        EXPECT_EQ(dialogs.alerts().size(), c.waiting + 1);
         EXPECT_EQ(dialogs.mostAlertsAtOnce(), 1);
     }
-    // An alert like the one shown (not waiting) is asked again after it.
+
+    // Each answer of an alert that is not shown asks for another one, which is not shown either:
+    // 20,000 of them run one after the other, not one inside the other.
     test::ScriptedDialogs dialogs;
     dialogs.holdAlerts(true);
-    dialogs.runAlert(numbered(1));
-    dialogs.runAlert(numbered(1));
-    EXPECT_EQ(dialogs.waitingAlerts(), 1u);
+    for (std::size_t i = 0; i <= limit; ++i) {
+        dialogs.runAlert(numbered(i));
+    }
+    const auto chain = chainOfAlerts(
+        dialogs, [](int left) { return numbered(100000 + static_cast<std::size_t>(left)); }, 20000);
+    EXPECT_EQ(chain.answered, 20001);
+    EXPECT_EQ(chain.deepest, 1);
+    EXPECT_EQ(dialogs.alerts().size(), 1u);
+}
+
+// An answer that asks for the same alert again gets a new showing: the callers already answered
+// are not asked twice, and the new caller is not answered with the old answer.
+TEST(AlertQueue, AnAnswerThatAsksAgainIsShownAgain) {
+    test::ScriptedDialogs dialogs;
+    dialogs.holdAlerts(true);
+    dialogs.runAlert(numbered(9));
+    std::vector<std::string> order;
+    dialogs.runAlert(numbered(1), [&](const AlertAnswer& answer) {
+        order.push_back("first " + std::to_string(*answer.button));
+        dialogs.runAlert(numbered(1), [&](const AlertAnswer& again) {
+            order.push_back("again " + std::to_string(*again.button));
+        });
+    });
+    dialogs.runAlert(numbered(1), [&](const AlertAnswer& answer) {
+        order.push_back("second " + std::to_string(*answer.button));
+    });
+    int button = 0;
+    while (dialogs.answerHeldAlert(++button)) {
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"first 2", "second 2", "again 3"}));
+    EXPECT_EQ(dialogs.alerts().size(), 3u);
+}
+
+// Asked for on other threads, identical alerts and one past the limit still answer each caller
+// once, on the GUI thread, in the order each thread asked.
+TEST(AlertQueue, AlertsAskedOnOtherThreadsAnswerOnTheGuiThread) {
+    test::ScriptedDialogs dialogs;
+    dialogs.holdAlerts(true);
+    const auto twoButtons = [](std::size_t n) {
+        return withButtons(n, std::vector<std::string>{"A", "B"}, 1);
+    };
+    for (std::size_t i = 0; i <= Dialogs::kMaxWaitingAlerts; ++i) {
+        dialogs.runAlert(twoButtons(i));
+    }
+    std::vector<std::pair<std::string, std::optional<int>>> answers;
+    std::vector<bool> onGui;
+    const auto keep = [&](std::string who) {
+        return [&, who](const AlertAnswer& answer) {
+            onGui.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            answers.emplace_back(who, answer.button);
+        };
+    };
+    std::thread asker([&] {
+        dialogs.runAlert(twoButtons(1), keep("same 1"));
+        dialogs.runAlert(twoButtons(1), keep("same 2"));
+        dialogs.runAlert(twoButtons(777), keep("past"));
+    });
+    asker.join();
+    EXPECT_TRUE(answers.empty());
+    QCoreApplication::sendPostedEvents();
+    // The one past the limit is answered at once; the two identical ones joined alert 1.
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, std::optional<int>>>{{"past", 2}}));
+    while (dialogs.answerHeldAlert(1)) {
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, std::optional<int>>>{
+                           {"past", 2}, {"same 1", 1}, {"same 2", 1}}));
+    EXPECT_EQ(onGui, std::vector<bool>(3, true));
 }
 
 // A panel opened from an alert's answer, or work queued in turn, holds the next alert back until

@@ -121,7 +121,8 @@ TEST(QtDialogs, EscapeAndTheCloseButtonAnswerWithTheCancelButtonOrNothing) {
          std::nullopt},
         {"Escape: no cancel button", Buttons{{"Yes", "No"}}, std::nullopt, escape, std::nullopt},
         {"Escape: only the OK button", std::nullopt, std::nullopt, escape, std::nullopt},
-        {"Escape: the toolkit's button", Buttons(std::in_place), std::nullopt, escape, std::nullopt},
+        {"Escape: the toolkit's button", Buttons(std::in_place), std::nullopt, escape,
+         std::nullopt},
         {"close: cancel second", Buttons{{"Open", "Later"}}, 1, closeButton, 2},
         {"close: no cancel button", Buttons{{"Yes", "No"}}, std::nullopt, closeButton,
          std::nullopt},
@@ -187,12 +188,14 @@ TEST(QtDialogs, ThousandsOfAlertsShowOneAtATimeWithoutNestedLoops) {
     QtDialogs dialogs;
     const int baseLevel = QThread::currentThread()->loopLevel();
     int answered = 0;
+    int clicked = 0;
     int deepestLoop = baseLevel;
     for (int i = 0; i < 3000; ++i) {
         platform::AlertRequest request;
         request.title = "Alert " + std::to_string(i % 100);  // many the same
         dialogs.runAlert(request, [&](const platform::AlertAnswer& answer) {
-            EXPECT_EQ(answer.button, 1);
+            // The OK button, or closed without one for an alert the full queue did not take.
+            clicked += answer.button == 1 ? 1 : 0;
             deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
             ++answered;
         });
@@ -207,7 +210,10 @@ TEST(QtDialogs, ThousandsOfAlertsShowOneAtATimeWithoutNestedLoops) {
         ASSERT_LE(shown, 100);
     }
     EXPECT_EQ(shown, static_cast<int>(platform::Dialogs::kMaxWaitingAlerts) + 1);
-    EXPECT_EQ(answered, shown);
+    // Every caller is answered once. The first alert was asked once before it came up; each of
+    // the waiting ones was asked 30 times and shown once for all of them.
+    EXPECT_EQ(answered, 3000);
+    EXPECT_EQ(clicked, 1 + static_cast<int>(platform::Dialogs::kMaxWaitingAlerts) * 30);
     EXPECT_EQ(deepestLoop, baseLevel);
     EXPECT_EQ(visibleAlerts(), 0);
 }

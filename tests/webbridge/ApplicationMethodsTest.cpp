@@ -10,11 +10,12 @@
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
 #include "bridge/LogCapture.h"
-#include "webbridge/Native.h"
 #include "host/ApplicationKind.h"
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
+#include "webbridge/HeldAlert.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -668,6 +669,44 @@ TEST(ApplicationMethods, ListsOfAFailedScriptAreAnsweredWithoutBody) {
             EXPECT_EQ(platform.scripts.executed().size(), installed ? 1u : 0u);
             EXPECT_EQ(answers, std::vector<std::string>{"cb(" + kNoBody + ")"});
         }
+    }
+}
+
+// Whether PowerPoint is ready is answered once the user has answered the check's alert, never
+// while it is up, with what the check concluded for that answer.
+TEST(ApplicationMethods, ThePowerPointCheckIsAnsweredAfterTheUserAnsweredItsAlert) {
+    const std::string supported = "cb(" + ok(R"({"IsSupport":true})") + ")";
+    const std::string unsupported = "cb(" + ok(R"({"IsSupport":false})") + ")";
+    const json::Json check{{"method", "application.checkChoicedApplicationKind"},
+                           {"callback", "cb"}};
+    struct Case {
+        const char* name;
+        test::HeldAlertRequest request;
+        std::optional<int> button;  // none: closed without one, or no alert
+        std::size_t alerts;
+        std::string answer;
+        std::size_t storePages;
+    };
+    using enum ApplicationKind;
+    const std::vector<Case> cases{
+        {"ready: no alert", {check, powerPoint}, std::nullopt, 0, supported, 0},
+        {"no host: settings", {check, none}, 1, 1, unsupported, 0},
+        {"no host: cancel", {check, none}, 2, 1, unsupported, 0},
+        {"Keynote chosen: settings", {check, keynote}, 1, 1, unsupported, 0},
+        {"Keynote chosen: cancel", {check, keynote}, 2, 1, unsupported, 0},
+        {"PowerPoint missing: settings", {check, powerPoint, false}, 1, 1, unsupported, 0},
+        {"PowerPoint missing: store", {check, powerPoint, false}, 2, 1, unsupported, 1},
+        {"PowerPoint missing: cancel", {check, powerPoint, false}, 3, 1, unsupported, 0},
+        {"PowerPoint missing: closed", {check, powerPoint, false}, std::nullopt, 1, unsupported, 0},
+        {"no script runner: OK", {check, powerPoint, true, false}, 1, 1, unsupported, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = test::sendAndAnswer(c.request, c.button);
+        EXPECT_EQ(outcome.alerts, c.alerts);
+        EXPECT_EQ(outcome.heardWhileUp, c.alerts == 0 ? 1u : 0u);
+        EXPECT_EQ(outcome.answers, std::vector<std::string>{c.answer});
+        EXPECT_EQ(outcome.storePagesOpened.size(), c.storePages);
     }
 }
 

@@ -1,16 +1,18 @@
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
 #include "bridge/LogCapture.h"
-#include "webbridge/Native.h"
 #include "host/ApplicationKind.h"
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
 #include "support/TestPlatform.h"
+#include "webbridge/HeldAlert.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -375,6 +377,38 @@ TEST(DesignToolsNamespace, EachMethodRunsItsPowerPointOperationAndAnswersExactly
                                          std::string::npos;
             });
         EXPECT_EQ(static_cast<std::size_t>(paramsLines), row.paramsLogLines) << row.name;
+    }
+}
+
+// The three operations that check PowerPoint first answer the page once the user has answered
+// the check's alert, never while it is up; whatever the answer, nothing runs and the page hears
+// that the request was handled.
+TEST(DesignToolsNamespace, CheckedOperationsAnswerAfterTheUserAnsweredTheAlert) {
+    using enum ApplicationKind;
+    const json::Json rotate{
+        {"method", "designTools.rotate"}, {"params", R"({"rotation":90})"}, {"callback", "cb"}};
+    const json::Json flip{{"method", "globals.flip"},
+                          {"params", R"({"msoFlipCmd":"flip horizontal"})"},
+                          {"callback", "cb"}};
+    const json::Json dock{{"method", "designTools.dockShape"},
+                          {"params", R"({"dockShapeOrientation":{"bottom":{}}})"},
+                          {"callback", "cb"}};
+    const std::vector<std::tuple<const char*, test::HeldAlertRequest, std::optional<int>>> cases{
+        {"rotate, no host: settings", {rotate, none}, 1},
+        {"rotate, no host: cancel", {rotate, none}, 2},
+        {"flip, Keynote chosen: settings", {flip, keynote}, 1},
+        {"flip, Keynote chosen: closed", {flip, keynote}, std::nullopt},
+        {"dock, PowerPoint missing: settings", {dock, powerPoint, false}, 1},
+        {"dock, PowerPoint missing: store", {dock, powerPoint, false}, 2},
+        {"dock, PowerPoint missing: cancel", {dock, powerPoint, false}, 3},
+    };
+    for (const auto& [name, request, button] : cases) {
+        SCOPED_TRACE(name);
+        const auto outcome = test::sendAndAnswer(request, button);
+        EXPECT_EQ(outcome.alerts, 1u);
+        EXPECT_EQ(outcome.heardWhileUp, 0u);
+        EXPECT_EQ(outcome.answers, std::vector<std::string>{"cb(" + kHandled + ")"});
+        EXPECT_TRUE(outcome.scriptsCompiled.empty());
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -6,10 +7,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
-#include "webbridge/Native.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "host/ShellActions.h"
@@ -17,6 +18,7 @@
 #include "platform/StandardPaths.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -316,23 +318,32 @@ TEST(LibraryInsert, EveryRowWithEveryKindOfHost) {
     }
 }
 
+// A library page with no host chosen, and a shell that makes "no host" the choice.
+struct NoHostPage {
+    NoHostPage() {
+        platform.chooseHost("none");
+        setCurrentApplicationKind(ApplicationKind::none);
+        native.trustedOrigins().trust(page.url());
+    }
+
+    test::TestPlatform platform;
+    CurrentKindRestored restored;
+    RecordingShell shell;
+    ScopedShellActions scope{&shell};
+    Native native;
+    test::FakeJsPage page;
+};
+
 TEST(LibraryInsert, WithNoHostTheDownloadedFileIsOfferedForSaving) {
     test::StandIn standIn;
     standIn.serveFile("/files/Deck%20One.pptx", FileReply{"the deck"});
-    test::TestPlatform platform;
-    platform.chooseHost("none");
-    CurrentKindRestored restored;
-    setCurrentApplicationKind(ApplicationKind::none);
-    RecordingShell shell;
-    ScopedShellActions scope(&shell);
+    NoHostPage noHost;
+    auto& [platform, restored, shell, scope, native, page] = noHost;
     QTemporaryDir saved;
     const auto target = std::filesystem::path(saved.path().toStdString()) / "Kept.pptx";
     platform.dialogs.answerAlert(1, false);
     platform.dialogs.answerSavePanel(target.string());
 
-    Native native;
-    test::FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
     const std::string url = standIn.origin() + "/files/Deck%20One.pptx";
     native.dispatch(&page,
                     json::Json{{"method", "libraries.addPresentation"},
@@ -380,24 +391,58 @@ TEST(LibraryInsert, TwoRequestsForOneItemEachInsertAndAnswerOnce) {
     EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), 2u);
 }
 
-// A page can ask for inserts faster than they finish: past the cap an insert is answered with its
-// failure at once, and those in flight, all without a host, bring up one alert at a time.
-TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
+// Sends one insert of the request body's params from the page.
+void insertFrom(Native& native, test::FakeJsPage& page, const std::string& method,
+                const std::string& params, const std::string& callback) {
+    native.dispatch(&page,
+                    json::Json{{"method", method}, {"params", params}, {"callback", callback}},
+                    "libraries");
+}
+
+std::vector<std::string> answersOf(const test::FakeJsPage& page) {
+    bool inRange = false;
+    return test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
+}
+
+const std::string kTooManyWaiting = "failed to insert: too many inserts are waiting.";
+
+// Answers every alert with the button until none comes up any more, letting the inserts that
+// were waiting fetch their files meanwhile.
+void answerAlertsUntilDone(test::ScriptedDialogs& dialogs, int button) {
+    for (;;) {
+        settle();
+        if (!dialogs.answerHeldAlert(button)) {
+            break;
+        }
+        while (dialogs.answerHeldAlert(button)) {
+        }
+    }
+}
+
+// A page can ask for inserts faster than they finish: kMaxInsertsInFlight fetch or wait for the
+// user at a time, kMaxInsertsWaiting more wait their turn, and only past those is an insert
+// answered at once, with a text that says why. Without a host every insert in flight asks the same
+// question, so one alert is up and one waits.
+TEST(LibraryInsert, InsertsWaitTheirTurnUpToABound) {
     test::StandIn standIn;
     standIn.serveFile("/files/Picture.png", FileReply{pngBytes()});
     const std::string insert =
         R"({"id":"p1","url":")" + standIn.origin() + R"(/files/Picture.png"})";
     const auto cap = static_cast<std::size_t>(kMaxInsertsInFlight);
+    const auto bound = kMaxInsertsWaiting;
     struct Case {
         const char* name;
         std::size_t inserts;
-        std::size_t answeredAtOnce;
+        std::size_t refused;
     };
     const std::vector<Case> cases{
-        {"just under the cap", cap - 1, 0},
-        {"at the cap", cap, 0},
-        {"just over the cap", cap + 1, 1},
-        {"three thousand", 3000, 3000 - cap},
+        {"just under the cap in flight", cap - 1, 0},
+        {"at the cap in flight", cap, 0},
+        {"just over the cap in flight: one waits", cap + 1, 0},
+        {"just under the waiting bound", cap + bound - 1, 0},
+        {"at the waiting bound", cap + bound, 0},
+        {"just over the waiting bound", cap + bound + 1, 1},
+        {"three thousand", 3000, 3000 - cap - bound},
     };
     CurrentKindRestored restored;
     for (const auto& c : cases) {
@@ -406,43 +451,213 @@ TEST(LibraryInsert, InsertsInFlightPerPageAreCapped) {
         platform.chooseHost("none");
         setCurrentApplicationKind(ApplicationKind::none);
         platform.dialogs.holdAlerts(true);
+        standIn.clearRequests();
         Native native;
         test::FakeJsPage page;
         native.trustedOrigins().trust(page.url());
         for (std::size_t i = 0; i < c.inserts; ++i) {
-            native.dispatch(
-                &page,
-                json::Json{
-                    {"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
-                "libraries");
+            insertFrom(native, page, "libraries.addPicture", insert, "cb");
         }
-        // Counted before any fetch could finish (those end on this thread): only the inserts past
-        // the cap are answered, no host being chosen.
+        // Only the refused are answered: without a host the others get no answer.
         test::drainMainQueue();
-        bool inRange = false;
-        const auto atOnce = test::withoutTimes(page.scripts, 0, test::nowSeconds(), &inRange);
-        ASSERT_EQ(atOnce.size(), c.answeredAtOnce);
+        const auto atOnce = answersOf(page);
+        ASSERT_EQ(atOnce.size(), c.refused);
         for (const auto& answer : atOnce) {
-            EXPECT_EQ(answer, "cb(" + failure("file to add picture with id: p1") + ")");
+            EXPECT_EQ(answer, "cb(" + failure(kTooManyWaiting) + ")");
         }
+        // Those in flight have fetched and wait for the user; the others have not started.
         settle();
-        // No host: every insert in flight asks the same question, so one is up and one waits.
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), std::min(c.inserts, cap));
         EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
         EXPECT_LE(platform.dialogs.waitingAlerts(), 1u);
-        while (platform.dialogs.answerHeldAlert(3)) {
-        }
+
+        // As the user answers, the waiting inserts take their turns, and every one is fetched.
+        answerAlertsUntilDone(platform.dialogs, 3);
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), c.inserts - c.refused);
         EXPECT_EQ(platform.dialogs.mostAlertsAtOnce(), 1);
-        // The slots are free again: the next insert is not refused.
-        const auto before = page.scripts.size();
-        native.dispatch(
-            &page,
-            json::Json{{"method", "libraries.addPicture"}, {"params", insert}, {"callback", "cb"}},
-            "libraries");
-        test::drainMainQueue();
-        EXPECT_EQ(page.scripts.size(), before);
-        settle();
-        while (platform.dialogs.answerHeldAlert(3)) {
+        EXPECT_EQ(answersOf(page).size(), c.refused);
+
+        // The turns are free again: the next insert is not refused.
+        insertFrom(native, page, "libraries.addPicture", insert, "cb");
+        answerAlertsUntilDone(platform.dialogs, 3);
+        EXPECT_EQ(answersOf(page).size(), c.refused);
+        EXPECT_EQ(standIn.requestsTo("/files/Picture.png").size(), c.inserts - c.refused + 1);
+    }
+}
+
+// Inserts past those in flight are not lost: each is fetched in its turn, in the order the page
+// asked, inserted and answered. Each file is held at the stand-in until the one before has been
+// answered, so the order of the fetches shows the order of the turns.
+TEST(LibraryInsert, InsertsPastThoseInFlightAreAllDoneInOrder) {
+    test::StandIn standIn;
+    CurrentKindRestored restored;
+    for (const std::size_t count : {std::size_t{20}, std::size_t{100}}) {
+        SCOPED_TRACE(count);
+        test::TestPlatform platform;
+        platform.chooseHost("powerPoint");
+        setCurrentApplicationKind(ApplicationKind::powerPoint);
+        platform.installPowerPoint();
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < count; ++i) {
+            paths.push_back("/files/Picture" + std::to_string(i) + ".png");
+            standIn.serveFile(paths.back(), FileReply{pngBytes()});
+            standIn.holdRequests(paths.back());
+            platform.scripts.answerText("true");
         }
+        standIn.clearRequests();
+
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        for (std::size_t i = 0; i < count; ++i) {
+            insertFrom(native, page, "libraries.addPicture",
+                       R"({"id":"p)" + std::to_string(i) + R"(","url":")" + standIn.origin() +
+                           paths[i] + R"("})",
+                       "cb" + std::to_string(i));
+        }
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(standIn.waitForHeld(paths[i], 1, 15s)) << i;
+            standIn.releaseHeld(paths[i]);
+            expected.push_back("cb" + std::to_string(i) + "(" + kOk + ")");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return static_cast<std::size_t>(page.scripts.size()) > i; }, 15000))
+                << i;
+        }
+        settle();
+        EXPECT_EQ(answersOf(page), expected);
+        EXPECT_EQ(platform.scripts.executed().size(), count);
+
+        // Those in flight from the start were fetched together; every later one in its turn.
+        std::vector<std::size_t> fetched;
+        for (const auto& request : standIn.requests()) {
+            fetched.push_back(static_cast<std::size_t>(
+                std::find(paths.begin(), paths.end(), request.path) - paths.begin()));
+        }
+        ASSERT_EQ(fetched.size(), count);
+        std::vector<std::size_t> later;
+        std::copy_if(fetched.begin(), fetched.end(), std::back_inserter(later), [](std::size_t i) {
+            return i >= static_cast<std::size_t>(kMaxInsertsInFlight);
+        });
+        EXPECT_TRUE(std::is_sorted(later.begin(), later.end()));
+        EXPECT_EQ(later.size(), count - static_cast<std::size_t>(kMaxInsertsInFlight));
+    }
+}
+
+// With no host chosen, inserts that ask the same question while it is up each get their own save
+// offer once the user has agreed: no file is lost.
+TEST(LibraryInsert, WithNoHostEveryInsertIsOfferedForSaving) {
+    test::StandIn standIn;
+    const std::vector<std::string> decks{"A", "B", "C"};
+    for (const auto& deck : decks) {
+        standIn.serveFile("/files/Deck" + deck + ".pptx", FileReply{"deck " + deck});
+    }
+    NoHostPage noHost;
+    auto& [platform, restored, shell, scope, native, page] = noHost;
+    QTemporaryDir saved;
+    std::vector<std::filesystem::path> targets;
+    for (const auto& deck : decks) {
+        targets.push_back(std::filesystem::path(saved.path().toStdString()) /
+                          ("Kept" + deck + ".pptx"));
+        platform.dialogs.answerSavePanel(targets.back().string());
+    }
+    platform.dialogs.holdAlerts(true);
+
+    for (const auto& deck : decks) {
+        insertFrom(native, page, "libraries.addPresentation",
+                   R"({"id":")" + deck + R"(","url":")" + standIn.origin() + "/files/Deck" + deck +
+                       R"(.pptx"})",
+                   "cb");
+    }
+    settle();
+    // The first insert's reminder is up; the other two ask the same and wait together.
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+    EXPECT_EQ(platform.dialogs.waitingAlerts(), 1u);
+    while (platform.dialogs.answerHeldAlert(1)) {
+    }
+    settle();
+
+    EXPECT_EQ(platform.dialogs.alerts().size(), 2u);
+    EXPECT_EQ(platform.dialogs.savePanels().size(), 3u);
+    std::vector<std::string> kept;
+    for (const auto& target : targets) {
+        kept.push_back(readFile(target));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"deck A", "deck B", "deck C"}));
+    EXPECT_TRUE(page.scripts.isEmpty());
+    EXPECT_TRUE(platform.scripts.executed().empty());
+}
+
+// The page hears of an insert whose host is not ready only once the user has answered the
+// alert, and hears what that answer means: nothing once the file was saved instead (no host is
+// chosen then) or the colour scheme's alert was for another host, else the row's failure.
+TEST(LibraryInsert, ThePageIsAnsweredAfterTheUserAnsweredTheAlert) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Deck.pptx", FileReply{"a deck"});
+    standIn.serveFile("/themes/Blue.thmx", FileReply{colorSchemeFile()});
+    const std::string deck = R"({"id":"t1","url":")" + standIn.origin() + R"(/files/Deck.pptx"})";
+    const std::string scheme =
+        R"({"id":"c1","url":")" + standIn.origin() + R"(/themes/Blue.thmx"})";
+    using enum ApplicationKind;
+    const auto templateFailure = "cb(" + failure("file to open template with id t1") + ")";
+    const auto colorFailure = "cb(" + failure("file to apply color with id c1") + ")";
+    struct Case {
+        const char* name;
+        const char* method;
+        const std::string& params;
+        ApplicationKind host;
+        std::optional<int> button;
+        std::optional<std::string> answer;  // none: no answer at all
+        std::size_t savePanels;
+    };
+    const std::vector<Case> cases{
+        {"host missing: save instead", "libraries.addPresentation", deck, powerPoint, 1,
+         std::nullopt, 1},
+        {"host missing: settings", "libraries.addPresentation", deck, powerPoint, 2,
+         templateFailure, 0},
+        {"host missing: store", "libraries.addPresentation", deck, keynote, 3, templateFailure, 0},
+        {"host missing: cancel", "libraries.addPresentation", deck, powerPoint, 4, templateFailure,
+         0},
+        {"host missing: closed", "libraries.addPresentation", deck, powerPoint, std::nullopt,
+         templateFailure, 0},
+        {"no host: save", "libraries.addPresentation", deck, none, 1, std::nullopt, 1},
+        {"no host: settings", "libraries.addPresentation", deck, none, 2, std::nullopt, 0},
+        {"no host: cancel", "libraries.addPresentation", deck, none, 3, std::nullopt, 0},
+        {"colour scheme, PowerPoint missing: settings", "libraries.applyColorScheme", scheme,
+         powerPoint, 1, colorFailure, 0},
+        {"colour scheme, PowerPoint missing: store", "libraries.applyColorScheme", scheme,
+         powerPoint, 2, colorFailure, 0},
+        {"colour scheme, PowerPoint missing: cancel", "libraries.applyColorScheme", scheme,
+         powerPoint, 3, colorFailure, 0},
+        {"colour scheme, Keynote chosen: cancel", "libraries.applyColorScheme", scheme, keynote, 3,
+         std::nullopt, 0},
+    };
+    CurrentKindRestored restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost(std::string(rawValue(c.host)));
+        setCurrentApplicationKind(c.host);
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        QTemporaryDir saved;
+        platform.dialogs.answerSavePanel(saved.filePath("Kept.pptx").toStdString());
+        platform.dialogs.holdAlerts(true);
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        insertFrom(native, page, c.method, c.params, "cb");
+        settle();
+        EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+        EXPECT_TRUE(page.scripts.isEmpty());
+
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(c.button));
+        test::drainMainQueue();
+        EXPECT_EQ(answersOf(page),
+                  c.answer ? std::vector<std::string>{*c.answer} : std::vector<std::string>{});
+        EXPECT_EQ(platform.dialogs.savePanels().size(), c.savePanels);
+        EXPECT_TRUE(platform.scripts.executed().empty());
     }
 }
 
