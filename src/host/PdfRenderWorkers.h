@@ -58,7 +58,12 @@ public:
     // Data a worker may hold beyond its pixels: the PDF library with the fonts and images of a
     // page, Qt, and the page being encoded.
     static constexpr std::uint64_t defaultMemoryBeyondPixels = 256 * 1024 * 1024;
-    // A page that takes this long is a PDF made to loop: see the figures below.
+    // Processor time one page may take, the system's included: the heaviest real slides measured
+    // (a chart of 100,000 points drawn as vector circles) take the PDF library about 80 s, four
+    // fifths of it in the system as its allocator gives memory back and takes it again for every
+    // path. System time counts because it is the page's own work: a page made to loop through
+    // the allocator would otherwise run for several times its bound. A page past this is a PDF
+    // made to loop; the margin leaves room for a slower machine.
     static constexpr std::chrono::seconds defaultProcessorTimePerPage{600};
 
     static int defaultProcesses();
