@@ -90,7 +90,7 @@ bool takeOnLimits(const PdfRenderWorkers::Limits& limits) {
     }
     // The limit counts from what the process holds now: the libraries it loaded and, in a
     // sanitizer build, terabytes of shadow memory the limit would otherwise refuse at once.
-    const std::uint64_t held = dataHeld().value_or(0);
+    const std::uint64_t held = dataHeld().value_or(0) + PdfRenderWorkers::sanitizerMemory;
     const std::uint64_t data = held + std::min(limits.memory, ~std::uint64_t(0) - held);
     // A worker ended by its limits leaves no core file of its gigabyte behind.
     return lowerLimit(RLIMIT_CORE, 0) &&

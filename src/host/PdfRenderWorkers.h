@@ -42,8 +42,8 @@ public:
     // What one worker may use; the defaults are those of a job's only worker.
     struct Limits {
         // Bytes of data (heap and private mappings) the worker may take on beyond what it holds
-        // when it starts, set as its RLIMIT_DATA before the PDF library allocates anything; an
-        // allocation past it fails.
+        // when it starts (and sanitizerMemory), set as its RLIMIT_DATA before the PDF library
+        // allocates anything; an allocation past it fails.
         std::uint64_t memory = defaultMemoryBeyondPixels + 4 * PdfPageFiles::maxPixels;
         // The most pixels a page the worker renders may have.
         std::uint64_t pixels = PdfPageFiles::maxPixels;
@@ -58,6 +58,16 @@ public:
     // Data a worker may hold beyond its pixels: the PDF library with the fonts and images of a
     // page, Qt, and the page being encoded.
     static constexpr std::uint64_t defaultMemoryBeyondPixels = 256 * 1024 * 1024;
+    // In a build under AddressSanitizer or ThreadSanitizer, what the sanitizer's runtime maps for
+    // itself as the worker runs (freed memory held in quarantine, traces and metadata), which the
+    // system counts against the same limit: a worker's limit leaves room for it on top of the
+    // worker's own memory, so that the worker keeps the memory it is given.
+    static constexpr std::uint64_t sanitizerMemory =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        256 * 1024 * 1024;
+#else
+        0;
+#endif
     // Processor time one page may take, the system's included: the heaviest real slides measured
     // (a chart of 100,000 points drawn as vector circles) take the PDF library about 80 s, four
     // fifths of it in the system as its allocator gives memory back and takes it again for every

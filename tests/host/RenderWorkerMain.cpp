@@ -166,17 +166,21 @@ int main(int argc, char* argv[]) {
             }
         }
         if (is("--allocates-at", page)) {
-            // Short of the limit by what the worker's next page needs, or 16 MiB past it.
+            // Short of the worker's own limit by what its next page needs (a sanitizer's runtime
+            // may take its room meanwhile), or 16 MiB past the limit.
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
             const std::uint64_t free = data.rlim_cur - dataBytes();
-            allocate(value("--allocate") == "under" ? free - (32 << 20) : free + (16 << 20));
+            allocate(value("--allocate") == "under"
+                         ? free - PdfRenderWorkers::sanitizerMemory - (32 << 20)
+                         : free + (16 << 20));
         }
         if (is("--notes-limits-at", page)) {
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
             std::ofstream(value("--notes-to"), std::ios::app)
-                << data.rlim_cur - dataBytes() << " " << limits->pixels << " "
+                << data.rlim_cur - dataBytes() - PdfRenderWorkers::sanitizerMemory << " "
+                << limits->pixels << " "
                 << limits->processorTimePerPage.count() << " "
                 << (limits->parent == ::getppid() ? "parent" : "other") << "\n";
         }
