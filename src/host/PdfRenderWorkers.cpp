@@ -526,8 +526,8 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
     // its own, once the others have ended, so the job still holds no more pixels at once.
     if (!answers->tooLarge.empty() && shared.pixels < options.pixelBudget) {
         std::sort(answers->tooLarge.begin(), answers->tooLarge.end());
-        if (const auto alone =
-                renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, answers->tooLarge)) {
+        if (const auto alone = renderWith(options, jobLine, limitsFor(options.pixelBudget), 1,
+                                          answers->tooLarge)) {
             answers->written.insert(answers->written.end(), alone->written.begin(),
                                     alone->written.end());
         }
@@ -622,7 +622,7 @@ int PdfRenderWorkers::serve(const Limits& limits, const std::function<void(int p
             beforePage(*page);
         }
         const auto result = files.write(*page);
-        const auto word = result == Result::written ? kWritten
+        const auto word = result == Result::written  ? kWritten
                           : result == Result::failed ? kFailed
                                                      : kTooLarge;
         if (!writeAll(answers, std::to_string(*page) + std::string(word) + "\n", 0)) {

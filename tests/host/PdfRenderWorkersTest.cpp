@@ -101,10 +101,10 @@ void writeScatterPdf(const std::string& path, int points) {
     for (int i = 0; i < points; ++i) {
         const double x = 60 + next(840);
         const double y = 60 + next(420);
-        content += xy(x + r, y) + "m " + xy(x + r, y + k) + xy(x + k, y + r) + xy(x, y + r) +
-                   "c " + xy(x - k, y + r) + xy(x - r, y + k) + xy(x - r, y) + "c " +
-                   xy(x - r, y - k) + xy(x - k, y - r) + xy(x, y - r) + "c " + xy(x + k, y - r) +
-                   xy(x + r, y - k) + xy(x + r, y) + "c b\n";
+        content += xy(x + r, y) + "m " + xy(x + r, y + k) + xy(x + k, y + r) + xy(x, y + r) + "c " +
+                   xy(x - k, y + r) + xy(x - r, y + k) + xy(x - r, y) + "c " + xy(x - r, y - k) +
+                   xy(x - k, y - r) + xy(x, y - r) + "c " + xy(x + k, y - r) + xy(x + r, y - k) +
+                   xy(x + r, y) + "c b\n";
     }
     test::writePdfObjects(path, {
                                     "<< /Type /Catalog /Pages 2 0 R >>",
@@ -359,7 +359,8 @@ TEST_F(PdfRenderWorkersTest, WithNoWorkerStartedTheRendererRendersInThisProcess)
         {"a render program that does not take its arguments",
          ORVANE_RENDER_PROGRAM,
          {PdfRenderWorkers::serveArgument, "--page-colours=16"}},
-        {"a worker refused its limits", ORVANE_TEST_RENDER_WORKER,
+        {"a worker refused its limits",
+         ORVANE_TEST_RENDER_WORKER,
          {PdfRenderWorkers::serveArgument, "--refuses-limits"}},
     };
     for (const auto& c : cases) {
@@ -445,9 +446,10 @@ cat > /dev/null)");
 TEST_F(PdfRenderWorkersTest, EachWorkerStartsOnARunOfNeighbouringPages) {
     // Each peer notes the two pages it is given first, then answers every page it gets.
     const std::string given = m_root + "/given";
-    auto peers = script("/bin/bash", "read job; echo ready; read a; read b; echo \"$a $b\" >> '" + given +
-                                         "'; echo \"$a ok\"; echo \"$b ok\"; "
-                                         "while read page; do echo \"$page ok\"; done");
+    auto peers =
+        script("/bin/bash", "read job; echo ready; read a; read b; echo \"$a $b\" >> '" + given +
+                                "'; echo \"$a ok\"; echo \"$b ok\"; "
+                                "while read page; do echo \"$page ok\"; done");
     peers.processes = 3;
     const std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(PdfRenderWorkers::render(peers, m_job, all), all);
@@ -574,8 +576,7 @@ TEST_F(PdfRenderWorkersTest, TheHeaviestRealSlidesComeOutOfWorkersWithTheirDefau
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 567] /Contents 6 0 R >>",
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 4032] /Contents 6 0 R >>",
                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 567] /Contents 6 0 R >>",
-               "<< /Length " + std::to_string(fill.size()) + " >>\nstream\n" + fill +
-                   "endstream"});
+               "<< /Length " + std::to_string(fill.size()) + " >>\nstream\n" + fill + "endstream"});
     const struct {
         const char* what;
         std::string pdf;
@@ -584,7 +585,10 @@ TEST_F(PdfRenderWorkersTest, TheHeaviestRealSlidesComeOutOfWorkersWithTheirDefau
         QSize largest;
     } cases[] = {
         {"a chart of 30,000 vector circles", chart, 2.0, {1}, QSize(1920, 1080)},
-        {"a slide of 14 by 56 inches at 5000 pixels", tall, 5000.0 / 1008, {1, 2, 3},
+        {"a slide of 14 by 56 inches at 5000 pixels",
+         tall,
+         5000.0 / 1008,
+         {1, 2, 3},
          QSize(5000, 20000)},
     };
     for (const auto& c : cases) {
@@ -596,8 +600,8 @@ TEST_F(PdfRenderWorkersTest, TheHeaviestRealSlidesComeOutOfWorkersWithTheirDefau
         EXPECT_EQ(PdfRenderWorkers::render(options, job, c.pages), c.pages) << c.what;
         QSize largest;
         for (const int page : c.pages) {
-            largest = largest.expandedTo(
-                QImageReader(QString::fromStdString(job.pagePath(page))).size());
+            largest =
+                largest.expandedTo(QImageReader(QString::fromStdString(job.pagePath(page))).size());
         }
         EXPECT_EQ(largest, c.largest) << c.what;
     }
@@ -638,8 +642,8 @@ TEST_F(PdfRenderWorkersTest, APageTooLargeForItsShareGetsTheWholeBudgetInAWorker
         EXPECT_EQ(shared, (std::vector<std::string>{"1" + share, "2" + share, "3" + share,
                                                     "4" + share, "5" + share}))
             << c.what;
-        EXPECT_EQ(alone, (std::vector<std::string>{"1" + whole, "2" + whole, "3" + whole,
-                                                   "5" + whole}))
+        EXPECT_EQ(alone,
+                  (std::vector<std::string>{"1" + whole, "2" + whole, "3" + whole, "5" + whole}))
             << c.what;
         const auto text = bytes(notes);
         EXPECT_LT(text.rfind(share + "\n"), text.find(whole + "\n")) << c.what;

@@ -180,8 +180,7 @@ int main(int argc, char* argv[]) {
             ::getrlimit(RLIMIT_DATA, &data);
             std::ofstream(value("--notes-to"), std::ios::app)
                 << data.rlim_cur - dataBytes() - PdfRenderWorkers::sanitizerMemory << " "
-                << limits->pixels << " "
-                << limits->processorTimePerPage.count() << " "
+                << limits->pixels << " " << limits->processorTimePerPage.count() << " "
                 << (limits->parent == ::getppid() ? "parent" : "other") << "\n";
         }
     });
