@@ -36,13 +36,12 @@ double truncatedSide(double points, double scale) {
 }
 
 // The pixel size of a page of `points` at `scale`, each side truncated toward zero; none when it
-// is empty or too large.
-std::optional<QSize> pixelSize(QSizeF points, double scale, std::uint64_t maxPixels) {
+// is empty or a side is too long.
+std::optional<QSize> pixelSize(QSizeF points, double scale) {
     const double width = truncatedSide(points.width(), scale);
     const double height = truncatedSide(points.height(), scale);
     // Written so that NaN fails too.
-    if (!(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
-          width * height <= static_cast<double>(maxPixels))) {
+    if (!(width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide)) {
         return std::nullopt;
     }
     return QSize(static_cast<int>(width), static_cast<int>(height));
@@ -78,20 +77,23 @@ int PdfPageFiles::pageCount() const {
     return m_document ? m_document->pageCount() : 0;
 }
 
-bool PdfPageFiles::write(int page) {
+PdfPageFiles::Result PdfPageFiles::write(int page) {
     if (page < 1 || page > pageCount()) {
-        return false;
+        return Result::failed;
     }
     QImage rendered;
     {
         std::lock_guard lock(pdfLibrary());
-        const auto size = pixelSize(m_document->pagePointSize(page - 1), m_job.scale, m_pagePixels);
+        const auto size = pixelSize(m_document->pagePointSize(page - 1), m_job.scale);
         if (!size) {
-            return false;
+            return Result::failed;
+        }
+        if (std::uint64_t(size->width()) * std::uint64_t(size->height()) > m_pagePixels) {
+            return Result::tooManyPixels;
         }
         rendered = m_document->render(page - 1, *size);
     }
-    return writePagePng(rendered, m_job.pagePath(page));
+    return writePagePng(rendered, m_job.pagePath(page)) ? Result::written : Result::failed;
 }
 
 }  // namespace orvane

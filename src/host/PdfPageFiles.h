@@ -28,10 +28,18 @@ public:
     bool isOpen() const;
     int pageCount() const;
 
+    enum class Result {
+        written,
+        // The document has no such page, its pixel size is empty or too large for a bitmap, or
+        // the file could not be written.
+        failed,
+        // The page has more pixels than this object may render.
+        tooManyPixels,
+    };
+
     // Renders page `page` (1-based) at the job's scale onto white and writes it to the job's
-    // path for that page, replacing a file of that name. False when the document has no such
-    // page, its pixel size is empty or too large to hold, or the file could not be written.
-    bool write(int page);
+    // path for that page, replacing a file of that name.
+    Result write(int page);
 
 private:
     PdfPageJob m_job;

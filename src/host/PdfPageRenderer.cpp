@@ -31,7 +31,7 @@ std::vector<int> renderHere(const PdfPageJob& job, const std::vector<int>& pages
         if (page > files.pageCount()) {
             break;
         }
-        if (files.write(page)) {
+        if (files.write(page) == PdfPageFiles::Result::written) {
             written.push_back(page);
         }
     }

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +41,13 @@ constexpr std::size_t kMaxPageLine = 64;
 // A worker whose input has ended exits at once; one that has not after this is ended.
 constexpr std::chrono::milliseconds kExitTimeLimit = std::chrono::seconds(5);
 
+// A worker says it is ready once it has taken on its limits and read the job: a program that ends
+// before that is no worker (a broken or mismatched program, or one refused its limits), not one
+// that a page ended.
+constexpr std::string_view kReady = "ready";
 constexpr std::string_view kWritten = " ok";
 constexpr std::string_view kFailed = " failed";
+constexpr std::string_view kTooLarge = " too large";
 
 constexpr std::string_view kMemoryArgument = "--memory-limit=";
 constexpr std::string_view kPixelsArgument = "--page-pixels=";
@@ -84,7 +90,7 @@ bool takeOnLimits(const PdfRenderWorkers::Limits& limits) {
     }
     // The limit counts from what the process holds now: the libraries it loaded and, in a
     // sanitizer build, terabytes of shadow memory the limit would otherwise refuse at once.
-    const std::uint64_t held = dataHeld().value_or(0);
+    const std::uint64_t held = dataHeld().value_or(0) + PdfRenderWorkers::sanitizerMemory;
     const std::uint64_t data = held + std::min(limits.memory, ~std::uint64_t(0) - held);
     // A worker ended by its limits leaves no core file of its gigabyte behind.
     return lowerLimit(RLIMIT_CORE, 0) &&
@@ -151,19 +157,39 @@ bool writeAll(int fd, std::string_view text, int flags) {
     return true;
 }
 
+// The processor time the process has spent, its system time included; none once it has ended.
+std::optional<std::chrono::nanoseconds> processorTime(pid_t pid) {
+    clockid_t clock{};
+    timespec spent{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &spent) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
 struct Worker {
     pid_t pid = -1;
     int socket = -1;
+    // Whether it said it is ready.
+    bool ready = false;
     // Pages given and not yet answered, in the order given; the worker renders the first.
     std::deque<int> given;
     LineBuffer answers{kMaxPageLine};
     bool inputClosed = false;
-    // When the worker was last heard from, or was given work while it had none.
+    // When the worker was last heard from, was given work while it had none, or was last seen
+    // working; and the processor time it had spent then.
     Clock::time_point since;
+    std::chrono::nanoseconds spent{};
+
+    void restartClock(Clock::time_point now) {
+        since = now;
+        spent = processorTime(pid).value_or(spent);
+    }
 };
 
-// When the worker runs out of time: a page it was given must be answered within the limit, and
-// a worker told there are no more pages must end soon. An idle worker waits without limit.
+// When the worker runs out of time: a worker on a page must spend processor time on it (its
+// processor time limit bounds a busy one), and a worker told there are no more pages must end
+// soon. An idle worker waits without limit.
 std::optional<Clock::time_point> deadline(const Worker& worker,
                                           const PdfRenderWorkers::Options& options) {
     if (worker.inputClosed) {
@@ -173,6 +199,22 @@ std::optional<Clock::time_point> deadline(const Worker& worker,
         return worker.since + options.pageTimeLimit;
     }
     return std::nullopt;
+}
+
+// Whether a worker past its deadline has spent processor time since the deadline's clock started:
+// then it is rendering, however slowly the machine's load lets it, and its clock starts again.
+// One that spent none waits for something that will not come.
+bool stillWorking(Worker& worker, Clock::time_point now) {
+    if (worker.inputClosed || worker.given.empty()) {
+        return false;
+    }
+    const auto spent = processorTime(worker.pid);
+    if (!spent || *spent <= worker.spent) {
+        return false;
+    }
+    worker.since = now;
+    worker.spent = *spent;
+    return true;
 }
 
 std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options,
@@ -204,7 +246,7 @@ std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options,
         return std::nullopt;
     }
     worker.socket = ends[0];
-    worker.since = Clock::now();
+    worker.restartClock(Clock::now());
     return worker;
 }
 
@@ -219,19 +261,37 @@ std::deque<int> finish(Worker& worker) {
     return std::exchange(worker.given, {});
 }
 
-// "<page> ok" or "<page> failed": the page, and whether its file was written.
-std::optional<std::pair<int, bool>> answer(std::string_view line) {
+using Result = PdfPageFiles::Result;
+
+// "<page> ok", "<page> failed" or "<page> too large": the page, and what became of it.
+std::optional<std::pair<int, Result>> answer(std::string_view line) {
     const auto blank = line.find(' ');
     const auto page = platform::wholeNumber<int>(line.substr(0, blank));
     const auto word = line.substr(std::min(blank, line.size()));
-    if (!page || (word != kWritten && word != kFailed)) {
+    if (!page) {
         return std::nullopt;
     }
-    return std::pair(*page, word == kWritten);
+    if (word == kWritten) {
+        return std::pair(*page, Result::written);
+    }
+    if (word == kFailed) {
+        return std::pair(*page, Result::failed);
+    }
+    if (word == kTooLarge) {
+        return std::pair(*page, Result::tooManyPixels);
+    }
+    return std::nullopt;
 }
 
+// What the workers of a job have answered.
+struct Answers {
+    std::vector<int> written;
+    // Pages with more pixels than their worker's share.
+    std::vector<int> tooLarge;
+};
+
 // Reads what the worker has sent; false when it has ended or broke the protocol.
-bool receive(Worker& worker, std::vector<int>& written) {
+bool receive(Worker& worker, Answers& answers) {
     char buffer[512];
     const auto count = ::recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (count < 0) {
@@ -242,15 +302,25 @@ bool receive(Worker& worker, std::vector<int>& written) {
     }
     worker.answers.append(buffer, static_cast<std::size_t>(count));
     while (const auto line = worker.answers.take()) {
+        if (!worker.ready) {
+            if (*line != kReady) {
+                return false;
+            }
+            worker.ready = true;
+            worker.restartClock(Clock::now());
+            continue;
+        }
         // Only an answer about the page the worker is on counts.
         const auto parsed = answer(*line);
         if (!parsed || worker.given.empty() || parsed->first != worker.given.front()) {
             return false;
         }
         worker.given.pop_front();
-        worker.since = Clock::now();
-        if (parsed->second) {
-            written.push_back(parsed->first);
+        worker.restartClock(Clock::now());
+        if (parsed->second == Result::written) {
+            answers.written.push_back(parsed->first);
+        } else if (parsed->second == Result::tooManyPixels) {
+            answers.tooLarge.push_back(parsed->first);
         }
     }
     return !worker.answers.overlong();
@@ -309,49 +379,27 @@ private:
     std::vector<std::deque<int>> m_shares;
 };
 
-}  // namespace
-
-int PdfRenderWorkers::defaultProcesses() {
-    // Three, not one per core: each worker holds its own PDF library and a page's pixels, and a
-    // fourth brings the export of a 1920-pixel deck to 100 MiB while gaining little time.
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
-}
-
-std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
-                                                         const PdfPageJob& job,
-                                                         const std::vector<int>& pages) {
-    std::vector<int> written;
-    std::string jobLine;
-    try {
-        jobLine = job.toJson().dump() + "\n";
-    } catch (const nlohmann::json::exception&) {
-        // Paths that are not UTF-8 text cannot be handed over.
-        return written;
-    }
-
+// Renders `pages` in up to `processes` workers with these limits. None when not one worker became
+// ready.
+std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
+                                  const std::string& jobLine,
+                                  const PdfRenderWorkers::Limits& limits, std::size_t processes,
+                                  const std::vector<int>& pages) {
+    Answers answers;
     std::vector<Worker> workers;
-    const auto wanted = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(options.processes, 1)), pages.size());
-    Limits limits;
-    limits.pixels = options.pixelBudget / std::max<std::size_t>(wanted, 1);
-    limits.memory = options.memoryBeyondPixels + 4 * limits.pixels;
-    limits.processorTimePerPage = options.processorTimePerPage;
-    limits.parent = ::getpid();
-    const auto arguments = limitArguments(limits);
-    for (std::size_t i = 0; i < wanted; ++i) {
+    const auto arguments = PdfRenderWorkers::limitArguments(limits);
+    for (std::size_t i = 0; i < processes; ++i) {
         if (auto worker = startWorker(options, arguments)) {
             workers.push_back(std::move(*worker));
         }
-    }
-    if (workers.empty() && wanted > 0) {
-        return std::nullopt;
     }
     for (auto& worker : workers) {
         if (!writeAll(worker.socket, jobLine, MSG_NOSIGNAL)) {
             ::kill(worker.pid, SIGKILL);
         }
     }
-    PageShares waiting(pages, workers.size());
+    PageShares waiting(pages, std::max<std::size_t>(workers.size(), 1));
+    bool anyReady = false;
 
     const auto open = [](const Worker& worker) { return worker.socket >= 0; };
     while (std::any_of(workers.begin(), workers.end(), open)) {
@@ -365,7 +413,7 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
                     break;
                 }
                 if (worker.given.empty()) {
-                    worker.since = now;
+                    worker.restartClock(now);
                 }
                 worker.given.push_back(*page);
                 // A worker that cannot take it has ended; its end is read below.
@@ -412,25 +460,80 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
             Worker& worker = workers[polledWorkers[i]];
             bool ended = false;
             if (ready > 0 && polled[i].revents != 0) {
-                ended = !receive(worker, written);
+                ended = !receive(worker, answers);
             }
-            if (const auto until = deadline(worker, options); until && Clock::now() >= *until) {
+            if (const auto until = deadline(worker, options);
+                until && Clock::now() >= *until && !stillWorking(worker, Clock::now())) {
                 ended = true;
             }
             if (ended) {
                 ::kill(worker.pid, SIGKILL);
                 auto unanswered = finish(worker);
-                // The page it was on failed; the pages it had not started go to the others.
-                if (!unanswered.empty()) {
+                // The page it was on failed, unless it ended before it took on a page; the pages
+                // it had not started go to the others.
+                if (worker.ready && !unanswered.empty()) {
                     unanswered.pop_front();
                 }
                 waiting.giveBack(polledWorkers[i], unanswered);
             }
+            anyReady = anyReady || worker.ready;
         }
     }
     // With no worker left, pages still waiting are not rendered.
-    std::sort(written.begin(), written.end());
-    return written;
+    if (!anyReady) {
+        return std::nullopt;
+    }
+    return answers;
+}
+
+}  // namespace
+
+int PdfRenderWorkers::defaultProcesses() {
+    // Three, not one per core: each worker holds its own PDF library and a page's pixels, and a
+    // fourth brings the export of a 1920-pixel deck to 100 MiB while gaining little time.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
+}
+
+std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
+                                                         const PdfPageJob& job,
+                                                         const std::vector<int>& pages) {
+    std::string jobLine;
+    try {
+        jobLine = job.toJson().dump() + "\n";
+    } catch (const nlohmann::json::exception&) {
+        // Paths that are not UTF-8 text cannot be handed over.
+        return std::vector<int>{};
+    }
+    const auto limitsFor = [&options](std::uint64_t pixels) {
+        Limits limits;
+        limits.pixels = pixels;
+        limits.memory = options.memoryBeyondPixels + 4 * pixels;
+        limits.processorTimePerPage = options.processorTimePerPage;
+        limits.parent = ::getpid();
+        return limits;
+    };
+    const auto wanted = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(options.processes, 1)), pages.size());
+    if (wanted == 0) {
+        return std::vector<int>{};
+    }
+    const auto shared = limitsFor(options.pixelBudget / wanted);
+    auto answers = renderWith(options, jobLine, shared, wanted, pages);
+    if (!answers) {
+        return std::nullopt;
+    }
+    // A page too large for its worker's share of the pixels gets the whole budget in a worker of
+    // its own, once the others have ended, so the job still holds no more pixels at once.
+    if (!answers->tooLarge.empty() && shared.pixels < options.pixelBudget) {
+        std::sort(answers->tooLarge.begin(), answers->tooLarge.end());
+        if (const auto alone = renderWith(options, jobLine, limitsFor(options.pixelBudget), 1,
+                                          answers->tooLarge)) {
+            answers->written.insert(answers->written.end(), alone->written.begin(),
+                                    alone->written.end());
+        }
+    }
+    std::sort(answers->written.begin(), answers->written.end());
+    return answers->written;
 }
 
 std::vector<std::string> PdfRenderWorkers::limitArguments(const Limits& limits) {
@@ -504,6 +607,11 @@ int PdfRenderWorkers::serve(const Limits& limits, const std::function<void(int p
         return 2;
     }
     input.setMaxLine(kMaxPageLine);
+    // Opening the document is PDF work like a page's, bounded as the first page is.
+    if (!limitProcessorTimeFromNow(limits.processorTimePerPage) ||
+        !writeAll(answers, std::string(kReady) + "\n", 0)) {
+        return 1;
+    }
     PdfPageFiles files(*job, limits.pixels);
     while (const auto line = nextLine()) {
         const auto page = platform::wholeNumber<int>(*line);
@@ -513,9 +621,11 @@ int PdfRenderWorkers::serve(const Limits& limits, const std::function<void(int p
         if (beforePage) {
             beforePage(*page);
         }
-        const bool ok = files.write(*page);
-        if (!writeAll(answers, std::to_string(*page) + std::string(ok ? kWritten : kFailed) + "\n",
-                      0)) {
+        const auto result = files.write(*page);
+        const auto word = result == Result::written  ? kWritten
+                          : result == Result::failed ? kFailed
+                                                     : kTooLarge;
+        if (!writeAll(answers, std::to_string(*page) + std::string(word) + "\n", 0)) {
             return 1;
         }
     }

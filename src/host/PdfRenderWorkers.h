@@ -21,15 +21,20 @@ namespace orvane {
 // a test's helper) started with `serveArgument`, whose main hands over to serve().
 //
 // The protocol, one line each way per page: the parent writes the job as one line of JSON, then
-// page numbers; the worker answers "<page> ok" once the page's file is written or "<page> failed".
-// A worker gets at most two pages ahead of its answers, so it never waits for the next number and
-// never holds more than one page's pixels.
+// page numbers. The worker says "ready" once it has taken on its limits and read the job, then
+// answers "<page> ok" once the page's file is written, "<page> too large" when the page has more
+// pixels than its share, or "<page> failed". A worker gets at most two pages ahead of its
+// answers, so it never waits for the next number and never holds more than one page's pixels.
 //
 // A PDF may make the library loop or grow without end, so each worker carries its bounds with it
 // (Limits, handed over as arguments after the caller's own): a memory limit, a share of the job's
 // pixels, processor time per page, and death with the process that started it. A worker past one
 // of them ends as if it had crashed. The system ties a worker's life to the thread that started
 // it, which render() keeps blocked until every worker has ended.
+//
+// A worker that ends before it is ready never ran PDF code: it counts as one that could not be
+// started, so a broken program leaves the job to the caller. A page that ends a ready worker is
+// lost, never rendered elsewhere, so a PDF made to loop or grow stays bounded.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
@@ -37,8 +42,8 @@ public:
     // What one worker may use; the defaults are those of a job's only worker.
     struct Limits {
         // Bytes of data (heap and private mappings) the worker may take on beyond what it holds
-        // when it starts, set as its RLIMIT_DATA before the PDF library allocates anything; an
-        // allocation past it fails.
+        // when it starts (and sanitizerMemory), set as its RLIMIT_DATA before the PDF library
+        // allocates anything; an allocation past it fails.
         std::uint64_t memory = defaultMemoryBeyondPixels + 4 * PdfPageFiles::maxPixels;
         // The most pixels a page the worker renders may have.
         std::uint64_t pixels = PdfPageFiles::maxPixels;
@@ -53,8 +58,23 @@ public:
     // Data a worker may hold beyond its pixels: the PDF library with the fonts and images of a
     // page, Qt, and the page being encoded.
     static constexpr std::uint64_t defaultMemoryBeyondPixels = 256 * 1024 * 1024;
-    // A slide renders in well under a second; a page that takes this long is a PDF made to loop.
-    static constexpr std::chrono::seconds defaultProcessorTimePerPage{20};
+    // In a build under AddressSanitizer or ThreadSanitizer, what the sanitizer's runtime maps for
+    // itself as the worker runs (freed memory held in quarantine, traces and metadata), which the
+    // system counts against the same limit: a worker's limit leaves room for it on top of the
+    // worker's own memory, so that the worker keeps the memory it is given.
+    static constexpr std::uint64_t sanitizerMemory =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        256 * 1024 * 1024;
+#else
+        0;
+#endif
+    // Processor time one page may take, the system's included: the heaviest real slides measured
+    // (a chart of 100,000 points drawn as vector circles) take the PDF library about 80 s, four
+    // fifths of it in the system as its allocator gives memory back and takes it again for every
+    // path. System time counts because it is the page's own work: a page made to loop through
+    // the allocator would otherwise run for several times its bound. A page past this is a PDF
+    // made to loop; the margin leaves room for a slower machine.
+    static constexpr std::chrono::seconds defaultProcessorTimePerPage{600};
 
     static int defaultProcesses();
 
@@ -65,11 +85,14 @@ public:
         // Processes started for a job, fewer when it has fewer pages: one per core, at most three
         // (each holds a PDF library and a page's pixels).
         int processes = defaultProcesses();
-        // A worker that answers nothing for this long about a page it was given is ended.
+        // A worker on a page that spends no processor time for this long waits for something
+        // that will not come, and is ended. A busy one is bounded by its processor time instead,
+        // which the machine's load does not stretch.
         std::chrono::milliseconds pageTimeLimit = std::chrono::minutes(2);
         // The pixels of the pages a job's workers render at once: each worker started gets an
         // equal share, so that a job holds no more page pixels than one page rendered in this
-        // process may have, however many workers it runs.
+        // process may have, however many workers it runs. A page too large for its share is
+        // rendered after the others, in a worker of its own with the whole budget.
         std::uint64_t pixelBudget = PdfPageFiles::maxPixels;
         // Each worker's memory limit is this plus four bytes for each pixel of its share.
         std::uint64_t memoryBeyondPixels = defaultMemoryBeyondPixels;
@@ -79,9 +102,10 @@ public:
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was
     // written, in ascending order. A page the worker could not render, or was rendering when it
     // died or was ended, is left out; its other pages go to the remaining workers. None when not
-    // one worker could be started (the program is missing or not executable, or the system
-    // starts no more processes), so that the caller can render the pages itself. Blocks the
-    // calling thread until every worker has answered or ended; any thread.
+    // one worker became ready (the program is missing, not executable or not a worker, refused
+    // its limits, or the system starts no more processes), so that the caller can render the
+    // pages itself. Blocks the calling thread until every worker has answered or ended; any
+    // thread.
     static std::optional<std::vector<int>> render(const Options& options, const PdfPageJob& job,
                                                   const std::vector<int>& pages);
 

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -78,6 +80,63 @@ void writeNestedFormsPdf(const std::string& path) {
                                             : stream(form, fill));
     }
     test::writePdfObjects(path, objects);
+}
+
+// Writes a one-page PDF of 960 by 540 points holding a scatter chart of `points` markers, each a
+// circle of four curves, filled and outlined, as a spreadsheet exports a chart.
+void writeScatterPdf(const std::string& path, int points) {
+    std::string content = "0.75 w 0.2 0.3 0.6 RG 0.3 0.5 0.9 rg\n";
+    unsigned state = 1;
+    const auto next = [&state](double span) {
+        state = state * 1103515245u + 12345u;
+        return double(state >> 8 & 0xffffff) / double(1 << 24) * span;
+    };
+    const auto xy = [](double x, double y) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f %.2f ", x, y);
+        return std::string(text);
+    };
+    constexpr double r = 2.5;
+    constexpr double k = r * 0.5523;
+    for (int i = 0; i < points; ++i) {
+        const double x = 60 + next(840);
+        const double y = 60 + next(420);
+        content += xy(x + r, y) + "m " + xy(x + r, y + k) + xy(x + k, y + r) + xy(x, y + r) + "c " +
+                   xy(x - k, y + r) + xy(x - r, y + k) + xy(x - r, y) + "c " + xy(x - r, y - k) +
+                   xy(x - k, y - r) + xy(x, y - r) + "c " + xy(x + k, y - r) + xy(x + r, y - k) +
+                   xy(x + r, y) + "c b\n";
+    }
+    test::writePdfObjects(path, {
+                                    "<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 960 540] "
+                                    "/Contents 4 0 R >>",
+                                    "<< /Length " + std::to_string(content.size()) +
+                                        " >>\nstream\n" + content + "endstream",
+                                });
+}
+
+// A size of this process from /proc/self/status ("VmHWM:", "VmData:"), in bytes.
+std::uint64_t memoryField(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) {
+            return std::stoull(line.substr(field.size())) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Peak memory of this process since the last resetPeakMemory().
+std::uint64_t peakMemory() {
+    return memoryField("VmHWM:");
+}
+
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
 }
 
 // The processes whose parent is `parent`, from /proc.
@@ -237,27 +296,43 @@ TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
          {1, 2, 3},
          {1, 2, 3}},
         {"hanging past the limit", "--hangs-at=1", std::chrono::seconds(1), {1}, {}},
+        // Spending processor time on it, as a loaded machine stretches a heavy page: its
+        // processor time limit bounds it instead.
+        {"busy on a page past the limit", "--busy-at=1", std::chrono::seconds(1), {1, 2}, {1, 2}},
     };
     for (const auto& c : cases) {
-        auto options = worker({c.option}, 1);
+        auto options = worker({c.option, "--busy-ms=3000"}, 1);
         options.pageTimeLimit = c.limit;
         EXPECT_EQ(PdfRenderWorkers::render(options, m_job, c.pages), c.written) << c.what;
     }
 }
 
-TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersRenderNothingAndAreEnded) {
+TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersAreEndedAndCountAsNotStarted) {
+    // Before it says it is ready a peer has rendered nothing: the caller renders the job itself.
+    // After, what it breaks loses the job's pages.
     const struct {
         const char* what;
         Options options;
+        std::optional<std::vector<int>> written;
     } cases[] = {
-        {"a program that ends at once", Options{"/bin/true", {}, 2}},
-        {"a program that repeats the job back", Options{"/bin/cat", {}, 2}},
-        {"a program that talks without end", Options{"/usr/bin/yes", {}, 2}},
-        {"an answer about another page", script("/bin/sh", "read job; read page; echo '2 ok'")},
-        {"an answer of another kind", script("/bin/sh", "read job; read page; echo \"$page\"")},
+        {"a program that ends at once", Options{"/bin/true", {}, 2}, std::nullopt},
+        {"a program that repeats the job back", Options{"/bin/cat", {}, 2}, std::nullopt},
+        {"a program that talks without end", Options{"/usr/bin/yes", {}, 2}, std::nullopt},
+        {"an answer before it is ready", script("/bin/sh", "read job; read page; echo '1 ok'"),
+         std::nullopt},
+        {"a worker of another kind", script("/bin/sh", "read job; echo 'ready!'; read page"),
+         std::nullopt},
+        {"an answer about another page",
+         script("/bin/sh", "read job; echo ready; read page; echo '2 ok'"), std::vector<int>{}},
+        {"an answer of another kind",
+         script("/bin/sh", "read job; echo ready; read page; echo \"$page\""), std::vector<int>{}},
+        {"ready twice", script("/bin/sh", "read job; echo ready; echo ready; read page"),
+         std::vector<int>{}},
+        {"a program that talks without end once ready",
+         script("/bin/sh", "read job; echo ready; exec yes"), std::vector<int>{}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2}), std::vector<int>{}) << c.what;
+        EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2}), c.written) << c.what;
         EXPECT_TRUE(noChildLeft()) << c.what;
     }
 }
@@ -274,17 +349,27 @@ TEST_F(PdfRenderWorkersTest, WithNoWorkerStartedTheRendererRendersInThisProcess)
     const struct {
         const char* what;
         std::string program;
+        std::vector<std::string> arguments;
     } cases[] = {
-        {"no program there", m_root + "/missing"},
-        {"a program that may not be run", notExecutable},
-        {"a folder", m_root},
+        {"no program there", m_root + "/missing", {PdfRenderWorkers::serveArgument}},
+        {"a program that may not be run", notExecutable, {PdfRenderWorkers::serveArgument}},
+        {"a folder", m_root, {PdfRenderWorkers::serveArgument}},
+        // Started, but ended before it took on a page.
+        {"a program that ends at once", "/bin/true", {PdfRenderWorkers::serveArgument}},
+        {"a render program that does not take its arguments",
+         ORVANE_RENDER_PROGRAM,
+         {PdfRenderWorkers::serveArgument, "--page-colours=16"}},
+        {"a worker refused its limits",
+         ORVANE_TEST_RENDER_WORKER,
+         {PdfRenderWorkers::serveArgument, "--refuses-limits"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PdfRenderWorkers::render(Options{c.program, {}, 2}, m_job, all), std::nullopt)
+        EXPECT_EQ(PdfRenderWorkers::render(Options{c.program, c.arguments, 2}, m_job, all),
+                  std::nullopt)
             << c.what;
         const std::string there = folder(std::string("there ") + c.what);
         test::LogCapture log;
-        PdfPageRenderer::setWorkers(Options{c.program, {PdfRenderWorkers::serveArgument}, 3});
+        PdfPageRenderer::setWorkers(Options{c.program, c.arguments, 3});
         for (int job = 0; job < 2; ++job) {
             const auto images = PdfPageRenderer::render(m_job.pdfPath, there, all, "p", 1.5);
             ASSERT_EQ(images.size(), here.size()) << c.what;
@@ -302,23 +387,28 @@ TEST_F(PdfRenderWorkersTest, WithNoWorkerStartedTheRendererRendersInThisProcess)
 }
 
 TEST_F(PdfRenderWorkersTest, TheRenderProgramRendersNothingUnlessStartedAsAWorkerOnAPdf) {
+    // Started otherwise it is no worker, and the caller renders the job itself.
     const std::string notPdf = m_root + "/not.pdf";
     std::ofstream(notPdf) << "%PDF-1.7\nnot a document";
     const struct {
         const char* what;
         std::vector<std::string> arguments;
         std::string pdf;
+        std::optional<std::vector<int>> written;
     } cases[] = {
-        {"started without the worker argument", {}, m_job.pdfPath},
-        {"started with another argument", {"--render-pdf-page"}, m_job.pdfPath},
-        {"given a file that is not a PDF", {PdfRenderWorkers::serveArgument}, notPdf},
+        {"started without the worker argument", {}, m_job.pdfPath, std::nullopt},
+        {"started with another argument", {"--render-pdf-page"}, m_job.pdfPath, std::nullopt},
+        {"given a file that is not a PDF",
+         {PdfRenderWorkers::serveArgument},
+         notPdf,
+         std::vector<int>{}},
     };
     for (const auto& c : cases) {
         PdfPageJob job = m_job;
         job.pdfPath = c.pdf;
         EXPECT_EQ(PdfRenderWorkers::render(Options{ORVANE_RENDER_PROGRAM, c.arguments, 2}, job,
                                            {1, 2, 3}),
-                  std::vector<int>{})
+                  c.written)
             << c.what;
         EXPECT_EQ(filesWritten(), std::vector<int>{}) << c.what;
     }
@@ -328,18 +418,20 @@ TEST_F(PdfRenderWorkersTest, AnswersLongerThanALineMayBeAreRefused) {
     // "0…01 ok": 64 characters are an answer, 65 are not.
     EXPECT_EQ(
         PdfRenderWorkers::render(
-            script("/bin/sh", "read job; read page; printf '%061d ok\\n' \"$page\""), m_job, {1}),
+            script("/bin/sh", "read job; echo ready; read page; printf '%061d ok\\n' \"$page\""),
+            m_job, {1}),
         std::vector<int>{1});
     EXPECT_EQ(
         PdfRenderWorkers::render(
-            script("/bin/sh", "read job; read page; printf '%062d ok\\n' \"$page\""), m_job, {1}),
+            script("/bin/sh", "read job; echo ready; read page; printf '%062d ok\\n' \"$page\""),
+            m_job, {1}),
         std::vector<int>{});
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerIsGivenAtMostTwoPagesAheadOfItsAnswers) {
     // The peer takes two pages and makes sure no third comes before it has answered; then it
     // answers a page each time the next arrives, and the last when no more can come.
-    const auto peer = script("/bin/bash", R"(read job; read a; read b
+    const auto peer = script("/bin/bash", R"(read job; echo ready; read a; read b
 if read -t 1 c; then echo "a third page ahead"; exit; fi
 echo "$a ok"
 read c; echo "$b ok"
@@ -354,9 +446,10 @@ cat > /dev/null)");
 TEST_F(PdfRenderWorkersTest, EachWorkerStartsOnARunOfNeighbouringPages) {
     // Each peer notes the two pages it is given first, then answers every page it gets.
     const std::string given = m_root + "/given";
-    auto peers = script("/bin/bash", "read job; read a; read b; echo \"$a $b\" >> '" + given +
-                                         "'; echo \"$a ok\"; echo \"$b ok\"; "
-                                         "while read page; do echo \"$page ok\"; done");
+    auto peers =
+        script("/bin/bash", "read job; echo ready; read a; read b; echo \"$a $b\" >> '" + given +
+                                "'; echo \"$a ok\"; echo \"$b ok\"; "
+                                "while read page; do echo \"$page ok\"; done");
     peers.processes = 3;
     const std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(PdfRenderWorkers::render(peers, m_job, all), all);
@@ -382,7 +475,7 @@ TEST_F(PdfRenderWorkersTest, TheWorkerTakesAJobLineOfUpTo64KiB) {
         return std::make_pair(process.exitCode(), process.readAllStandardOutput().toStdString());
     };
     // The name is too long for the file system, so the page fails, but the job was read.
-    EXPECT_EQ(run(64 * 1024), std::make_pair(0, std::string("1 failed\n")));
+    EXPECT_EQ(run(64 * 1024), std::make_pair(0, std::string("ready\n1 failed\n")));
     EXPECT_EQ(run(64 * 1024 + 1), std::make_pair(2, std::string()));
 }
 
@@ -434,7 +527,8 @@ TEST_F(PdfRenderWorkersTest, TheWorkersOfAJobShareOnePixelBudget) {
         std::vector<int> written;
     } cases[] = {
         {"two workers, a page's pixels each", 2, 90000, {1, 5}},
-        {"two workers, a pixel short each", 2, 89999, {}},
+        // Too large for a share, each page gets a worker of its own with the whole budget.
+        {"two workers, a pixel short each", 2, 89999, {1, 5}},
         {"one worker, a page's pixels", 1, 45000, {1, 5}},
         {"one worker, a pixel short", 1, 44999, {}},
     };
@@ -448,12 +542,134 @@ TEST_F(PdfRenderWorkersTest, TheWorkersOfAJobShareOnePixelBudget) {
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerPastItsProcessorTimeForAPageIsEnded) {
-    // Page 1 takes a second of processor time, under the two a page may take; page 2 loops. No
-    // wall-clock limit would end it in time.
-    auto options = worker({"--busy-at=1", "--busy-ms=1000", "--spins-at=2"});
-    options.processorTimePerPage = std::chrono::seconds(2);
-    options.pageTimeLimit = std::chrono::minutes(10);
-    EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3}), (std::vector<int>{1, 3}));
+    // Page 2 may take two seconds of processor time, and the system, counting whole seconds, lets
+    // it run on for up to one more. No wall-clock limit would end it in time.
+    const struct {
+        const char* what;
+        std::vector<std::string> page2;
+        std::vector<int> written;
+    } cases[] = {
+        {"just under", {"--busy-at=2", "--busy-ms=1500"}, {1, 2, 3}},
+        {"just over", {"--busy-at=2", "--busy-ms=3500"}, {1, 3}},
+        {"looping", {"--spins-at=2"}, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        auto options = worker(c.page2, 2);
+        options.processorTimePerPage = std::chrono::seconds(2);
+        options.pageTimeLimit = std::chrono::minutes(10);
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3}), c.written) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, TheHeaviestRealSlidesComeOutOfWorkersWithTheirDefaultBounds) {
+    // A chart of 30,000 points drawn as vector circles takes the PDF library tens of seconds of
+    // processor time, most of it the system's (its allocator gives memory back and takes it
+    // again for every path). A slide of the largest size the hosts allow, 14 by 56 inches,
+    // exported 5000 pixels wide, has more pixels than one of three workers' share of a job.
+    const std::string chart = m_root + "/chart.pdf";
+    writeScatterPdf(chart, 30000);
+    const std::string tall = m_root + "/tall.pdf";
+    const std::string fill = "0.3 0.5 0.9 rg 0 0 1008 4032 re f\n";
+    test::writePdfObjects(
+        tall, {"<< /Type /Catalog /Pages 2 0 R >>",
+               "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 567] /Contents 6 0 R >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 4032] /Contents 6 0 R >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1008 567] /Contents 6 0 R >>",
+               "<< /Length " + std::to_string(fill.size()) + " >>\nstream\n" + fill + "endstream"});
+    const struct {
+        const char* what;
+        std::string pdf;
+        double scale;
+        std::vector<int> pages;
+        QSize largest;
+    } cases[] = {
+        {"a chart of 30,000 vector circles", chart, 2.0, {1}, QSize(1920, 1080)},
+        {"a slide of 14 by 56 inches at 5000 pixels",
+         tall,
+         5000.0 / 1008,
+         {1, 2, 3},
+         QSize(5000, 20000)},
+    };
+    for (const auto& c : cases) {
+        PdfPageJob job = m_job;
+        job.pdfPath = c.pdf;
+        job.scale = c.scale;
+        job.folder = folder(c.what);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 3};
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, c.pages), c.pages) << c.what;
+        QSize largest;
+        for (const int page : c.pages) {
+            largest =
+                largest.expandedTo(QImageReader(QString::fromStdString(job.pagePath(page))).size());
+        }
+        EXPECT_EQ(largest, c.largest) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, APageTooLargeForItsShareGetsTheWholeBudgetInAWorkerOfItsOwn) {
+    // At this scale page 2 has 101,250 pixels, pages 1, 3 and 5 fewer, page 4 18,000; three
+    // workers get a third of the budget each. Each worker notes the pages it is given and its
+    // pixels.
+    const struct {
+        const char* what;
+        std::uint64_t budget;
+        std::vector<int> written;
+    } cases[] = {
+        {"page 2 just within the budget", 101250, {1, 2, 3, 4, 5}},
+        {"page 2 just beyond it", 101249, {1, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_job.folder);
+        fs::create_directory(m_job.folder);
+        const std::string notes = m_root + "/pages " + std::to_string(c.budget);
+        auto options = worker({"--notes-pages-to=" + notes}, 3);
+        options.pixelBudget = c.budget;
+        EXPECT_EQ(PdfRenderWorkers::render(options, m_job, {1, 2, 3, 4, 5}), c.written) << c.what;
+        EXPECT_EQ(filesWritten(), c.written) << c.what;
+
+        // Every page first in a worker with a share; then, once those have ended, the pages too
+        // large for it, in one worker with the whole budget.
+        std::istringstream lines(bytes(notes));
+        std::vector<std::string> shared;
+        std::vector<std::string> alone;
+        const std::string share = " " + std::to_string(c.budget / 3);
+        for (std::string line; std::getline(lines, line);) {
+            (line.ends_with(share) ? shared : alone).push_back(line);
+        }
+        std::sort(shared.begin(), shared.end());
+        const std::string whole = " " + std::to_string(c.budget);
+        EXPECT_EQ(shared, (std::vector<std::string>{"1" + share, "2" + share, "3" + share,
+                                                    "4" + share, "5" + share}))
+            << c.what;
+        EXPECT_EQ(alone,
+                  (std::vector<std::string>{"1" + whole, "2" + whole, "3" + whole, "5" + whole}))
+            << c.what;
+        const auto text = bytes(notes);
+        EXPECT_LT(text.rfind(share + "\n"), text.find(whole + "\n")) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AFormBombEndsItsWorkerAndTheApplicationDoesNotGrow) {
+    // The application's render program with the application's defaults, on a form drawn 10^12
+    // times: the worker ends at its memory limit and the page is not rendered here instead.
+    const std::string nested = m_root + "/nested.pdf";
+    writeNestedFormsPdf(nested);
+    PdfPageRenderer::setWorkers(Options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}});
+    // Should the page be rendered here after all, it fails at this limit instead of taking the
+    // machine's memory.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_DATA, &before), 0);
+    rlimit guard = before;
+    guard.rlim_cur = std::min<rlim_t>(before.rlim_max, memoryField("VmData:") + (rlim_t(1) << 30));
+    ASSERT_EQ(::setrlimit(RLIMIT_DATA, &guard), 0);
+    ASSERT_TRUE(resetPeakMemory());
+    const auto peakBefore = peakMemory();
+    const auto images = PdfPageRenderer::render(nested, m_job.folder, {{1, 2, 3}}, "", 1.0);
+    const auto grown = peakMemory() - peakBefore;
+    ::setrlimit(RLIMIT_DATA, &before);
+    EXPECT_EQ(images, (PageImages{{1, m_job.pagePath(1)}, {3, m_job.pagePath(3)}}));
+    EXPECT_LT(grown, std::uint64_t(32) << 20);
 }
 
 TEST_F(PdfRenderWorkersTest, APageThatGrowsWithoutEndIsStoppedByEitherBound) {
@@ -517,7 +733,7 @@ TEST_F(PdfRenderWorkersTest, AWorkerWhoseParentIsAlreadyAnotherRendersNothing) {
         int status;
         std::string answers;
     } cases[] = {
-        {"started by the process it names", ::getpid(), 0, "1 ok\n"},
+        {"started by the process it names", ::getpid(), 0, "ready\n1 ok\n"},
         {"adopted by another", 1, 1, ""},
     };
     for (const auto& c : cases) {

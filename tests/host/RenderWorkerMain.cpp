@@ -1,12 +1,21 @@
 // The render worker of the tests: the application's own worker loop, which can be told to crash,
 // hang, spend processor time or allocate memory when it reaches a page, or to take its time over
-// it; and a parent that starts such workers and waits on them for good.
+// it, to note its limits or each page it is given, or to run where it may not take on limits;
+// and a parent that starts such workers and waits on them for good.
 //   orvane_test_render_worker --render-pdf-pages [--dies-at=N] [--hangs-at=N] [--slow-at=N]
 //       [--spins-at=N] [--busy-at=N --busy-ms=M] [--allocates-at=N --allocate=under|over]
-//       [--notes-limits-at=N --notes-to=FILE] [limit arguments]
+//       [--notes-limits-at=N --notes-to=FILE] [--notes-pages-to=FILE] [--refuses-limits]
+//       [limit arguments]
 //   orvane_test_render_worker --starts-hanging-workers=PDF
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,6 +61,26 @@ void allocate(std::uint64_t bytes) {
     volatile char last = block[bytes - 1];
     (void)last;
     delete[] block;
+}
+
+// Runs on as a sandbox would that refuses to change the process's resource limits.
+void refuseLimits() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_prlimit64, 2, 0),
+#ifdef __NR_setrlimit
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setrlimit, 1, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_prlimit64, 1, 0),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        std::abort();
+    }
 }
 
 // Renders the PDF's two pages in two workers that hang on their first page: blocks for good.
@@ -91,6 +121,9 @@ int main(int argc, char* argv[]) {
     if (argc < 2 || std::string_view(argv[1]) != PdfRenderWorkers::serveArgument || !limits) {
         return 2;
     }
+    if (at.count("--refuses-limits") != 0) {
+        refuseLimits();
+    }
     const auto value = [&](const char* option) {
         const auto found = at.find(option);
         return found == at.end() ? std::string() : found->second.back();
@@ -108,6 +141,9 @@ int main(int argc, char* argv[]) {
         return false;
     };
     return PdfRenderWorkers::serve(*limits, [&](int page) {
+        if (const auto notes = value("--notes-pages-to"); !notes.empty()) {
+            std::ofstream(notes, std::ios::app) << page << " " << limits->pixels << "\n";
+        }
         if (is("--dies-at", page)) {
             std::abort();
         }
@@ -130,18 +166,21 @@ int main(int argc, char* argv[]) {
             }
         }
         if (is("--allocates-at", page)) {
-            // Short of the limit by what the worker's next page needs, or 16 MiB past it.
+            // Short of the worker's own limit by what its next page needs (a sanitizer's runtime
+            // may take its room meanwhile), or 16 MiB past the limit.
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
             const std::uint64_t free = data.rlim_cur - dataBytes();
-            allocate(value("--allocate") == "under" ? free - (32 << 20) : free + (16 << 20));
+            allocate(value("--allocate") == "under"
+                         ? free - PdfRenderWorkers::sanitizerMemory - (32 << 20)
+                         : free + (16 << 20));
         }
         if (is("--notes-limits-at", page)) {
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
-            std::ofstream(value("--notes-to"))
-                << data.rlim_cur - dataBytes() << " " << limits->pixels << " "
-                << limits->processorTimePerPage.count() << " "
+            std::ofstream(value("--notes-to"), std::ios::app)
+                << data.rlim_cur - dataBytes() - PdfRenderWorkers::sanitizerMemory << " "
+                << limits->pixels << " " << limits->processorTimePerPage.count() << " "
                 << (limits->parent == ::getppid() ? "parent" : "other") << "\n";
         }
     });
