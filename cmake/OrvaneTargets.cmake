@@ -32,11 +32,15 @@ function(orvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvane_testsupport ${ARG_LIBS})
-  # Qt WebEngine deletes some of its own objects with the wrong size, and copies strings between
-  # its threads in ways ThreadSanitizer cannot follow; see the files.
+  # Qt WebEngine deletes some of its own objects with the wrong size; it and a real X server's
+  # client libraries pass data between their threads in ways ThreadSanitizer cannot follow; see
+  # the files.
   if("webengine" IN_LIST ARG_LABELS)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp
-                                   ${PROJECT_SOURCE_DIR}/tests/support/WebEngineThreadSanitizerOptions.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WebEngineSizedDeletes.cpp)
+  endif()
+  if("webengine" IN_LIST ARG_LABELS OR "xserver" IN_LIST ARG_LABELS)
+    target_sources(${name}
+                   PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/PrebuiltThreadsSanitizerOptions.cpp)
   endif()
   orvane_warnings(${name})
   # Test code gains nothing from optimisation and compiles twice as fast without it; line tables

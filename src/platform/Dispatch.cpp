@@ -107,6 +107,10 @@ private:
 
 }  // namespace
 
+void receivedOnMain(const QEvent* event) {
+    takeOver(const_cast<QEvent*>(event));
+}
+
 void runOnMain(std::function<void()> work) {
     QCoreApplication::postEvent(&mainThreadReceiver(), new MainThreadWork(std::move(work)));
 }

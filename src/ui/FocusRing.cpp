@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Dispatch.h"
 #include "ui/Palette.h"
 
 namespace orvane {
@@ -26,6 +27,7 @@ public:
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        platform::receivedOnMain(event);
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::ShortcutOverride:
