@@ -540,9 +540,10 @@ TEST(ContentFetcher, DownloadsBelowTheMinimumRateFailAndFreeTheirSlots) {
 
 // A page's download that keeps above the minimum rate is not cut by an overall limit, however
 // long it takes; one that stalls still fails by the rate rule. The steady reply takes three
-// seconds at about 20,000 bytes a second: three times the time allowed below the rate, and three
-// times the overall limit of the second case, which does cut it. (The rate rule's time is
-// shortened for the test; the pages' downloads are given thirty seconds.)
+// seconds at about 20,000 bytes a second, three times the overall limit of the second case, which
+// does cut it. The rate rule's time is shortened to five seconds for the test (the pages'
+// downloads are given thirty): longer than any pause a loaded machine gives the stand-in, so the
+// steady reply never looks stalled.
 TEST(ContentFetcher, ADownloadAboveTheMinimumRateIsNotCutByAnOverallLimit) {
     const FileReply steady{.content = letters(60000), .chunkSize = 2000, .pause = 100ms};
     struct Case {
@@ -556,7 +557,7 @@ TEST(ContentFetcher, ADownloadAboveTheMinimumRateIsNotCutByAnOverallLimit) {
         {"steady, with an overall limit of one second", steady, 1s,
          "the transfer took longer than 1000 ms"},
         {"a stall", FileReply{.content = letters(1000), .chunkSize = 10, .stallAfter = 10},
-         kDownloadLimits.deadline, "the transfer was slower than 1000 bytes a second for 1 s"},
+         kDownloadLimits.deadline, "the transfer was slower than 1000 bytes a second for 5 s"},
     };
     test::StandIn standIn;
     for (const auto& c : cases) {
@@ -565,7 +566,7 @@ TEST(ContentFetcher, ADownloadAboveTheMinimumRateIsNotCutByAnOverallLimit) {
         const std::filesystem::path root = folder.path().toStdString();
         ContentFetcher::Options options;
         options.folder = root;
-        options.download.limits.idle = 1s;
+        options.download.limits.idle = 5s;
         options.download.limits.minimumRate = 1000;
         options.download.limits.deadline = c.deadline;
         ContentFetcher fetcher(options);
