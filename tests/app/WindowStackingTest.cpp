@@ -167,9 +167,11 @@ TEST_P(PinnedLibrary, WhatOpensComesUpAboveItAndTakesTheKeyboard) {
     QWidget* opened = GetParam().open(*this);
     ASSERT_NE(opened, nullptr);
     const xcb_window_t id = idOf(*opened);
+    // Qt hears of the focus from the server after the server has moved it.
     const bool settled = waitFor([&] {
         return desktop.above(id, idOf(library)) && desktop.activeWindow() == id &&
-               desktop.keyboardFocus() == id;
+               desktop.keyboardFocus() == id &&
+               QGuiApplication::focusWindow() == opened->windowHandle();
     });
     EXPECT_TRUE(settled);
     EXPECT_TRUE(desktop.above(id, idOf(library)));
