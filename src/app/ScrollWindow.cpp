@@ -8,6 +8,7 @@
 
 #include "ui/ThemeSwitch.h"
 #include "ui/ThemedColor.h"
+#include "ui/WindowStacking.h"
 
 namespace orvane {
 
@@ -27,8 +28,7 @@ void ScrollWindow::makeDialogOf(QWidget* owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     if (owner) {
-        winId();
-        windowHandle()->setTransientParent(owner->windowHandle());
+        makeTransientFor(*this, *owner);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 // The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and HOME move every

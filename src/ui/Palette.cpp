@@ -22,14 +22,11 @@ QPalette qtPalette(Appearance appearance) {
     }
     // Bevels and the etching under disabled text (menu entries) in every state alike: Qt's own
     // disabled light is white, a bright shadow under dimmed text on a dark ground.
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        result.setColor(group, QPalette::Light, c(Gray1Color));
-        result.setColor(group, QPalette::Midlight, c(Gray2Color));
-        result.setColor(group, QPalette::Mid, c(Gray3Color));
-        result.setColor(group, QPalette::Dark, c(Gray4Color));
-        result.setColor(group, QPalette::Shadow, c(Gray5Color));
-    }
+    result.setColor(QPalette::Light, c(Gray1Color));
+    result.setColor(QPalette::Midlight, c(Gray2Color));
+    result.setColor(QPalette::Mid, c(Gray3Color));
+    result.setColor(QPalette::Dark, c(Gray4Color));
+    result.setColor(QPalette::Shadow, c(Gray5Color));
     result.setColor(QPalette::Disabled, QPalette::Window, c(BackgroundColor));
     result.setColor(QPalette::Disabled, QPalette::Base, c(BackgroundColor));
     result.setColor(QPalette::Disabled, QPalette::Button, c(Gray1Color));

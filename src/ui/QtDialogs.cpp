@@ -101,7 +101,6 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
     // What an alert names (an address nothing could open, a file's path) is there to be copied,
     // also from the keyboard: Tab reaches the texts (a label selectable by keys alone takes the
     // focus only from a click).
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
         if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
             label->setTextInteractionFlags(Qt::TextSelectableByMouse |

@@ -97,6 +97,13 @@ QWidget* concernedWindow() {
     return shown;
 }
 
+void makeTransientFor(QWidget& window, const QWidget& owner) {
+    window.winId();
+    if (QWindow* native = window.windowHandle()) {
+        native->setTransientParent(owner.windowHandle());
+    }
+}
+
 void placeOverConcernedWindow(QWidget& dialog) {
     QWidget* concerned = concernedWindow();
     if (!concerned || concerned == &dialog) {
@@ -104,10 +111,7 @@ void placeOverConcernedWindow(QWidget& dialog) {
     }
     // Before the native window is made, so that it is made on its level.
     keepAboveFloatingWindows(dialog);
-    dialog.winId();
-    if (QWindow* native = dialog.windowHandle()) {
-        native->setTransientParent(concerned->windowHandle());
-    }
+    makeTransientFor(dialog, *concerned);
 }
 
 }  // namespace orvane

@@ -26,6 +26,10 @@ void keepAboveFloatingWindows(QWidget& window);
 // none is visible.
 QWidget* concernedWindow();
 
+// Makes a window transient for its owner, so that the window manager keeps it above the owner.
+// Makes the window's native window when it has none yet.
+void makeTransientFor(QWidget& window, const QWidget& owner);
+
 // Makes a dialog about to be shown transient for the window it concerns, so that the window
 // manager keeps it above that window and the dialog centres itself on it, and lets it float along
 // when a window of the application floats. Call before the dialog is first shown.

@@ -13,18 +13,17 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "webbridge/DragWebView.h"
-#include "webbridge/Native.h"
 #include "bridge/NavigationPolicy.h"
-#include "webbridge/PageProfile.h"
-#include "webbridge/ScriptMessageInjection.h"
 #include "bridge/ScriptMessageTransport.h"
-#include "webbridge/WebEngineSetup.h"
-#include "webbridge/BrowserViewModel.h"
-#include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "ui/CloseShortcut.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
+#include "webbridge/Native.h"
+#include "webbridge/PageProfile.h"
+#include "webbridge/ScriptMessageInjection.h"
+#include "webbridge/WebViewNavigationDelegate.h"
 
 namespace orvane {
 
@@ -65,7 +64,6 @@ private:
 
 BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     : JsPage(parent), m_native(native), m_engine(std::make_unique<EnginePage>(*this)) {
-    installApplicationSchemeHandler(m_engine->profile());
     auto* settings = m_engine->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);

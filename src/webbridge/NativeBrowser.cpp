@@ -6,20 +6,20 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "webbridge/BridgeAnswers.h"
-#include "webbridge/BrowserShell.h"
-#include "webbridge/BrowserViewModel.h"
 #include "bridge/BrowserWindowCommandConfig.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/PageWindowGeometry.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "bridge/UrlConfig.h"
 #include "bridge/WindowConfig.h"
-#include "webbridge/WindowLevel.h"
 #include "host/AppleScriptBase.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "ui/WindowStacking.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/BrowserShell.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 
@@ -159,8 +159,9 @@ void getWindow(const BridgeCall& call) {
     auto config = WindowConfig::withId(call.browserId);
     QWidget* window = nullptr;
     if (auto* shell = call.native->browserShell()) {
-        window = call.browserId == kLibrariesId && shell->mainWindow() ? shell->mainWindow()
-                                                                       : shell->window(call.browserId);
+        window = call.browserId == kLibrariesId && shell->mainWindow()
+                     ? shell->mainWindow()
+                     : shell->window(call.browserId);
     }
     if (window) {
         const QRect frame = window->frameGeometry();
