@@ -31,13 +31,16 @@ Finding settled(bool ready) {
     return {ready, {}};
 }
 
-// Asks with the alert; `then` acts on the user's answer and answers the check.
+// Asks with the alert; `then` answers the check from the user's answer. `act` does what the
+// answer asks beyond that (the settings, the store page): once for the alert shown, however many
+// checks an identical alert was shown for.
 Finding asking(platform::AlertRequest request,
-               std::function<void(const platform::AlertAnswer&, ReadinessAnswer)> then) {
-    return {std::nullopt, [request = std::move(request),
-                           then = std::move(then)](ReadinessAnswer answered) mutable {
+               std::function<void(const platform::AlertAnswer&, ReadinessAnswer)> then,
+               platform::AlertAnswered act = {}) {
+    return {std::nullopt, [request = std::move(request), then = std::move(then),
+                           act = std::move(act)](ReadinessAnswer answered) mutable {
                 platform::dialogs().runAlert(
-                    std::move(request),
+                    std::move(request), std::move(act),
                     [then = std::move(then), answered = std::move(answered)](
                         const platform::AlertAnswer& answer) { then(answer, answered); });
             }};
@@ -150,26 +153,28 @@ std::optional<Finding> scriptsCannotRun() {
 
 // The not-installed alert: the settings, the store page, or nothing.
 Finding hostMissing(ApplicationKind kind) {
-    return asking(hostMissingAlert(localizedName(kind)),
-                  [kind](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
-                      if (answer.button == 1) {
-                          openSettings();
-                      } else if (answer.button == 2) {
-                          HostReadiness::openAppStorePage(kind);
-                      }
-                      answered(false);
-                  });
+    return asking(
+        hostMissingAlert(localizedName(kind)),
+        [](const platform::AlertAnswer&, const ReadinessAnswer& answered) { answered(false); },
+        [kind](const platform::AlertAnswer& answer) {
+            if (answer.button == 1) {
+                openSettings();
+            } else if (answer.button == 2) {
+                HostReadiness::openAppStorePage(kind);
+            }
+        });
 }
 
 // The alert that sends the user to the settings to choose a host; never ready.
 Finding toSettings(platform::AlertRequest request) {
-    return asking(std::move(request),
-                  [](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
-                      if (answer.button == 1) {
-                          openSettings();
-                      }
-                      answered(false);
-                  });
+    return asking(
+        std::move(request),
+        [](const platform::AlertAnswer&, const ReadinessAnswer& answered) { answered(false); },
+        [](const platform::AlertAnswer& answer) {
+            if (answer.button == 1) {
+                openSettings();
+            }
+        });
 }
 
 // Copies the file over the target in one step: a temporary beside the target, renamed over it
@@ -286,18 +291,10 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
         }
         return asking(
             downloadedFileHostMissingAlert(localizedName(kind)),
-            [kind, file](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
-                if (answer.button == 2) {
-                    openSettings();
-                } else if (answer.button == 3) {
-                    HostReadiness::openAppStorePage(kind);
-                }
+            [file](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
                 if (answer.button != 1) {
                     answered(false);
                     return;
-                }
-                if (answer.suppressed) {
-                    switchReminderOff();
                 }
                 auto* shell = shellActions();
                 const auto downloads = downloadsFolder();
@@ -309,6 +306,15 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
                     return;
                 }
                 offerCopy(file, *downloads, [answered] { answered(false); });
+            },
+            [kind](const platform::AlertAnswer& answer) {
+                if (answer.button == 1 && answer.suppressed) {
+                    switchReminderOff();
+                } else if (answer.button == 2) {
+                    openSettings();
+                } else if (answer.button == 3) {
+                    HostReadiness::openAppStorePage(kind);
+                }
             });
     }
     const auto downloads = downloadsFolder();
@@ -320,21 +326,23 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
                     saveThenAnswer(file, downloads, answered);
                 }};
     }
-    return asking(saveLocallyReminder(),
-                  [file, downloads = *downloads](const platform::AlertAnswer& answer,
-                                                 const ReadinessAnswer& answered) {
-                      if (answer.button == 2) {
-                          openSettings();
-                      }
-                      if (answer.button != 1) {
-                          answered(false);
-                          return;
-                      }
-                      if (answer.suppressed) {
-                          switchReminderOff();
-                      }
-                      saveThenAnswer(file, downloads, answered);
-                  });
+    return asking(
+        saveLocallyReminder(),
+        [file, downloads = *downloads](const platform::AlertAnswer& answer,
+                                       const ReadinessAnswer& answered) {
+            if (answer.button != 1) {
+                answered(false);
+                return;
+            }
+            saveThenAnswer(file, downloads, answered);
+        },
+        [](const platform::AlertAnswer& answer) {
+            if (answer.button == 1 && answer.suppressed) {
+                switchReminderOff();
+            } else if (answer.button == 2) {
+                openSettings();
+            }
+        });
 }
 
 }  // namespace
@@ -368,10 +376,6 @@ void HostReadiness::openAppStorePage(ApplicationKind kind) {
     if (!url.empty()) {
         platform::workspace().openUrl(url);
     }
-}
-
-void HostReadiness::ensureHostChosen(ApplicationKind kind, ReadinessAnswer answered) {
-    conclude(hostChosen(kind), std::move(answered));
 }
 
 void HostReadiness::ensureHostReady(ApplicationKind kind, ReadinessAnswer answered) {

@@ -36,8 +36,6 @@ public:
     static constexpr const char* reminderKey = "Orvane.NoMoreReminder.None";
     static constexpr const char* appStoreSite = "https://apps.apple.com";
 
-    // Ready unless the kind is none; for none the no-host alert offers the settings.
-    static void ensureHostChosen(ApplicationKind kind, ReadinessAnswer answered);
     // Ready when the kind is chosen, is the current host and is installed.
     static void ensureHostReady(ApplicationKind kind, ReadinessAnswer answered);
     // Ready when the kind is powerPoint and PowerPoint is installed; otherwise the not-installed

@@ -29,7 +29,11 @@ void Dialogs::showAlert(const std::string& title, const std::string& message) {
 }
 
 void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
-    WaitingAlert waiting{std::move(request), {}, {}};
+    runAlert(std::move(request), {}, std::move(answered));
+}
+
+void Dialogs::runAlert(AlertRequest request, AlertAnswered acted, AlertAnswered answered) {
+    WaitingAlert waiting{std::move(request), {}, {}, std::move(acted)};
     if (answered) {
         waiting.answered.push_back(std::move(answered));
     }
@@ -37,7 +41,7 @@ void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
 }
 
 void Dialogs::runInTurn(std::function<void()> work) {
-    enqueueFromAnyThread({std::nullopt, {}, std::move(work)});
+    enqueueFromAnyThread({std::nullopt, {}, std::move(work), {}});
 }
 
 AlertAnswer Dialogs::cancelledAnswer(const AlertRequest& request) {
@@ -72,7 +76,10 @@ void Dialogs::enqueue(WaitingAlert waiting) {
         const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
                                        [&](const auto& w) { return w.request == waiting.request; });
         if (same != m_waiting.end()) {
-            // Shown once for all who asked: the answer goes to each of them in turn.
+            // Shown once for all who asked: acted on once, the answer goes to each of them in turn.
+            if (!same->acted) {
+                same->acted = std::move(waiting.acted);
+            }
             for (auto& answered : waiting.answered) {
                 same->answered.push_back(std::move(answered));
             }
@@ -119,16 +126,20 @@ void Dialogs::showNext() {
             m_showing = false;
             continue;
         }
-        presentAlert(*next.request, [this, answered = std::move(next.answered)](
-                                        const AlertAnswer& answer) mutable {
-            finish(answer, std::move(answered));
-        });
+        presentAlert(
+            *next.request,
+            [this, acted = std::move(next.acted), answered = std::move(next.answered)](
+                const AlertAnswer& answer) mutable { finish(answer, acted, std::move(answered)); });
     }
     m_advancing = false;
 }
 
-void Dialogs::finish(const AlertAnswer& answer, std::vector<AlertAnswered> answered) {
+void Dialogs::finish(const AlertAnswer& answer, const AlertAnswered& acted,
+                     std::vector<AlertAnswered> answered) {
     // Still "shown" while the answer is acted on: a follow-up panel or alert waits its turn.
+    if (acted) {
+        acted(answer);
+    }
     for (const auto& callback : answered) {
         callback(answer);
     }

@@ -128,6 +128,10 @@ public:
     // up. It may run before runAlert returns. Only dialogs destroyed first (tests make short-lived
     // ones) leave it unanswered.
     void runAlert(AlertRequest request, AlertAnswered answered = {});
+    // As above, and `acted` runs once for the alert shown, before the answers of all who asked for
+    // it: what a choice does beyond answering (opening a page, the settings) happens once however
+    // many callers an identical alert was shown for. Not for an alert the full queue does not take.
+    void runAlert(AlertRequest request, AlertAnswered acted, AlertAnswered answered);
 
     // What an alert answers when it is closed without a choice: its cancel button, or no button
     // when it has none among the first three.
@@ -186,6 +190,7 @@ private:
         std::optional<AlertRequest> request;
         std::vector<AlertAnswered> answered;
         std::function<void()> work;
+        AlertAnswered acted;
     };
     // An answer owed to a caller whose alert is not shown.
     struct OwedAnswer {
@@ -200,7 +205,8 @@ private:
     // implementation that answers at once, or callbacks that ask again, must not deepen the stack
     // with every alert.
     void showNext();
-    void finish(const AlertAnswer& answer, std::vector<AlertAnswered> answered);
+    void finish(const AlertAnswer& answer, const AlertAnswered& acted,
+                std::vector<AlertAnswered> answered);
 
     std::deque<WaitingAlert> m_waiting;
     std::deque<OwedAnswer> m_owed;

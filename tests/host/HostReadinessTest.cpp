@@ -732,6 +732,36 @@ TEST(HostReadiness, WithoutAScriptRunnerOneAlertSaysSo) {
     }
 }
 
+// Checks that asked while another alert was up share one alert: the user's choice is acted on
+// once (one store page, one settings window), and every check is answered.
+TEST(HostReadiness, ChecksSharingOneAlertActOnTheChoiceOnceAndAnswerEach) {
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        test::TestPlatform platform;
+        CurrentKind current(powerPoint);
+        platform.chooseHost(std::string(rawValue(powerPoint)));
+        RecordingShell shell;
+        ScopedShellActions scope(&shell);
+        platform.dialogs.holdAlerts(true);
+        AlertRequest another;
+        another.title = "Another alert";
+        platform.dialogs.runAlert(another);
+        std::vector<bool> answers;
+        for (int check = 0; check < 3; ++check) {
+            HostReadiness::ensureHostReady(powerPoint,
+                                           [&answers](bool ready) { answers.push_back(ready); });
+        }
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(1));
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(button));
+        EXPECT_EQ(platform.dialogs.alerts().size(), 2u);
+        EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(shell.settingsOpened, button == 1 ? 1 : 0);
+        EXPECT_EQ(platform.workspace.urls(), button == 2
+                                                 ? std::vector<std::string>{kPowerPointStore}
+                                                 : std::vector<std::string>{});
+    }
+}
+
 TEST(HostReadiness, StorePages) {
     EXPECT_EQ(HostReadiness::appStorePageUrl(powerPoint), kPowerPointStore);
     EXPECT_EQ(HostReadiness::appStorePageUrl(keynote), kKeynoteStore);

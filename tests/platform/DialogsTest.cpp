@@ -219,6 +219,37 @@ TEST(AlertQueue, IdenticalAlertsAnswerEveryCallerInTheOrderTheyAsked) {
     }
 }
 
+// What a choice does beyond answering runs once for the alert shown, before the answers of all
+// who asked for it; an alert the full queue does not take is never acted on.
+TEST(AlertQueue, AnIdenticalAlertIsActedOnOnceAndAnswersEveryCaller) {
+    test::ScriptedDialogs dialogs;
+    dialogs.holdAlerts(true);
+    dialogs.runAlert(numbered(9));
+    std::vector<std::string> events;
+    for (int caller = 1; caller <= 3; ++caller) {
+        dialogs.runAlert(
+            numbered(1),
+            [&events, caller](const AlertAnswer&) {
+                events.push_back("acted " + std::to_string(caller));
+            },
+            [&events, caller](const AlertAnswer&) {
+                events.push_back("answered " + std::to_string(caller));
+            });
+    }
+    for (std::size_t i = 2; i <= Dialogs::kMaxWaitingAlerts; ++i) {
+        dialogs.runAlert(numbered(i + 100));
+    }
+    dialogs.runAlert(
+        numbered(2), [&events](const AlertAnswer&) { events.push_back("acted past the limit"); },
+        [&events](const AlertAnswer&) { events.push_back("answered past the limit"); });
+    EXPECT_EQ(events, std::vector<std::string>{"answered past the limit"});
+    events.clear();
+    ASSERT_TRUE(dialogs.answerHeldAlert(1));
+    ASSERT_TRUE(dialogs.answerHeldAlert(1));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"acted 1", "answered 1", "answered 2", "answered 3"}));
+}
+
 // The queue keeps kMaxWaitingAlerts distinct alerts behind the one shown. One more is not shown:
 // its caller is answered at once as if it had cancelled, while the shown alert is still up.
 TEST(AlertQueue, AnAlertPastTheLimitAnswersItsCallerAsCancelled) {
