@@ -22,12 +22,7 @@
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
-#include "webbridge/BrowserShell.h"
-#include "webbridge/BrowserViewModel.h"
 #include "bridge/JsPage.h"
-#include "webbridge/Native.h"
-#include "webbridge/NativeClient.h"
-#include "webbridge/WebViewModel.h"
 #include "client/ApplicationContext.h"
 #include "client/Client.h"
 #include "client/DocumentModel.h"
@@ -40,6 +35,11 @@
 #include "ui/CloseShortcut.h"
 #include "ui/Palette.h"
 #include "ui/WindowStacking.h"
+#include "webbridge/BrowserShell.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
+#include "webbridge/NativeClient.h"
+#include "webbridge/WebViewModel.h"
 
 namespace orvane {
 
@@ -124,9 +124,7 @@ public:
         return *m_delegate.rootViewModel().browserManager();
     }
     void setHiddenTitle(bool hidden) override { m_delegate.rootViewModel().setHiddenTitle(hidden); }
-    void setShowTitleBar(bool show) override {
-        m_delegate.rootViewModel().setIsShowTitleBar(show);
-    }
+    void setShowTitleBar(bool show) override { m_delegate.rootViewModel().setIsShowTitleBar(show); }
     bool addCommand(const BrowserWindowCommandConfig& command) override {
         return m_delegate.rootViewModel().addCommand(command);
     }
@@ -163,9 +161,8 @@ AppDelegate::AppDelegate(Options options)
     m_native.setBusyHandler([this](bool busy) { m_rootViewModel->setIsBusy(busy); });
     setSessionCreator([this] { return m_client.createSession(); });
     // The service's address in effect, also after the portal has moved it.
-    m_native.trustedOrigins().setServiceAddress([&client = m_client] {
-        return QUrl(QString::fromStdString(client.session().baseUrl()));
-    });
+    m_native.trustedOrigins().setServiceAddress(
+        [&client = m_client] { return QUrl(QString::fromStdString(client.session().baseUrl())); });
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
@@ -256,45 +253,42 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {
-    if (auto* existing = window(key)) {
-        existing->setWindowState(existing->windowState() & ~Qt::WindowMinimized);
-        keepAboveFloatingWindows(*existing);
-        existing->show();
-        existing->raise();
-        existing->activateWindow();
-        return existing;
-    }
-    auto* created = new ScrollWindow();
-    created->setContent(builder());
-    connect(created, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
-    created->addAction(m_settingsAction);
-    created->addAction(m_quitAction);
-    if (key != kMainKey) {
-        addCloseShortcut(*created, QKeySequence(Qt::CTRL | Qt::Key_W));
-    }
-    if (key == kSettingsKey) {
-        created->makeDialogOf(m_mainWindow);
-        addCloseShortcut(*created, QKeySequence(Qt::Key_Escape));
-        created->setWindowTitle(text("Sider.Settings.Title"));
-        created->setBackground(&palette::SettingBackgroundColor);
+    ScrollWindow* shown = window(key);
+    if (shown) {
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     } else {
-        if (const auto kind = fromRawValue<ToolKind>(key)) {
-            created->setWindowTitle(text(titleKey(*kind)));
+        shown = new ScrollWindow();
+        shown->setContent(builder());
+        connect(shown, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
+        shown->addAction(m_settingsAction);
+        shown->addAction(m_quitAction);
+        if (key != kMainKey) {
+            addCloseShortcut(*shown, QKeySequence(Qt::CTRL | Qt::Key_W));
         }
-        created->setBackground(&palette::BackgroundColor);
+        if (key == kSettingsKey) {
+            shown->makeDialogOf(m_mainWindow);
+            addCloseShortcut(*shown, QKeySequence(Qt::Key_Escape));
+            shown->setWindowTitle(text("Sider.Settings.Title"));
+            shown->setBackground(&palette::SettingBackgroundColor);
+        } else {
+            if (const auto kind = fromRawValue<ToolKind>(key)) {
+                shown->setWindowTitle(text(titleKey(*kind)));
+            }
+            shown->setBackground(&palette::BackgroundColor);
+        }
+        shown->adjustSize();
+        if (key == kSettingsKey) {
+            // The page has one size; a larger window would only add empty space around it.
+            shown->setFixedSize(shown->size());
+        }
+        centre(*shown);
+        m_windows.emplace(key, shown);
     }
-    created->adjustSize();
-    if (key == kSettingsKey) {
-        // The page has one size; a larger window would only add empty space around it.
-        created->setFixedSize(created->size());
-    }
-    centre(*created);
-    keepAboveFloatingWindows(*created);
-    created->show();
-    created->raise();
-    created->activateWindow();
-    m_windows.emplace(key, created);
-    return created;
+    keepAboveFloatingWindows(*shown);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    return shown;
 }
 
 void AppDelegate::orderFrontSettingsPanel() {

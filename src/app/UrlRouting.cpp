@@ -9,14 +9,14 @@
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
 #include "app/ToolRegistry.h"
-#include "webbridge/BridgeAnswers.h"
-#include "webbridge/BridgeCall.h"
-#include "webbridge/BrowserViewModel.h"
-#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/NavigationPolicy.h"
 #include "host/HostReadiness.h"
 #include "platform/Log.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/BridgeCall.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 
@@ -33,26 +33,8 @@ void refreshRegistered(const std::string& key, std::function<void()> done = {}) 
     }
 }
 
-}  // namespace
-
-std::optional<NavigationRefusal> navigationRefusal(const std::string& url, const std::string& id) {
-    if (AppDelegate::isReservedWindowKey(id)) {
-        return NavigationRefusal::reservedWindowId;
-    }
-    if (!toolKindFromUrl(url) && !navigation::isWebAddress(QUrl(QString::fromStdString(url)))) {
-        return NavigationRefusal::notWebAddress;
-    }
-    return std::nullopt;
-}
-
-namespace {
-
 // Loads a web address into the window of the browser id, opened or brought to the front.
 void loadInWindow(AppDelegate& delegate, const std::string& url, const std::string& id) {
-    if (navigationRefusal(url, id)) {
-        ORVANE_LOG_ERROR("refuse to open an address in the window \"" + id + "\"");
-        return;
-    }
     const QUrl address(QString::fromStdString(url));
     if (id == kLibrariesId) {
         delegate.openWindow(id, [&delegate] { return delegate.buildHomeView(); });
@@ -65,15 +47,26 @@ void loadInWindow(AppDelegate& delegate, const std::string& url, const std::stri
 
 }  // namespace
 
-void navigate(const std::string& url, const std::string& id, std::function<void()> done) {
-    auto* delegate = AppDelegate::shared();
-    const auto kind = toolKindFromUrl(url);
-    if (delegate && kind && !navigationRefusal(url, id)) {
-        openTool(*kind, std::move(done));
-        return;
+std::optional<NavigationRefusal> navigationRefusal(const std::string& url, const std::string& id) {
+    if (AppDelegate::isReservedWindowKey(id)) {
+        return NavigationRefusal::reservedWindowId;
     }
-    if (delegate) {
-        loadInWindow(*delegate, url, id);
+    if (!toolKindFromUrl(url) && !navigation::isWebAddress(QUrl(QString::fromStdString(url)))) {
+        return NavigationRefusal::notWebAddress;
+    }
+    return std::nullopt;
+}
+
+void navigate(const std::string& url, const std::string& id, std::function<void()> done) {
+    if (auto* delegate = AppDelegate::shared()) {
+        if (navigationRefusal(url, id)) {
+            ORVANE_LOG_ERROR("refuse to open an address in the window \"" + id + "\"");
+        } else if (const auto kind = toolKindFromUrl(url)) {
+            openTool(*kind, std::move(done));
+            return;
+        } else {
+            loadInWindow(*delegate, url, id);
+        }
     }
     if (done) {
         done();
