@@ -7,6 +7,9 @@
   bench/heavydeck.py tall PAGES OUT.pdf
       PAGES slides of 14 by 56 inches (1008 by 4032 points), the largest the host allows, each
       filled with stripes of colour.
+  bench/heavydeck.py rects COUNT PAGES OUT.pdf
+      PAGES slides of 960 by 540 points, each COUNT small filled vector rectangles, as a chart
+      of a dense table or a heat map exports them.
 """
 import sys
 
@@ -60,6 +63,18 @@ def scatter(points, seed):
     return "\n".join(lines) + "\n"
 
 
+def rects(count, seed):
+    state = seed
+    def rand():
+        nonlocal state
+        state = (state * 1103515245 + 12345) % 2**31
+        return state / 2**31
+    lines = ["0.3 0.5 0.9 rg"]
+    for _ in range(count):
+        lines.append(f"{60 + rand() * 836:.1f} {60 + rand() * 416:.1f} 4 4 re f")
+    return "\n".join(lines) + "\n"
+
+
 def tall(page):
     stripes = []
     for i in range(16):
@@ -72,6 +87,9 @@ def main(argv):
     if len(argv) == 5 and argv[1] == "scatter":
         points, pages = int(argv[2]), int(argv[3])
         write_pdf(argv[4], [scatter(points, seed) for seed in range(1, pages + 1)], 960, 540)
+    elif len(argv) == 5 and argv[1] == "rects":
+        count, pages = int(argv[2]), int(argv[3])
+        write_pdf(argv[4], [rects(count, seed) for seed in range(1, pages + 1)], 960, 540)
     elif len(argv) == 4 and argv[1] == "tall":
         pages = int(argv[2])
         write_pdf(argv[3], [tall(page) for page in range(pages)], 1008, 4032)

@@ -170,8 +170,9 @@ std::optional<std::chrono::nanoseconds> processorTime(pid_t pid) {
 struct Worker {
     pid_t pid = -1;
     int socket = -1;
-    // Whether it said it is ready.
+    // Whether it said it is ready, and whether it has answered a page since.
     bool ready = false;
+    bool answered = false;
     // Pages given and not yet answered, in the order given; the worker renders the first.
     std::deque<int> given;
     LineBuffer answers{kMaxPageLine};
@@ -180,12 +181,42 @@ struct Worker {
     // working; and the processor time it had spent then.
     Clock::time_point since;
     std::chrono::nanoseconds spent{};
+    // The processor time it had spent when it started, said it is ready or last answered.
+    std::chrono::nanoseconds heardAt{};
 
     void restartClock(Clock::time_point now) {
         since = now;
         spent = processorTime(pid).value_or(spent);
     }
+
+    void heard(Clock::time_point now) {
+        restartClock(now);
+        heardAt = spent;
+    }
 };
+
+// The processor time a worker may spend from when it was last heard from. A worker sets its own
+// bound for the document and for each page (rounded up to a whole second), so the system ends a
+// worker of ours first; a program that sets none (one not yet ready, or one that is no worker)
+// is held to the same bound by the parent. Between saying it is ready and its first answer, a
+// worker opens the document and renders a page, each under a bound of its own.
+std::chrono::nanoseconds processorAllowance(const Worker& worker,
+                                            const PdfRenderWorkers::Options& options) {
+    constexpr std::chrono::seconds rounding{1};
+    const int stages = worker.ready && !worker.answered ? 2 : 1;
+    return stages * (options.processorTimePerPage + rounding) + rounding;
+}
+
+// The processor time left to a worker not yet told there are no more pages; none for one that
+// was.
+std::optional<std::chrono::nanoseconds> processorTimeLeft(
+    const Worker& worker, const PdfRenderWorkers::Options& options) {
+    if (worker.inputClosed) {
+        return std::nullopt;
+    }
+    const auto spent = processorTime(worker.pid).value_or(worker.heardAt) - worker.heardAt;
+    return processorAllowance(worker, options) - spent;
+}
 
 // When the worker runs out of time: a worker on a page must spend processor time on it (its
 // processor time limit bounds a busy one), and a worker told there are no more pages must end
@@ -246,19 +277,18 @@ std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options,
         return std::nullopt;
     }
     worker.socket = ends[0];
-    worker.restartClock(Clock::now());
+    worker.heard(Clock::now());
     return worker;
 }
 
-// Ends the worker after its socket reported the end or it was killed, and answers the pages it
-// was given but did not answer.
-std::deque<int> finish(Worker& worker) {
+// Ends the worker after its socket reported the end or it was killed, and answers how it ended.
+int finish(Worker& worker) {
     ::close(worker.socket);
     worker.socket = -1;
     int status = 0;
     while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return std::exchange(worker.given, {});
+    return status;
 }
 
 using Result = PdfPageFiles::Result;
@@ -288,42 +318,51 @@ struct Answers {
     std::vector<int> written;
     // Pages with more pixels than their worker's share.
     std::vector<int> tooLarge;
+    // Pages that ended their worker by a crash. A worker short of memory ends so: the PDF
+    // library ends the process when the system refuses an allocation.
+    std::vector<int> crashed;
+    // Pages not started, every worker having ended before.
+    std::vector<int> notStarted;
 };
 
-// Reads what the worker has sent; false when it has ended or broke the protocol.
-bool receive(Worker& worker, Answers& answers) {
+enum class Heard { open, ended, broke };
+
+// Reads what the worker has sent: whether it is still open, has ended, or broke the protocol.
+Heard receive(Worker& worker, Answers& answers) {
     char buffer[512];
     const auto count = ::recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (count < 0) {
-        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? Heard::open
+                                                                         : Heard::ended;
     }
     if (count == 0) {
-        return false;
+        return Heard::ended;
     }
     worker.answers.append(buffer, static_cast<std::size_t>(count));
     while (const auto line = worker.answers.take()) {
         if (!worker.ready) {
             if (*line != kReady) {
-                return false;
+                return Heard::broke;
             }
             worker.ready = true;
-            worker.restartClock(Clock::now());
+            worker.heard(Clock::now());
             continue;
         }
         // Only an answer about the page the worker is on counts.
         const auto parsed = answer(*line);
         if (!parsed || worker.given.empty() || parsed->first != worker.given.front()) {
-            return false;
+            return Heard::broke;
         }
         worker.given.pop_front();
-        worker.restartClock(Clock::now());
+        worker.answered = true;
+        worker.heard(Clock::now());
         if (parsed->second == Result::written) {
             answers.written.push_back(parsed->first);
         } else if (parsed->second == Result::tooManyPixels) {
             answers.tooLarge.push_back(parsed->first);
         }
     }
-    return !worker.answers.overlong();
+    return worker.answers.overlong() ? Heard::broke : Heard::open;
 }
 
 // Each worker starts on a share of pages next to each other: neighbouring pages mostly draw with
@@ -373,6 +412,16 @@ public:
         auto& own = m_shares[worker];
         own.insert(own.begin(), pages.begin(), pages.end());
         std::sort(own.begin(), own.end());
+    }
+
+    // The pages no worker took, in ascending order.
+    std::vector<int> left() const {
+        std::vector<int> pages;
+        for (const auto& share : m_shares) {
+            pages.insert(pages.end(), share.begin(), share.end());
+        }
+        std::sort(pages.begin(), pages.end());
+        return pages;
     }
 
 private:
@@ -446,32 +495,45 @@ std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
             if (const auto until = deadline(worker, options)) {
                 wake = std::min(wake, *until);
             }
+            // Looked at again once one thread could have spent what is left (a worker renders
+            // on one).
+            if (const auto left = processorTimeLeft(worker, options)) {
+                wake = std::min(wake, now + std::max(*left, std::chrono::nanoseconds(0)));
+            }
         }
         const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
         const int ready =
             ::poll(polled.data(), polled.size(),
                    static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 0, 60000)));
-        if (ready < 0 && errno != EINTR) {
-            for (const auto i : polledWorkers) {
-                ::kill(workers[i].pid, SIGKILL);
-            }
-        }
+        const bool pollFailed = ready < 0 && errno != EINTR;
         for (std::size_t i = 0; i < polled.size(); ++i) {
             Worker& worker = workers[polledWorkers[i]];
-            bool ended = false;
+            auto heard = Heard::open;
             if (ready > 0 && polled[i].revents != 0) {
-                ended = !receive(worker, answers);
+                heard = receive(worker, answers);
             }
+            // Ended here: broke the protocol, ran out of time, or cannot be waited for.
+            bool endedHere = heard == Heard::broke || pollFailed;
             if (const auto until = deadline(worker, options);
                 until && Clock::now() >= *until && !stillWorking(worker, Clock::now())) {
-                ended = true;
+                endedHere = true;
             }
-            if (ended) {
+            if (const auto left = processorTimeLeft(worker, options);
+                left && *left < std::chrono::nanoseconds(0)) {
+                endedHere = true;
+            }
+            if (endedHere || heard == Heard::ended) {
                 ::kill(worker.pid, SIGKILL);
-                auto unanswered = finish(worker);
+                const int status = finish(worker);
+                auto unanswered = std::exchange(worker.given, {});
                 // The page it was on failed, unless it ended before it took on a page; the pages
                 // it had not started go to the others.
                 if (worker.ready && !unanswered.empty()) {
+                    const bool crashed =
+                        !endedHere && WIFSIGNALED(status) && WTERMSIG(status) != SIGXCPU;
+                    if (crashed) {
+                        answers.crashed.push_back(unanswered.front());
+                    }
                     unanswered.pop_front();
                 }
                 waiting.giveBack(polledWorkers[i], unanswered);
@@ -479,10 +541,10 @@ std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
             anyReady = anyReady || worker.ready;
         }
     }
-    // With no worker left, pages still waiting are not rendered.
     if (!anyReady) {
         return std::nullopt;
     }
+    answers.notStarted = waiting.left();
     return answers;
 }
 
@@ -522,14 +584,25 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
     if (!answers) {
         return std::nullopt;
     }
-    // A page too large for its worker's share of the pixels gets the whole budget in a worker of
-    // its own, once the others have ended, so the job still holds no more pixels at once.
-    if (!answers->tooLarge.empty() && shared.pixels < options.pixelBudget) {
-        std::sort(answers->tooLarge.begin(), answers->tooLarge.end());
-        if (const auto alone = renderWith(options, jobLine, limitsFor(options.pixelBudget), 1,
-                                          answers->tooLarge)) {
-            answers->written.insert(answers->written.end(), alone->written.begin(),
-                                    alone->written.end());
+    // Once the workers with a share have ended, a page too large for its share of the pixels
+    // gets the whole budget in a worker of its own, so the job still holds no more at once; so
+    // does a page that crashed its worker, as one short of its share of memory does (a crash for
+    // another reason looks alike from here and is tried once more as well), and the pages not
+    // started because every worker had ended. The crashed pages go last, so that one that crashes
+    // again takes no other page with it. That worker ends at most once, so a PDF made to loop or
+    // grow stays bounded.
+    if (shared.pixels < options.pixelBudget) {
+        auto alone = answers->tooLarge;
+        alone.insert(alone.end(), answers->notStarted.begin(), answers->notStarted.end());
+        std::sort(alone.begin(), alone.end());
+        std::sort(answers->crashed.begin(), answers->crashed.end());
+        alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
+        if (!alone.empty()) {
+            if (const auto whole =
+                    renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone)) {
+                answers->written.insert(answers->written.end(), whole->written.begin(),
+                                        whole->written.end());
+            }
         }
     }
     std::sort(answers->written.begin(), answers->written.end());

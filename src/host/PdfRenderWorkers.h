@@ -29,12 +29,17 @@ namespace orvane {
 // A PDF may make the library loop or grow without end, so each worker carries its bounds with it
 // (Limits, handed over as arguments after the caller's own): a memory limit, a share of the job's
 // pixels, processor time per page, and death with the process that started it. A worker past one
-// of them ends as if it had crashed. The system ties a worker's life to the thread that started
-// it, which render() keeps blocked until every worker has ended.
+// of them ends as if it had crashed. The parent holds every worker to the same processor time,
+// so that a program that never takes on its own bound is ended as well. The system ties a
+// worker's life to the thread that started it, which render() keeps blocked until every worker
+// has ended.
 //
 // A worker that ends before it is ready never ran PDF code: it counts as one that could not be
-// started, so a broken program leaves the job to the caller. A page that ends a ready worker is
-// lost, never rendered elsewhere, so a PDF made to loop or grow stays bounded.
+// started, so a broken program leaves the job to the caller. A page that crashes a worker with a
+// share of the job's budget (a worker short of memory ends so) is tried once more, after the
+// others, in a worker of its own with the whole budget, as a page too large for its share of the
+// pixels is. Any other page that ends a ready worker is lost, never rendered elsewhere, so a PDF
+// made to loop or grow stays bounded.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
@@ -86,22 +91,25 @@ public:
         // (each holds a PDF library and a page's pixels).
         int processes = defaultProcesses();
         // A worker on a page that spends no processor time for this long waits for something
-        // that will not come, and is ended. A busy one is bounded by its processor time instead,
-        // which the machine's load does not stretch.
+        // that will not come, and is ended. A busy one is bounded by its processor time instead
+        // (processorTimePerPage), which the machine's load does not stretch.
         std::chrono::milliseconds pageTimeLimit = std::chrono::minutes(2);
         // The pixels of the pages a job's workers render at once: each worker started gets an
         // equal share, so that a job holds no more page pixels than one page rendered in this
         // process may have, however many workers it runs. A page too large for its share is
         // rendered after the others, in a worker of its own with the whole budget.
         std::uint64_t pixelBudget = PdfPageFiles::maxPixels;
-        // Each worker's memory limit is this plus four bytes for each pixel of its share.
+        // Each worker's memory limit is this plus four bytes for each pixel of its share; a
+        // page that needs more than a share is given the whole budget's as a page with too many
+        // pixels is.
         std::uint64_t memoryBeyondPixels = defaultMemoryBeyondPixels;
         std::chrono::seconds processorTimePerPage = defaultProcessorTimePerPage;
     };
 
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was
     // written, in ascending order. A page the worker could not render, or was rendering when it
-    // died or was ended, is left out; its other pages go to the remaining workers. None when not
+    // died or was ended (and, when it crashed one of several workers, again when it crashed the
+    // worker of its own), is left out; its other pages go to the remaining workers. None when not
     // one worker became ready (the program is missing, not executable or not a worker, refused
     // its limits, or the system starts no more processes), so that the caller can render the
     // pages itself. Blocks the calling thread until every worker has answered or ended; any

@@ -4,14 +4,18 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
+#include <thread>
 
 #include <QImageReader>
 #include <QProcess>
@@ -19,6 +23,7 @@
 #include <QThread>
 
 #include "TestPdfs.h"
+#include "host/PdfPageFiles.h"
 #include "host/PdfPageRenderer.h"
 #include "host/PdfRenderWorkers.h"
 #include "support/LogCapture.h"
@@ -182,6 +187,52 @@ bool pollUntil(Done&& done, std::chrono::seconds guard = std::chrono::seconds(30
         QThread::msleep(20);
     }
     return true;
+}
+
+// The processor time the process has spent; none once it is gone.
+std::optional<std::chrono::nanoseconds> processorTimeOf(pid_t pid) {
+    clockid_t clock{};
+    timespec spent{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &spent) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
+struct Watched {
+    std::optional<std::vector<int>> written;
+    // A worker spent the processor time it must not reach, and the test ended it.
+    bool ranAway = false;
+};
+
+// Renders on another thread while watching the workers: one that reaches `runaway` of processor
+// time was not held to its bound, and is ended here so that the render returns.
+Watched renderWatched(const Options& options, const PdfPageJob& job, const std::vector<int>& pages,
+                      std::chrono::seconds runaway) {
+    Watched watched;
+    std::atomic<bool> done = false;
+    std::thread thread([&] {
+        watched.written = PdfRenderWorkers::render(options, job, pages);
+        done = true;
+    });
+    const auto endRunaways = [&](bool all) {
+        for (const pid_t pid : childrenOf(::getpid())) {
+            if (all || processorTimeOf(pid).value_or(std::chrono::nanoseconds(0)) >= runaway) {
+                watched.ranAway = true;
+                ::kill(pid, SIGKILL);
+            }
+        }
+    };
+    if (!pollUntil(
+            [&] {
+                endRunaways(false);
+                return done.load();
+            },
+            std::chrono::minutes(10))) {
+        endRunaways(true);
+    }
+    thread.join();
+    return watched;
 }
 
 // No worker process of ours is left running or unreaped.
@@ -670,6 +721,79 @@ TEST_F(PdfRenderWorkersTest, AFormBombEndsItsWorkerAndTheApplicationDoesNotGrow)
     ::setrlimit(RLIMIT_DATA, &before);
     EXPECT_EQ(images, (PageImages{{1, m_job.pagePath(1)}, {3, m_job.pagePath(3)}}));
     EXPECT_LT(grown, std::uint64_t(32) << 20);
+    // Ended first in one of three workers with a third of the pixels' memory, the page was tried
+    // once more in a worker of its own with the whole budget, and ended that one at its limit.
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    const std::uint64_t workerPeak = std::uint64_t(children.ru_maxrss) * 1024;
+    const std::uint64_t whole = PdfRenderWorkers::defaultMemoryBeyondPixels +
+                                4 * PdfPageFiles::maxPixels + PdfRenderWorkers::sanitizerMemory;
+    EXPECT_GT(workerPeak, whole - (256u << 20));
+    EXPECT_LT(workerPeak, whole + (128u << 20));
+}
+
+TEST_F(PdfRenderWorkersTest, APageThatNeedsMoreThanItsShareOfMemoryGetsTheWholeBudgetAlone) {
+    // The application's render program on real slides of vector rectangles. Three workers get
+    // 16 MiB and a third of 96 MiB for pixels each, 48 MiB; a worker of its own 112 MiB. The PDF
+    // library needs about 10 MiB for a slide of 20,000 rectangles, 78 MiB for one of 250,000 and
+    // 250 MiB for one of 800,000.
+    const struct {
+        const char* what;
+        std::vector<int> rectangles;
+        std::vector<int> written;
+    } cases[] = {
+        {"every slide within a share", {20000, 20000, 20000}, {1, 2, 3}},
+        // Each ends its worker; those that were waiting for a worker go alone as well.
+        {"every slide beyond a share, within the whole budget",
+         {250000, 250000, 250000, 250000},
+         {1, 2, 3, 4}},
+        {"a slide beyond the whole budget", {20000, 800000, 20000}, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        PdfPageJob job = m_job;
+        job.pdfPath = m_root + "/rectangles.pdf";
+        job.folder = folder(c.what);
+        job.scale = 1.0;
+        test::writeRectanglesPdf(job.pdfPath, c.rectangles);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 3};
+        options.memoryBeyondPixels = 16 << 20;
+        options.pixelBudget = 24 << 20;
+        std::vector<int> pages(c.rectangles.size());
+        std::iota(pages.begin(), pages.end(), 1);
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, pages), c.written) << c.what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerBusyWithoutABoundOfItsOwnIsEndedByTheParentAtTheSameBound) {
+    // Each worker may spend two seconds of processor time on a page; none is ended for its wall
+    // time. A worker that has not said it is ready has set no bound for itself, nor has one that
+    // dropped it. Ending such a worker counts like the system ending it.
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::optional<std::vector<int>> written;
+    } cases[] = {
+        {"busy before it is ready, within the bound",
+         {"--busy-before-ready", "--busy-ms=1500"},
+         std::vector<int>{1, 2, 3}},
+        {"busy on a page without a bound, within it",
+         {"--drops-processor-bound-at=2", "--busy-at=2", "--busy-ms=1500"},
+         std::vector<int>{1, 2, 3}},
+        // Never ready, it rendered nothing: the caller renders the job itself.
+        {"looping before it is ready", {"--spins-before-ready"}, std::nullopt},
+        {"looping on a page without a bound",
+         {"--drops-processor-bound-at=2", "--spins-at=2"},
+         std::vector<int>{1, 3}},
+    };
+    for (const auto& c : cases) {
+        auto options = worker(c.arguments, 2);
+        options.processorTimePerPage = std::chrono::seconds(2);
+        options.pageTimeLimit = std::chrono::minutes(10);
+        const auto watched = renderWatched(options, m_job, {1, 2, 3}, std::chrono::seconds(30));
+        EXPECT_FALSE(watched.ranAway) << c.what;
+        EXPECT_EQ(watched.written, c.written) << c.what;
+        EXPECT_TRUE(noChildLeft()) << c.what;
+    }
 }
 
 TEST_F(PdfRenderWorkersTest, APageThatGrowsWithoutEndIsStoppedByEitherBound) {

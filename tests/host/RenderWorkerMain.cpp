@@ -1,10 +1,12 @@
 // The render worker of the tests: the application's own worker loop, which can be told to crash,
 // hang, spend processor time or allocate memory when it reaches a page, or to take its time over
 // it, to note its limits or each page it is given, or to run where it may not take on limits;
-// and a parent that starts such workers and waits on them for good.
+// to spend processor time before it says it is ready, or to drop its own processor time bound at
+// a page; and a parent that starts such workers and waits on them for good.
 //   orvane_test_render_worker --render-pdf-pages [--dies-at=N] [--hangs-at=N] [--slow-at=N]
 //       [--spins-at=N] [--busy-at=N --busy-ms=M] [--allocates-at=N --allocate=under|over]
 //       [--notes-limits-at=N --notes-to=FILE] [--notes-pages-to=FILE] [--refuses-limits]
+//       [--spins-before-ready] [--busy-before-ready --busy-ms=M] [--drops-processor-bound-at=N]
 //       [limit arguments]
 //   orvane_test_render_worker --starts-hanging-workers=PDF
 #include <linux/filter.h>
@@ -140,7 +142,26 @@ int main(int argc, char* argv[]) {
         }
         return false;
     };
+    const auto busyFor = [&]() {
+        const double until = processorSeconds() + std::atoi(value("--busy-ms").c_str()) / 1e3;
+        while (processorSeconds() < until) {
+        }
+    };
+    if (at.count("--spins-before-ready") != 0) {
+        for (;;) {
+            processorSeconds();
+        }
+    }
+    if (at.count("--busy-before-ready") != 0) {
+        busyFor();
+    }
     return PdfRenderWorkers::serve(*limits, [&](int page) {
+        if (is("--drops-processor-bound-at", page)) {
+            rlimit cpu{};
+            ::getrlimit(RLIMIT_CPU, &cpu);
+            cpu.rlim_cur = cpu.rlim_max;
+            ::setrlimit(RLIMIT_CPU, &cpu);
+        }
         if (const auto notes = value("--notes-pages-to"); !notes.empty()) {
             std::ofstream(notes, std::ios::app) << page << " " << limits->pixels << "\n";
         }
@@ -161,9 +182,7 @@ int main(int argc, char* argv[]) {
             }
         }
         if (is("--busy-at", page)) {
-            const double until = processorSeconds() + std::atoi(value("--busy-ms").c_str()) / 1e3;
-            while (processorSeconds() < until) {
-            }
+            busyFor();
         }
         if (is("--allocates-at", page)) {
             // Short of the worker's own limit by what its next page needs (a sanitizer's runtime
