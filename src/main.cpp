@@ -40,7 +40,9 @@ int main(int argc, char* argv[]) {
     }
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
+    orvane::platform::StartupRuntimeFolder runtime;
     QApplication application(argc, argv);
+    runtime.end();
     QApplication::setApplicationName("Orvane");
     // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
     QApplication::setWindowIcon(orvane::applicationIcon());
@@ -70,6 +72,12 @@ int main(int argc, char* argv[]) {
             return 1;
         case orvane::SingleInstance::Start::foreign:
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::foreignMessage);
+            return 1;
+        case orvane::SingleInstance::Start::tooLarge:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::tooLargeMessage);
+            return 1;
+        case orvane::SingleInstance::Start::notTaken:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::notTakenMessage);
             return 1;
     }
     // The lock holder alone: what the private temporary folder holds was left by earlier runs.

@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include "platform/Log.h"
 #include "platform/StandardPaths.h"
@@ -24,6 +25,21 @@ constexpr int kConnectMs = 1000;
 constexpr qint64 kMaxBytes = SingleInstance::maxLaunchBytes;
 constexpr std::chrono::milliseconds kRetryPause{100};
 constexpr std::chrono::milliseconds kSweepInterval{500};
+// The running instance's answer to a launch it took: ASCII's acknowledge.
+constexpr char kTaken = '\x06';
+
+QByteArray launchMessage(const QStringList& urls) {
+    QByteArray message;
+    for (const QString& url : urls) {
+        message += url.toUtf8() + '\n';
+    }
+    return message + '\n';
+}
+
+// Whether the path fits a socket address, with its terminating zero.
+bool fitsSocketAddress(const QByteArray& path) {
+    return std::size_t(path.size()) < sizeof(sockaddr_un::sun_path);
+}
 
 bool isComplete(const QByteArray& message) {
     return message == "\n" || message.endsWith("\n\n");
@@ -47,14 +63,11 @@ struct SingleInstance::Pending {
 };
 
 QString SingleInstance::socketPath() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) {
-        base = QString::fromStdString(platform::cachesDirectory().string());
-    }
-    // Never through a link, never someone else's nor open to others: whoever could change the
-    // folder could hold the lock and listen in this user's place.
-    const auto folder = platform::privateFolder(QFile::encodeName(base).toStdString(), "orvane",
-                                                platform::LooseFolder::refuse);
+    // Beside the files the lock guards, whatever runtime folder (if any) this launch was given.
+    // Never through a link, never someone else's nor open to others' changes: whoever could
+    // change the folder could hold the lock and listen in this user's place.
+    const auto folder = platform::privateFolder(platform::cachesDirectory(), "orvane",
+                                                platform::LooseFolder::tightenUnchangeable);
     if (folder.empty()) {
         return {};
     }
@@ -66,7 +79,22 @@ QString SingleInstance::lockPath(const QString& socketPath) {
 }
 
 SingleInstance::SingleInstance(QString path, QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_clock(&std::chrono::steady_clock::now) {
+    : QObject(parent),
+      m_path(std::move(path)),
+      m_address(m_path),
+      m_clock(&std::chrono::steady_clock::now) {
+    const QByteArray encoded = QFile::encodeName(m_path);
+    const int slash = encoded.lastIndexOf('/');
+    if (!fitsSocketAddress(encoded) && slash >= 0) {
+        // A deep caches folder: the socket is bound and reached through this process's open
+        // descriptor of its folder, which names the same file in a short address.
+        m_folder = ::open(slash == 0 ? "/" : encoded.left(slash).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder >= 0) {
+            m_address = QStringLiteral("/proc/self/fd/%1/").arg(m_folder) +
+                        QFile::decodeName(encoded.mid(slash + 1));
+        }
+    }
     m_sweep.setInterval(kSweepInterval);
     connect(&m_sweep, &QTimer::timeout, this, &SingleInstance::closeIdleConnections);
 }
@@ -80,6 +108,9 @@ SingleInstance::~SingleInstance() {
     delete m_server;
     if (m_lock >= 0) {
         ::close(m_lock);
+    }
+    if (m_folder >= 0) {
+        ::close(m_folder);
     }
 }
 
@@ -105,8 +136,13 @@ SingleInstance::Lock SingleInstance::lock() {
     return Lock::held;
 }
 
+bool SingleInstance::fitsOneLaunch(const QStringList& urls) {
+    return launchMessage(urls).size() < kMaxBytes;
+}
+
 SingleInstance::Start SingleInstance::start(const QStringList& urls,
-                                            std::chrono::milliseconds handOver) {
+                                            std::chrono::milliseconds handOver,
+                                            std::chrono::milliseconds answer) {
     if (m_path.isEmpty()) {
         return Start::noFolder;
     }
@@ -123,11 +159,17 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
             case Lock::heldElsewhere:
                 break;
         }
-        switch (sendUrls(urls)) {
+        if (!fitsOneLaunch(urls)) {
+            return Start::tooLarge;
+        }
+        switch (sendUrls(urls, answer)) {
             case Reach::taken:
                 return Start::handedOver;
             case Reach::foreign:
                 return Start::foreign;
+            case Reach::notTaken:
+                // Sent: trying again could hand the same URLs over twice.
+                return Start::notTaken;
             case Reach::notReached:
                 break;
         }
@@ -140,27 +182,25 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& urls) const {
-    return sendUrls(urls) == Reach::taken;
+    return fitsOneLaunch(urls) && sendUrls(urls, std::nullopt) == Reach::taken;
 }
 
-SingleInstance::Reach SingleInstance::sendUrls(const QStringList& urls) const {
-    QByteArray message;
-    for (const QString& url : urls) {
-        message += url.toUtf8() + '\n';
-    }
-    return connectAndSend(message + '\n');
+SingleInstance::Reach SingleInstance::sendUrls(
+    const QStringList& urls, std::optional<std::chrono::milliseconds> answer) const {
+    return connectAndSend(launchMessage(urls), answer);
 }
 
 bool SingleInstance::isRunning() const {
-    return connectAndSend({}) == Reach::taken;
+    return connectAndSend({}, std::nullopt) == Reach::taken;
 }
 
-SingleInstance::Reach SingleInstance::connectAndSend(const QByteArray& message) const {
+SingleInstance::Reach SingleInstance::connectAndSend(
+    const QByteArray& message, std::optional<std::chrono::milliseconds> answer) const {
     if (m_path.isEmpty()) {
         return Reach::notReached;
     }
     QLocalSocket socket;
-    socket.connectToServer(m_path);
+    socket.connectToServer(m_address);
     if (!socket.waitForConnected(kConnectMs)) {
         return Reach::notReached;
     }
@@ -169,12 +209,30 @@ SingleInstance::Reach SingleInstance::connectAndSend(const QByteArray& message) 
         return Reach::foreign;
     }
     socket.write(message);
-    socket.flush();
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(kConnectMs);
+    if (!answer) {
+        socket.flush();
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState) {
+            socket.waitForDisconnected(kConnectMs);
+        }
+        return Reach::taken;
     }
-    return Reach::taken;
+    // Taken once the holder says so; a holder that drops the launch closes without a word.
+    const auto deadline = std::chrono::steady_clock::now() + *answer;
+    const auto remaining = [&] {
+        return int(std::max<std::chrono::milliseconds::rep>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(remaining())) {
+    }
+    while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState &&
+           socket.waitForReadyRead(remaining())) {
+    }
+    const bool taken = socket.bytesToWrite() == 0 && socket.read(1) == QByteArray(1, kTaken);
+    socket.abort();
+    return taken ? Reach::taken : Reach::notTaken;
 }
 
 bool SingleInstance::listen() {
@@ -188,8 +246,8 @@ bool SingleInstance::listen() {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock holder is the only instance: a socket file already there was left by one that
     // ended without removing it.
-    QLocalServer::removeServer(m_path);
-    if (!m_server->listen(m_path)) {
+    QLocalServer::removeServer(m_address);
+    if (!m_server->listen(m_address)) {
         ORVANE_LOG_ERROR("fail to listen at the instance socket: " + m_path.toStdString() + " (" +
                          m_server->errorString().toStdString() + ")");
         return false;
@@ -251,8 +309,18 @@ void SingleInstance::deliver(QLocalSocket* socket) {
             urls.append(QString::fromUtf8(line));
         }
     }
+    acknowledge(socket);
     forget(socket);
     emit launched(urls);
+}
+
+void SingleInstance::acknowledge(QLocalSocket* socket) {
+    // Delivered once: a launch that has already gone must not make the answer's failure read
+    // the connection again.
+    disconnect(socket, nullptr, this, nullptr);
+    // One byte into an empty connection: written at once, and read by the launch after the close.
+    socket->write(&kTaken, 1);
+    socket->flush();
 }
 
 void SingleInstance::forget(QLocalSocket* socket) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QHash>
 #include <QObject>
@@ -15,22 +16,25 @@ class QLocalSocket;
 
 namespace orvane {
 
-// One running application per user session, decided by a lock the running instance holds for its
-// lifetime (a lock file beside the instance socket, in a folder only the user can enter). A later
-// launch hands the URLs it was given (none, when the desktop only activates the application) to the
-// running instance over the socket and ends; only the lock holder ever cleans up. A launch that
-// finds no such folder, or a listener of another user at the socket, hands nothing over and ends.
+// One running application per user's data, decided by a lock the running instance holds for its
+// lifetime: a lock file beside the instance socket in the application's private caches folder,
+// where the files it guards are, so that launches from sessions with different runtime folders (or
+// none) meet at the same lock. A later launch hands the URLs it was given (none, when the desktop
+// only activates the application) to the running instance over the socket and ends; only the lock
+// holder ever cleans up. A launch that finds no such folder, or a listener of another user at the
+// socket, hands nothing over and ends.
 //
 // A launch writes its URLs one per line and ends with an empty line, so that a connection that only
 // looks whether an instance runs, or one cut short, is no launch. The running instance reads at
 // most a bounded amount from each launch, closes a connection that has not sent a complete launch
-// within the time limit, and treats what it gets like any other URLs from outside. GUI thread only.
+// within the time limit, answers a complete one with one byte once it took it, and treats what it
+// gets like any other URLs from outside. GUI thread only.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // Far more than any list of URLs a launch is given; a launch that sends this much or more is
-    // dropped.
+    // Far more than any list of URLs a launch is given; a launch that would send this much or more
+    // is not sent, and the running instance drops one that does.
     static constexpr qint64 maxLaunchBytes = 1 << 20;
     // A connection that has not sent its complete launch this long after it was accepted is closed:
     // a launch writes a few lines at once.
@@ -38,13 +42,15 @@ public:
     // How long a launch that did not get the lock keeps trying to reach the holder, whose socket
     // comes up just after it took the lock.
     static constexpr std::chrono::milliseconds handOverTime{5000};
+    // How long a launch that sent its URLs waits for the running instance to say it took them.
+    static constexpr std::chrono::milliseconds answerTime{10000};
 
     // What a launch that cannot reach the lock holder prints before it ends with status 1.
     static constexpr const char* unreachableMessage =
         "orvane is already running but does not answer at its instance socket; nothing was done";
     // What a launch that cannot take or test the lock prints before it ends with status 1.
     static constexpr const char* noLockMessage =
-        "orvane cannot use its instance lock in the runtime folder; nothing was done";
+        "orvane cannot use its instance lock in the caches folder; nothing was done";
     // What a launch that has no folder of the user's own for the lock and the socket prints
     // before it ends with status 1.
     static constexpr const char* noFolderMessage =
@@ -53,6 +59,13 @@ public:
     // status 1.
     static constexpr const char* foreignMessage =
         "orvane found another user's program at its instance socket; nothing was done";
+    // What a launch whose URLs are too much for one launch prints before it ends with status 1.
+    static constexpr const char* tooLargeMessage =
+        "orvane is already running and cannot be handed URLs of 1 MiB or more; nothing was done";
+    // What a launch whose URLs the running instance did not say it took prints before it ends
+    // with status 1.
+    static constexpr const char* notTakenMessage =
+        "orvane is already running but did not confirm that it took this launch";
 
     enum class Start {
         // This launch holds the lock and listens: it is the running instance.
@@ -67,15 +80,20 @@ public:
         noFolder,
         // The program listening at the socket runs as another user; it was sent nothing.
         foreign,
+        // Another launch holds the lock, and the URLs are too much to hand over; nothing was sent.
+        tooLarge,
+        // The holder was sent the URLs but closed the connection, or let the answer time pass,
+        // without saying it took them.
+        notTaken,
     };
 
     enum class Lock { held, heldElsewhere, unavailable };
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The socket in the folder "orvane" of the user's runtime folder (of the caches folder when
-    // there is none), made owner-only when missing. Empty when that folder is not the user's own,
-    // closed to everyone else and reached without a link.
+    // The socket in the folder "orvane" of the user's caches folder, made owner-only when missing
+    // (and closed to others when they could only look in). Empty when that folder is not the
+    // user's own, closed to everyone else and reached without a link.
     static QString socketPath();
     // The lock file beside the socket.
     static QString lockPath(const QString& socketPath);
@@ -83,13 +101,19 @@ public:
     explicit SingleInstance(QString path = socketPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Whether the URLs fit into one launch the running instance takes (under maxLaunchBytes).
+    static bool fitsOneLaunch(const QStringList& urls);
+
     // Takes the lock and listens, or hands the URLs to the holder, retrying while its socket comes
-    // up (and taking the lock should the holder end meanwhile).
-    Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime);
+    // up (and taking the lock should the holder end meanwhile). A hand-over counts once the holder
+    // said it took the URLs.
+    Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime,
+                std::chrono::milliseconds answer = answerTime);
     // Tries the lock without waiting; once held it stays held until this object is destroyed.
     Lock lock();
-    // Sends the URLs to the running instance once; true when one of this user's took them. A
-    // listener of another user is sent nothing.
+    // Sends the URLs to the running instance once, without waiting for its answer; true when they
+    // were written to one of this user's. A listener of another user is sent nothing, nor is a
+    // launch that does not fit.
     bool forwardToRunning(const QStringList& urls) const;
     // Whether an instance of this user's listens at the socket; it is told nothing.
     bool isRunning() const;
@@ -112,17 +136,23 @@ signals:
 
 private:
     struct Pending;
-    enum class Reach { taken, notReached, foreign };
+    enum class Reach { taken, notReached, foreign, notTaken };
 
     void accept();
     void read(QLocalSocket* socket);
     void disconnected(QLocalSocket* socket);
     void deliver(QLocalSocket* socket);
     void forget(QLocalSocket* socket);
-    Reach sendUrls(const QStringList& urls) const;
-    Reach connectAndSend(const QByteArray& message) const;
+    void acknowledge(QLocalSocket* socket);
+    Reach sendUrls(const QStringList& urls, std::optional<std::chrono::milliseconds> answer) const;
+    Reach connectAndSend(const QByteArray& message,
+                         std::optional<std::chrono::milliseconds> answer) const;
 
     QString m_path;
+    // What the socket is bound and reached at: the path, or, when the path is too long for a
+    // socket address, the same file through an open descriptor of its folder.
+    QString m_address;
+    int m_folder = -1;
     int m_lock = -1;
     QLocalServer* m_server = nullptr;
     Clock m_clock;

@@ -367,13 +367,46 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
         return {};
     }
     const char* last = steps.back().c_str();
-    const Descriptor found = loose == LooseFolder::tighten
-                                 ? ownPrivateFolderAt(folder.get(), last)
-                                 : folderAt(folder.get(), last, isPrivateFolder);
+    Descriptor found;
+    switch (loose) {
+        case LooseFolder::tighten:
+            found = ownPrivateFolderAt(folder.get(), last);
+            break;
+        case LooseFolder::refuse:
+            found = folderAt(folder.get(), last, isPrivateFolder);
+            break;
+        case LooseFolder::tightenUnchangeable:
+            // Nobody else could have put anything in it: closing it harms nobody.
+            found = folderAt(folder.get(), last, isClosedFolder);
+            if (found && !isPrivateFolder(found.get()) && ::fchmod(found.get(), 0700) != 0) {
+                found = {};
+            }
+            break;
+    }
     if (!found) {
         return {};
     }
     return home / relative;
+}
+
+StartupRuntimeFolder::StartupRuntimeFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+        return;
+    }
+    const auto folder =
+        privateFolder(cachesDirectory(), kApplicationFolder, LooseFolder::tightenUnchangeable);
+    m_set = !folder.empty() && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
+}
+
+StartupRuntimeFolder::~StartupRuntimeFolder() {
+    end();
+}
+
+void StartupRuntimeFolder::end() {
+    if (m_set) {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        m_set = false;
+    }
 }
 
 std::filesystem::path homeDirectory() {

@@ -24,8 +24,9 @@ std::filesystem::path downloadsDirectory();
 // reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path);
 // How privateFolder takes a folder of the user's own that others may enter, found at the last
-// step: closed to them, or passed over (someone else may already have put something in it).
-enum class LooseFolder { tighten, refuse };
+// step: closed to them; passed over (someone else may already have put something in it); or closed
+// to them when they could only look in, passed over when they could also change what it holds.
+enum class LooseFolder { tighten, refuse, tightenUnchangeable };
 
 // The folder at the relative path in one of the user's folders (cachesDirectory(),
 // dataDirectory(), the runtime folder), private to the user. The user's folder is taken as set (a
@@ -38,6 +39,23 @@ enum class LooseFolder { tighten, refuse };
 std::filesystem::path privateFolder(const std::filesystem::path& home,
                                     const std::filesystem::path& relative,
                                     LooseFolder loose = LooseFolder::tighten);
+
+// While it lives, a launch given no runtime folder (from ssh, su or cron) has the application's
+// private caches folder as one, so that the toolkit, which looks into the runtime folder as its
+// application object is made, makes no stand-in for it in the shared temporary folder. For the
+// making of that object alone, before any other thread runs: it changes the environment, and puts
+// it back when it ends.
+class StartupRuntimeFolder {
+public:
+    StartupRuntimeFolder();
+    ~StartupRuntimeFolder();
+    StartupRuntimeFolder(const StartupRuntimeFolder&) = delete;
+    StartupRuntimeFolder& operator=(const StartupRuntimeFolder&) = delete;
+    void end();
+
+private:
+    bool m_set = false;
+};
 
 // A temporary folder private to the user, $XDG_CACHE_HOME/orvane/tmp: made on first use with mode
 // 0700. Every step below the caches folder is opened without following a link and must be a

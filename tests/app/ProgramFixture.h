@@ -56,8 +56,8 @@ protected:
         return program;
     }
 
-    // Where the running instance listens for later launches.
-    QString socket() const { return home.filePath("run/orvane/instance"); }
+    // Where the running instance listens for later launches: beside its lock, in its caches.
+    QString socket() const { return home.filePath("cache/orvane/instance"); }
 
     test::StandIn service;
     QTemporaryDir home;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -216,49 +217,56 @@ TEST(SingleInstance, AListenerOfAnotherUserIsSentNothing) {
     EXPECT_EQ(theirs.received(), QList<QByteArray>(3));
 }
 
-// Without a folder of the user's own, closed to others and reached without a link, for the lock
-// and the socket, there is no socket path: a launch takes no lock, sends nothing and ends.
+// Without a folder of the user's own in the caches folder, closed to others' changes and reached
+// without a link, for the lock and the socket, there is no socket path: a launch takes no lock,
+// sends nothing and ends. The runtime folder plays no part.
 TEST(SingleInstance, OnlyAPrivateFolderOfTheUsersHoldsTheLockAndTheSocket) {
     struct Case {
         const char* name;
-        // Lays out "orvane" in the runtime folder.
-        std::function<void(const QDir& run, const QDir& elsewhere)> arrange;
+        // Lays out "orvane" in the caches folder.
+        std::function<void(const QDir& caches, const QDir& elsewhere)> arrange;
         bool usable;
         bool needsRoot = false;
     };
     const std::vector<Case> cases{
         {"missing: made", [](const QDir&, const QDir&) {}, true},
         {"the user's own and private",
-         [](const QDir& run, const QDir&) {
-             ASSERT_TRUE(run.mkdir("orvane"));
-             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0700);
+         [](const QDir& caches, const QDir&) {
+             ASSERT_TRUE(caches.mkdir("orvane"));
+             ::chmod(QFile::encodeName(caches.filePath("orvane")).constData(), 0700);
+         },
+         true},
+        {"the user's own, others may look in: closed to them",
+         [](const QDir& caches, const QDir&) {
+             ASSERT_TRUE(caches.mkdir("orvane"));
+             ::chmod(QFile::encodeName(caches.filePath("orvane")).constData(), 0755);
          },
          true},
         {"the user's own, open to all",
-         [](const QDir& run, const QDir&) {
-             ASSERT_TRUE(run.mkdir("orvane"));
-             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0777);
+         [](const QDir& caches, const QDir&) {
+             ASSERT_TRUE(caches.mkdir("orvane"));
+             ::chmod(QFile::encodeName(caches.filePath("orvane")).constData(), 0777);
          },
          false},
         {"a link to a private folder of the user's",
-         [](const QDir& run, const QDir& elsewhere) {
+         [](const QDir& caches, const QDir& elsewhere) {
              ASSERT_TRUE(elsewhere.mkdir("orvane"));
              ::chmod(QFile::encodeName(elsewhere.filePath("orvane")).constData(), 0700);
-             ASSERT_TRUE(QFile::link(elsewhere.filePath("orvane"), run.filePath("orvane")));
+             ASSERT_TRUE(QFile::link(elsewhere.filePath("orvane"), caches.filePath("orvane")));
          },
          false},
         {"another user's, private",
-         [](const QDir& run, const QDir&) {
-             ASSERT_TRUE(run.mkdir("orvane"));
-             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0700);
-             chownTo(run.filePath("orvane"), kOtherUser);
+         [](const QDir& caches, const QDir&) {
+             ASSERT_TRUE(caches.mkdir("orvane"));
+             ::chmod(QFile::encodeName(caches.filePath("orvane")).constData(), 0700);
+             chownTo(caches.filePath("orvane"), kOtherUser);
          },
          false, true},
         {"another user's, open to all",
-         [](const QDir& run, const QDir&) {
-             ASSERT_TRUE(run.mkdir("orvane"));
-             ::chmod(QFile::encodeName(run.filePath("orvane")).constData(), 0777);
-             chownTo(run.filePath("orvane"), kOtherUser);
+         [](const QDir& caches, const QDir&) {
+             ASSERT_TRUE(caches.mkdir("orvane"));
+             ::chmod(QFile::encodeName(caches.filePath("orvane")).constData(), 0777);
+             chownTo(caches.filePath("orvane"), kOtherUser);
          },
          false, true},
     };
@@ -267,12 +275,12 @@ TEST(SingleInstance, OnlyAPrivateFolderOfTheUsersHoldsTheLockAndTheSocket) {
         if (test.needsRoot && ::geteuid() != 0) {
             continue;
         }
-        QTemporaryDir run;
+        QTemporaryDir caches;
         QTemporaryDir elsewhere;
-        ASSERT_TRUE(run.isValid() && elsewhere.isValid());
-        test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", run.path().toUtf8().constData());
-        test.arrange(QDir(run.path()), QDir(elsewhere.path()));
-        const QString folder = run.filePath("orvane");
+        ASSERT_TRUE(caches.isValid() && elsewhere.isValid());
+        test::ScopedEnvironment cachesHome("XDG_CACHE_HOME", caches.path().toUtf8().constData());
+        test.arrange(QDir(caches.path()), QDir(elsewhere.path()));
+        const QString folder = caches.filePath("orvane");
         struct stat before {};
         ::lstat(QFile::encodeName(folder).constData(), &before);
 
@@ -301,6 +309,31 @@ TEST(SingleInstance, OnlyAPrivateFolderOfTheUsersHoldsTheLockAndTheSocket) {
     }
 }
 
+// Launches from a desktop session, from another session and from ssh, su or cron (no runtime
+// folder) meet at one socket and lock, beside the user's caches; none of them makes the toolkit's
+// stand-in runtime folder in the shared temporary folder.
+TEST(SingleInstance, TheSocketAndTheLockAreTheSameWhateverTheRuntimeFolder) {
+    QTemporaryDir caches;
+    QTemporaryDir shared;
+    QTemporaryDir run;
+    ASSERT_TRUE(caches.isValid() && shared.isValid() && run.isValid());
+    test::ScopedEnvironment cachesHome("XDG_CACHE_HOME", caches.path().toUtf8().constData());
+    test::ScopedEnvironment temporary("TMPDIR", shared.path().toUtf8().constData());
+    const std::vector<std::optional<QByteArray>> runtimes{std::nullopt, run.path().toUtf8(),
+                                                          "/nonexistent/run"};
+    for (const auto& runtime : runtimes) {
+        SCOPED_TRACE(runtime.value_or("none").toStdString());
+        test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR",
+                                              runtime ? runtime->constData() : nullptr);
+        const QString path = SingleInstance::socketPath();
+        EXPECT_EQ(path, caches.filePath("orvane/instance"));
+        EXPECT_EQ(SingleInstance::lockPath(path), caches.filePath("orvane/instance.lock"));
+    }
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(run.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 // A folder where the socket belongs: the holder runs without its socket and says why in the log;
 // a later launch cannot reach it and says so.
 TEST(SingleInstance, AFolderAtTheSocketPath_TheHolderLogsWhyItCannotListen) {
@@ -327,13 +360,14 @@ TEST(SingleInstance, AFolderAtTheSocketPath_TheHolderLogsWhyItCannotListen) {
 
 // Starts a launch on a thread of its own while this thread, the holder's, runs the step and
 // serves the socket.
-SingleInstance::Start startFromAnotherThread(const QString& path, const QStringList& urls,
-                                             std::chrono::milliseconds handOver,
-                                             const std::function<void()>& meanwhile) {
+SingleInstance::Start startFromAnotherThread(
+    const QString& path, const QStringList& urls, std::chrono::milliseconds handOver,
+    const std::function<void()>& meanwhile,
+    std::chrono::milliseconds answer = SingleInstance::answerTime) {
     auto result = SingleInstance::Start::noLock;
     std::atomic<bool> done = false;
     std::thread launch([&] {
-        result = SingleInstance(path).start(urls, handOver);
+        result = SingleInstance(path).start(urls, handOver, answer);
         done = true;
     });
     meanwhile();
@@ -412,6 +446,122 @@ TEST_F(SingleInstanceLaunch, AConnectionWithoutACompleteLaunchIsClosedAtTheTimeL
     EXPECT_EQ(first.openConnections(), 0);
     EXPECT_TRUE(closed.wait(10000));
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// URLs that make a launch of exactly that many bytes: each on its line, and the empty line after
+// them; the last one is the given one, the others as long as each other and at most `longest`.
+QStringList urlsOfLaunchSize(qint64 bytes, qint64 longest, const QString& last) {
+    const qint64 left = bytes - 1 - (last.toUtf8().size() + 1);
+    const qint64 count = (left + longest) / (longest + 1);
+    const QString start = "https://a.test/";
+    QStringList urls;
+    for (qint64 i = 0; i < count; ++i) {
+        // With its line end.
+        const qint64 size = left / count + (i < left % count ? 1 : 0);
+        urls.append(start + QString(int(size - 1 - start.size()), QLatin1Char('a')));
+    }
+    urls.append(last);
+    return urls;
+}
+
+// The limit as the launch sees it: just under it the whole launch is handed over, however many
+// URLs make it; at it the launch sends nothing and says so.
+TEST(SingleInstance, ALaunchUnderTheSizeLimitIsHandedOverWhole_OneAtItIsNotSent) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    SingleInstance holder(path);
+    ASSERT_TRUE(holder.listen());
+    QSignalSpy launched(&holder, &SingleInstance::launched);
+    const QString last = "orvane://message/send?message=last";
+    const auto under = SingleInstance::maxLaunchBytes - 1;
+    for (const auto& urls :
+         {urlsOfLaunchSize(under, under, last), urlsOfLaunchSize(under, 1000, last)}) {
+        SCOPED_TRACE(urls.size());
+        ASSERT_TRUE(SingleInstance::fitsOneLaunch(urls));
+        const auto result = startFromAnotherThread(path, urls, std::chrono::minutes(1),
+                                                   [&] { EXPECT_TRUE(launched.wait(60000)); });
+        EXPECT_EQ(result, SingleInstance::Start::handedOver);
+        ASSERT_EQ(launched.size(), 1);
+        EXPECT_EQ(launched.takeFirst().first().toStringList(), urls);
+    }
+
+    // At the limit: refused before a connection is made, so the holder hears of nothing.
+    for (const auto& urls :
+         {urlsOfLaunchSize(under + 1, under, last), urlsOfLaunchSize(under + 1, 1000, last)}) {
+        SCOPED_TRACE(urls.size());
+        EXPECT_FALSE(SingleInstance::fitsOneLaunch(urls));
+        EXPECT_FALSE(SingleInstance(path).forwardToRunning(urls));
+        EXPECT_EQ(SingleInstance(path).start(urls, std::chrono::minutes(1)),
+                  SingleInstance::Start::tooLarge);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(holder.openConnections(), 0);
+    // A small launch after them is the next one the holder hears.
+    const auto result = startFromAnotherThread(path, {last}, std::chrono::minutes(1),
+                                               [&] { EXPECT_TRUE(launched.wait(60000)); });
+    EXPECT_EQ(result, SingleInstance::Start::handedOver);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first().first().toStringList(), QStringList{last});
+}
+
+// A listener that holds the lock but drops what it is sent, or never answers: the launch is not
+// counted as handed over.
+TEST(SingleInstance, ALaunchTheHolderDoesNotConfirmIsNotHandedOver) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    SingleInstance holder(path);
+    ASSERT_EQ(holder.lock(), SingleInstance::Lock::held);
+    QLocalServer listener;
+    ASSERT_TRUE(listener.listen(path));
+    const QStringList urls{"https://a.test/dropped"};
+
+    // Reads the whole launch, then closes without a word.
+    QByteArray read;
+    auto result = startFromAnotherThread(path, urls, std::chrono::minutes(1), [&] {
+        ASSERT_TRUE(listener.waitForNewConnection(60000));
+        std::unique_ptr<QLocalSocket> socket(listener.nextPendingConnection());
+        while (!read.endsWith("\n\n") && socket->waitForReadyRead(60000)) {
+            read += socket->readAll();
+        }
+        socket->abort();
+    });
+    EXPECT_EQ(read, "https://a.test/dropped\n\n");
+    EXPECT_EQ(result, SingleInstance::Start::notTaken);
+
+    // Keeps the connection open and says nothing: the launch gives up after its answer time.
+    std::unique_ptr<QLocalSocket> silent;
+    result = startFromAnotherThread(
+        path, urls, std::chrono::minutes(1),
+        [&] {
+            ASSERT_TRUE(listener.waitForNewConnection(60000));
+            silent.reset(listener.nextPendingConnection());
+        },
+        std::chrono::milliseconds(200));
+    EXPECT_EQ(result, SingleInstance::Start::notTaken);
+}
+
+// A caches folder so deep that the socket's path is too long for a socket address: the holder
+// still listens there, and a launch still reaches it.
+TEST(SingleInstance, ASocketPathTooLongForASocketAddressIsStillListenedAndReached) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString deep = folder.filePath(QString(60, QLatin1Char('d')) + "/" +
+                                         QString(60, QLatin1Char('e')) + "/orvane");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString path = deep + "/instance";
+    ASSERT_GT(QFile::encodeName(path).size(), 108);
+    SingleInstance holder(path);
+    ASSERT_EQ(holder.start({}), SingleInstance::Start::running);
+    EXPECT_TRUE(QFileInfo(path).exists());
+    QSignalSpy launched(&holder, &SingleInstance::launched);
+    const auto result =
+        startFromAnotherThread(path, {"https://a.test/deep"}, std::chrono::minutes(1),
+                               [&] { EXPECT_TRUE(launched.wait(60000)); });
+    EXPECT_EQ(result, SingleInstance::Start::handedOver);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first().first().toStringList(), QStringList{"https://a.test/deep"});
 }
 
 // The real program, offscreen, in folders of its own.
@@ -556,7 +706,7 @@ TEST_F(ProgramLaunches, NoPrivateFolderForTheSocket_NothingIsSentAndTheLaunchEnd
 // a later launch ends with its line.
 TEST_F(ProgramLaunches, AFolderAtTheSocketPath_IsLoggedAndLaterLaunchesSaySo) {
     ASSERT_TRUE(QDir().mkpath(socket() + "/kept"));
-    ::chmod(QFile::encodeName(home.filePath("run/orvane")).constData(), 0700);
+    ::chmod(QFile::encodeName(home.filePath("cache/orvane")).constData(), 0700);
     QProcess& first = launch();
     const std::string line =
         "fail to listen at the instance socket: " + socket().toStdString() + " (";
@@ -576,6 +726,112 @@ TEST_F(ProgramLaunches, AFolderAtTheSocketPath_IsLoggedAndLaterLaunchesSaySo) {
     EXPECT_EQ(second.readAllStandardError().toStdString(),
               std::string(SingleInstance::unreachableMessage) + "\n");
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// The lock is where the data is: launches given another runtime folder, or none (from ssh, su or
+// cron), reach the running instance, never run beside it, and leave its temporary files alone;
+// and none of them, the running one included, makes the toolkit's stand-in runtime folder in the
+// shared temporary folder.
+TEST_F(ProgramLaunches, LaunchesWithAnotherOrNoRuntimeFolder_ReachTheOneRunningInstance) {
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath("tmp") && root.mkpath("run2"));
+    ::chmod(QFile::encodeName(root.filePath("run2")).constData(), 0700);
+    environment.insert("TMPDIR", root.filePath("tmp"));
+    const QString sessionRuntime = environment.value("XDG_RUNTIME_DIR");
+    // The private temporary folder as an earlier run left it.
+    std::filesystem::create_directories(temporary());
+    ::chmod(temporary().c_str(), 0700);
+    touch(temporary() / "left-by-an-earlier-run.pdf");
+    // Started from a shell without a runtime folder.
+    environment.remove("XDG_RUNTIME_DIR");
+    QProcess& first = launch();
+    // Up: listening, and its own clean-up done.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFile::exists(socket()) &&
+                   !std::filesystem::exists(temporary() / "left-by-an-earlier-run.pdf");
+        },
+        60000));
+    // A job of the running instance is writing its file.
+    touch(temporary() / "job" / "1.png");
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+
+    struct Case {
+        const char* name;
+        std::optional<QString> runtime;
+    };
+    const std::vector<Case> cases{{"the session's runtime folder", sessionRuntime},
+                                  {"another runtime folder", root.filePath("run2")},
+                                  {"no runtime folder", std::nullopt}};
+    std::size_t handedOver = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        environment.remove("XDG_RUNTIME_DIR");
+        if (test.runtime) {
+            environment.insert("XDG_RUNTIME_DIR", *test.runtime);
+        }
+        QProcess& later = launch({signedOut});
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        // The running instance took the URL: it signs out.
+        ++handedOver;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return service.requestsTo("/v7/user/logout").size() >= handedOver; }, 60000));
+        EXPECT_TRUE(std::filesystem::exists(temporary() / "job" / "1.png"));
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(running(programs), 1);
+    }
+
+    // The holder cannot be reached (its socket went): a launch without a runtime folder says so
+    // and ends, and removes nothing.
+    ASSERT_TRUE(QFile::remove(socket()));
+    environment.remove("XDG_RUNTIME_DIR");
+    QProcess& unreachable = launch({signedOut});
+    ASSERT_TRUE(unreachable.waitForFinished(60000));
+    EXPECT_EQ(unreachable.exitCode(), 1);
+    EXPECT_EQ(unreachable.readAllStandardError().toStdString(),
+              std::string(SingleInstance::unreachableMessage) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(temporary() / "job" / "1.png"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(running(programs), 1);
+    EXPECT_EQ(QDir(root.filePath("tmp"))
+                  .entryList({"runtime-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
+}
+
+// URLs the running instance would drop are not handed over: the launch says so and ends with
+// status 1. The heaviest launch it takes, many long URLs just under the limit, arrives whole (its
+// last URL, which signs out, is acted on).
+TEST_F(ProgramLaunches, ALaunchWhoseUrlsAreTooMuch_SaysSo_TheHeaviestOneThatFitsIsHandedOver) {
+    QProcess& first = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket()); }, 60000));
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+    const auto limit = SingleInstance::maxLaunchBytes;
+    const QString filler = "https://a.test/" + QString(120000 - 15, QLatin1Char('a'));
+    const std::vector<std::pair<const char*, QStringList>> tooMuch{
+        {"nine URLs of 120 KB", QStringList(9, filler) << signedOut},
+        {"one byte over", urlsOfLaunchSize(limit, 120000, signedOut)},
+    };
+    for (const auto& [name, urls] : tooMuch) {
+        SCOPED_TRACE(name);
+        QProcess& later = launch(urls);
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 1);
+        EXPECT_EQ(later.readAllStandardError().toStdString(),
+                  std::string(SingleInstance::tooLargeMessage) + "\n");
+        EXPECT_EQ(first.state(), QProcess::Running);
+    }
+
+    QProcess& heaviest = launch(urlsOfLaunchSize(limit - 1, 120000, signedOut));
+    ASSERT_TRUE(heaviest.waitForFinished(60000));
+    EXPECT_EQ(heaviest.exitCode(), 0) << heaviest.readAllStandardError().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/v7/user/logout").empty(); }, 60000));
+    // Only the launch that fitted signed out.
+    EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
+    EXPECT_EQ(running(programs), 1);
 }
 
 }  // namespace
