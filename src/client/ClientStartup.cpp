@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/Client.h"
@@ -19,6 +21,10 @@ public:
 };
 
 namespace {
+
+// The longest session id taken from the service. Its ids are short (a UUID's 36 characters); a
+// longer one is no id, and stored it would make the settings file as large as it is.
+constexpr std::size_t kMaxSessionIdBytes = 256;
 
 platform::AlertRequest networkErrorAlert() {
     platform::AlertRequest request;
@@ -96,8 +102,15 @@ std::optional<std::string> Client::createSession() {
     if (stored && !stored->empty()) {
         result = stored;
     } else {
-        const auto answer = requestWithRetry<SessionModel>(HttpMethod::post, "/session",
-                                                           std::optional(deviceInfo()), 0);
+        auto answer = requestWithRetry<SessionModel>(HttpMethod::post, "/session",
+                                                     std::optional(deviceInfo()), 0);
+        if (answer && answer->body && answer->body->sessionId &&
+            answer->body->sessionId->size() > kMaxSessionIdBytes) {
+            ORVANE_LOG_ERROR("session refused: the service's session id has " +
+                             std::to_string(answer->body->sessionId->size()) +
+                             " bytes, more than " + std::to_string(kMaxSessionIdBytes));
+            answer->body->sessionId.reset();
+        }
         if (answer && answer->body && answer->body->sessionId) {
             platform::settings().setString("sessionId", *answer->body->sessionId);
             result = answer->body->sessionId;

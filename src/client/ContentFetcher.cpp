@@ -245,6 +245,7 @@ struct ContentFetcher::Fetch {
     Progress progress;
     Completion completion;
     std::shared_ptr<const DownloadCancellation> cancellation;
+    Kind kind = Kind::pageDownload;
 
     bool cancelled() const { return cancellation && cancellation->isCancelled(); }
 };
@@ -267,13 +268,14 @@ ContentFetcher::ContentFetcher() : ContentFetcher(Options{}) {}
 
 ContentFetcher::ContentFetcher(Options options)
     : m_options(std::move(options)), m_session(m_options.download) {
-    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers));
+    // The shared transfers and the one kept for inserts.
+    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers) + 1);
 }
 
 ContentFetcher::~ContentFetcher() {
     abortAll();
-    // A fetch counts as completed before its pool step has let go of the queue; those steps end
-    // here, before the members they use.
+    // A fetch counts as completed before its pool step has ended; those steps end here, before
+    // the members they use.
     m_pool.waitForDone();
 }
 
@@ -314,7 +316,7 @@ std::filesystem::path ContentFetcher::folder() const {
 
 std::optional<std::filesystem::path> ContentFetcher::getContent(
     const std::string& url, Progress progress, Completion completion,
-    std::shared_ptr<const DownloadCancellation> cancellation) {
+    std::shared_ptr<const DownloadCancellation> cancellation, Kind kind) {
     auto fetch = std::make_shared<Fetch>();
     fetch->url = url;
     fetch->folder = folder();
@@ -331,18 +333,39 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(
     fetch->progress = std::move(progress);
     fetch->completion = std::move(completion);
     fetch->cancellation = std::move(cancellation);
+    fetch->kind = kind;
     auto place = fetch->destination;
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_unfinished;
-    }
-    auto work = [this, fetch = std::move(fetch)] { run(*fetch); };
-    if (place) {
-        m_queue.run(place->string(), std::move(work));
-    } else {
-        platform::runIn(m_pool, std::move(work));
-    }
+    std::lock_guard lock(m_mutex);
+    ++m_unfinished;
+    m_waiting.push_back(std::move(fetch));
+    startWaiting();
     return place;
+}
+
+void ContentFetcher::startWaiting() {
+    const int shared = std::max(1, m_options.maximumTransfers);
+    // Destinations whose earlier fetch still waits: the later ones wait behind it.
+    std::set<std::filesystem::path> passed;
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_running < shared + 1;) {
+        const auto& fetch = *it;
+        const bool slotFree = m_running < shared || fetch->kind == Kind::insert;
+        const bool destinationFree =
+            !fetch->destination ||
+            (!m_busy.contains(*fetch->destination) && !passed.contains(*fetch->destination));
+        if (!slotFree || !destinationFree) {
+            if (fetch->destination) {
+                passed.insert(*fetch->destination);
+            }
+            ++it;
+            continue;
+        }
+        if (fetch->destination) {
+            m_busy.insert(*fetch->destination);
+        }
+        ++m_running;
+        platform::runIn(m_pool, [this, fetch] { run(*fetch); });
+        it = m_waiting.erase(it);
+    }
 }
 
 void ContentFetcher::run(Fetch& fetch) {
@@ -353,6 +376,11 @@ void ContentFetcher::run(Fetch& fetch) {
         finish(fetch, transfer(fetch));
     }
     std::lock_guard lock(m_mutex);
+    --m_running;
+    if (fetch.destination) {
+        m_busy.erase(*fetch.destination);
+    }
+    startWaiting();
     if (--m_unfinished == 0) {
         m_idle.notify_all();
     }

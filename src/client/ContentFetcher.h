@@ -3,18 +3,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "client/DownloadCancellation.h"
 #include "client/DownloadSession.h"
 #include "platform/Dispatch.h"
-#include "platform/KeyedSerialQueue.h"
 
 namespace orvane {
 
@@ -40,6 +41,10 @@ struct FetchOutcome {
 // anything is asked of the server. Fetches of one destination run one after the other, in the
 // order they were asked for. Every fetch completes exactly once.
 //
+// A page's download may trickle for hours while its server keeps above the minimum rate, and an
+// insert is what a user waits on: downloads run at most `maximumTransfers` at once, and inserts
+// have one transfer more that downloads never take, so an insert never waits for downloads.
+//
 // getContent() may be called on any thread. One process-wide instance (`shared()`), made on first
 // use and cancelled when the application is about to quit; tests make their own.
 class ContentFetcher {
@@ -48,8 +53,13 @@ public:
         // The folder the destinations are under; none: the private temporary directory.
         std::optional<std::filesystem::path> folder = std::nullopt;
         DownloadSession::Options download = {};
+        // Transfers at once that every fetch shares; inserts have one more of their own.
         int maximumTransfers = 4;
     };
+
+    // What a fetch is for: a file a page downloads, or one the application inserts into the
+    // presentation.
+    enum class Kind { pageDownload, insert };
 
     // Bytes received so far and the announced length, -1 when none was announced. Runs on the GUI
     // thread, in order; repeated reports that arrive before the GUI thread gets to them are merged
@@ -82,7 +92,8 @@ public:
     // file.
     std::optional<std::filesystem::path> getContent(
         const std::string& url, Progress progress, Completion completion,
-        std::shared_ptr<const DownloadCancellation> cancellation = nullptr);
+        std::shared_ptr<const DownloadCancellation> cancellation = nullptr,
+        Kind kind = Kind::pageDownload);
 
     // Cancels every running and waiting fetch (each still completes, as failed) and waits until
     // all have completed. Later fetches fail at once.
@@ -98,19 +109,25 @@ private:
     void run(Fetch& fetch);
     FetchOutcome transfer(const Fetch& fetch);
     void finish(Fetch& fetch, const FetchOutcome& outcome);
+    // Hands to the pool every waiting fetch whose turn has come (m_mutex held).
+    void startWaiting();
 
     const Options m_options;
     DownloadSession m_session;
 
-    mutable std::mutex m_mutex;  // guards m_unfinished
+    mutable std::mutex m_mutex;  // guards the fields up to m_pool
     std::condition_variable m_idle;
     // The fetches asked for that have not completed yet.
     int m_unfinished = 0;
+    // The fetches not yet started, in the order they were asked for.
+    std::deque<std::shared_ptr<Fetch>> m_waiting;
+    // The fetches handed to the pool and not yet completed.
+    int m_running = 0;
+    // The destinations of those: a destination has one fetch at a time.
+    std::set<std::filesystem::path> m_busy;
 
-    // Runs the fetches, at most maximumTransfers at once.
+    // Runs the fetches that startWaiting() hands it; it never has more than threads.
     platform::BackgroundPool m_pool;
-    // The fetches with a destination, keyed by it: one at a time per destination, in order.
-    platform::KeyedSerialQueue m_queue{m_pool};
 };
 
 }  // namespace orvane

@@ -5,14 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QDateTime>
 
 #include "platform/Json.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace orvane::platform {
 
@@ -107,6 +114,11 @@ std::optional<std::string> readRegularFile(int fd, std::size_t limit) {
     }
 }
 
+// The JSON text of a value: compact, or indented by `indent` spaces a level.
+std::string dump(const json::OrderedJson& value, int indent = -1) {
+    return value.dump(indent);
+}
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -137,6 +149,9 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
     m_values = std::move(other.m_values);
     m_kept = std::move(other.m_kept);
     m_file = std::move(other.m_file);
+    m_memoryOnly = other.m_memoryOnly;
+    m_leftOut = std::move(other.m_leftOut);
+    m_userTold = other.m_userTold;
 }
 
 SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
@@ -145,6 +160,9 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
         m_values = std::move(other.m_values);
         m_kept = std::move(other.m_kept);
         m_file = std::move(other.m_file);
+        m_memoryOnly = other.m_memoryOnly;
+        m_leftOut = std::move(other.m_leftOut);
+        m_userTold = other.m_userTold;
     }
     return *this;
 }
@@ -206,26 +224,53 @@ void SettingsStore::setAside() {
     ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() +
                      " (cannot keep it aside; changes are not saved)");
     m_file.reset();
+    m_memoryOnly = true;
 }
 
-void SettingsStore::saveLocked() const {
+bool SettingsStore::saveLocked() {
     if (!m_file) {
-        return;
+        return !m_memoryOnly;
     }
     std::map<std::string, json::OrderedJson> entries(m_kept.begin(), m_kept.end());
     for (const auto& [key, value] : m_values) {
         entries.emplace(key, encode(value));
     }
+    // What each entry adds to the compact form: its key, ":" and its value, and "," after
+    // another entry.
+    std::vector<std::pair<std::size_t, std::string>> sizes;
+    std::size_t compact = std::string_view("{}\n").size();
+    for (const auto& [key, value] : entries) {
+        const auto size = dump(json::OrderedJson(key)).size() + 1 + dump(value).size();
+        compact += size + (sizes.empty() ? 0 : 1);
+        sizes.emplace_back(size, key);
+    }
+    // Too large even compact: the largest values give way, so that one value never keeps the
+    // others from being saved.
+    std::set<std::string> leftOut;
+    if (compact > kMaxFileBytes) {
+        std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        for (const auto& [size, key] : sizes) {
+            if (compact <= kMaxFileBytes) {
+                break;
+            }
+            compact -= size + (entries.size() > 1 ? 1 : 0);
+            entries.erase(key);
+            leftOut.insert(key);
+            if (!m_leftOut.contains(key)) {
+                ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (the value of " +
+                                 payloadExcerpt(key) + " takes " + std::to_string(size) +
+                                 " bytes and does not fit; it is kept for this run only)");
+            }
+        }
+    }
+    m_leftOut = std::move(leftOut);
     json::OrderedJson document = json::OrderedJson::object();
     for (auto& [key, value] : entries) {
         document[key] = std::move(value);
     }
-    const std::string text = document.dump(2) + "\n";
+    std::string text = dump(document, 2) + "\n";
     if (text.size() > kMaxFileBytes) {
-        // The next start would set such a file aside with every value in it.
-        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (" +
-                         std::to_string(text.size()) + " bytes; the file is kept as it was)");
-        return;
+        text = dump(document) + "\n";
     }
 
     std::error_code error;
@@ -240,7 +285,7 @@ void SettingsStore::saveLocked() const {
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
-        return;
+        return false;
     }
     ::fchmod(fd, 0600);
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
@@ -248,7 +293,20 @@ void SettingsStore::saveLocked() const {
     if (!written || ::rename(temporary.c_str(), m_file->c_str()) != 0) {
         ::unlink(temporary.c_str());
         ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
+        return false;
     }
+    return m_leftOut.empty();
+}
+
+void SettingsStore::reportUnsaved() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_userTold) {
+            return;
+        }
+        m_userTold = true;
+    }
+    dialogs().showAlert(localized("Settings.NotSaved"), localized("Settings.NotSavedMessage"));
 }
 
 std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key) const {
@@ -261,16 +319,28 @@ std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key)
 }
 
 void SettingsStore::setValue(const std::string& key, Value value) {
-    std::lock_guard lock(m_mutex);
-    m_kept.erase(key);
-    m_values.insert_or_assign(key, std::move(value));
-    saveLocked();
+    bool saved = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_kept.erase(key);
+        m_values.insert_or_assign(key, std::move(value));
+        saved = saveLocked();
+    }
+    if (!saved) {
+        reportUnsaved();
+    }
 }
 
 void SettingsStore::remove(const std::string& key) {
-    std::lock_guard lock(m_mutex);
-    if (m_values.erase(key) + m_kept.erase(key) > 0) {
-        saveLocked();
+    bool saved = true;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_values.erase(key) + m_kept.erase(key) > 0) {
+            saved = saveLocked();
+        }
+    }
+    if (!saved) {
+        reportUnsaved();
     }
 }
 

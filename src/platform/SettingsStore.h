@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -29,9 +30,10 @@ public:
     // store's values nest two deep at most; the limit only keeps a damaged file from taking the
     // stack, and it is the same one the pages' messages have.
     static constexpr std::size_t kMaxDepth = 256;
-    // The largest settings file read or written. The store's heaviest file, every tool's settings
-    // with the longest texts their fields take, is a few hundred KiB; a file past this is damaged
-    // or not ours, and reading it would hold the start for as long as it lasts.
+    // The largest settings file read or written, in bytes on disk either way. The store's
+    // heaviest file, every tool's settings with the longest texts their fields take, is a few
+    // hundred KiB; a file past this is damaged or not ours, and reading it would hold the start
+    // for as long as it lasts.
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
     static SettingsStore inMemory();
@@ -43,8 +45,14 @@ public:
     // its values in memory only, so that the file is never overwritten.
     //
     // Every change writes a new private file beside it and renames that over it: what is at the
-    // name (a link, a FIFO) is replaced, never written through. A change that would make the file
-    // larger than kMaxFileBytes is kept in memory only, and the file stays as it was.
+    // name (a link, a FIFO) is replaced, never written through. The file is indented when that
+    // fits in kMaxFileBytes and compact otherwise, so what was read can be written back. When even
+    // the compact form of every value would not fit, the largest values are left out of the file
+    // until the rest fits, each logged once; they keep serving from memory for this run. Every
+    // other value is still written.
+    //
+    // The first change of a run that does not reach the file (a value left out, the file not
+    // written, no file to write to) is shown to the user in an alert; later ones only in the log.
     static SettingsStore atFile(std::filesystem::path file);
 
     SettingsStore(SettingsStore&& other) noexcept;
@@ -72,13 +80,21 @@ private:
     SettingsStore() = default;
     void load();
     void setAside();
-    void saveLocked() const;
+    // Writes every value to the file; false when a value or the whole change did not reach it.
+    bool saveLocked();
+    // Tells the user, the first time, that a change was not saved.
+    void reportUnsaved();
 
     mutable std::mutex m_mutex;
     std::map<std::string, Value> m_values;
     // The entries of unknown kinds, by key; a key is in one of the two maps at most.
     std::map<std::string, json::OrderedJson> m_kept;
     std::optional<std::filesystem::path> m_file;
+    // The file could not be set aside: changes live in memory only.
+    bool m_memoryOnly = false;
+    // The keys the last write left out of the file; each is logged when it is first left out.
+    std::set<std::string> m_leftOut;
+    bool m_userTold = false;
 };
 
 }  // namespace orvane::platform

@@ -4,6 +4,7 @@
 #include "client/FakeClientShell.h"
 #include "client/StartupWatchdog.h"
 #include "platform/Localization.h"
+#include "support/LogCapture.h"
 
 namespace orvane {
 namespace {
@@ -225,6 +226,10 @@ TEST_F(ClientStart, CreateSession_AnswersOfTheService) {
     const std::vector<Case> cases{
         {"a new id", Reply::envelope({{"sessionId", "s-1"}}), "s-1", false},
         {"an empty id is stored as it is", Reply::envelope({{"sessionId", ""}}), "", false},
+        {"an id of the longest length taken",
+         Reply::envelope({{"sessionId", std::string(256, 'i')}}), std::string(256, 'i'), false},
+        {"an id one byte longer is refused",
+         Reply::envelope({{"sessionId", std::string(257, 'i')}}), std::nullopt, true},
         {"no id", Reply::envelope(nlohmann::ordered_json::object()), std::nullopt, true},
         {"no answer", std::nullopt, std::nullopt, true},
     };
@@ -243,6 +248,21 @@ TEST_F(ClientStart, CreateSession_AnswersOfTheService) {
         EXPECT_EQ(session->sessionId(), c.result.value_or(""));
         EXPECT_EQ(platform.settings.string("sessionId"), c.result);
         EXPECT_EQ(platform.dialogs.alerts().size() - shownBefore, c.alert ? 1U : 0U);
+    }
+    // A refused id, however long, is logged and not stored.
+    {
+        test::LogCapture log;
+        platform.settings.remove("sessionId");
+        session->setBaseUrl(standIn.apiBase());
+        standIn.setReply("/v7/session",
+                         Reply::envelope({{"sessionId", std::string(5 << 20, 'i')}}));
+        EXPECT_EQ(client->createSession(), std::nullopt);
+        EXPECT_FALSE(platform.settings.value("sessionId"));
+        const auto messages = log.messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                            "session refused: the service's session id has 5242880 bytes, more "
+                            "than 256"),
+                  messages.end());
     }
     // After an empty id the next call asks again.
     standIn.clearRequests();

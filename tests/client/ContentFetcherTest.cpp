@@ -585,6 +585,76 @@ TEST(ContentFetcher, ADownloadAboveTheMinimumRateIsNotCutByAnOverallLimit) {
     }
 }
 
+// Page downloads that run for as long as their server likes hold only the transfers every fetch
+// shares: the fourth starts, a fifth waits for one of them, and inserts asked for behind them,
+// many at once, are all fetched while the downloads still run. An insert of a file a download is
+// fetching still waits for that download. Once the downloads go on, every one of them completes.
+TEST(ContentFetcher, InsertsAreFetchedWhileSlowPageDownloadsHoldEverySharedTransfer) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 4;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+    const auto page = std::make_shared<DownloadCancellation>();
+
+    constexpr int kDownloads = 8;
+    Recorder downloads;
+    const auto downloadPath = [](int i) { return "/files/page-" + std::to_string(i) + ".pptx"; };
+    for (int i = 0; i < kDownloads; ++i) {
+        standIn.serveFile(downloadPath(i), FileReply{"download " + std::to_string(i)});
+        standIn.holdRequests(downloadPath(i));
+        fetcher.getContent(standIn.origin() + downloadPath(i), nullptr, downloads.completion(),
+                           page);
+    }
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(standIn.waitForHeld(downloadPath(i), 1, std::chrono::milliseconds(kLimitMs)));
+    }
+
+    Recorder sameFile;
+    fetcher.getContent(standIn.origin() + downloadPath(0), nullptr, sameFile.completion(), nullptr,
+                       ContentFetcher::Kind::insert);
+    constexpr int kInserts = 16;
+    Recorder inserts;
+    for (int i = 0; i < kInserts; ++i) {
+        const auto path = "/files/insert-" + std::to_string(i) + ".pptx";
+        standIn.serveFile(path, FileReply{letters(1000 + i)});
+        fetcher.getContent(standIn.origin() + path, nullptr, inserts.completion(), nullptr,
+                           ContentFetcher::Kind::insert);
+    }
+    ASSERT_TRUE(inserts.waitForCompletions(kInserts));
+    for (const auto& outcome : inserts.outcomes()) {
+        EXPECT_TRUE(outcome.saved) << outcome.file << ": " << outcome.error;
+    }
+    for (int i = 0; i < kInserts; ++i) {
+        EXPECT_EQ(readFile(root / "files" / ("insert-" + std::to_string(i) + ".pptx")),
+                  letters(1000 + i));
+    }
+    EXPECT_TRUE(downloads.outcomes().empty());
+    EXPECT_TRUE(sameFile.outcomes().empty());
+    // Nothing more reached the server for the downloads' files.
+    EXPECT_FALSE(standIn.waitForHeld(downloadPath(0), 2, 0ms));
+    for (int i = 4; i < kDownloads; ++i) {
+        EXPECT_FALSE(standIn.waitForHeld(downloadPath(i), 1, 0ms)) << downloadPath(i);
+    }
+
+    for (int i = 0; i < kDownloads; ++i) {
+        standIn.releaseHeld(downloadPath(i));
+    }
+    ASSERT_TRUE(downloads.waitForCompletions(kDownloads));
+    ASSERT_TRUE(sameFile.waitForCompletions(1));
+    for (const auto& outcome : downloads.outcomes()) {
+        EXPECT_TRUE(outcome.saved) << outcome.file << ": " << outcome.error;
+    }
+    EXPECT_TRUE(sameFile.outcomes()[0].saved) << sameFile.outcomes()[0].error;
+    EXPECT_EQ(standIn.requestsTo(downloadPath(0)).size(), 2u);
+    for (int i = 0; i < kDownloads; ++i) {
+        EXPECT_EQ(readFile(root / "files" / ("page-" + std::to_string(i) + ".pptx")),
+                  "download " + std::to_string(i));
+    }
+}
+
 // A destination that could never take the file fails the fetch with its reason before the server
 // is asked for anything, and nothing is made or changed: names are measured against the file
 // system's limit (at it the file is saved), and an entry in the way is left as it is.
@@ -603,13 +673,11 @@ TEST(ContentFetcher, ADestinationThatCannotTakeTheFileFailsBeforeAnyByteIsFetche
         std::string error;  // empty: saved
     };
     const std::vector<Case> cases{
-        {"a file name as long as the file system takes", "/files/" + letters(longest), nothing,
-         ""},
+        {"a file name as long as the file system takes", "/files/" + letters(longest), nothing, ""},
         {"a file name one byte longer", "/files/" + letters(longest + 1), nothing, tooLong},
         {"a folder name one byte longer, the folder missing",
          "/" + letters(longest + 1) + "/a.pptx", nothing, tooLong},
-        {"a file name one byte longer in a folder that is there",
-         "/files/" + letters(longest + 1),
+        {"a file name one byte longer in a folder that is there", "/files/" + letters(longest + 1),
          [](const std::filesystem::path& root) {
              std::filesystem::create_directories(root / "files");
          },
@@ -735,9 +803,9 @@ TEST(ContentFetcher, ACancelledFetchNeverStartsOrStopsLeavingTheFolderAsItWas) {
     }
     EXPECT_TRUE(standIn.requestsTo("/files/Waiting.pptx").empty());
     EXPECT_EQ(standIn.requestsTo("/files/Deck.pptx").size(), 1u);
-    EXPECT_EQ(entries(root), (std::vector<std::string>{"files", "files/Deck.pptx",
-                                                       "files/another.pptx", "files/keep.txt",
-                                                       "files/other.pptx"}));
+    EXPECT_EQ(entries(root),
+              (std::vector<std::string>{"files", "files/Deck.pptx", "files/another.pptx",
+                                        "files/keep.txt", "files/other.pptx"}));
     EXPECT_EQ(readFile(root / "files" / "Deck.pptx"), "good deck");
     EXPECT_EQ(readFile(root / "files" / "keep.txt"), "kept");
 }

@@ -13,8 +13,10 @@
 
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedDialogs.h"
 
 using orvane::platform::SettingsStore;
 
@@ -362,7 +364,8 @@ TEST(SettingsStore, WhatIsNoSettingsFileIsSetAsideUnreadAndTheDefaultsServe) {
 }
 
 // The limit on the file, from both sides: a file of the limit is read and one over is not; a
-// change that would write a file over the limit stays in memory, the file as it was.
+// value that would make the file larger than the limit stays in memory, left out of the file,
+// which still takes every other change.
 TEST(SettingsStore, AFileOfTheLimitIsReadAndNoneOverItIsWritten) {
     QTemporaryDir folder;
     const auto file = settingsFile(folder);
@@ -371,24 +374,143 @@ TEST(SettingsStore, AFileOfTheLimitIsReadAndNoneOverItIsWritten) {
     EXPECT_EQ(store.string("text"), "kept");
     EXPECT_TRUE(keptCopies(file).empty());
 
-    // What the file holds with an empty "long" value: each byte of the value adds one.
+    // What the file holds with an empty "long" value: each byte of the value adds one. Indented
+    // while that fits, compact beyond.
     store.remove("pad");
     store.setString("long", "");
-    const std::size_t frame = fs::file_size(file);
-    const std::string atLimit(SettingsStore::kMaxFileBytes - frame, 'b');
+    const std::size_t indentedFrame = fs::file_size(file);
+    const std::string indentedAtLimit(SettingsStore::kMaxFileBytes - indentedFrame, 'b');
+    store.setString("long", indentedAtLimit);
+    EXPECT_EQ(fs::file_size(file), SettingsStore::kMaxFileBytes);
+    EXPECT_NE(readText(file).find("\n  \"long\": "), std::string::npos);
+    EXPECT_EQ(SettingsStore::atFile(file).string("long"), indentedAtLimit);
+    // And compact, with its line end.
+    const std::size_t compactFrame = std::string_view(R"({"long":"","text":"kept"})").size() + 1;
+    const std::string atLimit(SettingsStore::kMaxFileBytes - compactFrame, 'b');
     store.setString("long", atLimit);
     EXPECT_EQ(fs::file_size(file), SettingsStore::kMaxFileBytes);
     EXPECT_EQ(SettingsStore::atFile(file).string("long"), atLimit);
 
-    const std::string written = readText(file);
+    orvane::test::ScriptedDialogs dialogs;
+    const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
     orvane::test::LogCapture log;
     store.setString("long", atLimit + "c");
+    store.setString("text", "changed");
     EXPECT_EQ(store.string("long"), atLimit + "c");
-    EXPECT_TRUE(readText(file) == written);
+    EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
+    auto reopened = SettingsStore::atFile(file);
+    EXPECT_FALSE(reopened.value("long"));
+    EXPECT_EQ(reopened.string("text"), "changed");
+    // The entry "long":"…" in the compact form: its key, the colon and the quoted value.
+    const std::size_t entry = std::string(R"("long":"")").size() + atLimit.size() + 1;
     EXPECT_EQ(log.messages(),
-              std::vector<std::string>{"fail to write settings: " + file.string() + " (" +
-                                       std::to_string(SettingsStore::kMaxFileBytes + 1) +
-                                       " bytes; the file is kept as it was)"});
+              std::vector<std::string>{"fail to write settings: " + file.string() +
+                                       " (the value of long takes " + std::to_string(entry) +
+                                       " bytes and does not fit; it is kept for this run only)"});
+}
+
+// A settings file of exactly `size` bytes, compact or indented: the theme, a long list of the
+// kind the store keeps without reading it, and padding.
+std::string settingsWithALongList(std::size_t size, bool indented) {
+    orvane::json::OrderedJson document{{"applicationThemeKind", "light"}, {"pad", ""}};
+    const auto text = [&] { return indented ? document.dump(2) : document.dump(); };
+    const std::string word = "abcdefghijklmnopqrstuvwxyz";
+    const std::size_t item = word.size() + (indented ? std::string_view("\n    \"\",").size()
+                                                     : std::string_view("\"\",").size());
+    document["list"] = std::vector<std::string>((size - 1000) / item, word);
+    document["pad"] = std::string(size - text().size(), 'p');
+    const auto result = text();
+    EXPECT_EQ(result.size(), size);
+    return result;
+}
+
+// Whatever file of the limit the store read takes later changes, which come back after a
+// restart: a compact one whose list would be far over the limit indented, an indented one that
+// a change makes larger, and a compact one that a change makes larger, where the largest value
+// gives way and everything else is written.
+TEST(SettingsStore, AFileOfTheLimitThatWasReadTakesLaterChanges) {
+    struct Case {
+        const char* name;
+        bool indented;
+        std::string sessionId;  // a change that adds as many bytes and more
+        bool listKept;
+    };
+    const std::vector<Case> cases{
+        {"compact, the theme changed", false, "", true},
+        {"indented, a session id added", true, "0b6c7c0e-6f55-4d2b-9d64-2f1c7e3a9b10", true},
+        {"compact, a session id added", false, "0b6c7c0e-6f55-4d2b-9d64-2f1c7e3a9b10", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const auto file = settingsFile(folder);
+        writeSettings(file, settingsWithALongList(SettingsStore::kMaxFileBytes, c.indented));
+        const auto list = orvane::json::OrderedJson::parse(readText(file))["list"];
+        orvane::test::ScriptedDialogs dialogs;
+        const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+        {
+            auto store = SettingsStore::atFile(file);
+            ASSERT_EQ(store.string("applicationThemeKind"), "light");
+            store.setString("applicationThemeKind", "dark");
+            if (!c.sessionId.empty()) {
+                store.setString("sessionId", c.sessionId);
+            }
+        }
+        EXPECT_LE(fs::file_size(file), SettingsStore::kMaxFileBytes);
+        auto restarted = SettingsStore::atFile(file);
+        EXPECT_TRUE(keptCopies(file).empty());
+        EXPECT_EQ(restarted.string("applicationThemeKind"), "dark");
+        if (!c.sessionId.empty()) {
+            EXPECT_EQ(restarted.string("sessionId"), c.sessionId);
+        }
+        const auto written = orvane::json::OrderedJson::parse(readText(file));
+        EXPECT_EQ(written.contains("list"), c.listKept);
+        if (c.listKept) {
+            EXPECT_TRUE(written["list"] == list);
+            EXPECT_TRUE(dialogs.shownAlerts().empty());
+        } else {
+            EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
+        }
+    }
+}
+
+// A value far over the limit (a session id of 5 MiB) never keeps the others from the file: it is
+// left out, logged once, and serves from memory for the run, while every other change reaches
+// the file; the user hears of it once. Replaced by a value that fits, it is written again.
+TEST(SettingsStore, AValueThatDoesNotFitNeverKeepsTheOthersFromTheFile) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    orvane::test::ScriptedDialogs dialogs;
+    const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+    orvane::test::LogCapture log;
+    auto store = SettingsStore::atFile(file);
+    const std::string huge(std::size_t{5} << 20, 's');
+    store.setString("sessionId", huge);
+    store.setString("applicationKind", "keynote");
+    store.setString("applicationThemeKind", "dark");
+    store.remove("absent");
+    store.setBoolean("flag", true);
+    EXPECT_EQ(store.string("sessionId"), huge);
+
+    auto restarted = SettingsStore::atFile(file);
+    EXPECT_FALSE(restarted.value("sessionId"));
+    EXPECT_EQ(restarted.string("applicationKind"), "keynote");
+    EXPECT_EQ(restarted.string("applicationThemeKind"), "dark");
+    EXPECT_EQ(restarted.boolean("flag"), true);
+    const std::size_t entry = std::string(R"("sessionId":"")").size() + huge.size();
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"fail to write settings: " + file.string() +
+                                       " (the value of sessionId takes " + std::to_string(entry) +
+                                       " bytes and does not fit; it is kept for this run only)"});
+    EXPECT_EQ(dialogs.shownAlerts(),
+              (std::vector<orvane::test::ScriptedDialogs::ShownAlert>{
+                  {"Your settings could not be saved",
+                   "Changes to the settings last only until Orvane quits. The log file tells "
+                   "why."}}));
+
+    store.setString("sessionId", "s-1");
+    EXPECT_EQ(SettingsStore::atFile(file).string("sessionId"), "s-1");
+    EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
 }
 
 }  // namespace
