@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QtGlobal>
 
+#include "platform/Log.h"
+
 namespace orvane::platform {
 
 namespace {
@@ -14,13 +16,29 @@ QtMessageHandler g_previous = nullptr;
 
 void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const bool fromPage = context.category != nullptr && std::strcmp(context.category, "js") == 0;
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg ||
-        (fromPage && type != QtFatalMsg)) {
+    if (type == QtFatalMsg) {
+        if (g_previous) {
+            g_previous(type, context, message);
+        }
         return;
     }
-    if (g_previous) {
-        g_previous(type, context, message);
+    if (type != QtCriticalMsg || fromPage) {
+        return;
     }
+    // Named by its category, as Qt's own handler would.
+    log(LogLevel::Error,
+        LogOrigin{"Qt", context.category != nullptr ? context.category : "default", context.line},
+        message.toStdString());
+}
+
+// Ahead of what the user gave, so that a --log-level of theirs wins.
+void quietWebEngine() {
+    const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (given.startsWith(kQuietWebEngineSwitch)) {
+        return;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            QByteArray(kQuietWebEngineSwitch) + (given.isEmpty() ? "" : " " + given));
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ void quietQtMessages(bool debug) {
     }
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     g_previous = qInstallMessageHandler(filter);
+    quietWebEngine();
 }
 
 }  // namespace orvane::platform
