@@ -30,9 +30,7 @@
 int main(int argc, char* argv[]) {
     const auto command = orvane::readCommandLine(argc, argv);
     if (command.exit) {
-        std::fputs(command.exit->output.c_str(), stdout);
-        std::fputs(command.exit->error.c_str(), stderr);
-        return command.exit->status;
+        return orvane::printEnding(*command.exit);
     }
     if (const auto problem = orvane::platform::graphicalSessionProblem(command.environment())) {
         std::fprintf(stderr, "%s\n", problem->c_str());
@@ -40,7 +38,9 @@ int main(int argc, char* argv[]) {
     }
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
-    QApplication application(argc, argv);
+    // Qt reads its options up to "--" alone: what follows is URLs.
+    int qtArgc = 1 + int(command.argumentsForQt);
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName("Orvane");
     // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
     QApplication::setWindowIcon(orvane::applicationIcon());

@@ -327,7 +327,7 @@ TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSessionAndExitsWithFailure) {
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
-// A DISPLAY that names no X server: one line naming it and the way to run headless, status 1,
+// A DISPLAY that names no X server: one line naming it and what the program can be told, status 1,
 // no abort. The number is the first one without a server's socket.
 TEST(StaleDisplay, TheProgramNamesTheDisplayAndExitsWithFailure) {
     int number = 93;
@@ -348,8 +348,9 @@ TEST(StaleDisplay, TheProgramNamesTheDisplayAndExitsWithFailure) {
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(program.readAllStandardError().toStdString(),
               "orvane: cannot open the X display \"" + display.toStdString() +
-                  "\" (no X server answers there, or it does not let this user in); to run "
-                  "without a desktop, start it under Xvfb: xvfb-run -a scripts/run\n");
+                  "\" (no X server answers there, or it does not let this user in); name a "
+                  "display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+                  "--help\n");
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
