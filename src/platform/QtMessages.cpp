@@ -1,5 +1,7 @@
 #include "platform/QtMessages.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -31,10 +33,17 @@ void filter(QtMsgType type, const QMessageLogContext& context, const QString& me
         message.toStdString());
 }
 
+// Run by root with its sandbox on, the engine ends the process at its start, and its own line is
+// all that says why: it is left to say it.
+bool webEngineRefusesToStart(const QByteArray& flags) {
+    return ::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+           !flags.contains("--no-sandbox");
+}
+
 // Ahead of what the user gave, so that a --log-level of theirs wins.
 void quietWebEngine() {
     const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (given.startsWith(kQuietWebEngineSwitch)) {
+    if (given.startsWith(kQuietWebEngineSwitch) || webEngineRefusesToStart(given)) {
         return;
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",

@@ -5,8 +5,10 @@
 // start-up dump among them), Qt's warnings and the console messages of pages are dropped, and
 // Qt's critical messages become lines of the application's log (file and terminal alike). The web
 // engine (Chromium, whose processes write to the terminal directly) is told to log nothing below a
-// fatal error. The environment variable ORVANE_DEBUG, set to anything but empty or "0", leaves all
-// of it as Qt and the engine have it; QT_LOGGING_RULES still overrides the categories, and a
+// fatal error (unless it is run by root with its sandbox on: it then ends the process at its start
+// with a line of its own, the only one to say why). The environment variable ORVANE_DEBUG, set to
+// anything but empty or "0", leaves all of it as Qt and the engine have it; QT_LOGGING_RULES still
+// overrides the categories, and a
 // --log-level in QTWEBENGINE_CHROMIUM_FLAGS the engine's level.
 namespace orvane::platform {
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <optional>
 #include <regex>
 #include <string>
@@ -74,6 +76,8 @@ TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
         std::optional<QByteArray> given;
         QByteArray flags;
     };
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const std::vector<Case> cases{
         {"none given", false, std::nullopt, "--log-level=3"},
         {"the user's own", false, "--disable-gpu --log-level=0",
@@ -90,6 +94,21 @@ TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
         install(c.debug);
         install(c.debug);
         EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags);
+    }
+
+    // Root with the engine's sandbox on: the engine refuses to start, and its own line says why.
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    for (const QByteArray& given : {QByteArray("--disable-gpu"), QByteArray("--no-sandbox")}) {
+        SCOPED_TRACE(given.toStdString());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", given);
+        install(false);
+        const bool refuses = ::geteuid() == 0 && given != "--no-sandbox";
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+                  refuses ? given : QByteArray("--log-level=3 ") + given);
+    }
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (sandbox.isNull()) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
