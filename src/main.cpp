@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -40,7 +41,10 @@ int main(int argc, char* argv[]) {
     orvane::prepareWebEngine();
     // Qt reads its options up to "--" alone: what follows is URLs.
     int qtArgc = 1 + int(command.argumentsForQt);
+    std::optional<orvane::platform::DisplayPlatformStart> platformStart(
+        std::in_place, command.environment()("QT_QPA_PLATFORM").value_or(std::string()));
     QApplication application(qtArgc, argv);
+    platformStart.reset();
     QApplication::setApplicationName("Orvane");
     // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
     QApplication::setWindowIcon(orvane::applicationIcon());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,27 @@ void filter(QtMsgType type, const QMessageLogContext& context, const QString& me
     log(LogLevel::Error,
         LogOrigin{"Qt", context.category != nullptr ? context.category : "default", context.line},
         message.toStdString());
+}
+
+QtMessageHandler g_beforeStart = nullptr;
+std::string g_startingPlatform;
+
+void duringPlatformStart(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_beforeStart) {
+            g_beforeStart(type, context, message);
+        }
+        return;
+    }
+    const std::string reason = message.section('\n', 0, 0).trimmed().toStdString();
+    const std::string platform = g_startingPlatform.empty()
+                                     ? std::string("Qt's display platform")
+                                     : "the Qt display platform \"" + g_startingPlatform + "\"";
+    std::fprintf(stderr, "orvane: cannot start %s%s%s%s; see orvane --help\n", platform.c_str(),
+                 reason.empty() ? "" : " (", reason.c_str(), reason.empty() ? "" : ")");
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // Run by root with its sandbox on, the engine ends the process at its start, and its own line is
@@ -64,6 +86,16 @@ void quietQtMessages(bool debug) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     g_previous = qInstallMessageHandler(filter);
     quietWebEngine();
+}
+
+DisplayPlatformStart::DisplayPlatformStart(std::string platform) {
+    g_startingPlatform = std::move(platform);
+    g_beforeStart = qInstallMessageHandler(duringPlatformStart);
+    m_previous = g_beforeStart;
+}
+
+DisplayPlatformStart::~DisplayPlatformStart() {
+    qInstallMessageHandler(m_previous);
 }
 
 }  // namespace orvane::platform

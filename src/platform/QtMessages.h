@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include <QtGlobal>
+
 // Qt's and the web engine's own messages on the terminal. A normal run shows the application's own
 // lines and nothing else: Qt's debug and info categories are switched off (the web engine's
 // start-up dump among them), Qt's warnings and the console messages of pages are dropped, and
@@ -24,5 +28,20 @@ bool qtDebugRequested();
 // (`debug` false), or leaves everything as it is (`debug` true). Call first thing in main, before
 // the Qt application is made.
 void quietQtMessages(bool debug = qtDebugRequested());
+
+// While it lives, a fatal message of Qt ends the process with one line naming the display platform
+// and Qt's reason, and status 1, in place of Qt's abort: Qt ends the process so when a platform it
+// found cannot be started while the application is made. Other messages go where they went. The
+// platform is QT_QPA_PLATFORM's text (empty: Qt's own choice).
+class DisplayPlatformStart {
+public:
+    explicit DisplayPlatformStart(std::string platform);
+    ~DisplayPlatformStart();
+    DisplayPlatformStart(const DisplayPlatformStart&) = delete;
+    DisplayPlatformStart& operator=(const DisplayPlatformStart&) = delete;
+
+private:
+    QtMessageHandler m_previous;
+};
 
 }  // namespace orvane::platform

@@ -74,8 +74,8 @@ TEST_F(ProgramCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
     }
 }
 
-// A display platform that is not there: one line naming it and status 1, not Qt's abort; named by
-// the option or by the environment.
+// A display platform that is not there, or cannot start: one line naming it and status 1, not
+// Qt's abort; named by the option or by the environment.
 TEST_F(ProgramCommandLine, APlatformThatCannotBeLoadedIsNamedInOneLine) {
     const std::regex line(
         R"(orvane: cannot load the Qt display platform "nosuchplugin" \(those here: [a-z0-9, -]*offscreen[a-z0-9, -]*\); see orvane --help\n)");
@@ -91,6 +91,25 @@ TEST_F(ProgramCommandLine, APlatformThatCannotBeLoadedIsNamedInOneLine) {
         EXPECT_TRUE(std::regex_match(error, line)) << error;
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
+
+    // A platform that is there and cannot start: the frame buffer platform on a graphics device
+    // that does not exist (on any machine).
+    const QString configuration = home.filePath("kms.json");
+    QFile file(configuration);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"device": "/nonexistent/dri/card9"})");
+    file.close();
+    environment.insert("QT_QPA_PLATFORM", "eglfs");
+    environment.insert("QT_QPA_EGLFS_INTEGRATION", "eglfs_kms");
+    environment.insert("QT_QPA_EGLFS_KMS_CONFIG", configuration);
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "orvane: cannot start the Qt display platform \"eglfs\" (Could not open DRM "
+              "device); see orvane --help\n");
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
 // "--" ends the options, as on every Linux command line: what follows is URLs, also what Qt would
