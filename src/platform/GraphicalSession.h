@@ -48,12 +48,11 @@ struct DisplayProbes {
 };
 
 // The one line to print, and end with, when the windows have nowhere to go; none when they have.
-// That is a platform named (QT_QPA_PLATFORM) of which none has a plugin here: Qt would end the
-// process with an abort. Beside it a session that is missing, this is every display Qt would try,
-// in its order (Wayland before X11 when a Wayland display is named), failing to open or not
-// answering within the time limit: Qt then ends the process with an abort and advice that does not
-// help, or waits for ever. As soon as one opens, or Qt may try a platform that draws elsewhere, Qt
-// is left to choose.
+// That is: a platform named (QT_QPA_PLATFORM) none of which has a plugin here, on which Qt would
+// abort; a session that is missing; or every display Qt would try, in its order (Wayland before
+// X11 when a Wayland display is named), failing to open or not answering within the time limit, on
+// which Qt would abort with advice that does not help, or wait for ever. As soon as one opens, or
+// Qt may try a platform that draws elsewhere, Qt is left to choose.
 std::optional<std::string> graphicalSessionProblem(
     const EnvironmentReader& environment = processEnvironment, const DisplayProbes& probes = {});
 
