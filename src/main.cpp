@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -30,9 +31,7 @@
 int main(int argc, char* argv[]) {
     const auto command = orvane::readCommandLine(argc, argv);
     if (command.exit) {
-        std::fputs(command.exit->output.c_str(), stdout);
-        std::fputs(command.exit->error.c_str(), stderr);
-        return command.exit->status;
+        return orvane::printEnding(*command.exit);
     }
     if (const auto problem = orvane::platform::graphicalSessionProblem(command.environment())) {
         std::fprintf(stderr, "%s\n", problem->c_str());
@@ -40,9 +39,14 @@ int main(int argc, char* argv[]) {
     }
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
+    // Qt reads its options up to "--" alone: what follows is URLs.
+    int qtArgc = 1 + int(command.argumentsForQt);
+    std::optional<orvane::platform::DisplayPlatformStart> platformStart(
+        std::in_place, command.environment()("QT_QPA_PLATFORM").value_or(std::string()));
     orvane::platform::StartupRuntimeFolder runtime;
-    QApplication application(argc, argv);
+    QApplication application(qtArgc, argv);
     runtime.end();
+    platformStart.reset();
     QApplication::setApplicationName("Orvane");
     // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
     QApplication::setWindowIcon(orvane::applicationIcon());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace orvane {
@@ -62,6 +64,7 @@ const char* const kUsage =
     "Options:\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
+    "  --             end the options: what follows is URLs\n"
     "Qt's own options are taken as well (-platform NAME, -display DISPLAY,\n"
     "-style NAME, -reverse and the others Qt documents); what follows\n"
     "--webEngineArgs goes to the web engine.\n"
@@ -86,7 +89,8 @@ const char* const kUsage =
     "                             service is asked for\n"
     "\n"
     "Exit status: 0 when done, 1 when Orvane cannot start (no display, no way to\n"
-    "the running one), 2 for an option it does not know.\n";
+    "the running one) or cannot write what it prints, 2 for an option it does not\n"
+    "know.\n";
 
 std::string versionText() {
     return "orvane " ORVANE_VERSION "\n";
@@ -94,6 +98,7 @@ std::string versionText() {
 
 CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine command;
+    command.argumentsForQt = arguments.size();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const std::string argument = arguments[i].toStdString();
         if (!argument.starts_with('-')) {
@@ -101,6 +106,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
             continue;
         }
         if (argument == kWebEngineArguments) {
+            break;
+        }
+        if (argument == "--") {
+            command.urls << arguments.mid(i + 1);
+            command.argumentsForQt = i;
             break;
         }
         // One dash or two, as Qt takes its own options.
@@ -121,6 +131,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
                 command.platform = value;
             } else if (name == "display") {
                 command.display = value;
+            } else if (name == "platformpluginpath") {
+                command.platformPluginPath = value;
             }
             continue;
         }
@@ -140,8 +152,8 @@ CommandLine readCommandLine(int argc, char** argv) {
 }
 
 platform::EnvironmentReader CommandLine::environment(platform::EnvironmentReader base) const {
-    return [base = std::move(base), platform = platform,
-            display = display](const char* name) -> std::optional<std::string> {
+    return [base = std::move(base), platform = platform, display = display,
+            pluginPath = platformPluginPath](const char* name) -> std::optional<std::string> {
         const std::string_view variable = name;
         if (variable == "QT_QPA_PLATFORM" && platform) {
             return platform;
@@ -149,8 +161,29 @@ platform::EnvironmentReader CommandLine::environment(platform::EnvironmentReader
         if (variable == "DISPLAY" && display) {
             return display;
         }
+        if (variable == "QT_QPA_PLATFORM_PLUGIN_PATH" && pluginPath) {
+            return pluginPath;
+        }
         return base(name);
     };
+}
+
+int printEnding(const CommandLine::Exit& exit, std::FILE* output, std::FILE* error) {
+    std::fputs(exit.error.c_str(), error);
+    std::fflush(error);
+    if (exit.output.empty()) {
+        return exit.status;
+    }
+    errno = 0;
+    const bool written = std::fputs(exit.output.c_str(), output) >= 0;
+    const bool flushed = std::fflush(output) == 0;
+    if (written && flushed && std::ferror(output) == 0) {
+        return exit.status;
+    }
+    const int cause = errno;
+    std::fprintf(error, "orvane: cannot write to the standard output%s%s\n", cause ? ": " : "",
+                 cause ? std::strerror(cause) : "");
+    return 1;
 }
 
 }  // namespace orvane

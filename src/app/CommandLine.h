@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace orvane {
 // --help and --version work without a display. The program's own options are -h/--help and
 // -v/--version; everything else that begins with "-" must be one of Qt's own options (in one dash
 // or two, as Qt takes them), which are left to Qt, and what follows --webEngineArgs is the web
-// engine's. The other arguments are URLs for the running application.
+// engine's. "--" ends the options: what follows it is URLs, whatever it begins with. The other
+// arguments are URLs for the running application.
 struct CommandLine {
     // A launch that ends before it starts: what to print on standard output and on standard
     // error, and the exit status.
@@ -28,9 +30,14 @@ struct CommandLine {
     // Qt's -platform and -display, which Qt takes before QT_QPA_PLATFORM and DISPLAY.
     std::optional<std::string> platform;
     std::optional<std::string> display;
+    // Qt's -platformpluginpath, which Qt takes before QT_QPA_PLATFORM_PLUGIN_PATH.
+    std::optional<std::string> platformPluginPath;
+    // How many of the arguments (without the program's name) are Qt's to read: those before "--".
+    qsizetype argumentsForQt = 0;
 
-    // The environment as Qt will see it: -platform and -display in place of QT_QPA_PLATFORM and
-    // DISPLAY, for the check that the windows have somewhere to go.
+    // The environment as Qt will see it: -platform, -display and -platformpluginpath in place of
+    // QT_QPA_PLATFORM, DISPLAY and QT_QPA_PLATFORM_PLUGIN_PATH, for the check that the windows
+    // have somewhere to go.
     platform::EnvironmentReader environment(
         platform::EnvironmentReader base = platform::processEnvironment) const;
 };
@@ -38,6 +45,12 @@ struct CommandLine {
 // The arguments without the program's name.
 CommandLine readCommandLine(const QStringList& arguments);
 CommandLine readCommandLine(int argc, char** argv);
+
+// Prints what a launch that ends before it starts prints and answers its exit status. Output that
+// cannot be written (a full disk, a closed pipe) ends with status 1 and a line on `error` saying
+// so, as nothing else would tell the user that the help or version never arrived.
+int printEnding(const CommandLine::Exit& exit, std::FILE* output = stdout,
+                std::FILE* error = stderr);
 
 // What --help and --version print.
 extern const char* const kUsage;

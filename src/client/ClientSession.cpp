@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 #include "client/ApplicationContext.h"
 #include "client/HttpTransfer.h"
@@ -30,6 +31,24 @@ void setHeader(Client::Session::HeaderTable& table, std::string_view name, std::
         }
     }
     table.emplace_back(std::string(name), std::move(value));
+}
+
+// Says why a configured service address is not used, once for each value (the address is read
+// again at every start of the service client): the user would otherwise see only that the
+// built-in service cannot be reached.
+void reportRefusedServiceUrl(const std::string& configured, const char* reason) {
+    static std::mutex mutex;
+    static std::string reported;
+    {
+        std::lock_guard lock(mutex);
+        if (reported == configured) {
+            return;
+        }
+        reported = configured;
+    }
+    ORVANE_LOG_ERROR("ORVANE_SERVICE_URL \"" + platform::payloadExcerpt(configured, 256) +
+                     "\" is refused: " + reason + "; the built-in address " + kBuiltInUrl +
+                     " is used");
 }
 
 std::string withVersionComponent(const serviceurl::Parts& url) {
@@ -76,10 +95,14 @@ Client::Session::~Session() = default;
 std::string Client::Session::defaultUrl() {
     if (const char* configured = std::getenv("ORVANE_SERVICE_URL");
         configured != nullptr && configured[0] != '\0') {
-        if (const auto parts = serviceurl::parse(configured);
-            parts && serviceurl::isPermitted(*parts)) {
+        const auto parts = serviceurl::parse(configured);
+        if (parts && serviceurl::isPermitted(*parts)) {
             return parts->text();
         }
+        reportRefusedServiceUrl(configured,
+                                parts ? "plain http is taken only to this machine (127.0.0.0/8, "
+                                        "::1, localhost); use https for any other host"
+                                      : "it is not an http or https address with a host");
     }
     return serviceurl::parse(kBuiltInUrl)->text();
 }

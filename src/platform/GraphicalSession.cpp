@@ -1,9 +1,20 @@
 #include "platform/GraphicalSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -98,8 +109,48 @@ std::string cannotOpenMessage(const std::vector<Display>& displays) {
                           : wayland == int(displays.size()) ? "no Wayland compositor answers there"
                                                             : "no display server answers at either";
     return "orvane: cannot open " + named + " (" + servers +
-           ", or it does not let this user in); to run without a desktop, start it under Xvfb: "
-           "xvfb-run -a scripts/run";
+           ", or it does not let this user in); name a display that answers (DISPLAY, "
+           "WAYLAND_DISPLAY or -display), or see orvane --help";
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The platforms QT_QPA_PLATFORM names, none of which Qt could load: it would abort on them.
+std::optional<std::string> missingPlatformMessage(const EnvironmentReader& environment,
+                                                  const PlatformList& platforms) {
+    const auto named = platformNames(environment("QT_QPA_PLATFORM").value_or(std::string()));
+    if (named.empty()) {
+        return std::nullopt;
+    }
+    const auto available = platforms(environment);
+    std::string names;
+    for (const auto& name : named) {
+        if (std::find(available.begin(), available.end(), lowerCase(name)) != available.end()) {
+            return std::nullopt;
+        }
+        names += (names.empty() ? "\"" : "\", \"") + name;
+    }
+    std::string known;
+    for (const auto& name : available) {
+        known += (known.empty() ? "" : ", ") + name;
+    }
+    return "orvane: cannot load the Qt display platform " + names + "\" (" +
+           (known.empty() ? std::string("none is installed here") : "those here: " + known) +
+           "); see orvane --help";
+}
+
+// The probe's answer, or false when it has none within the limit. A probe that hangs keeps its
+// thread blocked until the process ends, which it then does at once.
+bool answersWithin(const DisplayProbe& probe, const std::string& display,
+                   std::chrono::milliseconds limit) {
+    auto answer = std::make_shared<std::promise<bool>>();
+    auto future = answer->get_future();
+    std::thread([probe, display, answer] { answer->set_value(probe(display)); }).detach();
+    return future.wait_for(limit) == std::future_status::ready && future.get();
 }
 
 }  // namespace
@@ -141,8 +192,43 @@ bool canOpenWaylandDisplay(const std::string& display) {
     return open;
 }
 
+std::vector<std::string> availablePlatforms(const EnvironmentReader& environment) {
+    QStringList folders;
+    if (const auto path = valueOf(environment, "QT_QPA_PLATFORM_PLUGIN_PATH")) {
+        folders << QString::fromLocal8Bit(*path);
+    }
+    QStringList roots;
+    if (const auto paths = valueOf(environment, "QT_PLUGIN_PATH")) {
+        roots << QString::fromLocal8Bit(*paths).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    }
+    roots << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    // Qt also looks beside the program; read from the process, as the application is not made yet.
+    roots << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+    for (const auto& root : roots) {
+        folders << root + QStringLiteral("/platforms");
+    }
+    std::vector<std::string> keys;
+    for (const auto& folder : folders) {
+        for (const auto& file : QDir(folder).entryInfoList(QDir::Files)) {
+            // The plugin's metadata, read without loading it.
+            const auto metaData = QPluginLoader(file.absoluteFilePath()).metaData();
+            for (const auto& key : metaData.value("MetaData").toObject().value("Keys").toArray()) {
+                auto name = lowerCase(key.toString().toStdString());
+                if (!name.empty() && std::find(keys.begin(), keys.end(), name) == keys.end()) {
+                    keys.push_back(std::move(name));
+                }
+            }
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::optional<std::string> graphicalSessionProblem(const EnvironmentReader& environment,
                                                    const DisplayProbes& probes) {
+    if (auto missing = missingPlatformMessage(environment, probes.platforms)) {
+        return missing;
+    }
     if (!hasGraphicalSession(environment)) {
         return std::string(kNoGraphicalSessionMessage);
     }
@@ -151,7 +237,8 @@ std::optional<std::string> graphicalSessionProblem(const EnvironmentReader& envi
         return std::nullopt;
     }
     for (const auto& display : *displays) {
-        if ((display.wayland ? probes.wayland : probes.x11)(display.name)) {
+        if (answersWithin(display.wayland ? probes.wayland : probes.x11, display.name,
+                          probes.timeLimit)) {
             return std::nullopt;
         }
     }

@@ -1,10 +1,15 @@
 #include "platform/QtMessages.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <QLoggingCategory>
 #include <QtGlobal>
+
+#include "platform/Log.h"
 
 namespace orvane::platform {
 
@@ -14,13 +19,57 @@ QtMessageHandler g_previous = nullptr;
 
 void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const bool fromPage = context.category != nullptr && std::strcmp(context.category, "js") == 0;
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg ||
-        (fromPage && type != QtFatalMsg)) {
+    if (type == QtFatalMsg) {
+        if (g_previous) {
+            g_previous(type, context, message);
+        }
         return;
     }
-    if (g_previous) {
-        g_previous(type, context, message);
+    if (type != QtCriticalMsg || fromPage) {
+        return;
     }
+    // Named by its category, as Qt's own handler would.
+    log(LogLevel::Error,
+        LogOrigin{"Qt", context.category != nullptr ? context.category : "default", context.line},
+        message.toStdString());
+}
+
+QtMessageHandler g_beforeStart = nullptr;
+std::string g_startingPlatform;
+
+void duringPlatformStart(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_beforeStart) {
+            g_beforeStart(type, context, message);
+        }
+        return;
+    }
+    const std::string reason = message.section('\n', 0, 0).trimmed().toStdString();
+    const std::string platform = g_startingPlatform.empty()
+                                     ? std::string("Qt's display platform")
+                                     : "the Qt display platform \"" + g_startingPlatform + "\"";
+    std::fprintf(stderr, "orvane: cannot start %s%s%s%s; see orvane --help\n", platform.c_str(),
+                 reason.empty() ? "" : " (", reason.c_str(), reason.empty() ? "" : ")");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Run by root with its sandbox on, the engine ends the process at its start, and its own line is
+// all that says why: it is left to say it.
+bool webEngineRefusesToStart(const QByteArray& flags) {
+    return ::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+           !flags.contains("--no-sandbox");
+}
+
+// Ahead of what the user gave, so that a --log-level of theirs wins.
+void quietWebEngine() {
+    const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (given.startsWith(kQuietWebEngineSwitch) || webEngineRefusesToStart(given)) {
+        return;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            QByteArray(kQuietWebEngineSwitch) + (given.isEmpty() ? "" : " " + given));
 }
 
 }  // namespace
@@ -36,6 +85,17 @@ void quietQtMessages(bool debug) {
     }
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     g_previous = qInstallMessageHandler(filter);
+    quietWebEngine();
+}
+
+DisplayPlatformStart::DisplayPlatformStart(std::string platform) {
+    g_startingPlatform = std::move(platform);
+    g_beforeStart = qInstallMessageHandler(duringPlatformStart);
+    m_previous = g_beforeStart;
+}
+
+DisplayPlatformStart::~DisplayPlatformStart() {
+    qInstallMessageHandler(m_previous);
 }
 
 }  // namespace orvane::platform

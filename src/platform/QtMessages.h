@@ -1,19 +1,47 @@
 #pragma once
 
-// Qt's own messages on the terminal. A normal run shows the application's own lines and nothing
-// of Qt's chatter: Qt's debug and info categories are switched off (the web engine's start-up dump
-// among them) and Qt's warnings, and the console messages of pages, are dropped. Qt's critical
-// and fatal messages still show. The environment variable ORVANE_DEBUG, set to anything but empty
-// or "0", leaves Qt's messages as Qt has them; QT_LOGGING_RULES still overrides the categories.
+#include <string>
+
+#include <QtGlobal>
+
+// Qt's and the web engine's own messages on the terminal. A normal run shows the application's own
+// lines and nothing else: Qt's debug and info categories are switched off (the web engine's
+// start-up dump among them), Qt's warnings and the console messages of pages are dropped, and
+// Qt's critical messages become lines of the application's log (file and terminal alike). The web
+// engine (Chromium, whose processes write to the terminal directly) is told to log nothing below a
+// fatal error (unless it is run by root with its sandbox on: it then ends the process at its start
+// with a line of its own, the only one to say why). The environment variable ORVANE_DEBUG, set to
+// anything but empty or "0", leaves all of it as Qt and the engine have it; QT_LOGGING_RULES still
+// overrides the categories, and a
+// --log-level in QTWEBENGINE_CHROMIUM_FLAGS the engine's level.
 namespace orvane::platform {
 
 inline constexpr const char* kDebugVariable = "ORVANE_DEBUG";
 
+// The web engine's switch that keeps its errors, warnings and notes off the terminal.
+inline constexpr const char* kQuietWebEngineSwitch = "--log-level=3";
+
 // Whether ORVANE_DEBUG asks for Qt's messages.
 bool qtDebugRequested();
 
-// Installs the filter in front of the message handler in place now (`debug` false), or leaves
-// everything as it is (`debug` true). Call first thing in main, before the Qt application is made.
+// Installs the filter in front of the message handler in place now and quiets the web engine
+// (`debug` false), or leaves everything as it is (`debug` true). Call first thing in main, before
+// the Qt application is made.
 void quietQtMessages(bool debug = qtDebugRequested());
+
+// While it lives, a fatal message of Qt ends the process with one line naming the display platform
+// and Qt's reason, and status 1, in place of Qt's abort: Qt ends the process so when a platform it
+// found cannot be started while the application is made. Other messages go where they went. The
+// platform is QT_QPA_PLATFORM's text (empty: Qt's own choice).
+class DisplayPlatformStart {
+public:
+    explicit DisplayPlatformStart(std::string platform);
+    ~DisplayPlatformStart();
+    DisplayPlatformStart(const DisplayPlatformStart&) = delete;
+    DisplayPlatformStart& operator=(const DisplayPlatformStart&) = delete;
+
+private:
+    QtMessageHandler m_previous;
+};
 
 }  // namespace orvane::platform

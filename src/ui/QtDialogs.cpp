@@ -71,6 +71,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        // The application's quit key works here too, though the alert blocks the windows that
+        // hold it: the alert is answered as closed, then the application quits.
+        if (QKeySequence(event->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Q)) {
+            close();
+            QCoreApplication::quit();
+            return;
+        }
         if (!escapeButton() && event->matches(QKeySequence::Cancel)) {
             reject();
             return;

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -20,6 +23,8 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         QStringList urls = {};
         std::optional<std::string> platform = std::nullopt;
         std::optional<std::string> display = std::nullopt;
+        // None: all of them.
+        std::optional<qsizetype> argumentsForQt = std::nullopt;
     };
     const QString message = "orvane://message/send?message=%7B%7D";
     const std::vector<Case> cases{
@@ -42,9 +47,22 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
          {message, "-x", "--help"},
          CommandLine::Exit{2, "", "orvane: unknown option \"-x\"" + unknown}},
         {"a lone dash", {"-"}, CommandLine::Exit{2, "", "orvane: unknown option \"-\"" + unknown}},
-        {"a lone double dash",
-         {"--"},
-         CommandLine::Exit{2, "", "orvane: unknown option \"--\"" + unknown}},
+        // The end of the options: what follows is URLs, whatever it looks like, and not Qt's.
+        {"a lone double dash", {"--"}, std::nullopt, {}, std::nullopt, std::nullopt, 0},
+        {"a double dash before things that look like options",
+         {"-reverse", message, "--", "-platform", "nosuchplugin", "--help", "--", "-x"},
+         std::nullopt,
+         {message, "-platform", "nosuchplugin", "--help", "--", "-x"},
+         std::nullopt,
+         std::nullopt,
+         2},
+        {"a double dash that is a Qt option's value",
+         {"-qwindowtitle", "--", "--version"},
+         CommandLine::Exit{0, version, ""}},
+        {"a double dash after the web engine's marker is the engine's",
+         {message, "--webEngineArgs", "--", "https://c.test"},
+         std::nullopt,
+         {message}},
         // Qt's own: left to Qt, their values are no URLs.
         {"Qt's platform",
          {"-platform", "offscreen", message},
@@ -92,7 +110,39 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         EXPECT_EQ(command.urls, c.urls);
         EXPECT_EQ(command.platform, c.platform);
         EXPECT_EQ(command.display, c.display);
+        if (!c.exit) {
+            EXPECT_EQ(command.argumentsForQt, c.argumentsForQt.value_or(c.arguments.size()));
+        }
     }
+}
+
+// What is printed goes where it was sent; when it cannot be written the status is 1 and one line
+// on the error stream says so.
+TEST(CommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
+    const CommandLine::Exit help{0, kUsage, ""};
+    const CommandLine::Exit unknown{2, "", "orvane: unknown option \"-x\"\n"};
+    const auto run = [](const CommandLine::Exit& exit, const char* outputPath) {
+        std::FILE* output = std::fopen(outputPath, "w");
+        std::FILE* error = std::tmpfile();
+        EXPECT_NE(output, nullptr);
+        EXPECT_NE(error, nullptr);
+        const int status = printEnding(exit, output, error);
+        std::fclose(output);
+        std::rewind(error);
+        std::string text;
+        for (int c = std::fgetc(error); c != EOF; c = std::fgetc(error)) {
+            text += static_cast<char>(c);
+        }
+        std::fclose(error);
+        return std::pair(status, text);
+    };
+    EXPECT_EQ(run(help, "/dev/null"), std::pair(0, std::string()));
+    EXPECT_EQ(run(unknown, "/dev/null"), std::pair(2, unknown.error));
+    EXPECT_EQ(run(help, "/dev/full"),
+              std::pair(1, std::string("orvane: cannot write to the standard output: ") +
+                               std::strerror(ENOSPC) + "\n"));
+    const CommandLine::Exit version{0, versionText(), ""};
+    EXPECT_EQ(run(version, "/dev/full").first, 1);
 }
 
 TEST(CommandLine, QtsPlatformAndDisplayOptionsComeBeforeTheEnvironment) {
@@ -108,6 +158,11 @@ TEST(CommandLine, QtsPlatformAndDisplayOptionsComeBeforeTheEnvironment) {
     EXPECT_EQ(given("DISPLAY"), ":7");
     EXPECT_EQ(given("WAYLAND_DISPLAY"), "wayland-1");
     EXPECT_EQ(given("HOME"), std::nullopt);
+
+    EXPECT_EQ(given("QT_QPA_PLATFORM_PLUGIN_PATH"), std::nullopt);
+    EXPECT_EQ(readCommandLine({"-platformpluginpath", "/p"})
+                  .environment(base)("QT_QPA_PLATFORM_PLUGIN_PATH"),
+              "/p");
 
     const auto none = readCommandLine({"https://a.test"}).environment(base);
     EXPECT_EQ(none("QT_QPA_PLATFORM"), "xcb");

@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -28,6 +30,7 @@
 #include "app/ToolRegistry.h"
 #include "platform/GraphicalSession.h"
 #include "platform/Localization.h"
+#include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
 
 namespace orvane::test {
@@ -86,15 +89,64 @@ TEST_F(Desktop, QuitShortcut_EndsTheApplicationFromEveryWindow) {
     for (const auto& [name, window] : openEveryKind()) {
         SCOPED_TRACE(name);
         window->show();
-        QTimer::singleShot(0, window, [window = window] {
-            press(*window, Qt::Key_Q, Qt::ControlModifier);
-        });
+        QTimer::singleShot(0, window,
+                           [window = window] { press(*window, Qt::Key_Q, Qt::ControlModifier); });
         // Bounds the wait should the application not end.
         QObject bound;
         QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(99); });
         EXPECT_EQ(QApplication::exec(), 0);
         // Quitting also closed the windows, and the last one asked to quit once more: that
         // request ends a loop here, not one of a later test.
+        QObject drain;
+        QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+}
+
+// An alert blocks the windows that hold the quit key; it still quits: the alert's caller gets the
+// answer of the alert closed (its cancel button, or none), then the application ends.
+TEST_F(Desktop, QuitShortcut_AnswersAnOpenAlertAsClosedAndEndsTheApplication) {
+    openEveryKind();
+    using Buttons = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        Buttons buttons;
+        std::optional<std::size_t> cancel;
+        std::optional<int> answer;
+    };
+    const std::vector<Case> cases{
+        {"a cancel button", Buttons{{"Open Settings", "Cancel"}}, 1, 2},
+        {"no cancel button", Buttons{{"Yes", "No"}}, std::nullopt, std::nullopt},
+        {"the OK button alone", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        platform::AlertRequest request;
+        request.title = "Title";
+        request.buttons = c.buttons;
+        request.cancelButton = c.cancel;
+        std::optional<platform::AlertAnswer> answer;
+        bool answeredWhileRunning = false;
+        dialogs.runAlert(request, [&](const platform::AlertAnswer& a) {
+            answer = a;
+            answeredWhileRunning = QThread::currentThread()->loopLevel() > 0;
+        });
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTimer::singleShot(0, box, [box] {
+            QApplication::setActiveWindow(box);
+            // Where the user's keys go: the alert's focused button.
+            QWidget* focused = box->focusWidget() != nullptr ? box->focusWidget() : box;
+            QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+        });
+        QObject bound;
+        QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(99); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, platform::Dialogs::cancelledAnswer(request));
+        EXPECT_EQ(answer->button, c.answer);
+        EXPECT_TRUE(answeredWhileRunning);
         QObject drain;
         QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
         QApplication::exec();
@@ -275,7 +327,7 @@ TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSessionAndExitsWithFailure) {
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
-// A DISPLAY that names no X server: one line naming it and the way to run headless, status 1,
+// A DISPLAY that names no X server: one line naming it and what the program can be told, status 1,
 // no abort. The number is the first one without a server's socket.
 TEST(StaleDisplay, TheProgramNamesTheDisplayAndExitsWithFailure) {
     int number = 93;
@@ -296,8 +348,9 @@ TEST(StaleDisplay, TheProgramNamesTheDisplayAndExitsWithFailure) {
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(program.readAllStandardError().toStdString(),
               "orvane: cannot open the X display \"" + display.toStdString() +
-                  "\" (no X server answers there, or it does not let this user in); to run "
-                  "without a desktop, start it under Xvfb: xvfb-run -a scripts/run\n");
+                  "\" (no X server answers there, or it does not let this user in); name a "
+                  "display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+                  "--help\n");
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 

@@ -1,6 +1,12 @@
 // How the real program starts: its command line, a Wayland session, and the line it ends with when
 // its windows have nowhere to go.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <map>
 #include <regex>
@@ -29,7 +35,98 @@ QString unusedXDisplay() {
     return QStringLiteral(":%1").arg(number);
 }
 
+// A TCP socket that listens where the X display "127.0.0.1:N" is served and never answers; the
+// caller closes it. -1 when no display number is free.
+std::pair<int, QString> listeningXDisplayOnTcp() {
+    for (int number = 60; number < 200; ++number) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(socket, 4) == 0) {
+            return {socket, QStringLiteral("127.0.0.1:%1").arg(number)};
+        }
+        ::close(socket);
+    }
+    return {-1, {}};
+}
+
 using ProgramCommandLine = ProgramFixture;
+
+// What --help and --version print cannot be written: status 1 and one line saying so, not a
+// silent success.
+TEST_F(ProgramCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
+    for (const char* option : {"--version", "--help"}) {
+        SCOPED_TRACE(option);
+        programs.push_back(std::make_unique<QProcess>());
+        QProcess& program = *programs.back();
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(ORVANE_EXECUTABLE), {option});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().toStdString(),
+                  std::string("orvane: cannot write to the standard output: ") +
+                      std::strerror(ENOSPC) + "\n");
+    }
+}
+
+// A display platform that is not there, or cannot start: one line naming it and status 1, not
+// Qt's abort; named by the option or by the environment.
+TEST_F(ProgramCommandLine, APlatformThatCannotBeLoadedIsNamedInOneLine) {
+    const std::regex line(
+        R"(orvane: cannot load the Qt display platform "nosuchplugin" \(those here: [a-z0-9, -]*offscreen[a-z0-9, -]*\); see orvane --help\n)");
+    for (const bool byOption : {true, false}) {
+        SCOPED_TRACE(byOption ? "-platform" : "QT_QPA_PLATFORM");
+        environment.insert("QT_QPA_PLATFORM", byOption ? "offscreen" : "nosuchplugin");
+        QProcess& program =
+            launch(byOption ? QStringList{"-platform", "nosuchplugin"} : QStringList{});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const std::string error = program.readAllStandardError().toStdString();
+        EXPECT_TRUE(std::regex_match(error, line)) << error;
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
+
+    // A platform that is there and cannot start: the frame buffer platform on a graphics device
+    // that does not exist (on any machine).
+    const QString configuration = home.filePath("kms.json");
+    QFile file(configuration);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"device": "/nonexistent/dri/card9"})");
+    file.close();
+    environment.insert("QT_QPA_PLATFORM", "eglfs");
+    environment.insert("QT_QPA_EGLFS_INTEGRATION", "eglfs_kms");
+    environment.insert("QT_QPA_EGLFS_KMS_CONFIG", configuration);
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "orvane: cannot start the Qt display platform \"eglfs\" (Could not open DRM "
+              "device); see orvane --help\n");
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// "--" ends the options, as on every Linux command line: what follows is URLs, also what Qt would
+// otherwise take for its own options. Beside the running instance the launch hands them over.
+TEST_F(ProgramCommandLine, ADoubleDashEndsTheOptions) {
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket()); }, 60000));
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+    QProcess& second = launch({"-reverse", "--", "-platform", "nosuchplugin", "--help", signedOut});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/v7/user/logout").empty(); }, 60000));
+    EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
+}
 
 // No display of any kind: what is printed must not need one.
 TEST_F(ProgramCommandLine, HelpAndVersionPrintWithoutADisplay_AnUnknownOptionEndsWithStatusTwo) {
@@ -87,6 +184,116 @@ TEST_F(ProgramCommandLine, OnlyALaunchThatRunsHandsItsUrlsToTheRunningInstance) 
     EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
 }
 
+using ProgramTerminal = ProgramFixture;
+
+// A TCP port on the loopback that something already listens on; the caller closes the socket.
+std::pair<int, int> busyLoopbackPort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(socket, 1) != 0 ||
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no loopback port";
+    }
+    return {socket, ntohs(address.sin_port)};
+}
+
+// Only the program's own lines reach the terminal: the web engine, which writes to it from its
+// own processes, is kept quiet unless ORVANE_DEBUG is set. The engine is given something to
+// complain about: its developer tools' port is taken.
+TEST_F(ProgramTerminal, OnlyTheProgramsOwnLinesReachItUnlessDebugIsAsked) {
+    const auto [busy, port] = busyLoopbackPort();
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+                       QStringLiteral("--disable-gpu --remote-debugging-port=%1").arg(port));
+    const QString complaint = "Cannot start http server for devtools";
+    const std::regex ownLine(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
+
+    // With the switch the engine's complaint shows: it is there to be kept off.
+    environment.insert("ORVANE_DEBUG", "1");
+    QProcess& debug = launch();
+    QByteArray debugError;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            debugError += debug.readAllStandardError();
+            return debugError.contains(complaint.toUtf8()) || debug.state() == QProcess::NotRunning;
+        },
+        120000));
+    EXPECT_TRUE(debugError.contains(complaint.toUtf8())) << debugError.toStdString();
+    debug.kill();
+    debug.waitForFinished(30000);
+
+    // Without it: the engine has started and loaded the library page, and the terminal holds
+    // nothing but the program's log lines.
+    environment.remove("ORVANE_DEBUG");
+    const auto pagesBefore = service.requestsTo("/library").size();
+    QProcess& quiet = launch();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return service.requestsTo("/library").size() > pagesBefore ||
+                   quiet.state() == QProcess::NotRunning;
+        },
+        120000));
+    EXPECT_EQ(quiet.state(), QProcess::Running);
+    quiet.terminate();
+    if (!quiet.waitForFinished(30000)) {
+        quiet.kill();
+        quiet.waitForFinished(30000);
+    }
+    EXPECT_EQ(quiet.readAllStandardError().toStdString(), "");
+    const QList<QByteArray> lines = quiet.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
+        }
+    }
+    ::close(busy);
+}
+
+// An address the program will not use is not passed over in silence: the program says once, in
+// its log and on the terminal, that it is refused and why.
+TEST_F(ProgramTerminal, ARefusedServiceAddressIsToldOnce) {
+    const std::string refused = "http://service.example:8080/";
+    environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(refused));
+    const std::string line = "ORVANE_SERVICE_URL \"" + refused +
+                             "\" is refused: plain http is taken only to this machine "
+                             "(127.0.0.0/8, ::1, localhost); use https for any other host; the "
+                             "built-in address https://api.orvane.app is used";
+    const QString logFile = home.filePath("cache/orvane/orvane.log");
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    const auto logText = [&] {
+        QFile file(logFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    QProcess& program = launch();
+    // Start-up goes on to the built-in service, which cannot be reached from here; the line is
+    // written before that.
+    std::string output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardOutput().toStdString();
+            return output.find("start-up failed") != std::string::npos ||
+                   program.state() == QProcess::NotRunning;
+        },
+        120000))
+        << output;
+    program.kill();
+    program.waitForFinished(30000);
+    output += program.readAllStandardOutput().toStdString();
+    EXPECT_EQ(count(output, line), 1u) << output;
+    EXPECT_EQ(count(logText(), line), 1u) << logText();
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+}
+
 using ProgramWithoutAWorkingDisplay = ProgramFixture;
 
 // Displays that cannot be opened, Wayland's among them: one line naming what was tried, status 1,
@@ -96,8 +303,14 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
     // What a killed compositor leaves.
     ::close(bindUnixSocket(home.filePath("run/wayland-dead").toStdString(), false));
     const std::string howToRun =
-        ", or it does not let this user in); to run without a desktop, start it under Xvfb: "
-        "xvfb-run -a scripts/run\n";
+        ", or it does not let this user in); name a display that answers (DISPLAY, "
+        "WAYLAND_DISPLAY or -display), or see orvane --help\n";
+    // Servers that take the connection and never answer: a hung compositor, a hung X server (an X
+    // display on TCP, port 6000 + its number).
+    const int hungCompositor =
+        bindUnixSocket(home.filePath("run/wayland-hung").toStdString(), true);
+    const auto [hungXServer, hungDisplay] = listeningXDisplayOnTcp();
+    ASSERT_GE(hungXServer, 0);
     struct Case {
         const char* name;
         std::map<QString, QString> variables;
@@ -117,6 +330,16 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
          {{"WAYLAND_DISPLAY", "wayland-none"}, {"DISPLAY", display}},
          "orvane: cannot open the Wayland display \"wayland-none\" or the X display \"" +
              display.toStdString() + "\" (no display server answers at either" + howToRun},
+        {"a compositor that never answers",
+         {{"WAYLAND_DISPLAY", "wayland-hung"}},
+         "orvane: cannot open the Wayland display \"wayland-hung\" (no Wayland compositor "
+         "answers there" +
+             howToRun},
+        {"an X server that never answers",
+         {{"DISPLAY", hungDisplay}},
+         "orvane: cannot open the X display \"" + hungDisplay.toStdString() +
+             "\" (no X server answers there" + howToRun},
+        {"no display at all", {}, std::string(platform::kNoGraphicalSessionMessage) + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,12 +351,18 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
             environment.insert(name, value);
         }
         QProcess& program = launch();
-        ASSERT_TRUE(program.waitForFinished(60000));
+        // A launch that does not end is told, and the next case is still tried.
+        if (!program.waitForFinished(60000)) {
+            ADD_FAILURE() << "the launch did not end";
+            continue;
+        }
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(program.readAllStandardError().toStdString(), c.error);
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
+    ::close(hungCompositor);
+    ::close(hungXServer);
 }
 
 // The toplevel windows of one Wayland client that were shown (a buffer attached and committed),

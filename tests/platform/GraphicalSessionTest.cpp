@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,8 +53,8 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
     using Environment = std::map<std::string, std::string>;
     const std::string noSession = kNoGraphicalSessionMessage;
     const std::string howToRun =
-        ", or it does not let this user in); to run without a desktop, start it under Xvfb: "
-        "xvfb-run -a scripts/run";
+        ", or it does not let this user in); name a display that answers (DISPLAY, "
+        "WAYLAND_DISPLAY or -display), or see orvane --help";
     const std::string closedX =
         "orvane: cannot open the X display \":93\" (no X server answers there" + howToRun;
     const std::string closedWayland =
@@ -148,6 +150,122 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
         EXPECT_EQ(graphicalSessionProblem(read, probes), c.problem);
         EXPECT_EQ(tried, c.tried);
     }
+}
+
+// An installed program is not run from a source tree: its lines name what it can be told.
+TEST(GraphicalSession, TheLinesNameADisplayAndTheHelpNotTheSourceTree) {
+    const DisplayProbes closed{[](const std::string&) { return false; },
+                               [](const std::string&) { return false; }};
+    const auto noSession = graphicalSessionProblem([](const char*) { return std::nullopt; });
+    const auto cannotOpen = graphicalSessionProblem(
+        [](const char* name) -> std::optional<std::string> {
+            return std::string_view(name) == "DISPLAY" ? std::optional<std::string>(":93")
+                                                       : std::nullopt;
+        },
+        closed);
+    for (const auto& line : {noSession, cannotOpen}) {
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->find("scripts/"), std::string::npos) << *line;
+        EXPECT_NE(line->find("-display"), std::string::npos) << *line;
+        EXPECT_NE(line->find("orvane --help"), std::string::npos) << *line;
+    }
+}
+
+// A display server that takes the connection and never answers counts as one that cannot be
+// opened once the time limit has passed; one that answers in time is used, and the next display
+// is not tried.
+TEST(GraphicalSession, ADisplayThatNeverAnswersIsGivenUpAfterTheTimeLimit) {
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+        const std::string_view variable = name;
+        if (variable == "DISPLAY") {
+            return ":93";
+        }
+        if (variable == "WAYLAND_DISPLAY") {
+            return "wayland-9";
+        }
+        return std::nullopt;
+    };
+    // Released at the end, so that the hung probe's thread ends too.
+    auto release = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> released = release->get_future().share();
+    const auto hangs = [released](const std::string&) {
+        released.wait();
+        return true;
+    };
+    const auto answers = [](const std::string&) { return true; };
+    const auto refuses = [](const std::string&) { return false; };
+
+    const auto bothHang = graphicalSessionProblem(
+        environment, DisplayProbes{hangs, hangs, std::chrono::milliseconds(100)});
+    ASSERT_TRUE(bothHang.has_value());
+    EXPECT_TRUE(
+        bothHang->starts_with("orvane: cannot open the Wayland display \"wayland-9\" or "
+                              "the X display \":93\" ("))
+        << *bothHang;
+
+    // The compositor hangs, the X server answers: X11 is used, as Qt would use it.
+    EXPECT_EQ(graphicalSessionProblem(
+                  environment, DisplayProbes{answers, hangs, std::chrono::milliseconds(100)}),
+              std::nullopt);
+    // Answers within the default limit, opened and refused alike.
+    EXPECT_EQ(graphicalSessionProblem(environment, DisplayProbes{refuses, answers}), std::nullopt);
+    EXPECT_TRUE(graphicalSessionProblem(environment, DisplayProbes{refuses, refuses}).has_value());
+    release->set_value();
+}
+
+// A platform named that has no plugin here is told in one line naming it, before Qt would abort
+// on it; one of several that has is left to Qt.
+TEST(GraphicalSession, ANamedPlatformWithoutAPluginIsToldInOneLine) {
+    const PlatformList here = [](const EnvironmentReader&) {
+        return std::vector<std::string>{"offscreen", "xcb"};
+    };
+    const PlatformList none = [](const EnvironmentReader&) { return std::vector<std::string>{}; };
+    struct Case {
+        const char* name;
+        std::string platform;
+        PlatformList platforms;
+        std::optional<std::string> problem;
+    };
+    const std::vector<Case> cases{
+        {"unknown", "nosuchplugin", here,
+         "orvane: cannot load the Qt display platform \"nosuchplugin\" (those here: offscreen, "
+         "xcb); see orvane --help"},
+        {"unknown, with options", "nosuchplugin:size=1x1;other", here,
+         "orvane: cannot load the Qt display platform \"nosuchplugin\", \"other\" (those here: "
+         "offscreen, xcb); see orvane --help"},
+        {"no plugins at all", "offscreen", none,
+         "orvane: cannot load the Qt display platform \"offscreen\" (none is installed here); see "
+         "orvane --help"},
+        {"one of several is here", "nosuchplugin;offscreen", here, std::nullopt},
+        {"in another case", "OffScreen", here, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto environment = [&](const char* name) -> std::optional<std::string> {
+            return std::string_view(name) == "QT_QPA_PLATFORM" ? std::optional(c.platform)
+                                                               : std::nullopt;
+        };
+        DisplayProbes probes;
+        probes.platforms = c.platforms;
+        EXPECT_EQ(graphicalSessionProblem(environment, probes), c.problem);
+    }
+}
+
+// The plugins this Qt installation has, read where Qt reads them.
+TEST(GraphicalSession, TheAvailablePlatformsAreThoseQtCanLoad) {
+    const auto platforms = availablePlatforms(processEnvironment);
+    for (const char* name : {"offscreen", "minimal", "xcb", "wayland"}) {
+        EXPECT_NE(std::find(platforms.begin(), platforms.end(), name), platforms.end()) << name;
+    }
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    // A plugin folder named explicitly is read beside Qt's own.
+    const auto withEmpty = availablePlatforms([&](const char* name) -> std::optional<std::string> {
+        return std::string_view(name) == "QT_QPA_PLATFORM_PLUGIN_PATH"
+                   ? std::optional(empty.path().toStdString())
+                   : std::nullopt;
+    });
+    EXPECT_EQ(withEmpty, platforms);
 }
 
 // The probe itself, on what a session can leave where its compositor was.

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -5,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include "platform/QtMessages.h"
+#include "support/LogCapture.h"
 
 namespace orvane::platform {
 namespace {
@@ -22,7 +27,10 @@ void record(QtMsgType, const QMessageLogContext&, const QString& message) {
 class QtMessages : public ::testing::Test {
 protected:
     void install(bool debug) {
-        m_before = qInstallMessageHandler(record);
+        const QtMessageHandler replaced = qInstallMessageHandler(record);
+        if (m_before == nullptr) {
+            m_before = replaced;
+        }
         quietQtMessages(debug);
     }
     ~QtMessages() override {
@@ -44,19 +52,74 @@ private:
     QtMessageHandler m_before = nullptr;
 };
 
-TEST_F(QtMessages, ANormalRunShowsOnlyQtsCriticalMessages) {
+// Nothing of Qt's reaches the terminal as Qt writes it: its critical messages become lines of the
+// application's log, named by their category; the rest is dropped.
+TEST_F(QtMessages, ANormalRunShowsNoneOfQtsMessages_CriticalOnesBecomeLogLines) {
+    test::LogCapture log;
     install(false);
     sayEverything();
-    EXPECT_EQ(g_shown, std::vector<std::string>{"a critical failure"});
+    EXPECT_EQ(g_shown, std::vector<std::string>{});
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(ERROR Qt\.default:\d+ - a critical failure)")))
+        << lines[0];
+}
+
+// The web engine writes to the terminal itself: it is told to keep all but its fatal errors off,
+// ahead of what the user gave it (a level of their own still wins), and only once.
+TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
+    const QByteArray before = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    struct Case {
+        const char* name;
+        bool debug;
+        std::optional<QByteArray> given;
+        QByteArray flags;
+    };
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const std::vector<Case> cases{
+        {"none given", false, std::nullopt, "--log-level=3"},
+        {"the user's own", false, "--disable-gpu --log-level=0",
+         "--log-level=3 --disable-gpu --log-level=0"},
+        {"the debug switch", true, "--disable-gpu", "--disable-gpu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.given) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *c.given);
+        } else {
+            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        }
+        install(c.debug);
+        install(c.debug);
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags);
+    }
+
+    // Root with the engine's sandbox on: the engine refuses to start, and its own line says why.
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    for (const QByteArray& given : {QByteArray("--disable-gpu"), QByteArray("--no-sandbox")}) {
+        SCOPED_TRACE(given.toStdString());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", given);
+        install(false);
+        const bool refuses = ::geteuid() == 0 && given != "--no-sandbox";
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+                  refuses ? given : QByteArray("--log-level=3 ") + given);
+    }
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (sandbox.isNull()) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
 
 TEST_F(QtMessages, TheDebugSwitchLeavesQtsMessagesAlone) {
     install(true);
     sayEverything();
-    EXPECT_EQ(g_shown, (std::vector<std::string>{
-                           "context dump", "Sandboxing disabled by user.",
-                           "QStandardPaths: XDG_RUNTIME_DIR not set", "page warning", "page error",
-                           "a critical failure"}));
+    EXPECT_EQ(g_shown,
+              (std::vector<std::string>{"context dump", "Sandboxing disabled by user.",
+                                        "QStandardPaths: XDG_RUNTIME_DIR not set", "page warning",
+                                        "page error", "a critical failure"}));
 }
 
 TEST(QtDebugSwitch, ReadsTheEnvironment) {
@@ -64,8 +127,8 @@ TEST(QtDebugSwitch, ReadsTheEnvironment) {
         const char* value;
         bool debug;
     };
-    for (const auto& c : std::vector<Case>{{nullptr, false}, {"", false}, {"0", false},
-                                           {"1", true}, {"yes", true}}) {
+    for (const auto& c : std::vector<Case>{
+             {nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}}) {
         if (c.value) {
             ::setenv(kDebugVariable, c.value, 1);
         } else {
