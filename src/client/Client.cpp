@@ -3,6 +3,7 @@
 #include "client/ClientShell.h"
 #include "client/DeviceInfo.h"
 #include "client/ScreenWatch.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 
 namespace orvane {
@@ -56,7 +57,8 @@ void Client::ensureAppKey() {
     const auto stored = platform::settings().string("appKey").value_or(std::string());
     std::optional<std::string> key;
     if (stored.empty()) {
-        if (const auto device = registerDevice()) {
+        if (const auto device = registerDevice();
+            device && device->appKey && acceptsServiceId("installation key", *device->appKey)) {
             key = device->appKey;
         }
     } else {
@@ -72,6 +74,15 @@ std::optional<Client::DeviceModel> Client::registerDevice() {
         return std::nullopt;
     }
     return answer->body;
+}
+
+bool Client::acceptsServiceId(std::string_view what, const std::string& id) {
+    if (id.size() <= kMaxServiceIdBytes) {
+        return true;
+    }
+    ORVANE_LOG_ERROR("the service's " + std::string(what) + " of " + std::to_string(id.size()) +
+                     " bytes is refused: more than " + std::to_string(kMaxServiceIdBytes));
+    return false;
 }
 
 void Client::setAppKey(const std::optional<std::string>& key) {

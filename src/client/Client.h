@@ -116,6 +116,13 @@ public:
     std::optional<JsResponse<Body>> requestWithRetry(HttpMethod method, std::string_view uri,
                                                      double expiry);
 
+    // The longest installation key or session id taken from the service. Its ids are short (a
+    // UUID's 36 characters); a longer one is no id, and stored it would make the settings file
+    // as large as it is.
+    static constexpr std::size_t kMaxServiceIdBytes = 256;
+    // Whether an id from the service is short enough to keep; logs the refusal of one that is not.
+    static bool acceptsServiceId(std::string_view what, const std::string& id);
+
     // Makes sure an installation key is stored: with the user default "appKey" empty, registers
     // the device and keeps the key it gets (or the empty text); otherwise keeps the stored one.
     void ensureAppKey();

@@ -22,10 +22,6 @@ public:
 
 namespace {
 
-// The longest session id taken from the service. Its ids are short (a UUID's 36 characters); a
-// longer one is no id, and stored it would make the settings file as large as it is.
-constexpr std::size_t kMaxSessionIdBytes = 256;
-
 platform::AlertRequest networkErrorAlert() {
     platform::AlertRequest request;
     request.title = platform::localized("Global.Error.Title");
@@ -105,10 +101,7 @@ std::optional<std::string> Client::createSession() {
         auto answer = requestWithRetry<SessionModel>(HttpMethod::post, "/session",
                                                      std::optional(deviceInfo()), 0);
         if (answer && answer->body && answer->body->sessionId &&
-            answer->body->sessionId->size() > kMaxSessionIdBytes) {
-            ORVANE_LOG_ERROR("session refused: the service's session id has " +
-                             std::to_string(answer->body->sessionId->size()) +
-                             " bytes, more than " + std::to_string(kMaxSessionIdBytes));
+            !acceptsServiceId("session id", *answer->body->sessionId)) {
             answer->body->sessionId.reset();
         }
         if (answer && answer->body && answer->body->sessionId) {

@@ -260,8 +260,7 @@ TEST_F(ClientStart, CreateSession_AnswersOfTheService) {
         EXPECT_FALSE(platform.settings.value("sessionId"));
         const auto messages = log.messages();
         EXPECT_NE(std::find(messages.begin(), messages.end(),
-                            "session refused: the service's session id has 5242880 bytes, more "
-                            "than 256"),
+                            "the service's session id of 5242880 bytes is refused: more than 256"),
                   messages.end());
     }
     // After an empty id the next call asks again.

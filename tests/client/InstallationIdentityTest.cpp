@@ -227,6 +227,14 @@ TEST_F(Registration, AnEmptyStoredKeyRegistersTheDeviceAndKeepsItsKey) {
         {"a body without a key", Reply::envelope(json::Json::object()), true, ""},
         {"an answer that does not decode", Reply::html("<html></html>", 500), true, ""},
         {"no answer at all", std::nullopt, false, ""},
+        // An installation key is short; a longer one is no key and is not kept.
+        {"a key of the longest length",
+         Reply::envelope({{"appKey", std::string(Client::kMaxServiceIdBytes, 'k')}}), true,
+         std::string(Client::kMaxServiceIdBytes, 'k')},
+        {"a key one byte longer",
+         Reply::envelope({{"appKey", std::string(Client::kMaxServiceIdBytes + 1, 'k')}}), true,
+         ""},
+        {"a key of 5 MiB", Reply::envelope({{"appKey", std::string(5 << 20, 'k')}}), true, ""},
     };
     for (const auto& c : cases) {
         standIn.clearRequests();
