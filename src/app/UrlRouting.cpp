@@ -104,7 +104,7 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
     }
     delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
     // The page hears once the refresh is over: a tool's readiness alert has been answered.
-    refreshRegistered(key, [call] { answerDone(call); });
+    refreshRegistered(key, [reply = call.reply()] { answerDone(reply); });
 }
 
 }  // namespace orvane

@@ -275,9 +275,21 @@ JoinImagesViewModel::JoinImagesViewModel(Options options, QObject* parent)
     loadSettings();
     m_currentSettings->chooseWatermarkSetting(m_currentSettings->watermarkSettingOfStoredKind());
     m_currentSettings->readSlideAspect(host()());
-    if (hostReady()) {
-        startReload();
-    }
+    // The first refresh waits for this check: whoever opened the window hears once the user has
+    // answered its alert.
+    m_firstCheckPending = true;
+    HostReadiness::ensureHostReady(currentApplicationKind(), [model = QPointer(this)](bool ready) {
+        if (!model) {
+            return;
+        }
+        model->m_firstCheckPending = false;
+        if (ready) {
+            model->startReload();
+        }
+        if (const auto done = std::exchange(model->m_afterFirstCheck, {})) {
+            done();
+        }
+    });
     toolRegistry().enter(*this);
 }
 
@@ -294,7 +306,9 @@ void JoinImagesViewModel::refresh() {
 void JoinImagesViewModel::refreshThen(std::function<void()> done) {
     if (m_isFirstLoad) {
         m_isFirstLoad = false;
-        if (done) {
+        if (m_firstCheckPending) {
+            m_afterFirstCheck = std::move(done);
+        } else if (done) {
             done();
         }
         return;

@@ -73,6 +73,8 @@ public:
 
     // The shell's hook after the window was opened or shown again: the first call only marks the
     // first load as done (construction started it); later calls reload when the host is ready.
+    // refreshThen's `done` runs once the readiness check is over: for the first call, the one
+    // construction made, once the user has answered its alert.
     void refresh() override;
     void refreshThen(std::function<void()> done) override;
     // The frame's check button: reload.
@@ -129,6 +131,10 @@ private:
     // As given; empty: the private temporary folder.
     std::string m_previewImagesFolderPath;
     bool m_isFirstLoad = true;
+    // While the readiness check made at construction waits for the user, the first refresh's
+    // completion waits with it.
+    bool m_firstCheckPending = false;
+    std::function<void()> m_afterFirstCheck;
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -33,15 +34,18 @@ void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
 }
 
 void Dialogs::runAlert(AlertRequest request, AlertAnswered acted, AlertAnswered answered) {
-    WaitingAlert waiting{std::move(request), {}, {}, std::move(acted)};
+    // The asking window is known on the GUI thread only; other threads ask for no page.
+    const DialogOwner owner = onGuiThread() ? m_asking : DialogOwner();
+    WaitingAlert waiting{std::move(request), {}, {}, std::move(acted), owner};
     if (answered) {
-        waiting.answered.push_back(std::move(answered));
+        waiting.callers.push_back({std::move(answered), owner});
     }
     enqueueFromAnyThread(std::move(waiting));
 }
 
 void Dialogs::runInTurn(std::function<void()> work) {
-    enqueueFromAnyThread({std::nullopt, {}, std::move(work), {}});
+    const DialogOwner owner = onGuiThread() ? m_asking : DialogOwner();
+    enqueueFromAnyThread({std::nullopt, {}, std::move(work), {}, owner});
 }
 
 AlertAnswer Dialogs::cancelledAnswer(const AlertRequest& request) {
@@ -80,25 +84,41 @@ void Dialogs::enqueue(WaitingAlert waiting) {
             if (!same->acted) {
                 same->acted = std::move(waiting.acted);
             }
-            for (auto& answered : waiting.answered) {
-                same->answered.push_back(std::move(answered));
+            for (auto& caller : waiting.callers) {
+                if (same->callers.size() < kMaxCallersPerAlert) {
+                    same->callers.push_back(std::move(caller));
+                    continue;
+                }
+                if (!same->turnedAway) {
+                    ORVANE_LOG_ERROR("alert answered as cancelled, " +
+                                     std::to_string(kMaxCallersPerAlert) +
+                                     " callers are already waiting for it: " +
+                                     waiting.request->title.substr(0, 80));
+                }
+                same->turnedAway = true;
+                owe(*waiting.request, {std::move(caller)});
             }
+            showNext();
             return;
         }
         if (waitingAlerts() >= kMaxWaitingAlerts) {
             ORVANE_LOG_ERROR("alert not shown, " + std::to_string(kMaxWaitingAlerts) +
                              " are already waiting: " + waiting.request->title.substr(0, 80));
-            // Paid from the loop below, never from inside a callback further up the stack.
-            const AlertAnswer cancelled = cancelledAnswer(*waiting.request);
-            for (auto& answered : waiting.answered) {
-                m_owed.push_back({cancelled, std::move(answered)});
-            }
+            owe(*waiting.request, std::move(waiting.callers));
             showNext();
             return;
         }
     }
     m_waiting.push_back(std::move(waiting));
     showNext();
+}
+
+void Dialogs::owe(const AlertRequest& request, std::vector<Caller> callers) {
+    // Paid from the loop of showNext, never from inside a callback further up the stack.
+    const AlertAnswer cancelled = cancelledAnswer(request);
+    for (auto& caller : callers) {
+        m_owed.push_back({cancelled, std::move(caller)});
+    }
 }
 
 void Dialogs::showNext() {
@@ -110,7 +130,8 @@ void Dialogs::showNext() {
         if (!m_owed.empty()) {
             OwedAnswer owed = std::move(m_owed.front());
             m_owed.pop_front();
-            owed.answered(owed.answer);
+            const AskedFrom asking(*this, owed.caller.owner);
+            owed.caller.answered(owed.answer);
             continue;
         }
         if (m_showing || m_openPanels != 0 || m_waiting.empty()) {
@@ -119,6 +140,7 @@ void Dialogs::showNext() {
         WaitingAlert next = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_showing = true;
+        const AskedFrom asking(*this, next.owner);
         if (!next.request) {
             if (next.work) {
                 next.work();  // its panel's loop runs here; alerts that come meanwhile wait
@@ -126,25 +148,33 @@ void Dialogs::showNext() {
             m_showing = false;
             continue;
         }
-        presentAlert(
-            *next.request,
-            [this, acted = std::move(next.acted), answered = std::move(next.answered)](
-                const AlertAnswer& answer) mutable { finish(answer, acted, std::move(answered)); });
+        const AlertRequest request = *next.request;
+        presentAlert(request, [this, shown = std::move(next)](const AlertAnswer& answer) mutable {
+            finish(answer, std::move(shown));
+        });
     }
     m_advancing = false;
 }
 
-void Dialogs::finish(const AlertAnswer& answer, const AlertAnswered& acted,
-                     std::vector<AlertAnswered> answered) {
+void Dialogs::finish(const AlertAnswer& answer, WaitingAlert shown) {
     // Still "shown" while the answer is acted on: a follow-up panel or alert waits its turn.
-    if (acted) {
-        acted(answer);
+    if (shown.acted) {
+        const AskedFrom asking(*this, shown.owner);
+        shown.acted(answer);
     }
-    for (const auto& callback : answered) {
-        callback(answer);
+    for (const auto& caller : shown.callers) {
+        const AskedFrom asking(*this, caller.owner);
+        caller.answered(answer);
     }
     m_showing = false;
     showNext();
+}
+
+Dialogs::AskedFrom::AskedFrom(Dialogs& dialogs, DialogOwner owner)
+    : m_dialogs(dialogs), m_previous(std::exchange(dialogs.m_asking, std::move(owner))) {}
+
+Dialogs::AskedFrom::~AskedFrom() {
+    m_dialogs.m_asking = m_previous;
 }
 
 Dialogs::PanelScope::PanelScope(Dialogs& dialogs) : m_dialogs(dialogs) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+#include <QPointer>
+
 class QRect;
 class QWindow;
 
@@ -21,7 +24,16 @@ class QWindow;
 // answer them, so the queue stays short: an alert identical to one already waiting is not queued
 // again but shown once for all who asked, and an alert past `kMaxWaitingAlerts` is not shown at
 // all. Every caller still gets exactly one answer: the shown alert's answer goes to each caller of
-// an identical one, in the order they asked, and an alert not shown answers as if cancelled.
+// an identical one, in the order they asked, and an alert not shown answers as if cancelled. One
+// waiting alert takes at most `kMaxCallersPerAlert` callers; a caller past them is answered at
+// once as if the alert had been cancelled.
+//
+// An alert or panel that a page's request raised belongs to that page's window: the page's
+// request names it (AskedFrom, around the request's work), every alert and panel work queued
+// meanwhile keeps it, and it is named again while their answers are handled, so that what an
+// answer opens next belongs to the same window. Identical alerts of different windows are shown
+// once, for the window of the first that asked. Dialogs no page asked for have no such window and
+// the implementation picks one.
 //
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
@@ -107,6 +119,10 @@ struct WindowPlacement {
 
 enum class WindowLevel { normal, floating };
 
+// The window a dialog belongs to, held weakly: gone, the implementation picks one as for a dialog
+// no page asked for. Any object inside the window names it.
+using DialogOwner = QPointer<QObject>;
+
 // Called once with the answer of an alert, on the GUI thread.
 using AlertAnswered = std::function<void(const AlertAnswer&)>;
 
@@ -115,6 +131,9 @@ public:
     // Distinct alerts waiting behind the one shown; one more is not shown, logged, and answered
     // as cancelled.
     static constexpr std::size_t kMaxWaitingAlerts = 32;
+    // Callers of one waiting alert; one more is answered at once as cancelled. Enough for every
+    // check a page or the user could raise in earnest while one alert is up.
+    static constexpr std::size_t kMaxCallersPerAlert = 4096;
 
     virtual ~Dialogs() = default;
 
@@ -124,9 +143,9 @@ public:
     // Queues the alert and returns at once; any thread (the queue itself lives on the GUI thread).
     // `answered` runs exactly once, on the GUI thread: once the alert (or the identical one shown
     // for it) is answered, before the next alert comes up; or, for an alert the full queue does
-    // not take, at once with the cancelled answer (see cancelledAnswer) while other alerts may be
-    // up. It may run before runAlert returns. Only dialogs destroyed first (tests make short-lived
-    // ones) leave it unanswered.
+    // not take and for a caller past kMaxCallersPerAlert, at once with the cancelled answer (see
+    // cancelledAnswer) while other alerts may be up. It may run before runAlert returns. Only
+    // dialogs destroyed first (tests make short-lived ones) leave it unanswered.
     void runAlert(AlertRequest request, AlertAnswered answered = {});
     // As above, and `acted` runs once for the alert shown, before the answers of all who asked for
     // it: what a choice does beyond answering (opening a page, the settings) happens once however
@@ -142,6 +161,23 @@ public:
     // never turned away: it is what a user asked for by answering an alert, and each caller has
     // at most a few pieces waiting.
     void runInTurn(std::function<void()> work);
+
+    // Names the window of the page whose request is being handled for the dialogs asked for in
+    // its extent (GUI thread; scopes nest, the innermost names the window).
+    class AskedFrom {
+    public:
+        AskedFrom(Dialogs& dialogs, DialogOwner owner);
+        ~AskedFrom();
+        AskedFrom(const AskedFrom&) = delete;
+        AskedFrom& operator=(const AskedFrom&) = delete;
+
+    private:
+        Dialogs& m_dialogs;
+        DialogOwner m_previous;
+    };
+    // The window the dialog being asked for, shown or answered belongs to; null when no page
+    // asked for it (GUI thread). Implementations read it in presentAlert and the panels.
+    QObject* askingWindow() const { return m_asking.data(); }
 
     // Whether an alert is shown or its answer is being acted on (GUI thread).
     bool alertShown() const { return m_showing; }
@@ -184,18 +220,26 @@ protected:
     };
 
 private:
+    // One who asked for an alert, with the window of the page that asked.
+    struct Caller {
+        AlertAnswered answered;
+        DialogOwner owner;
+    };
     // An alert with the callbacks of everyone who asked for it, in the order they asked, or work
-    // queued with runInTurn (no request).
+    // queued with runInTurn (no request). `owner`: the first asker's window.
     struct WaitingAlert {
         std::optional<AlertRequest> request;
-        std::vector<AlertAnswered> answered;
+        std::vector<Caller> callers;
         std::function<void()> work;
         AlertAnswered acted;
+        DialogOwner owner;
+        // Whether a caller past kMaxCallersPerAlert was turned away (logged once).
+        bool turnedAway = false;
     };
     // An answer owed to a caller whose alert is not shown.
     struct OwedAnswer {
         AlertAnswer answer;
-        AlertAnswered answered;
+        Caller caller;
     };
 
     // Queues on the GUI thread: at once there, else through it (dropped when the dialogs are gone).
@@ -205,14 +249,16 @@ private:
     // implementation that answers at once, or callbacks that ask again, must not deepen the stack
     // with every alert.
     void showNext();
-    void finish(const AlertAnswer& answer, const AlertAnswered& acted,
-                std::vector<AlertAnswered> answered);
+    void finish(const AlertAnswer& answer, WaitingAlert shown);
+    // Owed the cancelled answer, paid from the loop of showNext.
+    void owe(const AlertRequest& request, std::vector<Caller> callers);
 
     std::deque<WaitingAlert> m_waiting;
     std::deque<OwedAnswer> m_owed;
     // Alerts asked for on other threads reach the queue later, on the GUI thread, where this
     // tells whether the dialogs still exist (tests put short-lived ones in place).
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    DialogOwner m_asking;
     bool m_showing = false;
     bool m_advancing = false;
     int m_openPanels = 0;

@@ -169,7 +169,7 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
                          box->deleteLater();
                          done(answer);
                      });
-    placeOverConcernedWindow(*box);
+    placeOverConcernedWindow(*box, askingWindow());
     box->show();
 }
 
@@ -182,7 +182,7 @@ platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelReque
     if (!request.fileTypes.empty()) {
         dialog.setDefaultSuffix(qt(request.fileTypes.front()));
     }
-    placeOverConcernedWindow(dialog);
+    placeOverConcernedWindow(dialog, askingWindow());
     platform::SavePanelAnswer answer;
     {
         const PanelScope panel(*this);
@@ -209,7 +209,7 @@ platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelReque
     }
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
 
-    placeOverConcernedWindow(dialog);
+    placeOverConcernedWindow(dialog, askingWindow());
     platform::OpenPanelAnswer answer;
     {
         const PanelScope panel(*this);

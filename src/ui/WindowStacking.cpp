@@ -104,8 +104,12 @@ void makeTransientFor(QWidget& window, const QWidget& owner) {
     }
 }
 
-void placeOverConcernedWindow(QWidget& dialog) {
-    QWidget* concerned = concernedWindow();
+void placeOverConcernedWindow(QWidget& dialog, const QObject* owner) {
+    const auto* inOwner = qobject_cast<const QWidget*>(owner);
+    QWidget* concerned = inOwner ? inOwner->window() : nullptr;
+    if (!concerned || !isShownWindow(*concerned)) {
+        concerned = concernedWindow();
+    }
     if (!concerned || concerned == &dialog) {
         return;
     }

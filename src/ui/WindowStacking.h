@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QWidget;
 
 namespace orvane {
@@ -32,7 +33,9 @@ void makeTransientFor(QWidget& window, const QWidget& owner);
 
 // Makes a dialog about to be shown transient for the window it concerns, so that the window
 // manager keeps it above that window and the dialog centres itself on it, and lets it float along
-// when a window of the application floats. Call before the dialog is first shown.
-void placeOverConcernedWindow(QWidget& dialog);
+// when a window of the application floats. Call before the dialog is first shown. The window it
+// concerns is the shown window that holds `owner` (the window of the page that asked for the
+// dialog), else concernedWindow().
+void placeOverConcernedWindow(QWidget& dialog, const QObject* owner = nullptr);
 
 }  // namespace orvane

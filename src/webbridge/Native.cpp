@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QScopeGuard>
+#include <QWidget>
 
 #include "webbridge/BridgeAnswers.h"
 #include "webbridge/BrowserShell.h"
@@ -11,6 +12,7 @@
 #include "bridge/NativeBase.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace orvane {
 
@@ -86,9 +88,14 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
     call.request = *request;
     call.webview = PageRef(webview);
     call.browserId = id;
+    if (m_browserShell) {
+        call.window = m_browserShell->window(id);
+    }
 
     m_dispatching.push_back(webview);
     const auto done = qScopeGuard([this] { m_dispatching.pop_back(); });
+    // The alerts and panels the request raises belong to the page's window.
+    const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
     const std::string& space = parts.front();
     if (space == "libraries") {
         handleLibraries(call);

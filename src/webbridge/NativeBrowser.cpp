@@ -15,6 +15,7 @@
 #include "host/AppleScriptBase.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "ui/WindowStacking.h"
 #include "webbridge/BridgeAnswers.h"
 #include "webbridge/BrowserShell.h"
@@ -127,8 +128,10 @@ void open(const BridgeCall& call, const UrlConfig& config) {
         return;
     }
     // Answered once the navigation is over: a tool's readiness alert has been answered.
-    platform::runOnMain(
-        [shell, url, id, call] { shell->navigate(url, id, [call] { answerDone(call); }); });
+    platform::runOnMain([shell, url, id, reply = call.reply(), window = call.window] {
+        const platform::Dialogs::AskedFrom asking(platform::dialogs(), window);
+        shell->navigate(url, id, [reply] { answerDone(reply); });
+    });
 }
 
 void reload(const BridgeCall& call, const IdConfig& config) {

@@ -35,7 +35,7 @@ MethodHandler handledWith(void (*work)(const Config&)) {
 template <class Config>
 MethodHandler checkedWith(void (*work)(const Config&, std::function<void()> done)) {
     return withConfig<Config>([work](const BridgeCall& call, const Config& config) {
-        work(config, [call] { answerDone(call); });
+        work(config, [reply = call.reply()] { answerDone(reply); });
     });
 }
 

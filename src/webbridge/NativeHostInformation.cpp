@@ -40,8 +40,9 @@ MethodTable hostInformationMethods() {
         // Answered with the check's conclusion, once the user has answered its alert.
         {"checkChoicedApplicationKind",
          [](const BridgeCall& call) {
-             HostReadiness::ensureHostReady(ApplicationKind::powerPoint,
-                                            [call](bool ready) { answerOk(call, Support{ready}); });
+             HostReadiness::ensureHostReady(
+                 ApplicationKind::powerPoint,
+                 [reply = call.reply()](bool ready) { answerOk(reply, Support{ready}); });
          }},
     };
 }

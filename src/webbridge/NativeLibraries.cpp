@@ -14,6 +14,7 @@
 #include "host/PowerPoint.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "webbridge/BridgeAnswers.h"
 #include "webbridge/Native.h"
 
@@ -146,6 +147,8 @@ void fetchAndInsert(const BridgeCall& call, const std::string& url, const std::s
     ContentFetcher::shared().getContent(
         url, nullptr, [call, failure, inserter, page](const FetchOutcome& outcome) {
             platform::runOnMain([call, failure, inserter, outcome, page] {
+                // What the insert asks belongs to the window of the page that asked for it.
+                const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
                 inserter(call, outcome, failure, [page] {
                     if (page) {
                         InsertTurns::of(page).finished();

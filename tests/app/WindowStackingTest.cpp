@@ -4,7 +4,9 @@
 // list, its active window and the X server's keyboard focus.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,15 +14,21 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "app/BrowserWindowFixture.h"
 #include "app/HomeView.h"
+#include "app/HomeViewModel.h"
 #include "app/LibraryTitlebarView.h"
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
+#include "host/ApplicationKind.h"
+#include "platform/Services.h"
+#include "platform/StandardPaths.h"
 #include "support/VirtualDesktop.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
@@ -237,6 +245,136 @@ TEST_F(PinnedLibrary, UnpinnedTheWindowsThatCameUpAboveItFloatNoLonger) {
     home->titleBar()->titleBar()->togglePin();
     EXPECT_TRUE(waitFor(
         [&] { return !desktop.keptAbove(idOf(library)) && !desktop.keptAbove(idOf(*tool)); }));
+}
+
+// ---- Dialogs that a page's request raises ----
+
+// An alert that a page's request raises is transient for that page's window, whichever of the
+// application's windows is active when it comes up.
+class PageDialogs : public BrowserWindowFixture {
+protected:
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+    }
+    void TearDown() override {
+        // Answered while the dialogs that show it still exist.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        drainAll();
+    }
+
+    // Makes the window the active one, as the window manager and Qt see it.
+    bool activate(QWidget& window) {
+        window.activateWindow();
+        window.raise();
+        return waitFor([&] {
+            return desktop.activeWindow() == idOf(window) &&
+                   QApplication::activeWindow() == &window;
+        });
+    }
+    // The alert box once it is up and the window manager manages it.
+    QWidget* alertUp() {
+        QWidget* box = nullptr;
+        waitFor([&] {
+            box = QApplication::activeModalWidget();
+            if (box == nullptr || idOf(*box) == XCB_NONE) {
+                return false;
+            }
+            const auto order = desktop.stacking();
+            return std::find(order.begin(), order.end(), idOf(*box)) != order.end();
+        });
+        return box;
+    }
+
+    WindowManagerView desktop;
+    QtDialogs dialogs;
+    platform::ScopedServices realDialogs{{.dialogs = &dialogs}};
+};
+
+TEST_F(PageDialogs, AnAlertIsTransientForTheWindowOfThePageThatAsked) {
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+    ScrollWindow* libraryWindow = app.mainWindow();
+    ASSERT_NE(libraryWindow, nullptr);
+    ScrollWindow* browser = openBrowser("user", "https://service.test/account");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(pages["user"], nullptr);
+    native.trustedOrigins().trust(pages["user"]->url());
+    // PowerPoint chosen but not installed: the check asks.
+    const json::Json check{{"method", "application.checkChoicedApplicationKind"},
+                           {"callback", "cb"}};
+    struct Case {
+        const char* name;
+        FakeJsPage* asking;
+        QWidget* askingWindow;
+        QWidget* active;
+    };
+    const std::vector<Case> cases{
+        {"the library's page while the browser window is active", library, libraryWindow, browser},
+        {"the browser window's page while the library is active", pages["user"], browser,
+         libraryWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(activate(*c.active));
+        c.asking->post(check);
+        QWidget* box = alertUp();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(waitFor([&] { return desktop.transientFor(idOf(*box)) != XCB_NONE; }));
+        EXPECT_EQ(desktop.transientFor(idOf(*box)), idOf(*c.askingWindow));
+        box->close();
+        drainAll();
+        ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    }
+}
+
+// The save panel of a library insert without a host belongs to the library, also while a browser
+// window is the active one. The panel runs its own loop: it is read, and cancelled, from inside.
+TEST_F(PageDialogs, TheSavePanelOfALibraryInsertIsTransientForTheLibrary) {
+    platform.settings.setString("Orvane.NoMoreReminder.None", "false");
+    std::filesystem::create_directories(platform::downloadsDirectory());
+    standIn.serveFile("/files/Deck.pptx", FileReply{"the deck"});
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+    // No host chosen.
+    const auto previous = currentApplicationKind();
+    app.rootViewModel().setNoneSelected(true);
+    ASSERT_EQ(currentApplicationKind(), ApplicationKind::none);
+    ScrollWindow* libraryWindow = app.mainWindow();
+    ASSERT_NE(libraryWindow, nullptr);
+    ScrollWindow* browser = openBrowser("user", "https://service.test/account");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(activate(*browser));
+
+    // Read once the window manager manages the panel; a bounded number of looks.
+    std::optional<xcb_window_t> owner;
+    int looks = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const bool managed = panel != nullptr && idOf(*panel) != XCB_NONE &&
+                             desktop.transientFor(idOf(*panel)) != XCB_NONE;
+        if (managed || ++looks > 400) {
+            look.stop();
+            if (panel != nullptr) {
+                owner = desktop.transientFor(idOf(*panel));
+                panel->reject();
+            }
+        }
+    });
+    look.start(50);
+    post("libraries.addPresentation",
+         {{"id", "t1"}, {"url", standIn.origin() + "/files/Deck.pptx"}});
+    EXPECT_TRUE(waitFor([&] { return owner.has_value(); }));
+    look.stop();
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(*owner, idOf(*libraryWindow));
+    setCurrentApplicationKind(previous);
 }
 
 }  // namespace

@@ -17,8 +17,11 @@
 #include <QSignalSpy>
 
 #include "JoinViewModelFixture.h"
+#include "app/AppDelegate.h"
+#include "app/ShellFixture.h"
 #include "app/ToolRegistry.h"
 #include "host/ApplicationKind.h"
+#include "imagetools/ImageTools.h"
 #include "imagetools/JoinSettingsRecords.h"
 #include "platform/Localization.h"
 #include "platform/StandardPaths.h"
@@ -902,6 +905,39 @@ TEST_F(WatermarkPickerTest, DeletingRemovesTheFileAndTheEntryAndSavesTheList) {
         model.currentSettings().imageSettings()->settingKey().toStdString());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->selectedImage, images[0].filePath.toStdString());
+}
+
+// ---- Opened from a page ----
+
+using JoinToolFromAPage = ShellFixture;
+
+// A page that opens the join tool hears once the readiness alert of the opening has been
+// answered, the first opening (whose check the new view model makes) like every later one.
+TEST_F(JoinToolFromAPage, EveryOpeningIsAnsweredOnceTheReadinessAlertIsAnswered) {
+    platform.chooseHost("none");
+    const auto previous = currentApplicationKind();
+    setCurrentApplicationKind(ApplicationKind::none);
+    AppDelegate& app = makeDelegate();
+    installImageTools(app);
+    native.trustedOrigins().trust(library->url());
+    platform.dialogs.holdAlerts(true);
+    const QString done = R"(cb({"body":"","code":200,"message":"ok","traces":"","time":)";
+    for (std::size_t opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        library->scripts.clear();
+        library->post(json::Json{{"method", "application.joinImage"}, {"callback", "cb"}});
+        drainAll();
+        EXPECT_NE(app.window("JoinImagesViewModel"), nullptr);
+        EXPECT_NE(qobject_cast<JoinImagesViewModel*>(toolRegistry().find("JoinImagesViewModel")),
+                  nullptr);
+        EXPECT_EQ(platform.dialogs.alerts().size(), opening);
+        EXPECT_TRUE(library->scripts.isEmpty());
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(2));
+        drainAll();
+        ASSERT_EQ(library->scripts.size(), 1);
+        EXPECT_TRUE(library->scripts[0].startsWith(done));
+    }
+    setCurrentApplicationKind(previous);
 }
 
 }  // namespace

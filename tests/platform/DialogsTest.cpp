@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QObject>
 #include <QRect>
 #include <QThread>
 
@@ -310,6 +311,51 @@ TEST(AlertQueue, AnAlertPastTheLimitAnswersItsCallerAsCancelled) {
     }
 }
 
+// One waiting alert takes kMaxCallersPerAlert callers, each answered with the user's answer; one
+// more is answered at once as if the alert had been cancelled, while the alert is still up.
+TEST(AlertQueue, AnAlertTakesABoundedNumberOfCallers) {
+    const std::size_t bound = Dialogs::kMaxCallersPerAlert;
+    struct Case {
+        const char* name;
+        std::size_t callers;  // of the waiting alert
+        std::size_t turnedAway;
+    };
+    const std::vector<Case> cases{
+        {"just under the bound", bound - 1, 0},
+        {"at the bound", bound, 0},
+        {"just over the bound", bound + 1, 1},
+        {"three times the bound", 3 * bound, 2 * bound},
+    };
+    const AlertRequest asked = withButtons(1, std::vector<std::string>{"Open", "Cancel"}, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        dialogs.holdAlerts(true);
+        dialogs.runAlert(numbered(9999));
+        std::vector<std::vector<AlertAnswer>> answers(c.callers);
+        for (std::size_t i = 0; i < c.callers; ++i) {
+            dialogs.runAlert(asked,
+                             [&answers, i](const AlertAnswer& a) { answers[i].push_back(a); });
+        }
+        EXPECT_EQ(dialogs.waitingAlerts(), 1u);
+        // The first callers wait; the later ones heard the cancel button at once.
+        for (std::size_t i = 0; i < c.callers; ++i) {
+            const auto expected = i < c.callers - c.turnedAway
+                                      ? std::vector<AlertAnswer>{}
+                                      : std::vector<AlertAnswer>{{2, false}};
+            ASSERT_EQ(answers[i], expected) << i;
+        }
+        while (dialogs.answerHeldAlert(1)) {
+        }
+        for (std::size_t i = 0; i < c.callers; ++i) {
+            const auto expected =
+                i < c.callers - c.turnedAway ? AlertAnswer{1, false} : AlertAnswer{2, false};
+            ASSERT_EQ(answers[i], std::vector<AlertAnswer>{expected}) << i;
+        }
+        EXPECT_EQ(dialogs.alerts().size(), 2u);
+    }
+}
+
 // Floods stay as cheap as before: copies of one alert wait once, distinct ones past the limit
 // are answered at once, and neither deepens the stack, even when each answer asks again.
 TEST(AlertQueue, FloodsStayBoundedAndEveryCallerIsAnswered) {
@@ -437,6 +483,80 @@ TEST(AlertQueue, WorkInTurnRunsBetweenAlerts) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"answer 1", "answer 2", "panel", "answer 3"}));
     EXPECT_EQ(dialogs.mostAlertsAtOnce(), 1);
+}
+
+// Dialogs that note the asking window each alert and panel came up with; alerts stay up until
+// answered.
+class WindowNotingDialogs final : public Dialogs {
+public:
+    bool answer(std::optional<int> button) {
+        if (m_up.empty()) {
+            return false;
+        }
+        auto done = std::move(m_up.front());
+        m_up.erase(m_up.begin());
+        done(AlertAnswer{button, false});
+        return true;
+    }
+    std::vector<QObject*> alertWindows;
+    std::vector<QObject*> panelWindows;
+
+    SavePanelAnswer runSavePanel(const SavePanelRequest&) override {
+        panelWindows.push_back(askingWindow());
+        return {};
+    }
+    OpenPanelAnswer runOpenPanel(const OpenPanelRequest&) override {
+        panelWindows.push_back(askingWindow());
+        return {};
+    }
+    WindowPlacement placeWindowAtRightEdge(QWindow*, double, bool) override { return {}; }
+    WindowLevel keyWindowLevel() override { return WindowLevel::normal; }
+    void setKeyWindowLevel(WindowLevel) override {}
+
+protected:
+    void presentAlert(const AlertRequest&, AlertAnswered done) override {
+        alertWindows.push_back(askingWindow());
+        m_up.push_back(std::move(done));
+    }
+
+private:
+    std::vector<AlertAnswered> m_up;
+};
+
+// The window of the page that asked goes with what it asked: its alert comes up with it, and each
+// caller's answer, with what that answer opens next, is handled with that caller's window, also
+// when an identical alert of another window was shown for both (with the first asker's window).
+// What no page asked for comes up with none.
+TEST(AlertQueue, TheAskingWindowGoesWithTheAlertItsAnswerAndWhatThatOpens) {
+    WindowNotingDialogs dialogs;
+    QObject library;
+    QObject browser;
+    std::vector<std::pair<std::string, QObject*>> heard;
+    const auto answeredIn = [&](std::string who) {
+        return [&, who](const AlertAnswer&) {
+            heard.emplace_back(who, dialogs.askingWindow());
+            dialogs.runInTurn([&dialogs] { dialogs.runSavePanel({}); });
+        };
+    };
+    dialogs.runAlert(numbered(1));  // up first, asked by no page
+    {
+        const Dialogs::AskedFrom asking(dialogs, &library);
+        EXPECT_EQ(dialogs.askingWindow(), &library);
+        dialogs.runAlert(numbered(2), answeredIn("library"));
+        {
+            const Dialogs::AskedFrom inner(dialogs, &browser);
+            dialogs.runAlert(numbered(2), answeredIn("browser"));
+        }
+        EXPECT_EQ(dialogs.askingWindow(), &library);
+    }
+    EXPECT_EQ(dialogs.askingWindow(), nullptr);
+    while (dialogs.answer(1)) {
+    }
+    EXPECT_EQ(dialogs.alertWindows, (std::vector<QObject*>{nullptr, &library}));
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, QObject*>>{{"library", &library},
+                                                                    {"browser", &browser}}));
+    EXPECT_EQ(dialogs.panelWindows, (std::vector<QObject*>{&library, &browser}));
+    EXPECT_EQ(dialogs.askingWindow(), nullptr);
 }
 
 TEST(AlertQueue, ErrorAlertCarriesTheWarningSignAndTheToolkitButton) {

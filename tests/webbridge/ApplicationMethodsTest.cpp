@@ -16,6 +16,7 @@
 #include "support/TestPlatform.h"
 #include "webbridge/HeldAlert.h"
 #include "webbridge/Native.h"
+#include "webbridge/WaitingFlood.h"
 
 namespace orvane {
 namespace {
@@ -708,6 +709,25 @@ TEST(ApplicationMethods, ThePowerPointCheckIsAnsweredAfterTheUserAnsweredItsAler
         EXPECT_EQ(outcome.answers, std::vector<std::string>{c.answer});
         EXPECT_EQ(outcome.storePagesOpened.size(), c.storePages);
     }
+}
+
+// A check waiting for its alert keeps where its answer goes, not what the page sent: a flood of
+// requests with a mebibyte of params each, while the alert is up, holds a few bytes for each, and
+// every request is answered once the user has answered (the copies wait together for one more
+// showing of the alert).
+TEST(ApplicationMethods, ChecksWaitingForTheAlertKeepNothingOfTheirParams) {
+    const std::string unsupported = "cb(" + ok(R"({"IsSupport":false})") + ")";
+    const json::Json check{{"method", "application.checkChoicedApplicationKind"},
+                           {"callback", "cb"}};
+    constexpr std::size_t kCount = 64;
+    constexpr std::size_t kPadding = std::size_t{1} << 20;
+    const auto outcome = test::floodWhileAlertIsUp({check, ApplicationKind::none},
+                                                   json::Json::object(), kCount, kPadding, 2);
+    EXPECT_EQ(outcome.alerts, 2u);
+    EXPECT_EQ(outcome.heardWhileUp, 0u);
+    // Each kept its params twice before: 128 MiB in all.
+    EXPECT_LT(outcome.keptWhileUp, static_cast<std::ptrdiff_t>(kCount * kPadding / 16));
+    EXPECT_EQ(outcome.answers, std::vector<std::string>(kCount + 1, unsupported));
 }
 
 TEST(ApplicationMethods, ScreenRectIsThePrimaryScreenFrame) {

@@ -13,6 +13,7 @@
 #include "support/TestPlatform.h"
 #include "webbridge/HeldAlert.h"
 #include "webbridge/Native.h"
+#include "webbridge/WaitingFlood.h"
 
 namespace orvane {
 namespace {
@@ -409,6 +410,37 @@ TEST(DesignToolsNamespace, CheckedOperationsAnswerAfterTheUserAnsweredTheAlert) 
         EXPECT_EQ(outcome.heardWhileUp, 0u);
         EXPECT_EQ(outcome.answers, std::vector<std::string>{"cb(" + kHandled + ")"});
         EXPECT_TRUE(outcome.scriptsCompiled.empty());
+    }
+}
+
+// The same operations waiting for the alert keep where their answer goes, not their params: a
+// flood of them with a mebibyte of params each holds a few bytes for each, and every one is
+// answered once the user has answered.
+TEST(DesignToolsNamespace, CheckedOperationsWaitingForTheAlertKeepNothingOfTheirParams) {
+    using enum ApplicationKind;
+    constexpr std::size_t kCount = 16;
+    constexpr std::size_t kPadding = std::size_t{1} << 20;
+    struct Case {
+        const char* name;
+        const char* method;
+        json::Json record;
+    };
+    const std::vector<Case> cases{
+        {"rotate", "designTools.rotate", {{"rotation", 90}}},
+        {"flip", "globals.flip", {{"msoFlipCmd", "flip horizontal"}}},
+        {"dock",
+         "designTools.dockShape",
+         {{"dockShapeOrientation", {{"bottom", json::Json::object()}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json::Json body{
+            {"method", c.method}, {"params", c.record.dump()}, {"callback", "cb"}};
+        const auto outcome = test::floodWhileAlertIsUp({body, none}, c.record, kCount, kPadding, 2);
+        EXPECT_EQ(outcome.alerts, 2u);
+        EXPECT_EQ(outcome.heardWhileUp, 0u);
+        EXPECT_LT(outcome.keptWhileUp, static_cast<std::ptrdiff_t>(kCount * kPadding / 16));
+        EXPECT_EQ(outcome.answers, std::vector<std::string>(kCount + 1, "cb(" + kHandled + ")"));
     }
 }
 

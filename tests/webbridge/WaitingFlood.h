@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "webbridge/HeldAlert.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANE_TEST_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVANE_TEST_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef ORVANE_TEST_SANITIZED_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace orvane::test {
+
+// The bytes the process holds allocated now: what it keeps, whatever the allocator gave back to
+// the system or not.
+inline std::size_t allocatedBytes() {
+#ifdef ORVANE_TEST_SANITIZED_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// What a flood of large requests left behind while one alert was up.
+struct WaitingFloodOutcome {
+    // Shown in all: the first request's, then the one its copies waited for together.
+    std::size_t alerts = 0;
+    std::size_t heardWhileUp = 0;
+    // Allocated bytes the waiting requests held, all together, once the flood was in.
+    std::ptrdiff_t keptWhileUp = 0;
+    // What the page heard once the alert was answered, times as T.
+    std::vector<std::string> answers;
+};
+
+// Sends the request, whose handler asks the user, and then `count` copies of it whose params carry
+// `padding` more bytes each (the record's members, then one member nobody reads), all while its
+// alert is up; then answers every alert with the button.
+inline WaitingFloodOutcome floodWhileAlertIsUp(const HeldAlertRequest& request,
+                                               const json::Json& record, std::size_t count,
+                                               std::size_t padding, std::optional<int> button) {
+    TestPlatform platform;
+    platform.chooseHost(std::string(rawValue(request.host)));
+    ScopedCurrentKind current(request.host);
+    if (request.powerPointInstalled) {
+        platform.installPowerPoint();
+    }
+    platform.dialogs.holdAlerts(true);
+    Native native;
+    FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    native.dispatch(&page, request.body, "libraries");
+    drainMainQueue();
+
+    WaitingFloodOutcome outcome;
+    {
+        json::Json padded = record;
+        padded["padding"] = std::string(padding, 'x');
+        json::Json body = request.body;
+        body["params"] = padded.dump();
+        const std::size_t before = allocatedBytes();
+        for (std::size_t i = 0; i < count; ++i) {
+            native.dispatch(&page, body, "libraries");
+        }
+        drainMainQueue();
+        outcome.keptWhileUp =
+            static_cast<std::ptrdiff_t>(allocatedBytes()) - static_cast<std::ptrdiff_t>(before);
+    }
+    outcome.heardWhileUp = static_cast<std::size_t>(page.scripts.size());
+    while (platform.dialogs.answerHeldAlert(button)) {
+        drainMainQueue();
+    }
+    outcome.alerts = platform.dialogs.alerts().size();
+    bool inRange = false;
+    outcome.answers = withoutTimes(page.scripts, 0, nowSeconds(), &inRange);
+    EXPECT_TRUE(inRange);
+    return outcome;
+}
+
+}  // namespace orvane::test
