@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "ui/CloseShortcut.h"
+#include "ui/WindowStacking.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
@@ -256,6 +257,8 @@ void BridgePage::openDeveloperTools() {
                 &QWidget::close);
         m_engine->setDevToolsPage(tools);
     }
+    // Above a pinned window of the application, like every window it opens.
+    keepAboveFloatingWindows(*m_developerTools);
     m_developerTools->show();
     m_developerTools->raise();
     m_developerTools->activateWindow();
