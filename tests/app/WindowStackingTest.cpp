@@ -24,6 +24,7 @@
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
 #include "support/VirtualDesktop.h"
+#include "ui/ColorPanel.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
 #include "webbridge/BridgePage.h"
@@ -237,6 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   // What its "Inspect" entry does.
                                   test.inspected->openDeveloperTools();
                                   return test.inspected->developerToolsWindow();
+                              },
+                              false},
+                      Opening{"TheColourPanel",
+                              [](PinnedLibrary&) -> QWidget* {
+                                  ColorPanel::shared().open();
+                                  return &ColorPanel::shared().cp();
                               },
                               false},
                       Opening{"ABrowserWindow",
