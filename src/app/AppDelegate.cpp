@@ -252,7 +252,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
 }
 
-ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder) {
+ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder,
+                                      Focus focus) {
     ScrollWindow* shown = window(key);
     if (shown) {
         shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
@@ -284,10 +285,7 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         centre(*shown);
         m_windows.emplace(key, shown);
     }
-    keepAboveFloatingWindows(*shown);
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    bringToFront(*shown, focus);
     return shown;
 }
 

@@ -11,6 +11,7 @@
 #include "app/ToolKind.h"
 #include "client/ClientShell.h"
 #include "host/ShellActions.h"
+#include "ui/WindowStacking.h"
 
 class QAction;
 class QWidget;
@@ -92,8 +93,9 @@ public:
     // the settings window also with Escape. The settings and tool windows are titled with their
     // names, a browser window with its page's title. The settings window is a dialog of the main
     // window, of one fixed size. While a window of the application floats (kept on top), the
-    // window comes up floating along, above it.
-    ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder);
+    // window comes up floating along, above it. It takes the keyboard as `focus` allows.
+    ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder,
+                             Focus focus = Focus::take);
     // A later launch of the application: without URLs (the desktop activating it) the main window
     // comes to the front, shown again when it was closed; URLs go to openUrls.
     void launched(const QStringList& urls);

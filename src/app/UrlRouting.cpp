@@ -37,11 +37,14 @@ void refreshRegistered(const std::string& key, std::function<void()> done = {}) 
 void loadInWindow(AppDelegate& delegate, const std::string& url, const std::string& id) {
     const QUrl address(QString::fromStdString(url));
     if (id == kLibrariesId) {
-        delegate.openWindow(id, [&delegate] { return delegate.buildHomeView(); });
+        delegate.openWindow(
+            id, [&delegate] { return delegate.buildHomeView(); }, Focus::onlyWhileActive);
         delegate.rootViewModel().browserManager()->load(address);
         return;
     }
-    delegate.openWindow(id, [&delegate, id] { return delegate.buildBrowserWindowContent(id); });
+    delegate.openWindow(
+        id, [&delegate, id] { return delegate.buildBrowserWindowContent(id); },
+        Focus::onlyWhileActive);
     delegate.native().ensureWebBrowser(id).load(address);
 }
 
@@ -84,7 +87,9 @@ void openTool(ToolKind kind, std::function<void()> done) {
                 return;
             }
             const std::string key(rawValue(kind));
-            delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(kind); });
+            delegate->openWindow(
+                key, [delegate, kind] { return delegate->buildToolRoot(kind); },
+                Focus::onlyWhileActive);
             refreshRegistered(key);
         },
         std::move(done));
@@ -102,7 +107,8 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
     if (!delegate || !kind) {
         return;
     }
-    delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(*kind); });
+    delegate->openWindow(
+        key, [delegate, kind] { return delegate->buildToolRoot(*kind); }, Focus::onlyWhileActive);
     // The page hears once the refresh is over: a tool's readiness alert has been answered.
     refreshRegistered(key, [reply = call.reply()] { answerDone(reply); });
 }

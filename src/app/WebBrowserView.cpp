@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 #include "app/PageCommandRow.h"
-#include "webbridge/BrowserViewModel.h"
-#include "webbridge/WebView.h"
 #include "platform/Localization.h"
 #include "ui/BusySpinner.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 #include "ui/StyledButton.h"
 #include "ui/ToolTipView.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/WebView.h"
 
 namespace orvane {
 
@@ -50,7 +50,8 @@ WebBrowserView::WebBrowserView(BrowserViewModel& web, std::string id, TitleBar::
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(divider(m_page));
-    column->addWidget(new WebView(&web, web.webView(), m_page), 1);
+    m_pageView = new WebView(&web, web.webView(), m_page);
+    column->addWidget(m_pageView, 1);
 
     m_leftRow = new PageCommandRow;
     const PageTitleButtons right = makePageTitleButtons();
@@ -102,6 +103,11 @@ QSize WebBrowserView::sizeHint() const {
 }
 
 bool WebBrowserView::event(QEvent* event) {
+    // Each time the window comes up the keyboard goes to the page, not to the first button of
+    // the title bar.
+    if (event->type() == QEvent::Show) {
+        m_pageView->setFocus();
+    }
     // The title bar's content changed its size: it keeps to the trailing corner at its new size.
     if (event->type() == QEvent::LayoutRequest)
         place();

@@ -20,9 +20,10 @@ class StyledButton;
 // commands, reload and help; and a small spinner at the top leading corner while the page loads.
 // While the view model hides the title bar the page starts 40 points below the top, so the bar
 // has a strip of its own; while the bar lies over the page it keeps clear of the page's scroll
-// bar. The view's window title is the page's title. Command buttons call their page function in this window's page; help
-// asks for the document of the page's path through the given action. The window's close handling
-// reads the browser id back through the "browserId" property. GUI thread only.
+// bar. The view's window title is the page's title. Command buttons call their page function in
+// this window's page; help asks for the document of the page's path through the given action. The
+// window's close handling reads the browser id back through the "browserId" property. GUI thread
+// only.
 class WebBrowserView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString browserId READ browserId CONSTANT)
@@ -59,6 +60,7 @@ private:
     QString m_browserId;
     TitleBar::HelpAction m_helpAction;
     QWidget* m_page = nullptr;
+    QWidget* m_pageView = nullptr;
     TitleBar* m_bar = nullptr;
     PageCommandRow* m_leftRow = nullptr;
     PageCommandRow* m_rightRow = nullptr;

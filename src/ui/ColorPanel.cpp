@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <utility>
 
+#include "ui/WindowStacking.h"
+
 namespace orvane {
 
 ColorPanel& ColorPanel::shared() {
@@ -28,6 +30,8 @@ void ColorPanel::setSelectionChanged(std::function<void(const QColor&)> receiver
 
 void ColorPanel::open() {
     m_cp->close();
+    // Above a pinned window of the application, like every window it opens.
+    keepAboveFloatingWindows(*m_cp);
     m_cp->show();
     m_cp->raise();
     m_cp->activateWindow();

@@ -4,8 +4,10 @@
 
 namespace orvane {
 
-// The application style with one rule added: no text field draws a focus ring, whatever a widget
-// asks for. Installed once, at start-up, over whichever style is in force.
+// The application style with two rules added: no text field draws a focus ring, whatever a widget
+// asks for; and over the Fusion style, the outline of every check box and radio button (in
+// alerts, panels and wherever else the standard widgets show one) stands out from the window in
+// both appearances. Installed once, at start-up, over whichever style is in force.
 class FocusRingFreeStyle : public QProxyStyle {
     Q_OBJECT
 

@@ -1,6 +1,8 @@
 #include "ui/WindowStacking.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -43,6 +45,47 @@ void applyLevel(QWidget& window, bool floating) {
     window.setWindowFlags(flags);
 }
 
+// Asks for attention for a window once its native window is on screen: the window manager reads
+// the request only of a window it manages already, and a window just shown is not yet. The
+// native window may be made again meanwhile (a page's drawing surface needs another kind).
+class AttentionOnceShown : public QObject {
+public:
+    explicit AttentionOnceShown(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+        watch();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window) {
+            if (event->type() == QEvent::WinIdChange) {
+                watch();
+            }
+        } else if (event->type() == QEvent::Expose && watched == m_native &&
+                   m_native->isExposed()) {
+            m_window.removeEventFilter(this);
+            m_native->removeEventFilter(this);
+            QApplication::alert(&m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void watch() {
+        if (m_native) {
+            m_native->removeEventFilter(this);
+        }
+        m_native = m_window.windowHandle();
+        if (m_native) {
+            m_native->installEventFilter(this);
+        }
+    }
+
+    QWidget& m_window;
+    QPointer<QWindow> m_native;
+};
+
 }  // namespace
 
 void setWindowFloating(QWidget& window, bool floating) {
@@ -75,6 +118,30 @@ void keepAboveFloatingWindows(QWidget& window) {
             window.setProperty(kFloatsAlong, true);
             return;
         }
+    }
+}
+
+void bringToFront(QWidget& window, Focus focus) {
+    keepAboveFloatingWindows(window);
+    const bool takesFocus = focus == Focus::take || QApplication::activeWindow() != nullptr;
+    // On X11 the window is then mapped with a user time of 0, by which the window manager knows
+    // not to focus it; it places it above the application's own windows. The native window's
+    // flag is set too: the widget passes it on only when it makes one, and only when set.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus);
+    if (QWindow* native = window.windowHandle()) {
+        native->setProperty("_q_showWithoutActivating", !takesFocus);
+    }
+    window.show();
+    if (takesFocus) {
+        window.raise();
+        window.activateWindow();
+        return;
+    }
+    // Until the user turns to it (the task bar's blinking entry).
+    if (window.windowHandle() && !window.windowHandle()->isExposed()) {
+        new AttentionOnceShown(window);
+    } else {
+        QApplication::alert(&window);
     }
 }
 

@@ -22,6 +22,20 @@ void setWindowFloating(QWidget& window, bool floating);
 // application floats, this one floats along, so that it comes up above it.
 void keepAboveFloatingWindows(QWidget& window);
 
+// Who asked for a window to come up, which decides whether it may take the keyboard.
+enum class Focus {
+    // The user, in this program (a menu, a shortcut, a launch): it takes the keyboard.
+    take,
+    // A page: the keyboard only while the application is the active one. Otherwise the window
+    // comes up without it, the user's work in the other program goes on, and it asks for
+    // attention instead.
+    onlyWhileActive,
+};
+
+// Shows a top-level window or brings it back to the front: above the application's own windows
+// (floating along with a pinned one), and with the keyboard as `focus` allows.
+void bringToFront(QWidget& window, Focus focus);
+
 // The window an alert or a panel concerns: the application's active window; when the application
 // is not active, a visible window of it that floats, else any visible window of it. Null when
 // none is visible.

@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "ui/CloseShortcut.h"
+#include "ui/WindowStacking.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
@@ -222,8 +223,69 @@ DragWebView* BridgePage::view() {
     return m_view.data();
 }
 
+namespace {
+
+// The engine's entries that act in the application's pages. The others need what the
+// application does not give a page: a tab for the page's source, a place to save downloads to.
+bool actsHere(QWebEnginePage::WebAction action) {
+    switch (action) {
+        case QWebEnginePage::Back:
+        case QWebEnginePage::Forward:
+        case QWebEnginePage::Stop:
+        case QWebEnginePage::Reload:
+        case QWebEnginePage::ReloadAndBypassCache:
+        case QWebEnginePage::Cut:
+        case QWebEnginePage::Copy:
+        case QWebEnginePage::Paste:
+        case QWebEnginePage::PasteAndMatchStyle:
+        case QWebEnginePage::Undo:
+        case QWebEnginePage::Redo:
+        case QWebEnginePage::SelectAll:
+        case QWebEnginePage::Unselect:
+        case QWebEnginePage::OpenLinkInThisWindow:
+        case QWebEnginePage::OpenLinkInNewWindow:
+        case QWebEnginePage::OpenLinkInNewTab:
+        case QWebEnginePage::OpenLinkInNewBackgroundTab:
+        case QWebEnginePage::CopyLinkToClipboard:
+        case QWebEnginePage::CopyImageToClipboard:
+        case QWebEnginePage::CopyImageUrlToClipboard:
+        case QWebEnginePage::CopyMediaUrlToClipboard:
+        case QWebEnginePage::ToggleMediaControls:
+        case QWebEnginePage::ToggleMediaLoop:
+        case QWebEnginePage::ToggleMediaPlayPause:
+        case QWebEnginePage::ToggleMediaMute:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Takes out the separators that no longer separate anything.
+void tidySeparators(QMenu& menu) {
+    QAction* previous = nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator())) {
+            menu.removeAction(action);
+            continue;
+        }
+        previous = action;
+    }
+    if (previous && previous->isSeparator()) {
+        menu.removeAction(previous);
+    }
+}
+
+}  // namespace
+
 QMenu* BridgePage::contextMenu() {
     QMenu* menu = m_view->createStandardContextMenu();
+    // Only entries that do something.
+    for (int action = 0; action < QWebEnginePage::WebActionCount; ++action) {
+        const auto webAction = static_cast<QWebEnginePage::WebAction>(action);
+        if (!actsHere(webAction) && webAction != QWebEnginePage::InspectElement) {
+            menu->removeAction(m_engine->action(webAction));
+        }
+    }
     // The engine's own entry inspects only where developer tools are attached already: the
     // page's entry opens them first.
     QAction* engineInspect = m_engine->action(QWebEnginePage::InspectElement);
@@ -236,6 +298,7 @@ QMenu* BridgePage::contextMenu() {
         }
     }
     menu->removeAction(engineInspect);
+    tidySeparators(*menu);
     return menu;
 }
 
@@ -256,6 +319,8 @@ void BridgePage::openDeveloperTools() {
                 &QWidget::close);
         m_engine->setDevToolsPage(tools);
     }
+    // Above a pinned window of the application, like every window it opens.
+    keepAboveFloatingWindows(*m_developerTools);
     m_developerTools->show();
     m_developerTools->raise();
     m_developerTools->activateWindow();

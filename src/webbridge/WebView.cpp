@@ -14,6 +14,8 @@ WebView::WebView(BrowserViewModel* viewModel, DragWebView* webView, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_delegate = new WebViewNavigationDelegate(viewModel, this);
+    // Can hold the keyboard for the page, but is no stop of its own for Tab.
+    setFocusPolicy(Qt::ClickFocus);
     if (webView) {
         layout->addWidget(webView);
     }
@@ -33,7 +35,10 @@ WebView::~WebView() {
 
 void WebView::showAlpha(double alpha) {
     if (m_webView) {
-        m_webView->setVisible(alpha > 0.0);
+        const bool shown = alpha > 0.0;
+        m_webView->setVisible(shown);
+        // Moves the keyboard that waited here on to the page.
+        setFocusProxy(shown ? m_webView.data() : nullptr);
     }
 }
 

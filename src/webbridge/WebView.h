@@ -12,7 +12,8 @@ class WebViewNavigationDelegate;
 // Puts the web view of a view model into a window's widget tree and makes a navigation delegate
 // that takes charge of the page. The web view is the view model's own: it outlives this widget and
 // is shared by every view that shows the model. The web view is shown only once the view model's
-// page has finished a navigation.
+// page has finished a navigation. The keyboard given to this widget goes to the page; while the
+// page is still hidden it waits here and goes to the page as it shows.
 class WebView : public QWidget {
     Q_OBJECT
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -16,14 +18,14 @@
 #include "app/ShellFixture.h"
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
-#include "webbridge/BridgePage.h"
 #include "bridge/BridgeTestSupport.h"
-#include "webbridge/BrowserViewModel.h"
-#include "webbridge/DragWebView.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "platform/ScriptText.h"
 #include "platform/StandardPaths.h"
+#include "webbridge/BridgePage.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
 
 namespace orvane {
 namespace {
@@ -491,6 +493,122 @@ TEST_F(ShellWithPages, EveryPagesContextMenuOffersTheInspectorExactlyWhileDebugg
             EXPECT_TRUE(tools->isVisible());
             tools->close();
         }
+    }
+}
+
+// A page with something of every kind the engine's menu offers entries for, each at a place of
+// its own: text, a link, an image and a field.
+constexpr const char* kMenuPage =
+    "<!doctype html><title>Menu</title><body style=\"margin:0;font:20px sans-serif\">"
+    "<p id=\"text\" style=\"position:absolute;left:10px;top:0\">Words to select</p>"
+    "<a id=\"link\" href=\"/help\" style=\"position:absolute;left:10px;top:60px\">A link</a>"
+    "<img id=\"image\" style=\"position:absolute;left:10px;top:100px\" width=\"40\" "
+    "height=\"40\" src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "width='40' height='40'%3E%3Crect width='40' height='40' fill='red'/%3E%3C/svg%3E\">"
+    "<input id=\"field\" value=\"typed words\" style=\"position:absolute;left:10px;"
+    "top:160px\"></body>";
+
+// Every entry of every context menu acts: each enabled entry, triggered, changes something the
+// user can tell (the page, its address, the clipboard, a field, another program asked to open a
+// link, the developer tools).
+TEST_F(ShellWithPages, EveryEntryOfThePagesContextMenuActs) {
+    platform.settings.setBoolean("Debugger", true);
+    standIn.setReply("/menu", test::Reply::html(kMenuPage));
+    auto& app = makeDelegateWithPages();
+    const QUrl address(QString::fromStdString(standIn.origin() + "/menu"));
+    navigate(address.toString().toStdString(), "user");
+    ASSERT_NE(app.window("user"), nullptr);
+    BrowserViewModel& model = *native.webBrowser("user");
+    auto& page = static_cast<BridgePage&>(model.page());
+    int loads = 0;
+    QObject::connect(&model.page(), &JsPage::loadStarted, [&] { ++loads; });
+
+    struct Context {
+        const char* name;
+        QPoint at;
+        // Run before the click: what the click is on.
+        const char* script;
+    };
+    const std::vector<Context> contexts{
+        {"beside the body", {400, 400}, ""},
+        {"a link", {20, 72}, ""},
+        {"an image", {30, 120}, ""},
+        {"selected text",
+         {40, 24},
+         "const range = document.createRange();"
+         "range.selectNodeContents(document.getElementById('text'));"
+         "getSelection().removeAllRanges(); getSelection().addRange(range);"},
+        {"a field",
+         {40, 170},
+         "const field = document.getElementById('field'); field.focus();"
+         "field.setSelectionRange(0, 5);"},
+    };
+    const QString stateScript = QStringLiteral(
+        "(() => { const f = document.getElementById('field');"
+        "return location.href + '|' + f.value + '|' + f.selectionStart + '-' + f.selectionEnd + "
+        "'|' + getSelection().toString(); })()");
+    const auto state = [&] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QMimeData* data = clipboard->mimeData();
+        QWebEngineView* tools = page.developerToolsWindow();
+        return evaluate(enginePage(model), stateScript).toString() + "|" + clipboard->text() + "|" +
+               (data ? data->formats().join(',') : QString()) + "|" + QString::number(loads) + "|" +
+               QString::number(platform.workspace.urls().size()) + "|" +
+               (tools && tools->isVisible() ? "tools" : "");
+    };
+    // The page as it first was, the menu open at the place: its entries.
+    const auto openMenu = [&](const Context& context) -> QMenu* {
+        if (model.url() != address) {
+            model.load(address);
+        }
+        EXPECT_TRUE(test::waitFor([&] { return model.url() == address && !model.isLoading(); }));
+        if (QWebEngineView* tools = page.developerToolsWindow()) {
+            tools->close();
+        }
+        waitForFrames(model);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        evaluate(enginePage(model), "{" + QString::fromLatin1(context.script) + "};''");
+        DragWebView* view = model.webView();
+        QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, context.at);
+        EXPECT_TRUE(asked.count() == 1 || asked.wait(20000));
+        QCoreApplication::sendPostedEvents();
+        return view->findChild<QMenu*>();
+    };
+
+    for (const Context& context : contexts) {
+        SCOPED_TRACE(context.name);
+        QMenu* menu = openMenu(context);
+        ASSERT_NE(menu, nullptr);
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+                entries << action->text();
+            }
+        }
+        closeMenu(model, menu);
+        EXPECT_FALSE(entries.isEmpty());
+        for (const QString& entry : entries) {
+            SCOPED_TRACE(entry.toStdString());
+            menu = openMenu(context);
+            ASSERT_NE(menu, nullptr);
+            QAction* action = nullptr;
+            for (QAction* candidate : menu->actions()) {
+                if (candidate->text() == entry) {
+                    action = candidate;
+                }
+            }
+            ASSERT_NE(action, nullptr);
+            const QString before = state();
+            action->trigger();
+            closeMenu(model, menu);
+            QString after;
+            EXPECT_TRUE(test::waitFor([&] { return (after = state()) != before; }))
+                << before.toStdString();
+        }
+    }
+    if (QWebEngineView* tools = page.developerToolsWindow()) {
+        tools->close();
     }
 }
 

@@ -2,17 +2,20 @@
 #include <memory>
 #include <string>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <QApplication>
 
 #include "support/PrivateHome.h"
 #include "support/TestPlatform.h"
 #include "support/VirtualDesktop.h"
+#include "webbridge/WebEngineSetup.h"
 
 // The main of the tests that need a window manager: the shared test main's private home and
 // fakes, with the Qt application on a desktop of the program's own (Xvfb with openbox) instead of
 // the offscreen platform. Without Xvfb or openbox the application runs offscreen and the tests
-// skip, saying why. Listing the tests starts no desktop.
+// skip, saying why. Listing the tests starts no desktop. Pages run in the real web engine, set up
+// as the web-view tests' main does.
 int main(int argc, char* argv[]) {
     orvane::test::PrivateHome home;
     if (!home.isValid()) {
@@ -38,6 +41,15 @@ int main(int argc, char* argv[]) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
 
+    if (::getuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
+    std::string flags =
+        std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    if (flags.find("--disable-gpu") == std::string::npos) {
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", ("--disable-gpu " + flags).c_str(), 1);
+    }
+    orvane::prepareWebEngine();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
 

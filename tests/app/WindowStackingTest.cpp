@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include "app/BrowserWindowFixture.h"
@@ -30,8 +32,11 @@
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "support/VirtualDesktop.h"
+#include "ui/ColorPanel.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
+#include "webbridge/BridgePage.h"
+#include "webbridge/DragWebView.h"
 
 namespace orvane::test {
 namespace {
@@ -56,6 +61,21 @@ public:
     bool keptAbove(xcb_window_t window) {
         const auto states = atoms(window, "_NET_WM_STATE");
         return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
+    }
+    bool demandsAttention(xcb_window_t window) {
+        const auto states = atoms(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_DEMANDS_ATTENTION")) !=
+               states.end();
+    }
+    bool managed(xcb_window_t window) {
+        const auto order = stacking();
+        return std::find(order.begin(), order.end(), window) != order.end();
+    }
+    // The time of the user's action that the window came up by, where it says one: on the window
+    // that its _NET_WM_USER_TIME_WINDOW names, else on itself.
+    std::vector<uint32_t> userTime(xcb_window_t window) {
+        const xcb_window_t holder = first(windows(window, "_NET_WM_USER_TIME_WINDOW"));
+        return values(holder != XCB_NONE ? holder : window, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
     }
     xcb_window_t keyboardFocus() {
         xcb_get_input_focus_reply_t* reply =
@@ -147,6 +167,7 @@ protected:
 public:
     using BrowserWindowFixture::openBrowser;
     using ShellFixture::delegate;
+    using ShellFixture::native;
 
     // Launches the application, pins the library and waits until the window manager keeps it
     // above the other windows and it has the keyboard.
@@ -168,6 +189,8 @@ public:
 
     WindowManagerView desktop;
     QtDialogs dialogs;
+    // A page of the application whose developer tools a test opens.
+    std::unique_ptr<BridgePage> inspected;
 };
 
 TEST_P(PinnedLibrary, WhatOpensComesUpAboveItAndTakesTheKeyboard) {
@@ -216,6 +239,21 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               false},
                       Opening{"AnAlert", failedOpenAlert, true},
+                      Opening{"TheDeveloperTools",
+                              [](PinnedLibrary& test) -> QWidget* {
+                                  test.inspected = std::make_unique<BridgePage>(
+                                      test.native, BridgePage::Options{.developerTools = true});
+                                  // What its "Inspect" entry does.
+                                  test.inspected->openDeveloperTools();
+                                  return test.inspected->developerToolsWindow();
+                              },
+                              false},
+                      Opening{"TheColourPanel",
+                              [](PinnedLibrary&) -> QWidget* {
+                                  ColorPanel::shared().open();
+                                  return &ColorPanel::shared().cp();
+                              },
+                              false},
                       Opening{"ABrowserWindow",
                               [](PinnedLibrary& test) -> QWidget* {
                                   return test.openBrowser("user", "https://service.test/account");
@@ -375,6 +413,121 @@ TEST_F(PageDialogs, TheSavePanelOfALibraryInsertIsTransientForTheLibrary) {
     ASSERT_TRUE(owner.has_value());
     EXPECT_EQ(*owner, idOf(*libraryWindow));
     setCurrentApplicationKind(previous);
+}
+
+// Another program's window, made and activated over a connection of its own.
+class OtherProgram {
+public:
+    OtherProgram() {
+        m_connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t background = screen->white_pixel;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 40, 40, 500,
+                          400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL, &background);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~OtherProgram() { xcb_disconnect(m_connection); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    xcb_window_t window() const { return m_window; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_window = XCB_NONE;
+};
+
+// A page of the library opens a browser window with a form whose field has the keyboard first.
+class PageOpensAWindow : public ShellFixture {
+protected:
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+        standIn.setReply("/form", Reply::html("<!doctype html><title>Form</title>"
+                                              "<input id=\"field\" autofocus>"));
+        auto& app = makeDelegate();
+        native.trustedOrigins().trust(library->url());
+        app.applicationDidFinishLaunching();
+        app.finishInitialing();
+        libraryWindow = app.mainWindow();
+        ASSERT_TRUE(waitFor([&] {
+            return desktop.activeWindow() == idOf(*libraryWindow) &&
+                   QApplication::activeWindow() == libraryWindow;
+        }));
+    }
+
+    ScrollWindow* openForm() {
+        json::Json params{{"id", "form"}, {"url", standIn.origin() + "/form"}};
+        library->post({{"method", "browser.open"}, {"callback", "cb"}, {"params", params.dump()}});
+        EXPECT_TRUE(waitFor([&] { return delegate->window("form") != nullptr; }));
+        return delegate->window("form");
+    }
+
+    QString field() { return evaluateIn("document.getElementById('field').value"); }
+    QString evaluateIn(const QString& script) {
+        QString value;
+        bool done = false;
+        auto& page = static_cast<BridgePage&>(native.webBrowser("form")->page());
+        page.enginePage()->runJavaScript(script, [&](const QVariant& result) {
+            value = result.toString();
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return value;
+    }
+
+    WindowManagerView desktop;
+    ScrollWindow* libraryWindow = nullptr;
+};
+
+TEST_F(PageOpensAWindow, WhileTheApplicationIsActiveItTakesTheKeyboardIntoThePage) {
+    ScrollWindow* form = openForm();
+    ASSERT_NE(form, nullptr);
+    // The window's X window is made again as the page's drawing surface comes in.
+    ASSERT_TRUE(waitFor([&] {
+        const xcb_window_t id = idOf(*form);
+        return desktop.above(id, idOf(*libraryWindow)) && desktop.activeWindow() == id &&
+               desktop.keyboardFocus() == id &&
+               QGuiApplication::focusWindow() == form->windowHandle() &&
+               native.webBrowser("form")->webView()->isVisible();
+    }));
+    // The page knows it has the keyboard, and its field has it first.
+    ASSERT_TRUE(waitFor([&] {
+        return evaluateIn("document.hasFocus() ? document.activeElement.id : ''") == "field";
+    }));
+    // Typed where the window with the keyboard hands the keys on.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QWidget* page = native.webBrowser("form")->webView();
+    EXPECT_TRUE(focused == page || page->isAncestorOf(focused))
+        << focused->metaObject()->className();
+    QTest::keyClicks(focused, "abc");
+    EXPECT_TRUE(waitFor([&] { return field() == "abc"; })) << field().toStdString();
+}
+
+TEST_F(PageOpensAWindow, WhileAnotherProgramIsActiveItLeavesTheKeyboardThereAndAsksForAttention) {
+    OtherProgram other;
+    ASSERT_TRUE(waitFor([&] {
+        return desktop.activeWindow() == other.window() &&
+               desktop.keyboardFocus() == other.window() && QApplication::activeWindow() == nullptr;
+    }));
+    ScrollWindow* form = openForm();
+    ASSERT_NE(form, nullptr);
+    // Up, above the application's own window, once its page has loaded.
+    ASSERT_TRUE(waitFor([&] {
+        const xcb_window_t id = idOf(*form);
+        return desktop.managed(id) && desktop.above(id, idOf(*libraryWindow)) &&
+               desktop.demandsAttention(id) && native.webBrowser("form")->webView()->isVisible();
+    }));
+    const xcb_window_t id = idOf(*form);
+    EXPECT_EQ(desktop.userTime(id), std::vector<uint32_t>{0});
+    EXPECT_EQ(desktop.activeWindow(), other.window());
+    EXPECT_EQ(desktop.keyboardFocus(), other.window());
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }
 
 }  // namespace

@@ -5,20 +5,27 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include "support/Contrast.h"
 #include "support/FocusRingPixels.h"
+#include "ui/FocusRingFreeStyle.h"
+#include "ui/Palette.h"
 #include "ui/QtDialogs.h"
+#include "ui/ThemeSwitch.h"
 #include "ui/WindowStacking.h"
 
 namespace orvane {
@@ -420,6 +427,88 @@ TEST(QtDialogs, AlertsAndPanelsAreTransientForTheWindowTheyConcern) {
             setWindowFloating(*c.pinned, false);
         }
     }
+}
+
+// How far the outline of each unticked check box and radio button of a dialog stands out from
+// the dialog's window, on the pixels drawn: from just outside each side of its indicator inwards,
+// the strongest contrast met. Returns how many it measured.
+int expectOutlinesStandOut(QWidget& dialog) {
+    const QImage image = dialog.grab().toImage();
+    const QColor window = dialog.palette().color(QPalette::Window);
+    int measured = 0;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        if ((!box && !qobject_cast<QRadioButton*>(button)) || !button->isVisible()) {
+            continue;
+        }
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()
+                                    ->subElementRect(box ? QStyle::SE_CheckBoxIndicator
+                                                         : QStyle::SE_RadioButtonIndicator,
+                                                     &option, button)
+                                    .translated(button->mapTo(&dialog, QPoint()));
+        const auto strongest = [&](QPoint from, QPoint step) {
+            double most = 1;
+            for (int i = 0; i < 4; ++i, from += step) {
+                most = std::max(most, test::contrastRatio(image.pixelColor(from), window));
+            }
+            return most;
+        };
+        const QPoint centre = indicator.center();
+        EXPECT_GE(strongest({indicator.left() - 1, centre.y()}, {1, 0}), 3.0) << "leading side";
+        EXPECT_GE(strongest({indicator.right() + 1, centre.y()}, {-1, 0}), 3.0) << "trailing side";
+        EXPECT_GE(strongest({centre.x(), indicator.top() - 1}, {0, 1}), 3.0) << "top";
+        EXPECT_GE(strongest({centre.x(), indicator.bottom() + 1}, {0, -1}), 3.0) << "bottom";
+        ++measured;
+    }
+    return measured;
+}
+
+TEST(QtDialogs, UntickedBoxesOfAlertsAndPanelsStandOutFromTheWindowInBothAppearances) {
+    // The program's style, over the toolkit's own.
+    FocusRingFreeStyle::install();
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ThemeSwitch::instance().setAppearance(appearance);
+        QtDialogs dialogs;
+
+        platform::AlertRequest request;
+        request.title = "Save to This Computer";
+        request.message = "The file is saved in your Downloads folder.";
+        request.buttons = std::vector<std::string>{"Save", "Cancel"};
+        request.cancelButton = 1;
+        request.suppressionTitle = "Save without asking next time";
+        request.suppressionState = false;
+        dialogs.runAlert(request, [](const platform::AlertAnswer&) {});
+        QMessageBox* alert = shownAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->palette().color(QPalette::Window),
+                  palette::BackgroundColor.resolve(appearance));
+        EXPECT_EQ(expectOutlinesStandOut(*alert), 1);
+        alert->close();
+        settleAlerts();
+
+        // The panels are the toolkit's widget dialogs, drawn by the same style: whatever boxes
+        // they show.
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(save ? "save panel" : "open panel");
+            QTimer::singleShot(0, [] {
+                if (auto* panel = QApplication::activeModalWidget()) {
+                    expectOutlinesStandOut(*panel);
+                    panel->close();
+                }
+            });
+            if (save) {
+                EXPECT_TRUE(dialogs.runSavePanel({}).cancelled);
+            } else {
+                EXPECT_TRUE(dialogs.runOpenPanel({}).cancelled);
+            }
+        }
+    }
+    ThemeSwitch::instance().setAppearance(Appearance::light);
 }
 
 }  // namespace
