@@ -123,7 +123,9 @@ BridgePage::~BridgePage() {
         delete m_developerTools.data();
     }
     delete m_view.data();
-    m_engine->scripts().clear();
+    // The injected script goes with the engine's page. Clearing the page's scripts on its way
+    // out can reach the renderer once another page has taken its place there, and leave that
+    // page's next document without its "external".
     m_engine->setWebChannel(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,26 +10,27 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "webbridge/BridgePage.h"
+#include "bridge/BridgeTestSupport.h"
+#include "bridge/NativeBase.h"
+#include "bridge/UrlConfig.h"
 #include "client/ContentFetcher.h"
 #include "platform/StandardPaths.h"
+#include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
-#include "bridge/BridgeTestSupport.h"
+#include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
-#include "bridge/NativeBase.h"
 #include "webbridge/PageServer.h"
-#include "bridge/UrlConfig.h"
 #include "webbridge/TestCertificate.h"
 #include "webbridge/WebView.h"
 #include "webbridge/WebViewModel.h"
-#include "support/TestPlatform.h"
 
 namespace orvane {
 namespace {
@@ -54,6 +56,24 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
     return result;
 }
 
+// Starts a navigation of the page to the address and waits for that navigation to end, not for
+// the end of one that was under way before; whether it loaded.
+bool navigateAndWait(QWebEnginePage* page, const QUrl& url, const std::function<void()>& start) {
+    std::optional<bool> loaded;
+    const auto connection = QObject::connect(
+        page, &QWebEnginePage::loadingChanged, page, [&](const QWebEngineLoadingInfo& info) {
+            if (!loaded && info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                info.url().matches(url, QUrl::StripTrailingSlash)) {
+                loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            }
+        });
+    start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.has_value(); }, kWaitMs))
+        << url.toString().toStdString();
+    QObject::disconnect(connection);
+    return loaded.value_or(false);
+}
+
 struct WebFixture : ::testing::Test {
     WebFixture() {
         native.trustedOrigins().setServiceAddress(service.url("/v7"));
@@ -66,16 +86,21 @@ struct WebFixture : ::testing::Test {
 
     QWebEnginePage* enginePage() { return static_cast<BridgePage&>(viewModel.page()).enginePage(); }
 
-    // Loads an address the way the application does and waits for the navigation to end.
+    // Loads an address the way the application does and waits for that navigation to end: the
+    // end of one that was still under way before (a navigation it replaces, a blank page) is no
+    // sign that the document asked for is there.
     bool loadAndWait(const QUrl& url, bool trusted = true) {
-        QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-        if (trusted) {
-            viewModel.load(url);
-        } else {
-            viewModel.page().load(url);
-        }
-        EXPECT_TRUE(finished.wait(kWaitMs)) << url.toString().toStdString();
-        return !finished.isEmpty() && finished.first().first().toBool();
+        return startAndWait(url, [&] {
+            if (trusted) {
+                viewModel.load(url);
+            } else {
+                viewModel.page().load(url);
+            }
+        });
+    }
+    // Starts a navigation to the address and waits for it to end; whether it loaded.
+    bool startAndWait(const QUrl& url, const std::function<void()>& start) {
+        return navigateAndWait(enginePage(), url, start);
     }
 
     std::vector<std::string> answers(std::size_t count) {
@@ -266,9 +291,9 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
         received.push_back(body);
         native.dispatch(&viewModel.page(), body, "libraries");
     });
-    QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-    evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
-    ASSERT_TRUE(finished.wait(kWaitMs));
+    ASSERT_TRUE(startAndWait(elsewhere.url("/start"), [&] {
+        evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
+    }));
     EXPECT_EQ(enginePage()->url(), elsewhere.url("/start"));
     evaluate(enginePage(),
              "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: "
@@ -389,10 +414,10 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
     const std::vector<Case> cases{
         {"the page goes to another origin",
          [this] {
-             QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-             evaluate(enginePage(),
-                      "location.assign('" + elsewhere.url("/other").toString() + "'); 1");
-             ASSERT_TRUE(finished.wait(kWaitMs));
+             ASSERT_TRUE(startAndWait(elsewhere.url("/other"), [this] {
+                 evaluate(enginePage(),
+                          "location.assign('" + elsewhere.url("/other").toString() + "'); 1");
+             }));
              ASSERT_EQ(viewModel.url(), elsewhere.url("/other"));
          }},
         {"its window closes", [this] { viewModel.blank(); }},
@@ -407,15 +432,16 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
         SCOPED_TRACE(c.name);
         files.clearRequests();
         ASSERT_TRUE(loadAndWait(service.url("/library")));
-        const std::string download = "post({method: 'client.download', params: "
-                                     "JSON.stringify({url: '" +
-                                     files.origin() + "/files/Stalled.pptx'})}); 1";
+        const std::string download =
+            "post({method: 'client.download', params: "
+            "JSON.stringify({url: '" +
+            files.origin() + "/files/Stalled.pptx'})}); 1";
         evaluate(enginePage(), QString::fromStdString(download));
         ASSERT_TRUE(files.waitForRequests(1, std::chrono::milliseconds(kWaitMs)));
         c.leave();
         EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
-        EXPECT_FALSE(std::filesystem::exists(platform::temporaryDirectory() / "files" /
-                                             "Stalled.pptx"));
+        EXPECT_FALSE(
+            std::filesystem::exists(platform::temporaryDirectory() / "files" / "Stalled.pptx"));
     }
 }
 
