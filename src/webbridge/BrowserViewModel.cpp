@@ -5,7 +5,6 @@
 #include "webbridge/BridgePage.h"
 #include "webbridge/Native.h"
 #include "bridge/NavigationPolicy.h"
-#include "bridge/PageDownloads.h"
 #include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 
@@ -80,8 +79,8 @@ void BrowserViewModel::reload() {
 }
 
 void BrowserViewModel::blank() {
-    // The window closes: what its page was downloading is of no use to anyone.
-    PageDownloads::cancel(*m_page);
+    // The window closes: what its page was doing is of no use to anyone.
+    m_page->endDocument();
     m_page->load(navigation::blankPage());
     m_closedOrder = nextWindowlessOrder();
 }

@@ -76,7 +76,7 @@ public:
     bool load(const QUrl& url);
     // Reloads the page shown when it is a web address or the blank page.
     void reload();
-    // Shows the blank page (a closed browser window), cancelling the downloads of the page.
+    // Shows the blank page (a closed browser window), ending the document the page showed.
     void blank();
     // The page is about to be shown in a window: it counts as open from now on (until blank()).
     void expectWindow();
