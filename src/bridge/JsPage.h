@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QObject>
@@ -33,6 +34,17 @@ public:
     // The title of the document shown; empty until it has one.
     QString title() const { return m_title; }
 
+    // Which document the page shows: a new one from every endDocument(). Requests, answers and
+    // the work they started belong to the document that asked.
+    std::uint64_t document() const { return m_document; }
+    // The document shown goes away now. Implementations call it when a navigation of the main
+    // frame that replaces the document goes ahead (a reload too; not a refused navigation, nor a
+    // move within the document); the shell calls it when the page's window closes.
+    void endDocument() {
+        ++m_document;
+        emit documentEnded();
+    }
+
     // Who receives the page's messages; none drops them.
     void setScriptMessageHandler(ScriptMessageHandler handler) { m_handler = std::move(handler); }
 
@@ -42,6 +54,8 @@ signals:
     // A navigation of the main frame has ended, whether it loaded or failed.
     void loadFinished(bool ok);
     void titleChanged(const QString& title);
+    // The document shown until now has gone away: document() names the next one.
+    void documentEnded();
 
 protected:
     // Implementations call this whenever the document's title changes.
@@ -62,6 +76,7 @@ protected:
 private:
     ScriptMessageHandler m_handler;
     QString m_title;
+    std::uint64_t m_document = 0;
 };
 
 }  // namespace orvane

@@ -7,6 +7,7 @@ PageDownloads::PageDownloads(JsPage& page)
       m_page(page),
       m_shown(&page),
       m_cancellation(std::make_shared<DownloadCancellation>()) {
+    connect(&page, &JsPage::documentEnded, this, &PageDownloads::check);
     // The address a navigation leads to may be known only when it has started or ended.
     connect(&page, &JsPage::loadStarted, this, &PageDownloads::check);
     connect(&page, &JsPage::loadFinished, this, &PageDownloads::check);
@@ -27,12 +28,6 @@ std::shared_ptr<const DownloadCancellation> PageDownloads::of(JsPage& page) {
     }
     downloads->check();
     return downloads->m_cancellation;
-}
-
-void PageDownloads::cancel(JsPage& page) {
-    if (auto* downloads = find(page)) {
-        downloads->renew();
-    }
 }
 
 void PageDownloads::check() {

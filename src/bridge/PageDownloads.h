@@ -10,10 +10,11 @@
 
 namespace orvane {
 
-// The downloads one page asked for through the bridge, cancelled together once the page is gone:
-// destroyed, closed with its window, or showing a document of another origin (which the events of
-// the downloads could no longer reach). A waiting download then never starts and a running one
-// stops. A document that the page shows later starts afresh.
+// The downloads one page asked for through the bridge, cancelled together once the document that
+// asked is gone: the page is destroyed, its window closes, it reloads, navigates anywhere, or
+// shows another origin (which the events of the downloads could no longer reach). A waiting
+// download then never starts and a running one stops. The document the page shows next starts
+// afresh.
 //
 // Made on a page's first download as a child of the page, so it goes with it. GUI thread only; the
 // cancellations it hands out may be read on any thread.
@@ -21,10 +22,9 @@ class PageDownloads : public QObject {
     Q_OBJECT
 
 public:
-    // What cancels a download that the page, as it is now, asks for.
+    // What cancels a download that the page, as it is now, asks for: set once the document it
+    // shows now is gone.
     static std::shared_ptr<const DownloadCancellation> of(JsPage& page);
-    // Cancels the page's downloads now: its window is closing.
-    static void cancel(JsPage& page);
 
     ~PageDownloads() override;
 
@@ -32,7 +32,7 @@ private:
     explicit PageDownloads(JsPage& page);
     static PageDownloads* find(JsPage& page);
 
-    // Cancels what the page asked for when it no longer shows that document's origin.
+    // Cancels what the page asked for when it no longer shows the document that asked.
     void check();
     void renew();
 

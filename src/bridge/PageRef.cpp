@@ -6,13 +6,15 @@ namespace orvane {
 
 PageRef::PageRef(JsPage* page) : m_page(page) {
     if (page) {
+        m_document = page->document();
         m_origin = TrustedOrigins::originOf(page->url());
     }
 }
 
 JsPage* PageRef::page() const {
     JsPage* page = m_page.data();
-    if (!page || TrustedOrigins::originOf(page->url()) != m_origin) {
+    if (!page || page->document() != m_document ||
+        TrustedOrigins::originOf(page->url()) != m_origin) {
         return nullptr;
     }
     return page;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QPointer>
 #include <QString>
 
@@ -7,19 +9,22 @@
 
 namespace orvane {
 
-// The page that sent a request, as it was when it sent it. Answers and events go to it only while
-// it exists and still shows a document of the same origin, so that an answer never runs in a
-// document the request did not come from. Copyable on any thread; `page()` on the main thread.
+// The page that sent a request, with the document it showed then. Answers and events go to it only
+// while it exists and still shows that very document (not a reload of it, nor another document of
+// its origin), so that an answer never runs in a document the request did not come from. Copyable
+// on any thread; `page()` on the main thread.
 class PageRef {
 public:
     PageRef() = default;
     explicit PageRef(JsPage* page);
 
-    // The page, or null when it is gone or now shows a document of another origin.
+    // The page, or null when it is gone or no longer shows the document.
     JsPage* page() const;
 
 private:
     QPointer<JsPage> m_page;
+    std::uint64_t m_document = 0;
+    // Looked at too: a page may change its address without announcing a navigation.
     QString m_origin;
 };
 

@@ -41,10 +41,15 @@ public:
     EnginePage(BridgePage& owner) : QWebEnginePage(PageProfile::shared()), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const auto decision = navigation::decide(url);
         if (navigation::isMessageUrl(url)) {
             m_owner.receiveMessageUrl(decision.message, isMainFrame);
+        }
+        // The engine announces a load also for navigations it then refuses: the document ends
+        // only with one that goes ahead.
+        if (decision.allow && isMainFrame && !withinDocument(url, type)) {
+            m_owner.endDocument();
         }
         return decision.allow;
     }
@@ -60,6 +65,12 @@ protected:
     }
 
 private:
+    // A move to another fragment of the address shown keeps the document.
+    bool withinDocument(const QUrl& url, NavigationType type) const {
+        return type != NavigationTypeReload && url.hasFragment() &&
+               (url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment));
+    }
+
     BridgePage& m_owner;
 };
 
@@ -124,7 +135,9 @@ BridgePage::~BridgePage() {
         delete m_developerTools.data();
     }
     delete m_view.data();
-    m_engine->scripts().clear();
+    // The injected script goes with the engine's page. Clearing the page's scripts on its way
+    // out can reach the renderer once another page has taken its place there, and leave that
+    // page's next document without its "external".
     m_engine->setWebChannel(nullptr);
 }
 
@@ -191,10 +204,12 @@ QUrl BridgePage::url() const {
 }
 
 void BridgePage::load(const QUrl& url) {
+    endDocument();
     m_engine->load(url);
 }
 
 void BridgePage::reload() {
+    endDocument();
     m_engine->triggerAction(QWebEnginePage::Reload);
 }
 

@@ -5,15 +5,29 @@
 #include "webbridge/BridgePage.h"
 #include "webbridge/Native.h"
 #include "bridge/NavigationPolicy.h"
-#include "bridge/PageDownloads.h"
 #include "webbridge/WebViewNavigationDelegate.h"
 #include "platform/Log.h"
 
 namespace orvane {
 
+namespace {
+
+// The next place in the order in which models were left without a window. Main thread only, like
+// every model.
+std::uint64_t nextWindowlessOrder() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
 BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_ptr<JsPage> page,
                                    QObject* parent)
-    : QObject(parent), m_native(native), m_id(std::move(id)), m_page(std::move(page)) {
+    : QObject(parent),
+      m_native(native),
+      m_id(std::move(id)),
+      m_page(std::move(page)),
+      m_closedOrder(nextWindowlessOrder()) {
     if (!m_page) {
         m_page = std::make_unique<BridgePage>(native, BridgePage::Options{.developerTools = true});
     }
@@ -65,12 +79,14 @@ void BrowserViewModel::reload() {
 }
 
 void BrowserViewModel::blank() {
-    // The window closes: what its page was downloading is of no use to anyone.
-    PageDownloads::cancel(*m_page);
+    // The window closes: what its page was doing is of no use to anyone.
+    m_page->endDocument();
     m_page->load(navigation::blankPage());
-    // Main thread only, like every model.
-    static std::uint64_t closings = 0;
-    m_closedOrder = ++closings;
+    m_closedOrder = nextWindowlessOrder();
+}
+
+void BrowserViewModel::expectWindow() {
+    m_closedOrder = 0;
 }
 
 void BrowserViewModel::setIsLoading(bool loading) {

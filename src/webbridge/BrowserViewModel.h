@@ -76,13 +76,15 @@ public:
     bool load(const QUrl& url);
     // Reloads the page shown when it is a web address or the blank page.
     void reload();
-    // Shows the blank page (a closed browser window), cancelling the downloads of the page.
+    // Shows the blank page (a closed browser window), ending the document the page showed.
     void blank();
-    // Whether the page's window is open: from creation (a model is made for a window about to
-    // open) until blank(), and again from the next load().
+    // The page is about to be shown in a window: it counts as open from now on (until blank()).
+    void expectWindow();
+    // Whether the page has a window on screen, or one on its way: from load() or expectWindow()
+    // until blank(). A model made for a page that no window shows (a tool's address) has none.
     bool isWindowOpen() const { return m_closedOrder == 0; }
-    // While the window is closed, where its closing stands among every closing of a browser
-    // window in the process: larger is later. 0 while it is open.
+    // While it has no window open, where it stands among every model that was made or whose
+    // window closed in the process, by when that happened: larger is later. 0 while it is open.
     std::uint64_t closedOrder() const { return m_closedOrder; }
     void evaluateJavaScript(const QString& script) { m_page->evaluateJavaScript(script, {}); }
     QUrl url() const { return m_page->url(); }
@@ -125,7 +127,7 @@ private:
     Commands m_leftCommands;
     Commands m_rightCommands;
     QPointer<WebViewNavigationDelegate> m_delegate;
-    std::uint64_t m_closedOrder = 0;
+    std::uint64_t m_closedOrder;
 };
 
 }  // namespace orvane

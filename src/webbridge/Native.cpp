@@ -216,7 +216,7 @@ BrowserViewModel* Native::webBrowser(const std::string& id) const {
 }
 
 bool Native::hasRoomForWebBrowser(const std::string& id) const {
-    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers || closedLongestAgo();
+    return webBrowser(id) || webBrowsers().size() < kMaxWebBrowsers || longestWithoutWindow();
 }
 
 BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
@@ -225,7 +225,7 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     }
     std::erase_if(m_webBrowsers, [](const auto& entry) { return entry.second.isNull(); });
     if (m_webBrowsers.size() >= kMaxWebBrowsers) {
-        if (auto* closed = closedLongestAgo()) {
+        if (auto* closed = longestWithoutWindow()) {
             releaseWebBrowser(*closed);
         }
     }
@@ -235,7 +235,7 @@ BrowserViewModel& Native::ensureWebBrowser(const std::string& id) {
     return *model;
 }
 
-BrowserViewModel* Native::closedLongestAgo() const {
+BrowserViewModel* Native::longestWithoutWindow() const {
     BrowserViewModel* oldest = nullptr;
     for (auto* model : webBrowsers()) {
         if (!model->isWindowOpen() && (!oldest || model->closedOrder() < oldest->closedOrder())) {

@@ -100,9 +100,11 @@ public:
     // engine pages.
     void setBrowserPageFactory(PageFactory factory) { m_pageFactory = std::move(factory); }
 
-    // The most browser windows kept at once, open or closed: each holds a page and a window, and
-    // a page that opens windows without end would exhaust memory and descriptors. Past it a new
-    // id takes the place of the window closed longest ago; while all are open it gets none.
+    // The most browser view models kept at once, with a window on screen or not: each holds a
+    // page and maybe a window, and a page that opens windows without end would exhaust memory and
+    // descriptors. Past it a new id takes the place of the model that has been without a window
+    // the longest (its window closed, or it never had one); while every one has its window on
+    // screen it gets none.
     static constexpr std::size_t kMaxWebBrowsers = 32;
 
     // The browser view models of the browser windows, by browser id: made on first request with
@@ -110,10 +112,11 @@ public:
     // id opens the same page again. The main window's is not among them.
     BrowserViewModel* webBrowser(const std::string& id) const;
     // Whether the id has a model already or there is room for one more: fewer than
-    // kMaxWebBrowsers, or one whose window is closed.
+    // kMaxWebBrowsers, or one without a window on screen.
     bool hasRoomForWebBrowser(const std::string& id) const;
-    // The id's model, made when it has none. When the table is full, the model whose window was
-    // closed longest ago is released first, with its page and the shell's window for its id.
+    // The id's model, made when it has none. When the table is full, the model that has been
+    // without a window the longest is released first, with its page and the shell's window for
+    // its id.
     BrowserViewModel& ensureWebBrowser(const std::string& id);
     // Every browser view model of the table, in id order.
     std::vector<BrowserViewModel*> webBrowsers() const;
@@ -121,8 +124,9 @@ public:
 private:
     void runTable(BridgeNamespace space, const BridgeCall& call);
     void answerUnknown(const BridgeCall& call, const std::string& what);
-    // The model whose window was closed longest ago, or null when every window is open.
-    BrowserViewModel* closedLongestAgo() const;
+    // The model that has been without a window the longest, or null when every one has its
+    // window on screen.
+    BrowserViewModel* longestWithoutWindow() const;
     void releaseWebBrowser(BrowserViewModel& model);
 
     std::map<BridgeNamespace, MethodTable> m_tables;

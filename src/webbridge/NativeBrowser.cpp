@@ -8,6 +8,7 @@
 
 #include "bridge/BrowserWindowCommandConfig.h"
 #include "bridge/NativeBase.h"
+#include "bridge/NavigationPolicy.h"
 #include "bridge/PageWindowGeometry.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "bridge/UrlConfig.h"
@@ -121,7 +122,12 @@ void open(const BridgeCall& call, const UrlConfig& config) {
     // The library's page is the root view model's: a table entry under its id would be an
     // invisible second page that takes over the main window's commands and title-bar flag.
     if (id != kLibrariesId) {
-        call.native->ensureWebBrowser(id);
+        auto& model = call.native->ensureWebBrowser(id);
+        // A web address gets its window once the queued navigation runs: its place is taken
+        // now, so that no other id takes it meanwhile. A tool's address gets no window here.
+        if (shell && navigation::isWebAddress(QUrl(QString::fromStdString(url)))) {
+            model.expectWindow();
+        }
     }
     if (!shell) {
         answerDone(call);

@@ -1,12 +1,20 @@
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <QPointer>
 
 #include "bridge/LibraryRecords.h"
 #include "bridge/NativeBase.h"
+#include "bridge/PageDownloads.h"
 #include "bridge/PageFetch.h"
 #include "client/ContentFetcher.h"
 #include "host/AppleScriptBase.h"
@@ -29,6 +37,11 @@
 // at a time; later ones wait their turn, in the order the page asked, and start as earlier ones
 // finish. At most kMaxInsertsWaiting wait; past that an insert is answered at once with a text
 // that says so, so that a page cannot pile up work faster than it finishes.
+//
+// An insert belongs to the document that asked for it. Once that document is gone (the page
+// reloads, navigates, or its window closes) its waiting inserts are dropped, its fetches stop, and
+// an insert whose file has come meanwhile asks nobody anything, inserts nothing and removes the
+// file it fetched.
 namespace orvane {
 
 namespace {
@@ -39,10 +52,10 @@ constexpr const char* kTurnsName = "orvaneInsertTurns";
 
 // The inserts of one page: how many are in flight, and those waiting for a turn, oldest first.
 // A child of the page, so that it goes with it (and waiting inserts with it: nobody is left to
-// answer). GUI thread.
+// answer); the waiting ones also go with the document that asked for them. GUI thread.
 class InsertTurns final : public QObject {
 public:
-    static InsertTurns& of(QObject* page) {
+    static InsertTurns& of(JsPage* page) {
         auto* found = dynamic_cast<InsertTurns*>(
             page->findChild<QObject*>(kTurnsName, Qt::FindDirectChildrenOnly));
         return found != nullptr ? *found : *new InsertTurns(page);
@@ -74,10 +87,47 @@ public:
     }
 
 private:
-    explicit InsertTurns(QObject* page) : QObject(page) { setObjectName(kTurnsName); }
+    explicit InsertTurns(JsPage* page) : QObject(page) {
+        setObjectName(kTurnsName);
+        // Those in flight end by themselves: their fetches are cancelled with the document.
+        connect(page, &JsPage::documentEnded, this, [this] { m_waiting.clear(); });
+    }
 
     int m_inFlight = 0;
     std::deque<std::function<void()>> m_waiting;
+};
+
+// What tells a file from another one put at the same path later.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino,
+                        std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// A fetch's file, known by what lay at its path when the fetch had saved it.
+struct Fetched {
+    FetchOutcome outcome;
+    std::optional<FileIdentity> identity;
+
+    // Removes the file that the fetch saved, when nobody will use it. Only that one: a later
+    // fetch of the same path may have put another there since.
+    void discard() const {
+        if (!outcome.saved || !identity || identityOf(outcome.file) != identity) {
+            return;
+        }
+        std::error_code error;
+        std::filesystem::remove(outcome.file, error);
+    }
 };
 
 // Tells the insert's page that it has finished; exactly once per insert.
@@ -85,25 +135,28 @@ using Finished = std::function<void()>;
 
 // What a row does with the downloaded file: answers the page, or stays silent, and then reports
 // that it has finished. GUI thread.
-using Inserter = std::function<void(const BridgeCall& call, const FetchOutcome& outcome,
+using Inserter = std::function<void(const BridgeCall& call, const Fetched& fetched,
                                     const std::string& failure, const Finished& finished)>;
 // The host operation of a row; whether it did its work.
 using HostInsert = std::function<bool(const AppleScriptBase& host, const std::string& file)>;
 
 // Every row but the colour scheme.
 Inserter hostInserter(HostInsert insert) {
-    return [insert = std::move(insert)](const BridgeCall& call, const FetchOutcome& outcome,
+    return [insert = std::move(insert)](const BridgeCall& call, const Fetched& fetched,
                                         const std::string& failure, const Finished& finished) {
         // Only a complete download is worth inserting or saving; the page hears of the failure.
-        if (!outcome.saved) {
+        if (!fetched.outcome.saved) {
             answerFailure(call, failure);
             finished();
             return;
         }
         const AppleScriptBase* host = &hostObject(currentApplicationKind());
-        const std::string file = outcome.file.string();
+        const std::string file = fetched.outcome.file.string();
         host->prepareDownloadedFile(file, [=](bool ready) {
-            if (!ready) {
+            if (!call.webview.page()) {
+                // The document went away while the user was asked: nothing is left to do.
+                fetched.discard();
+            } else if (!ready) {
                 // Looked at now: saving the file through the alert made "no host" the chosen
                 // host. With no host the user has been offered to save it; nothing to answer.
                 if (currentApplicationKind() != ApplicationKind::none) {
@@ -119,16 +172,18 @@ Inserter hostInserter(HostInsert insert) {
     };
 }
 
-void applyColorScheme(const BridgeCall& call, const FetchOutcome& outcome,
-                      const std::string& failure, const Finished& finished) {
-    if (!outcome.saved) {
+void applyColorScheme(const BridgeCall& call, const Fetched& fetched, const std::string& failure,
+                      const Finished& finished) {
+    if (!fetched.outcome.saved) {
         answerFailure(call, failure);
         finished();
         return;
     }
-    const std::string file = outcome.file.string();
+    const std::string file = fetched.outcome.file.string();
     hostObject(currentApplicationKind()).ensurePowerPoint([=](bool ready) {
-        if (!ready) {
+        if (!call.webview.page()) {
+            fetched.discard();
+        } else if (!ready) {
             // With no host or Keynote chosen the check has shown its alert; nothing to answer.
             if (currentApplicationKind() == ApplicationKind::powerPoint) {
                 answerFailure(call, failure);
@@ -143,19 +198,37 @@ void applyColorScheme(const BridgeCall& call, const FetchOutcome& outcome,
 }
 
 void fetchAndInsert(const BridgeCall& call, const std::string& url, const std::string& failure,
-                    const Inserter& inserter, const QPointer<QObject>& page) {
-    ContentFetcher::shared().getContent(
-        url, nullptr, [call, failure, inserter, page](const FetchOutcome& outcome) {
-            platform::runOnMain([call, failure, inserter, outcome, page] {
-                // What the insert asks belongs to the window of the page that asked for it.
-                const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
-                inserter(call, outcome, failure, [page] {
-                    if (page) {
-                        InsertTurns::of(page).finished();
-                    }
-                });
-            });
+                    const Inserter& inserter, const QPointer<JsPage>& page) {
+    std::shared_ptr<const DownloadCancellation> cancellation;
+    if (page) {
+        cancellation = PageDownloads::of(*page);
+    }
+    auto completion = [call, failure, inserter, page, cancellation](const FetchOutcome& outcome) {
+        Fetched fetched{outcome, outcome.saved ? identityOf(outcome.file) : std::nullopt};
+        if (cancellation && cancellation->isCancelled()) {
+            // Still in the fetch's turn for its path: the file is surely the one it saved.
+            fetched.discard();
+            fetched.outcome.saved = false;
+        }
+        platform::runOnMain([call, failure, inserter, fetched, page] {
+            const Finished finished = [page] {
+                if (page) {
+                    InsertTurns::of(page).finished();
+                }
+            };
+            // What the insert asks belongs to the window of the page that asked for it.
+            const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
+            if (!call.webview.page()) {
+                // The document that asked is gone: nobody to ask, insert for or answer.
+                fetched.discard();
+                finished();
+                return;
+            }
+            inserter(call, fetched, failure, finished);
         });
+    };
+    ContentFetcher::shared().getContent(url, nullptr, std::move(completion),
+                                        std::move(cancellation), ContentFetcher::Kind::insert);
 }
 
 // Fetches the record's file, in the page's turn, and hands it to the inserter on the GUI thread.
@@ -165,8 +238,7 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
         answerFailure(call, kDownloadUrlFailure + url.value_or(std::string()));
         return;
     }
-    // Counted on the page that sent it, even should it go to another origin meanwhile.
-    QPointer<QObject> page = call.webview.page();
+    QPointer<JsPage> page = call.webview.page();
     auto start = [call, url = *url, failure, inserter, page] {
         fetchAndInsert(call, url, failure, inserter, page);
     };

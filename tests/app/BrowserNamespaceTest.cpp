@@ -15,9 +15,9 @@
 #include "app/ScrollWindow.h"
 #include "app/WebBrowserView.h"
 #include "bridge/BridgeTestSupport.h"
+#include "host/ApplicationKind.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/Native.h"
-#include "host/ApplicationKind.h"
 
 namespace orvane {
 namespace {
@@ -449,6 +449,99 @@ TEST_F(BrowserNamespace, Open_MakesNoWindowPastTheWindowLimitWhileAllAreOpen) {
     drainAll();
     EXPECT_EQ(native.webBrowser("one-more"), nullptr);
     EXPECT_EQ(app.window("one-more"), nullptr);
+}
+
+// Tool addresses under ids of their own make models that no window shows: they take no room from
+// the windows, and go oldest first when room is needed; windows on screen are still counted.
+TEST_F(BrowserNamespace, Open_ModelsWithoutAWindowMakeRoomOldestFirstWhileWindowsOnScreenCount) {
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    auto& app = start();
+    setCurrentApplicationKind(ApplicationKind::powerPoint);
+    const std::string refused =
+        R"(cb({"code":-1,"message":"failed to open url: too many browser windows are open.","traces":"","time":T}))";
+    const auto tool = [](std::size_t i) { return "tool" + std::to_string(i); };
+    constexpr std::size_t kTools = Native::kMaxWebBrowsers + 8;
+    for (std::size_t i = 0; i < kTools; ++i) {
+        post("browser.open", {{"id", tool(i)}, {"url", "orvane://ExportImagesViewModel"}});
+        ASSERT_EQ(lastAnswer(*library), kOk) << i;
+        ASSERT_NE(native.webBrowser(tool(i)), nullptr) << i;
+        EXPECT_EQ(app.window(tool(i)), nullptr) << i;
+    }
+    drainAll();
+    // Bounded, the oldest gone.
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+    for (std::size_t i = 0; i < kTools; ++i) {
+        EXPECT_EQ(native.webBrowser(tool(i)) != nullptr, i >= kTools - Native::kMaxWebBrowsers)
+            << i;
+    }
+
+    // An ordinary window opens, in the place of the oldest model without one.
+    const std::size_t oldest = kTools - Native::kMaxWebBrowsers;
+    post("browser.open", {{"id", "user"}, {"url", "https://service.test/account"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    ASSERT_NE(app.window("user"), nullptr);
+    EXPECT_TRUE(app.window("user")->isVisible());
+    EXPECT_EQ(pages["user"]->loaded, QList<QUrl>{QUrl("https://service.test/account")});
+    EXPECT_EQ(native.webBrowser(tool(oldest)), nullptr);
+    EXPECT_NE(native.webBrowser(tool(oldest + 1)), nullptr);
+
+    // Up to the limit every window opens, each in the place of a tool's model.
+    const auto id = [](std::size_t i) { return "w" + std::to_string(i); };
+    for (std::size_t i = 1; i < Native::kMaxWebBrowsers; ++i) {
+        post("browser.open", {{"id", id(i)}, {"url", "https://service.test/" + id(i)}});
+        ASSERT_EQ(lastAnswer(*library), kOk) << i;
+        ASSERT_NE(app.window(id(i)), nullptr) << i;
+        EXPECT_TRUE(app.window(id(i))->isVisible()) << i;
+    }
+    drainAll();
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
+    for (std::size_t i = 0; i < kTools; ++i) {
+        EXPECT_EQ(native.webBrowser(tool(i)), nullptr) << i;
+    }
+
+    // With every window on screen the next id is refused, whether it asks for a window or a tool.
+    for (const std::string url : {"https://service.test/over", "orvane://ExportImagesViewModel"}) {
+        post("browser.open", {{"id", "over"}, {"url", url}});
+        EXPECT_EQ(lastAnswer(*library), refused) << url;
+        drainAll();
+        EXPECT_EQ(native.webBrowser("over"), nullptr) << url;
+        EXPECT_EQ(app.window("over"), nullptr) << url;
+    }
+    // A window that closes makes room again.
+    app.window(id(7))->close();
+    post("browser.open", {{"id", "over"}, {"url", "https://service.test/over"}});
+    EXPECT_EQ(lastAnswer(*library), kOk);
+    EXPECT_EQ(native.webBrowser(id(7)), nullptr);
+    ASSERT_NE(app.window("over"), nullptr);
+    EXPECT_TRUE(app.window("over")->isVisible());
+}
+
+// Opened one after the other before any navigation has run: each window's place is taken when
+// it is asked for, so the last ones are refused however the navigations are ordered.
+TEST_F(BrowserNamespace, Open_ManyWindowsAskedForAtOnceNeverPassTheLimit) {
+    auto& app = start();
+    const auto id = [](std::size_t i) { return "w" + std::to_string(i); };
+    std::size_t refusedCount = 0;
+    for (std::size_t i = 0; i < Native::kMaxWebBrowsers + 4; ++i) {
+        library->post(
+            {{"method", "browser.open"},
+             {"callback", "cb"},
+             {"params", json::Json{{"id", id(i)}, {"url", "https://service.test/w"}}.dump()}});
+    }
+    drainAll();
+    std::size_t windows = 0;
+    for (std::size_t i = 0; i < Native::kMaxWebBrowsers + 4; ++i) {
+        if (auto* window = app.window(id(i)); window && window->isVisible()) {
+            ++windows;
+        }
+    }
+    for (const QString& script : library->scripts) {
+        refusedCount += script.contains("too many browser windows") ? 1 : 0;
+    }
+    EXPECT_EQ(windows, Native::kMaxWebBrowsers);
+    EXPECT_EQ(refusedCount, 4U);
+    EXPECT_EQ(native.webBrowsers().size(), Native::kMaxWebBrowsers);
 }
 
 // A page that opens one window per item, closing each before the next.

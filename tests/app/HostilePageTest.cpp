@@ -242,10 +242,11 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
                                R"("params":"s{\\"url\\":\\"https://example.test/a.png\\"}"}')"));
     EXPECT_TRUE(answers(third).empty());
     // Nor does trust come from being opened a second time, or from the library's own window.
-    EXPECT_EQ(ask(library(), "browser.open",
-                  json::Json{{"id", "libraries"},
-                             {"url", elsewhere.url("/third.html").toString().toStdString()}}),
-              kOk);
+    // (The library's document that asks is replaced by the answer's work: no answer comes.)
+    const json::Json intoLibrary{{"id", "libraries"},
+                                 {"url", elsewhere.url("/third.html").toString().toStdString()}};
+    evaluate(library(),
+             "ask(" + quoted("browser.open") + ", " + quoted(intoLibrary.dump()) + "); 1");
     ASSERT_TRUE(waitForPage(library(), elsewhere.url("/third.html")));
     waitForTransport(library());
     evaluate(library(), sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));

@@ -27,7 +27,7 @@ TEST(PageDownloads, CancelledWhenThePageGoesAwayAndOnlyThen) {
     const std::vector<Case> cases{
         {"its window closes",
          [](auto& page) {
-             PageDownloads::cancel(*page);
+             page->endDocument();
              page->load(QUrl("about:blank"));
          },
          true},
@@ -47,15 +47,25 @@ TEST(PageDownloads, CancelledWhenThePageGoesAwayAndOnlyThen) {
          true},
         {"it reloads its document",
          [](auto& page) {
+             page->endDocument();
              page->start();
              page->finish(true);
          },
-         false},
+         true},
         {"it goes to another document of its origin",
          [](auto& page) {
+             page->endDocument();
              page->start();
              page->setUrl(QUrl("https://service.test/library/shapes"));
              page->finish(true);
+         },
+         true},
+        {"a navigation of its goes ahead and has not ended yet",
+         [](auto& page) { page->endDocument(); }, true},
+        {"a navigation of its is refused",
+         [](auto& page) {
+             page->start();
+             page->finish(false);
          },
          false},
         {"its load fails", [](auto& page) { page->finish(false); }, false},

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -85,10 +87,20 @@ QVariant evaluate(QWebEnginePage& page, const QString& script) {
     return result;
 }
 
+// Waits for the end of this navigation, not of one that was under way before.
 bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
-    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    std::optional<bool> loaded;
+    const auto connection = QObject::connect(
+        &page, &QWebEnginePage::loadingChanged, &page, [&](const QWebEngineLoadingInfo& info) {
+            if (!loaded && info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                info.url().matches(url, QUrl::StripTrailingSlash)) {
+                loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            }
+        });
     page.load(url);
-    return finished.wait(kWaitMs) && finished.first().first().toBool();
+    (void)QTest::qWaitFor([&] { return loaded.has_value(); }, kWaitMs);
+    QObject::disconnect(connection);
+    return loaded.value_or(false);
 }
 
 // Calls the keeping page's write() or read() and answers what it set as its result.

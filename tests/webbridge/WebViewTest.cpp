@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,26 +14,30 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "webbridge/BridgePage.h"
-#include "client/ContentFetcher.h"
-#include "platform/StandardPaths.h"
-#include "support/standin/StandIn.h"
 #include "bridge/BridgeTestSupport.h"
+#include "bridge/NativeBase.h"
+#include "bridge/NavigationPolicy.h"
+#include "bridge/UrlConfig.h"
+#include "client/ContentFetcher.h"
+#include "host/ApplicationKind.h"
+#include "host/PowerPointGoldens.h"
+#include "platform/StandardPaths.h"
+#include "support/TestPlatform.h"
+#include "support/standin/StandIn.h"
+#include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
-#include "bridge/NativeBase.h"
 #include "webbridge/PageServer.h"
-#include "bridge/UrlConfig.h"
 #include "webbridge/TestCertificate.h"
 #include "webbridge/WebView.h"
 #include "webbridge/WebViewModel.h"
-#include "support/TestPlatform.h"
 
 namespace orvane {
 namespace {
@@ -54,6 +63,24 @@ QVariant evaluate(QWebEnginePage* page, const QString& script) {
     return result;
 }
 
+// Starts a navigation of the page to the address and waits for that navigation to end, not for
+// the end of one that was under way before; whether it loaded.
+bool navigateAndWait(QWebEnginePage* page, const QUrl& url, const std::function<void()>& start) {
+    std::optional<bool> loaded;
+    const auto connection = QObject::connect(
+        page, &QWebEnginePage::loadingChanged, page, [&](const QWebEngineLoadingInfo& info) {
+            if (!loaded && info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+                info.url().matches(url, QUrl::StripTrailingSlash)) {
+                loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            }
+        });
+    start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.has_value(); }, kWaitMs))
+        << url.toString().toStdString();
+    QObject::disconnect(connection);
+    return loaded.value_or(false);
+}
+
 struct WebFixture : ::testing::Test {
     WebFixture() {
         native.trustedOrigins().setServiceAddress(service.url("/v7"));
@@ -66,16 +93,21 @@ struct WebFixture : ::testing::Test {
 
     QWebEnginePage* enginePage() { return static_cast<BridgePage&>(viewModel.page()).enginePage(); }
 
-    // Loads an address the way the application does and waits for the navigation to end.
+    // Loads an address the way the application does and waits for that navigation to end: the
+    // end of one that was still under way before (a navigation it replaces, a blank page) is no
+    // sign that the document asked for is there.
     bool loadAndWait(const QUrl& url, bool trusted = true) {
-        QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-        if (trusted) {
-            viewModel.load(url);
-        } else {
-            viewModel.page().load(url);
-        }
-        EXPECT_TRUE(finished.wait(kWaitMs)) << url.toString().toStdString();
-        return !finished.isEmpty() && finished.first().first().toBool();
+        return startAndWait(url, [&] {
+            if (trusted) {
+                viewModel.load(url);
+            } else {
+                viewModel.page().load(url);
+            }
+        });
+    }
+    // Starts a navigation to the address and waits for it to end; whether it loaded.
+    bool startAndWait(const QUrl& url, const std::function<void()>& start) {
+        return navigateAndWait(enginePage(), url, start);
     }
 
     std::vector<std::string> answers(std::size_t count) {
@@ -266,9 +298,9 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
         received.push_back(body);
         native.dispatch(&viewModel.page(), body, "libraries");
     });
-    QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-    evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
-    ASSERT_TRUE(finished.wait(kWaitMs));
+    ASSERT_TRUE(startAndWait(elsewhere.url("/start"), [&] {
+        evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
+    }));
     EXPECT_EQ(enginePage()->url(), elsewhere.url("/start"));
     evaluate(enginePage(),
              "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: "
@@ -389,33 +421,311 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
     const std::vector<Case> cases{
         {"the page goes to another origin",
          [this] {
-             QSignalSpy finished(&viewModel.page(), &JsPage::loadFinished);
-             evaluate(enginePage(),
-                      "location.assign('" + elsewhere.url("/other").toString() + "'); 1");
-             ASSERT_TRUE(finished.wait(kWaitMs));
+             ASSERT_TRUE(startAndWait(elsewhere.url("/other"), [this] {
+                 evaluate(enginePage(),
+                          "location.assign('" + elsewhere.url("/other").toString() + "'); 1");
+             }));
              ASSERT_EQ(viewModel.url(), elsewhere.url("/other"));
          }},
         {"its window closes", [this] { viewModel.blank(); }},
+        {"it reloads",
+         [this] {
+             ASSERT_TRUE(startAndWait(service.url("/library"), [this] { viewModel.reload(); }));
+         }},
+        {"it goes to another page of its origin",
+         [this] {
+             ASSERT_TRUE(startAndWait(service.url("/shapes"), [this] {
+                 evaluate(enginePage(),
+                          "location.assign('" + service.url("/shapes").toString() + "'); 1");
+             }));
+         }},
     };
     test::StandIn files;
     files.serveFile(
         "/files/Stalled.pptx",
         test::FileReply{.content = test::letters(100000), .chunkSize = 1000, .stallAfter = 5000});
     service.page("/library", kPageHead + "<body></body></html>");
+    service.page("/shapes", kPageHead + "<body></body></html>");
     elsewhere.page("/other", "<!doctype html><title>o</title>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         files.clearRequests();
         ASSERT_TRUE(loadAndWait(service.url("/library")));
-        const std::string download = "post({method: 'client.download', params: "
-                                     "JSON.stringify({url: '" +
-                                     files.origin() + "/files/Stalled.pptx'})}); 1";
+        const std::string download =
+            "post({method: 'client.download', params: "
+            "JSON.stringify({url: '" +
+            files.origin() + "/files/Stalled.pptx'})}); 1";
         evaluate(enginePage(), QString::fromStdString(download));
         ASSERT_TRUE(files.waitForRequests(1, std::chrono::milliseconds(kWaitMs)));
         c.leave();
         EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
-        EXPECT_FALSE(std::filesystem::exists(platform::temporaryDirectory() / "files" /
-                                             "Stalled.pptx"));
+        EXPECT_FALSE(
+            std::filesystem::exists(platform::temporaryDirectory() / "files" / "Stalled.pptx"));
+    }
+}
+
+// The ways a document goes away while its work is under way, each ending with the page loaded
+// again where the test can look: in a browser window that closed, the blank page.
+struct Leaving {
+    const char* name;
+    std::function<void(WebFixture&)> leave;
+};
+
+std::vector<Leaving> waysToLeave() {
+    return {
+        {"its window closes", [](WebFixture& f) { f.viewModel.blank(); }},
+        {"it reloads",
+         [](WebFixture& f) {
+             ASSERT_TRUE(f.startAndWait(f.service.url("/library"), [&] { f.viewModel.reload(); }));
+         }},
+        {"it goes to another page of its origin",
+         [](WebFixture& f) {
+             ASSERT_TRUE(f.startAndWait(f.service.url("/shapes"), [&] {
+                 evaluate(f.enginePage(),
+                          "location.assign('" + f.service.url("/shapes").toString() + "'); 1");
+             }));
+         }},
+    };
+}
+
+// Answers every alert that is up or comes up, closing it without a button.
+void closeEveryAlert(test::TestPlatform& platform) {
+    for (int round = 0; round < 3; ++round) {
+        test::drainMainQueue();
+    }
+    while (platform.dialogs.answerHeldAlert(std::nullopt)) {
+        for (int round = 0; round < 3; ++round) {
+            test::drainMainQueue();
+        }
+    }
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Inserts the page asked for, some fetching and more waiting their turn, end with the document:
+// the running fetches stop, nothing more is fetched, inserted, asked or answered, and of the files
+// at the fetched paths none is new; a file that was there before and one beside them stay.
+TEST_F(WebFixture, APagesInsertsEndWithItsDocument) {
+    using namespace std::chrono_literals;
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    test::ScopedCurrentKind current(ApplicationKind::powerPoint);
+    constexpr int kInserts = 40;
+    test::StandIn files;
+    const auto path = [](int i) { return "/files/Insert" + std::to_string(i) + ".png"; };
+    for (int i = 0; i < kInserts; ++i) {
+        files.serveFile(path(i), test::FileReply{"picture " + std::to_string(i)});
+    }
+    service.page("/library", kPageHead + "<body></body></html>");
+    service.page("/shapes", kPageHead + "<body></body></html>");
+    const auto folder = platform::temporaryDirectory() / "files";
+    writeText(folder / "Insert0.png", "earlier");
+    writeText(folder / "Beside.png", "beside");
+    const std::string insert = "for (let i = 0; i < " + std::to_string(kInserts) +
+                               "; ++i) post({method: 'libraries.addPicture', callback: 'cb', "
+                               "params: JSON.stringify({id: 'p' + i, url: '" +
+                               files.origin() + "/files/Insert' + i + '.png'})}); 1";
+    for (const auto& way : waysToLeave()) {
+        SCOPED_TRACE(way.name);
+        for (int i = 0; i < kInserts; ++i) {
+            files.holdRequests(path(i));
+        }
+        files.clearRequests();
+        ASSERT_TRUE(loadAndWait(service.url("/library")));
+        evaluate(enginePage(), QString::fromStdString(insert));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int i = 0; i < kInserts; ++i) {
+                    if (files.waitForHeld(path(i), 1, 0ms)) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kWaitMs));
+        way.leave(*this);
+        // Those fetching stop at once, long before the stand-in would let them go.
+        EXPECT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+        for (int i = 0; i < kInserts; ++i) {
+            files.releaseHeld(path(i));
+        }
+        ASSERT_TRUE(ContentFetcher::shared().waitForIdle(60s));
+        for (int round = 0; round < 3; ++round) {
+            test::drainMainQueue();
+        }
+        // At most those that had their turn were asked for; the others never.
+        EXPECT_LE(files.requests().size(), std::size_t(kMaxInsertsInFlight));
+        EXPECT_TRUE(platform.scripts.executed().empty());
+        EXPECT_TRUE(platform.dialogs.alerts().empty());
+        EXPECT_EQ(evaluate(enginePage(), "String(window.answers && answers.length)").toString(),
+                  viewModel.url() == navigation::blankPage() ? "undefined" : "0");
+        for (int i = 1; i < kInserts; ++i) {
+            EXPECT_FALSE(std::filesystem::exists(folder / ("Insert" + std::to_string(i) + ".png")))
+                << i;
+        }
+        EXPECT_EQ(readText(folder / "Insert0.png"), "earlier");
+        EXPECT_EQ(readText(folder / "Beside.png"), "beside");
+    }
+}
+
+// Inserts whose files have come and that wait for the user when the document goes away: once the
+// user has answered, they insert nothing, offer nothing for saving, and remove the files they
+// fetched, but not a file that has taken the place of one since, nor a file beside them.
+TEST_F(WebFixture, InsertsWaitingForTheUserWhenTheDocumentGoesRemoveOnlyTheirOwnFiles) {
+    using namespace std::chrono_literals;
+    platform.chooseHost("none");
+    test::ScopedCurrentKind current(ApplicationKind::none);
+    platform.dialogs.holdAlerts(true);
+    test::StandIn files;
+    const std::vector<std::string> decks{"A", "B", "C"};
+    for (const auto& deck : decks) {
+        files.serveFile("/files/Deck" + deck + ".pptx", test::FileReply{"deck " + deck});
+    }
+    service.page("/library", kPageHead + "<body></body></html>");
+    service.page("/shapes", kPageHead + "<body></body></html>");
+    const auto folder = platform::temporaryDirectory() / "files";
+    writeText(folder / "Beside.pptx", "beside");
+    for (const auto& way : waysToLeave()) {
+        SCOPED_TRACE(way.name);
+        const std::size_t alerts = platform.dialogs.alerts().size();
+        ASSERT_TRUE(loadAndWait(service.url("/library")));
+        for (const auto& deck : decks) {
+            evaluate(enginePage(),
+                     QString::fromStdString("post({method: 'libraries.addPresentation', callback: "
+                                            "'cb', params: JSON.stringify({id: '" +
+                                            deck + "', url: '" + files.origin() + "/files/Deck" +
+                                            deck + ".pptx'})}); 1"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::ranges::all_of(decks, [&](const std::string& deck) {
+                    return readText(folder / ("Deck" + deck + ".pptx")) == "deck " + deck;
+                });
+            },
+            kWaitMs));
+        ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+        test::drainMainQueue();
+        // The reminder is up; every insert waits for its answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return platform.dialogs.alerts().size() == alerts + 1; },
+                                    kWaitMs));
+        // Another fetch of the same path has put its own file there meanwhile.
+        std::filesystem::remove(folder / "DeckC.pptx");
+        writeText(folder / "DeckC.pptx", "another deck C");
+
+        way.leave(*this);
+        closeEveryAlert(platform);
+        EXPECT_FALSE(std::filesystem::exists(folder / "DeckA.pptx"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "DeckB.pptx"));
+        EXPECT_EQ(readText(folder / "DeckC.pptx"), "another deck C");
+        EXPECT_EQ(readText(folder / "Beside.pptx"), "beside");
+        EXPECT_TRUE(platform.dialogs.savePanels().empty());
+        std::filesystem::remove(folder / "DeckC.pptx");
+    }
+}
+
+// Everything the page's document has evaluated as an answer, once `count` have come, times as T.
+std::vector<std::string> answersIn(QWebEnginePage* page, std::size_t count, std::uint32_t since) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(page, "answers.length").toInt() >= int(count); }, kWaitMs));
+    bool inRange = false;
+    const QStringList texts = evaluate(page, "answers").toStringList();
+    return test::withoutTimes(texts, since, test::nowSeconds(), &inRange);
+}
+
+// An answer that waits for the user goes to the document that asked, and to no later one of the
+// same origin: neither after a reload or a navigation, nor in a window closed and opened again.
+// Changes within the document (its fragment, its history entry) and the messages it sends by
+// address keep it the same document.
+TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
+    platform.chooseHost("keynote");
+    test::ScopedCurrentKind current(ApplicationKind::keynote);
+    platform.dialogs.holdAlerts(true);
+    service.page("/library", kPageHead + "<body></body></html>");
+    service.page("/shapes", kPageHead + "<body></body></html>");
+    BrowserViewModel& window = native.ensureWebBrowser("user");
+    QWebEnginePage* windowPage = static_cast<BridgePage&>(window.page()).enginePage();
+    // Counted, so that the test knows when both requests have arrived.
+    std::size_t dispatched = 0;
+    for (BrowserViewModel* model : {&viewModel, &window}) {
+        model->page().setScriptMessageHandler([&, model](const json::Json& body) {
+            ++dispatched;
+            native.dispatch(&model->page(), body, model->id());
+        });
+    }
+    const auto loadWindow = [&](const char* path) {
+        ASSERT_TRUE(navigateAndWait(windowPage, service.url(path),
+                                    [&] { window.load(service.url(path)); }));
+    };
+    const std::string check =
+        "post({method: 'application.checkChoicedApplicationKind', "
+        "callback: 'cb'}); 1";
+    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
+                                R"("message":"ok","traces":"","time":T})";
+    const std::string unsupported =
+        R"({"body":{"IsSupport":false},"code":200,"message":"ok","traces":"","time":T})";
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        bool sameDocument;
+    };
+    const std::vector<Case> cases{
+        {"the library goes to another page of its origin, the window closes and opens another",
+         [&] {
+             waysToLeave()[2].leave(*this);
+             window.blank();
+             loadWindow("/shapes");
+         },
+         false},
+        {"the library reloads, the window closes and opens the same page again",
+         [&] {
+             waysToLeave()[1].leave(*this);
+             window.blank();
+             loadWindow("/library");
+         },
+         false},
+        {"both change their fragment and history entry and send a message by address",
+         [&] {
+             for (QWebEnginePage* page : {enginePage(), windowPage}) {
+                 evaluate(page,
+                          "location.hash = 'part'; history.pushState({}, '', '#other'); "
+                          "location.href = 'orvane://message/send?message=' + "
+                          "encodeURIComponent('{\"action\":\"x\"}'); 1");
+             }
+             ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, kWaitMs));
+             test::drainMainQueue();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t since = test::nowSeconds();
+        const std::size_t alerts = platform.dialogs.alerts().size();
+        messages.clear();
+        ASSERT_TRUE(loadAndWait(service.url("/library")));
+        loadWindow("/library");
+        dispatched = 0;
+        evaluate(enginePage(), QString::fromStdString(check));
+        evaluate(windowPage, QString::fromStdString(check));
+        // Both ask the one question that is up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+        ASSERT_EQ(platform.dialogs.alerts().size(), alerts + 1);
+        c.leave();
+        closeEveryAlert(platform);
+        // An answer that went now would come before the next one.
+        for (QWebEnginePage* page : {enginePage(), windowPage}) {
+            evaluate(page, "post({method: 'foo.bar', callback: 'cb'}); 1");
+            const auto expected = c.sameDocument ? std::vector<std::string>{unsupported, unknown}
+                                                 : std::vector<std::string>{unknown};
+            EXPECT_EQ(answersIn(page, expected.size(), since), expected);
+        }
     }
 }
 
