@@ -51,9 +51,9 @@ bool AppleScriptBase::insertPictureFromFile(const std::string&) const {
     return false;
 }
 
-void AppleScriptBase::prepareDownloadedFile(const std::string& file,
-                                            ReadinessAnswer answered) const {
-    HostReadiness::prepareDownloadedFile(m_kind, file, std::move(answered));
+void AppleScriptBase::prepareDownloadedFile(const std::string& file, ReadinessAnswer answered,
+                                            std::function<bool()> wanted) const {
+    HostReadiness::prepareDownloadedFile(m_kind, file, std::move(answered), std::move(wanted));
 }
 
 void AppleScriptBase::ensurePowerPoint(ReadinessAnswer answered) const {

@@ -76,7 +76,8 @@ public:
 
     // The readiness checks for this object's kind (HostReadiness): they answer at once, or once
     // the user has answered their alert. GUI thread.
-    virtual void prepareDownloadedFile(const std::string& file, ReadinessAnswer answered) const;
+    virtual void prepareDownloadedFile(const std::string& file, ReadinessAnswer answered,
+                                       std::function<bool()> wanted = {}) const;
     virtual void ensurePowerPoint(ReadinessAnswer answered) const;
 
 protected:

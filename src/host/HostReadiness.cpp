@@ -227,14 +227,19 @@ void offerCopyNow(const std::string& file, const std::filesystem::path& download
     }
 }
 
+// `wanted`, when given, is asked as the panel's turn comes: a file that nobody wants any more
+// (the page that fetched it has gone) is not offered.
 void offerCopy(const std::string& file, const std::filesystem::path& downloads,
-               std::function<void()> done) {
-    platform::dialogs().runInTurn([file, downloads, done = std::move(done)] {
-        offerCopyNow(file, downloads);
-        if (done) {
-            done();
-        }
-    });
+               std::function<void()> done, std::function<bool()> wanted = {}) {
+    platform::dialogs().runInTurn(
+        [file, downloads, done = std::move(done), wanted = std::move(wanted)] {
+            if (!wanted || wanted()) {
+                offerCopyNow(file, downloads);
+            }
+            if (done) {
+                done();
+            }
+        });
 }
 
 Finding hostChosen(ApplicationKind kind) {
@@ -276,11 +281,13 @@ Finding powerPointReady(ApplicationKind kind) {
 
 // Saving the file is the answer: not ready, once the panel has closed.
 void saveThenAnswer(const std::string& file, const std::filesystem::path& downloads,
-                    const ReadinessAnswer& answered) {
-    HostReadiness::saveDownloadedFileCopy(file, downloads, [answered] { answered(false); });
+                    const ReadinessAnswer& answered, const std::function<bool()>& wanted) {
+    HostReadiness::saveDownloadedFileCopy(
+        file, downloads, [answered] { answered(false); }, wanted);
 }
 
-Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
+Finding downloadedFileReady(ApplicationKind kind, const std::string& file,
+                            const std::function<bool()>& wanted) {
     // Without a host the file is only saved, which needs no scripts.
     if (kind != ApplicationKind::none) {
         if (auto cannot = scriptsCannotRun()) {
@@ -291,7 +298,7 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
         }
         return asking(
             downloadedFileHostMissingAlert(localizedName(kind)),
-            [file](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
+            [file, wanted](const platform::AlertAnswer& answer, const ReadinessAnswer& answered) {
                 if (answer.button != 1) {
                     answered(false);
                     return;
@@ -305,7 +312,8 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
                     answered(false);
                     return;
                 }
-                offerCopy(file, *downloads, [answered] { answered(false); });
+                offerCopy(
+                    file, *downloads, [answered] { answered(false); }, wanted);
             },
             [kind](const platform::AlertAnswer& answer) {
                 if (answer.button == 1 && answer.suppressed) {
@@ -322,19 +330,19 @@ Finding downloadedFileReady(ApplicationKind kind, const std::string& file) {
         return settled(false);
     }
     if (platform::settings().string(HostReadiness::reminderKey) == "false") {
-        return {std::nullopt, [file, downloads = *downloads](ReadinessAnswer answered) {
-                    saveThenAnswer(file, downloads, answered);
+        return {std::nullopt, [file, downloads = *downloads, wanted](ReadinessAnswer answered) {
+                    saveThenAnswer(file, downloads, answered, wanted);
                 }};
     }
     return asking(
         saveLocallyReminder(),
-        [file, downloads = *downloads](const platform::AlertAnswer& answer,
-                                       const ReadinessAnswer& answered) {
+        [file, downloads = *downloads, wanted](const platform::AlertAnswer& answer,
+                                               const ReadinessAnswer& answered) {
             if (answer.button != 1) {
                 answered(false);
                 return;
             }
-            saveThenAnswer(file, downloads, answered);
+            saveThenAnswer(file, downloads, answered, wanted);
         },
         [](const platform::AlertAnswer& answer) {
             if (answer.button == 1 && answer.suppressed) {
@@ -408,13 +416,14 @@ void HostReadiness::ensurePowerPoint(ApplicationKind kind, ReadinessAnswer answe
 }
 
 void HostReadiness::prepareDownloadedFile(ApplicationKind kind, const std::string& file,
-                                          ReadinessAnswer answered) {
-    conclude(downloadedFileReady(kind, file), std::move(answered));
+                                          ReadinessAnswer answered, std::function<bool()> wanted) {
+    conclude(downloadedFileReady(kind, file, wanted), std::move(answered));
 }
 
 void HostReadiness::saveDownloadedFileCopy(const std::string& file,
                                            const std::filesystem::path& downloads,
-                                           std::function<void()> done) {
+                                           std::function<void()> done,
+                                           std::function<bool()> wanted) {
     auto* shell = shellActions();
     if (!shell) {
         if (done) {
@@ -423,7 +432,7 @@ void HostReadiness::saveDownloadedFileCopy(const std::string& file,
         return;
     }
     shell->selectNoHost();
-    offerCopy(file, downloads, std::move(done));
+    offerCopy(file, downloads, std::move(done), std::move(wanted));
 }
 
 }  // namespace orvane

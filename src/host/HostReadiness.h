@@ -42,9 +42,11 @@ public:
     // alert for PowerPoint.
     static void ensurePowerPoint(ApplicationKind kind, ReadinessAnswer answered);
     // Ready at once when the kind's host is installed: only then may the caller insert the file.
-    // Otherwise offers to save the file somewhere and answers not ready.
+    // Otherwise offers to save the file somewhere and answers not ready. `wanted`, when given, is
+    // asked before the save panel opens: a file no longer wanted (its page has gone while the
+    // user was asked) is not offered, and the check answers not ready.
     static void prepareDownloadedFile(ApplicationKind kind, const std::string& file,
-                                      ReadinessAnswer answered);
+                                      ReadinessAnswer answered, std::function<bool()> wanted = {});
 
     // Runs `work` when the check for the kind lets the caller go on, then `done` either way: at
     // once, or once the check's alert has been answered.
@@ -59,10 +61,11 @@ public:
     // Makes "no host" the chosen host, asks where to save the file (only its own extension
     // allowed) and copies it there, replacing in one step a file the user chose to replace. A
     // copy that fails is logged and the user told. `done`, when given, runs once the panel has
-    // closed and the copy is made, or at once when the step is skipped.
+    // closed and the copy is made, or at once when the step is skipped; `wanted` as above.
     static void saveDownloadedFileCopy(const std::string& file,
                                        const std::filesystem::path& downloads,
-                                       std::function<void()> done = {});
+                                       std::function<void()> done = {},
+                                       std::function<bool()> wanted = {});
 
     static bool isInstalled(ApplicationKind kind);
     // The store page of the kind's host; empty for none.

@@ -152,23 +152,28 @@ Inserter hostInserter(HostInsert insert) {
         }
         const AppleScriptBase* host = &hostObject(currentApplicationKind());
         const std::string file = fetched.outcome.file.string();
-        host->prepareDownloadedFile(file, [=](bool ready) {
-            if (!call.webview.page()) {
-                // The document went away while the user was asked: nothing is left to do.
-                fetched.discard();
-            } else if (!ready) {
-                // Looked at now: saving the file through the alert made "no host" the chosen
-                // host. With no host the user has been offered to save it; nothing to answer.
-                if (currentApplicationKind() != ApplicationKind::none) {
+        // Offered for saving only while the document that asked is there.
+        const auto wanted = [webview = call.webview] { return webview.page() != nullptr; };
+        host->prepareDownloadedFile(
+            file,
+            [=](bool ready) {
+                if (!call.webview.page()) {
+                    // The document went away while the user was asked: nothing is left to do.
+                    fetched.discard();
+                } else if (!ready) {
+                    // Looked at now: saving the file through the alert made "no host" the chosen
+                    // host. With no host the user has been offered to save it; nothing to answer.
+                    if (currentApplicationKind() != ApplicationKind::none) {
+                        answerFailure(call, failure);
+                    }
+                } else if (insert(*host, file)) {
+                    answerDone(call);
+                } else {
                     answerFailure(call, failure);
                 }
-            } else if (insert(*host, file)) {
-                answerDone(call);
-            } else {
-                answerFailure(call, failure);
-            }
-            finished();
-        });
+                finished();
+            },
+            wanted);
     };
 }
 

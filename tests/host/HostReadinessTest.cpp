@@ -554,6 +554,52 @@ TEST(HostReadiness, ReminderSwitchedOffGoesStraightToThePanel) {
               1);
 }
 
+// A file whose asker has gone while the user was asked (its page navigated away) is not offered
+// for saving, on each way to the panel; one still wanted is.
+TEST(HostReadiness, AFileNoLongerWantedIsNotOfferedForSaving) {
+    struct Case {
+        const char* name;
+        ApplicationKind kind;
+        bool reminderOff;
+        std::optional<int> button;  // the alert's answer; none: no alert comes
+    };
+    const std::vector<Case> cases{
+        {"no host, the reminder answered with save", none, false, 1},
+        {"no host, the reminder switched off", none, true, std::nullopt},
+        {"host missing, answered with save", powerPoint, false, 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool stillWanted : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stillWanted ? ", wanted" : ", no longer wanted"));
+            test::TestPlatform platform;
+            RecordingShell shell;
+            ScopedShellActions scope(&shell);
+            CurrentKind current(c.kind);
+            platform.chooseHost(std::string(rawValue(c.kind)));
+            DownloadedFile file("Deck.pptx");
+            if (c.reminderOff) {
+                platform.settings.setString(HostReadiness::reminderKey, "false");
+            }
+            platform.dialogs.holdAlerts(true);
+            platform.dialogs.cancelSavePanel();
+            // Without an alert the page is gone before the check; with one, while it is up.
+            bool wanted = c.button ? true : stillWanted;
+            std::vector<bool> answers;
+            HostReadiness::prepareDownloadedFile(
+                c.kind, file.path, [&](bool ready) { answers.push_back(ready); },
+                [&] { return wanted; });
+            if (c.button) {
+                EXPECT_TRUE(answers.empty());
+                wanted = stillWanted;
+                EXPECT_TRUE(platform.dialogs.answerHeldAlert(c.button));
+            }
+            EXPECT_EQ(answers, kNotReady);
+            EXPECT_EQ(platform.dialogs.alerts().size(), c.button ? 1u : 0u);
+            EXPECT_EQ(platform.dialogs.savePanels().size(), stillWanted ? 1u : 0u);
+        }
+    }
+}
+
 TEST(HostReadiness, ReminderShowsForAnyStoredValueButFalseText) {
     for (const auto& stored : std::vector<platform::SettingsStore::Value>{
              std::string("true"), std::string("False"), false}) {
