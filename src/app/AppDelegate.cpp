@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -248,7 +249,9 @@ void AppDelegate::installBridgeRows() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The delegate decides when the last window has closed (windowWillClose): Qt counts no window
+    // with a transient parent, and the settings window is a dialog of the library.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
 }
 
@@ -319,7 +322,23 @@ void AppDelegate::openUrls(const QStringList& urls) {
     }
 }
 
+void AppDelegate::quitWhenNoWindowIsShown() {
+    m_quitCheckQueued = false;
+    const bool shown = std::any_of(m_windows.begin(), m_windows.end(),
+                                   [](const auto& entry) { return entry.second->isVisible(); });
+    if (!shown) {
+        QCoreApplication::quit();
+    }
+}
+
 void AppDelegate::windowWillClose(ScrollWindow* window) {
+    // Counted once the closing window is hidden; once for windows closed together (as quitting
+    // closes them all).
+    if (!m_quitCheckQueued) {
+        m_quitCheckQueued = true;
+        QMetaObject::invokeMethod(this, &AppDelegate::quitWhenNoWindowIsShown,
+                                  Qt::QueuedConnection);
+    }
     if (!window || !window->content()) {
         return;
     }
