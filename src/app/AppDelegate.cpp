@@ -303,11 +303,8 @@ void AppDelegate::orderFrontSettingsPanel() {
 }
 
 void AppDelegate::launched(const QStringList& urls) {
-    if (!urls.isEmpty()) {
-        openUrls(urls);
-        return;
-    }
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
+    openUrls(urls);
 }
 
 void AppDelegate::acceptLaunches(SingleInstance& instance) {

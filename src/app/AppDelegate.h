@@ -95,8 +95,8 @@ public:
     // window, of one fixed size. While a window of the application floats (kept on top), the
     // window comes up floating along, above it.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder);
-    // A later launch of the application: without URLs (the desktop activating it) the main window
-    // comes to the front, shown again when it was closed; URLs go to openUrls.
+    // A later launch of the application: the main window comes to the front, shown again when it
+    // was closed, then the launch's URLs, if any, go to openUrls.
     void launched(const QStringList& urls);
     // Takes the launches that the single-instance socket reports.
     void acceptLaunches(SingleInstance& instance);
