@@ -1,6 +1,7 @@
 // The program's windows under a real window manager (openbox on the tests' own Xvfb): the program
-// ends when none of them is on screen any more. The tests act as the user and the desktop do: keys
-// through the X server's test extension, closing through the window manager.
+// ends when none of them is on screen any more, and a later launch brings its library back. The
+// tests act as the user and the desktop do: keys through the X server's test extension, closing
+// and minimising through the window manager.
 #include <signal.h>
 #include <sys/uio.h>
 
@@ -83,6 +84,11 @@ public:
     // What Alt+F4 does: the window manager asks the window to close.
     void close(xcb_window_t window) {
         sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+    }
+    // What the minimise button does.
+    void minimise(xcb_window_t window) {
+        const uint32_t iconic = 3;
+        sendToRoot(window, "WM_CHANGE_STATE", {iconic, 0, 0, 0, 0});
     }
     // A key combination typed on the keyboard: the modifier held while the key goes down and up.
     void type(xcb_keysym_t modifier, xcb_keysym_t key) {
@@ -331,6 +337,21 @@ TEST_F(ShellOnTheDesktop, TheSettingsAloneKeepTheApplication_AfterTheLastToolClo
     QObject drain;
     QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
     QApplication::exec();
+}
+
+// A launch with an address brings a minimised library to the front as a plain launch does.
+TEST_F(ProgramOnTheDesktop, ALaterLaunchWithAnAddressBringsTheMinimisedLibraryToTheFront) {
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    desktop.minimise(*library);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.shown(*library); }, kWaitMs));
+
+    QProcess& later = launch({"https://service.test/elsewhere"});
+    ASSERT_TRUE(later.waitForFinished(kWaitMs));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.shown(*library) && desktop.hasKeyboard(*library); }, kWaitMs));
+    EXPECT_EQ(program.state(), QProcess::Running);
 }
 
 }  // namespace
