@@ -14,6 +14,7 @@
 #include "platform/GraphicalSession.h"
 #include "platform/Log.h"
 #include "platform/QtMessages.h"
+#include "platform/QuitSignals.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "ui/AppIcon.h"
@@ -47,6 +48,11 @@ int main(int argc, char* argv[]) {
     QApplication application(qtArgc, argv);
     runtime.end();
     platformStart.reset();
+    // Logout, shutdown, Ctrl+C or a closed terminal end the program as its Quit command does; kept
+    // to the end, so that a second one while it writes out what it holds ends it at once.
+    orvane::platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &orvane::platform::QuitSignals::received, &application,
+                     &QCoreApplication::quit);
     QApplication::setApplicationName("Orvane");
     // Every window shows the icon; the desktop entry names the same one for the desktop's menus.
     QApplication::setWindowIcon(orvane::applicationIcon());

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -248,7 +249,9 @@ void AppDelegate::installBridgeRows() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    QGuiApplication::setQuitOnLastWindowClosed(true);
+    // The delegate decides when the last window has closed (windowWillClose): Qt counts no window
+    // with a transient parent, and the settings window is a dialog of the library.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
 }
 
@@ -298,11 +301,8 @@ void AppDelegate::orderFrontSettingsPanel() {
 }
 
 void AppDelegate::launched(const QStringList& urls) {
-    if (!urls.isEmpty()) {
-        openUrls(urls);
-        return;
-    }
     m_mainWindow = openWindow(kMainKey, [this] { return buildHomeView(); });
+    openUrls(urls);
 }
 
 void AppDelegate::acceptLaunches(SingleInstance& instance) {
@@ -317,7 +317,23 @@ void AppDelegate::openUrls(const QStringList& urls) {
     }
 }
 
+void AppDelegate::quitWhenNoWindowIsShown() {
+    m_quitCheckQueued = false;
+    const bool shown = std::any_of(m_windows.begin(), m_windows.end(),
+                                   [](const auto& entry) { return entry.second->isVisible(); });
+    if (!shown) {
+        QCoreApplication::quit();
+    }
+}
+
 void AppDelegate::windowWillClose(ScrollWindow* window) {
+    // Counted once the closing window is hidden; once for windows closed together (as quitting
+    // closes them all).
+    if (!m_quitCheckQueued) {
+        m_quitCheckQueued = true;
+        QMetaObject::invokeMethod(this, &AppDelegate::quitWhenNoWindowIsShown,
+                                  Qt::QueuedConnection);
+    }
     if (!window || !window->content()) {
         return;
     }

@@ -85,7 +85,8 @@ public:
     // Keys of the application's own windows, settings and tools, which page content never takes.
     static bool isReservedWindowKey(const std::string& key);
 
-    // Opens the main window.
+    // Opens the main window. From then on the application quits once a window of the table has
+    // closed and none of them is on screen (a minimised one counts as on screen).
     void applicationDidFinishLaunching();
     // Brings the window under the key to the front (restored when minimised); builds, shows and
     // keeps one when there is none, with the builder's root. Every window answers the settings
@@ -96,8 +97,8 @@ public:
     // window comes up floating along, above it. It takes the keyboard as `focus` allows.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder,
                              Focus focus = Focus::take);
-    // A later launch of the application: without URLs (the desktop activating it) the main window
-    // comes to the front, shown again when it was closed; URLs go to openUrls.
+    // A later launch of the application: the main window comes to the front, shown again when it
+    // was closed, then the launch's URLs, if any, go to openUrls.
     void launched(const QStringList& urls);
     // Takes the launches that the single-instance socket reports.
     void acceptLaunches(SingleInstance& instance);
@@ -138,12 +139,14 @@ public:
 
 private:
     void windowWillClose(ScrollWindow* window);
+    void quitWhenNoWindowIsShown();
     void installBridgeRows();
 
     Native& m_native;
     Client& m_client;
     std::map<std::string, ScrollWindow*> m_windows;
     ScrollWindow* m_mainWindow = nullptr;
+    bool m_quitCheckQueued = false;
     // The application menu's commands (settings, quit), which every window and the main window's
     // primary menu hold.
     QAction* m_settingsAction = nullptr;

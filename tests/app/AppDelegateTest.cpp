@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QSignalSpy>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -190,19 +189,20 @@ TEST_F(Shell, LastWindowClosed_EndsTheApplication) {
     auto& app = makeDelegate();
     app.applicationDidFinishLaunching();
     app.orderFrontSettingsPanel();
-    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
-    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    int closedBeforeTheLast = -1;
+    // The delegate counts its windows itself: Qt's count leaves out the settings, a dialog.
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    bool wentOnAfterTheFirst = false;
     QTimer::singleShot(0, &app, [&] {
         app.window("preferences")->close();
-        closedBeforeTheLast = static_cast<int>(lastClosed.count());
-        app.mainWindow()->close();
+        QTimer::singleShot(0, &app, [&] {
+            wentOnAfterTheFirst = true;
+            app.mainWindow()->close();
+        });
     });
     // Bounds the wait should the application not end.
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(closedBeforeTheLast, 0);
-    EXPECT_EQ(lastClosed.count(), 1);
+    EXPECT_TRUE(wentOnAfterTheFirst);
     // Closed windows stay in the table.
     EXPECT_EQ(app.windows().size(), 2U);
 }

@@ -238,11 +238,12 @@ TEST_F(Desktop, SecondLaunch_BringsTheLibraryWindowBackThroughTheInstanceSocket)
     ASSERT_TRUE(launched.wait(10000));
     EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
 
-    // A launch with a URL is handed that URL and shows nothing.
+    // A launch with a URL brings the library back as well, before the URL is handled.
     main->close();
     EXPECT_TRUE(SingleInstance(path).forwardToRunning({"https://a.test/not-a-message"}));
     ASSERT_TRUE(launched.wait(10000));
-    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(app.windows().size(), 2U);
 }
 
 TEST_F(Desktop, WindowTitles_NameTheSettingsTheToolsAndTheBrowserPages) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,9 @@ protected:
         programs.push_back(std::make_unique<QProcess>());
         QProcess& program = *programs.back();
         program.setProcessEnvironment(environment);
+        if (launchModifier) {
+            program.setChildProcessModifier(launchModifier);
+        }
         program.start(QStringLiteral(ORVANE_EXECUTABLE), arguments);
         EXPECT_TRUE(program.waitForStarted(30000));
         return program;
@@ -59,6 +63,8 @@ protected:
     // Where the running instance listens for later launches: beside its lock, in its caches.
     QString socket() const { return home.filePath("cache/orvane/instance"); }
 
+    // Run in the child before the program starts, when set.
+    std::function<void()> launchModifier;
     test::StandIn service;
     QTemporaryDir home;
     QProcessEnvironment environment;

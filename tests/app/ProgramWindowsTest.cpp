@@ -1,0 +1,358 @@
+// The program's windows under a real window manager (openbox on the tests' own Xvfb): the program
+// ends when none of them is on screen any more, and a later launch brings its library back. The
+// tests act as the user and the desktop do: keys through the X server's test extension, closing
+// and minimising through the window manager.
+#include <signal.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/ProgramFixture.h"
+#include "app/ScrollWindow.h"
+#include "app/ShellFixture.h"
+#include "support/VirtualDesktop.h"
+
+namespace orvane::test {
+namespace {
+
+constexpr int kWaitMs = 120000;
+
+constexpr xcb_keysym_t kControlL = 0xffe3;
+constexpr xcb_keysym_t kComma = 0x002c;
+
+// The desktop as another client sees it, and what the user and the desktop do to the program's
+// windows.
+class Desktop {
+public:
+    Desktop() {
+        m_connection = xcb_connect(nullptr, nullptr);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~Desktop() { xcb_disconnect(m_connection); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The managed window of the process whose title starts with `title`.
+    std::optional<xcb_window_t> windowOf(qint64 pid, const std::string& title) {
+        for (const xcb_window_t window : values(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
+            const auto pids = values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+            if (!pids.empty() && pids.front() == pid &&
+                text(window, "_NET_WM_NAME").starts_with(title)) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+    bool managed(xcb_window_t window) {
+        const auto list = values(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+        return std::find(list.begin(), list.end(), window) != list.end();
+    }
+    // Mapped, not minimised.
+    bool shown(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        const auto states = values(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return viewable && std::find(states.begin(), states.end(), atom("_NET_WM_STATE_HIDDEN")) ==
+                               states.end();
+    }
+    xcb_window_t activeWindow() {
+        const auto list = values(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        return list.empty() ? xcb_window_t{XCB_NONE} : list.front();
+    }
+    bool hasKeyboard(xcb_window_t window) {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const bool focused = reply && reply->focus == window;
+        std::free(reply);
+        return focused && activeWindow() == window;
+    }
+    // What Alt+F4 does: the window manager asks the window to close.
+    void close(xcb_window_t window) {
+        sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+    }
+    // What the minimise button does.
+    void minimise(xcb_window_t window) {
+        const uint32_t iconic = 3;
+        sendToRoot(window, "WM_CHANGE_STATE", {iconic, 0, 0, 0, 0});
+    }
+    // A key combination typed on the keyboard: the modifier held while the key goes down and up.
+    void type(xcb_keysym_t modifier, xcb_keysym_t key) {
+        fakeKey(2, keycode(modifier));
+        fakeKey(2, keycode(key));
+        fakeKey(3, keycode(key));
+        fakeKey(3, keycode(modifier));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    }
+    std::vector<uint32_t> values(xcb_window_t window, const std::string& property,
+                                 xcb_atom_t type) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1024),
+            nullptr);
+        std::vector<uint32_t> list;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            list.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return list;
+    }
+    std::string text(xcb_window_t window, const std::string& property) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, atom(property), atom("UTF8_STRING"), 0, 1024),
+            nullptr);
+        std::string value;
+        if (reply && reply->format == 8) {
+            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         std::size_t(xcb_get_property_value_length(reply)));
+        }
+        std::free(reply);
+        return value;
+    }
+    void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(type);
+        std::copy(data.begin(), data.end(), event.data.data32);
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+    xcb_keycode_t keycode(xcb_keysym_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        const auto count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count),
+            nullptr);
+        xcb_keycode_t found = 0;
+        if (reply) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+            const int perCode = reply->keysyms_per_keycode;
+            for (int code = 0; code < count && !found; ++code) {
+                for (int i = 0; i < perCode && !found; ++i) {
+                    if (syms[code * perCode + i] == keysym) {
+                        found = xcb_keycode_t(setup->min_keycode + code);
+                    }
+                }
+            }
+        }
+        std::free(reply);
+        return found;
+    }
+    // The test extension's FakeInput request: a key going down (2) or up (3), as if typed.
+    void fakeKey(uint8_t type, xcb_keycode_t code) {
+        struct {
+            uint8_t major;
+            uint8_t minor;
+            uint16_t length;
+            uint8_t type;
+            uint8_t detail;
+            uint8_t pad0[2];
+            uint32_t time;
+            xcb_window_t root;
+            uint8_t pad1[8];
+            int16_t rootX;
+            int16_t rootY;
+            uint8_t pad2[7];
+            uint8_t deviceId;
+        } request{};
+        static_assert(sizeof(request) == 36);
+        request.type = type;
+        request.detail = code;
+        request.root = XCB_NONE;
+        static xcb_extension_t extension{"XTEST", 0};
+        const xcb_protocol_request_t protocol{1, &extension, 2, 1};
+        iovec parts[3];
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof(request);
+        xcb_send_request(m_connection, 0, parts + 2, &protocol);
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+};
+
+// The real program on the desktop, its library window up and holding the keyboard.
+class ProgramOnTheDesktop : public ProgramFixture {
+protected:
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+        ProgramFixture::SetUp();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    QProcess& launchWithLibrary() {
+        QProcess& program = launch();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                library = desktop.windowOf(program.processId(), "Orvane");
+                return (library && desktop.hasKeyboard(*library)) ||
+                       program.state() == QProcess::NotRunning;
+            },
+            kWaitMs));
+        EXPECT_TRUE(library.has_value()) << program.readAllStandardError().toStdString();
+        return program;
+    }
+
+    static bool ended(QProcess& program) {
+        return program.state() == QProcess::NotRunning || program.waitForFinished(0);
+    }
+
+    Desktop desktop;
+    std::optional<xcb_window_t> library;
+};
+
+// The user keeps the settings and closes the library: the program stays, and the settings with
+// it. Closing the settings as well then ends it.
+TEST_F(ProgramOnTheDesktop, TheSettingsAloneKeepTheProgram_ClosingThemEndsIt) {
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    desktop.type(kControlL, kComma);
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settings = desktop.windowOf(program.processId(), "Settings");
+            return settings && desktop.hasKeyboard(*settings);
+        },
+        kWaitMs));
+
+    desktop.close(*library);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
+    // The program still answers: a plain later launch brings the library back.
+    QProcess& later = launch();
+    ASSERT_TRUE(later.waitForFinished(kWaitMs));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    // Shown again, it may be another native window.
+    const auto libraryShown = [&] {
+        library = desktop.windowOf(program.processId(), "Orvane");
+        return library && desktop.shown(*library);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return libraryShown() || ended(program); }, kWaitMs));
+    ASSERT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(libraryShown());
+    EXPECT_TRUE(desktop.shown(*settings));
+
+    desktop.close(*library);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
+    desktop.close(*settings);
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+// The application in this process, its windows on the same desktop.
+class ShellOnTheDesktop : public ShellFixture {
+protected:
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+    }
+
+    static xcb_window_t idOf(const QWidget& window) {
+        return window.windowHandle() ? xcb_window_t(window.windowHandle()->winId())
+                                     : xcb_window_t{XCB_NONE};
+    }
+
+    // Runs the application's event loop while the window manager closes the window, and answers
+    // the loop's status: 0 when the application quit. With `wentOn`, 7 when the application went
+    // on after the close (queued behind whatever the close itself queues); else 99 should the
+    // application not end.
+    int runWhileClosing(ScrollWindow& window, bool wentOn) {
+        QObject bound;
+        QTimer::singleShot(0, &bound, [&] { desktop.close(idOf(window)); });
+        if (wentOn) {
+            QObject::connect(&window, &ScrollWindow::willClose, &bound, [] {
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+            });
+        }
+        QTimer::singleShot(kWaitMs, &bound, [] { QCoreApplication::exit(99); });
+        return QApplication::exec();
+    }
+
+    Desktop desktop;
+};
+
+// With the library closed, the settings and a tool window up: closing the tool leaves the settings
+// and the application; closing the settings then ends it.
+TEST_F(ShellOnTheDesktop, TheSettingsAloneKeepTheApplication_AfterTheLastToolCloses) {
+    auto& app = makeDelegate();
+    app.applicationDidFinishLaunching();
+    app.orderFrontSettingsPanel();
+    ScrollWindow* settings = app.window("preferences");
+    ScrollWindow* tool = app.openWindow("JoinImagesViewModel",
+                                        [&app] { return app.buildToolRoot(ToolKind::joinImages); });
+    ScrollWindow* library = app.mainWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.shown(idOf(*library)) && desktop.shown(idOf(*settings)) &&
+                   desktop.shown(idOf(*tool));
+        },
+        kWaitMs));
+    desktop.close(idOf(*library));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !library->isVisible(); }, kWaitMs));
+
+    EXPECT_EQ(runWhileClosing(*tool, true), 7);
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.shown(idOf(*settings)); }, kWaitMs));
+
+    EXPECT_EQ(runWhileClosing(*settings, false), 0);
+    EXPECT_FALSE(settings->isVisible());
+    // What is still queued ends a loop here, not one of a later test.
+    QObject drain;
+    QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+}
+
+// A launch with an address brings a minimised library to the front as a plain launch does.
+TEST_F(ProgramOnTheDesktop, ALaterLaunchWithAnAddressBringsTheMinimisedLibraryToTheFront) {
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    desktop.minimise(*library);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.shown(*library); }, kWaitMs));
+
+    QProcess& later = launch({"https://service.test/elsewhere"});
+    ASSERT_TRUE(later.waitForFinished(kWaitMs));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.shown(*library) && desktop.hasKeyboard(*library); }, kWaitMs));
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace orvane::test
