@@ -24,6 +24,7 @@
 #include "app/ScrollWindow.h"
 #include "app/ShellFixture.h"
 #include "support/VirtualDesktop.h"
+#include "support/XClient.h"
 
 namespace orvane::test {
 namespace {
@@ -35,16 +36,8 @@ constexpr xcb_keysym_t kComma = 0x002c;
 
 // The desktop as another client sees it, and what the user and the desktop do to the program's
 // windows.
-class Desktop {
+class Desktop : public XClient {
 public:
-    Desktop() {
-        m_connection = xcb_connect(nullptr, nullptr);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~Desktop() { xcb_disconnect(m_connection); }
-    Desktop(const Desktop&) = delete;
-    Desktop& operator=(const Desktop&) = delete;
-
     // The managed window of the process whose title starts with `title`.
     std::optional<xcb_window_t> windowOf(qint64 pid, const std::string& title) {
         for (const xcb_window_t window : values(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
@@ -70,16 +63,8 @@ public:
         return viewable && std::find(states.begin(), states.end(), atom("_NET_WM_STATE_HIDDEN")) ==
                                states.end();
     }
-    xcb_window_t activeWindow() {
-        const auto list = values(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
-        return list.empty() ? xcb_window_t{XCB_NONE} : list.front();
-    }
     bool hasKeyboard(xcb_window_t window) {
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const bool focused = reply && reply->focus == window;
-        std::free(reply);
-        return focused && activeWindow() == window;
+        return keyboardFocus() == window && activeWindow() == window;
     }
     // What Alt+F4 does: the window manager asks the window to close.
     void close(xcb_window_t window) {
@@ -100,41 +85,6 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const std::string& name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-            nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    }
-    std::vector<uint32_t> values(xcb_window_t window, const std::string& property,
-                                 xcb_atom_t type) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1024),
-            nullptr);
-        std::vector<uint32_t> list;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            list.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return list;
-    }
-    std::string text(xcb_window_t window, const std::string& property) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, window, atom(property), atom("UTF8_STRING"), 0, 1024),
-            nullptr);
-        std::string value;
-        if (reply && reply->format == 8) {
-            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                         std::size_t(xcb_get_property_value_length(reply)));
-        }
-        std::free(reply);
-        return value;
-    }
     void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -196,9 +146,6 @@ private:
         parts[2].iov_len = sizeof(request);
         xcb_send_request(m_connection, 0, parts + 2, &protocol);
     }
-
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_NONE;
 };
 
 // The real program on the desktop, its library window up and holding the keyboard.

@@ -32,6 +32,7 @@
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "support/VirtualDesktop.h"
+#include "support/XClient.h"
 #include "ui/ColorPanel.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
@@ -41,20 +42,11 @@
 namespace orvane::test {
 namespace {
 
-// What the window manager and the X server say about the windows, over a connection of its own.
-class WindowManagerView {
+// What the window manager and the X server say about the windows.
+class WindowManagerView : public XClient {
 public:
-    WindowManagerView() {
-        m_connection = xcb_connect(nullptr, nullptr);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~WindowManagerView() { xcb_disconnect(m_connection); }
-    WindowManagerView(const WindowManagerView&) = delete;
-    WindowManagerView& operator=(const WindowManagerView&) = delete;
-
     // The managed windows, bottom first.
     std::vector<xcb_window_t> stacking() { return windows(m_root, "_NET_CLIENT_LIST_STACKING"); }
-    xcb_window_t activeWindow() { return first(windows(m_root, "_NET_ACTIVE_WINDOW")); }
     xcb_window_t transientFor(xcb_window_t window) {
         return first(windows(window, "WM_TRANSIENT_FOR"));
     }
@@ -77,13 +69,6 @@ public:
         const xcb_window_t holder = first(windows(window, "_NET_WM_USER_TIME_WINDOW"));
         return values(holder != XCB_NONE ? holder : window, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
     }
-    xcb_window_t keyboardFocus() {
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_NONE};
-        std::free(reply);
-        return focus;
-    }
     // Whether `upper` lies above `lower` in the stacking order (both managed).
     bool above(xcb_window_t upper, xcb_window_t lower) {
         const auto order = stacking();
@@ -91,42 +76,6 @@ public:
         const auto low = std::find(order.begin(), order.end(), lower);
         return up != order.end() && low != order.end() && up > low;
     }
-
-private:
-    static xcb_window_t first(const std::vector<xcb_window_t>& list) {
-        return list.empty() ? xcb_window_t{XCB_NONE} : list.front();
-    }
-    xcb_atom_t atom(const std::string& name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-            nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    }
-    std::vector<uint32_t> values(xcb_window_t window, const std::string& property,
-                                 xcb_atom_t type) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1024),
-            nullptr);
-        std::vector<uint32_t> list;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            list.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return list;
-    }
-    std::vector<xcb_window_t> windows(xcb_window_t window, const std::string& property) {
-        return values(window, property, XCB_ATOM_WINDOW);
-    }
-    std::vector<xcb_atom_t> atoms(xcb_window_t window, const std::string& property) {
-        return values(window, property, XCB_ATOM_ATOM);
-    }
-
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_NONE;
 };
 
 // The X window on screen: the platform window makes a new one when a window shown again changed
@@ -266,8 +215,13 @@ TEST_F(PinnedLibrary, AnAlertIsCentredOnTheLibrary) {
     QWidget* alert = failedOpenAlert(*this);
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitFor([&] { return desktop.above(idOf(*alert), idOf(library)); }));
-    const QPoint offset = alert->frameGeometry().center() - library.frameGeometry().center();
-    // The library's frame has the window manager's title bar, the alert's its own.
+    // The library's frame has the window manager's title bar, the alert's its own. Qt hears of
+    // where the window manager put the alert some time after it came up: waited for.
+    QPoint offset;
+    waitFor([&] {
+        offset = alert->frameGeometry().center() - library.frameGeometry().center();
+        return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 40;
+    });
     EXPECT_LE(std::abs(offset.x()), 2);
     EXPECT_LE(std::abs(offset.y()), 40);
 }
