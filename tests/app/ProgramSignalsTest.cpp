@@ -1,6 +1,7 @@
 // How the real program ends when the session or the terminal asks it to: by a signal, as its Quit
 // command ends it, so that what its pages stored last is there in the next run.
 #include <signal.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -63,6 +64,9 @@ protected:
 struct SignalCase {
     const char* name;
     int signal;
+    // As a terminal sends it: to the program's whole process group (its job), the web engine's
+    // processes included, not to the program alone.
+    bool toTheJob;
 };
 
 void PrintTo(const SignalCase& signalCase, std::ostream* out) {
@@ -74,11 +78,15 @@ class ProgramEndingBySignal : public ProgramSignals,
 
 // The signal is sent the moment the page has stored: the last thing a page did before a logout.
 TEST_P(ProgramEndingBySignal, WhatThePageStoredJustBeforeIsReadInTheNextRun) {
+    if (GetParam().toTheJob) {
+        launchModifier = [] { ::setpgid(0, 0); };
+    }
     std::string found;
     QProcess& first = launchAndStore(found);
     ASSERT_EQ(found, "local=null cookie=");
     ASSERT_EQ(service.requestsTo("/stored").front().header("Cookie"), "kept=yes");
-    ASSERT_EQ(::kill(pid_t(first.processId()), GetParam().signal), 0);
+    const auto pid = pid_t(first.processId());
+    ASSERT_EQ(::kill(GetParam().toTheJob ? -pid : pid, GetParam().signal), 0);
     expectEndsAsQuitDoes(first);
 
     QProcess& second = launchAndStore(found);
@@ -88,9 +96,9 @@ TEST_P(ProgramEndingBySignal, WhatThePageStoredJustBeforeIsReadInTheNextRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndingBySignal,
-                         ::testing::Values(SignalCase{"Logout", SIGTERM},
-                                           SignalCase{"CtrlCInATerminal", SIGINT},
-                                           SignalCase{"TheTerminalClosed", SIGHUP}),
+                         ::testing::Values(SignalCase{"Logout", SIGTERM, false},
+                                           SignalCase{"CtrlCInATerminal", SIGINT, true},
+                                           SignalCase{"TheTerminalClosed", SIGHUP, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A second signal while the first is being acted on ends the program at once, by that signal. The

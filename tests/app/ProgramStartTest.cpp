@@ -1,7 +1,9 @@
 // How the real program starts: its command line, a Wayland session, and the line it ends with when
 // its windows have nowhere to go.
 #include <arpa/inet.h>
+#include <locale.h>
 #include <netinet/in.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,9 +70,13 @@ TEST_F(ProgramCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
+        // The program tells it before it takes on the user's locale: in the C locale's words,
+        // whatever locale this test runs under.
+        const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
         EXPECT_EQ(program.readAllStandardError().toStdString(),
                   std::string("orvane: cannot write to the standard output: ") +
-                      std::strerror(ENOSPC) + "\n");
+                      ::strerror_l(ENOSPC, cLocale) + "\n");
+        ::freelocale(cLocale);
     }
 }
 
