@@ -17,7 +17,8 @@
 #endif
 
 #ifdef ORVANE_TEST_SANITIZED_ALLOCATOR
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC ships the runtime but not this header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
