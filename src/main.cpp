@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include <QApplication>
@@ -36,7 +37,10 @@ int main(int argc, char* argv[]) {
     }
     if (const auto problem = orvane::platform::graphicalSessionProblem(command.environment())) {
         std::fprintf(stderr, "%s\n", problem->c_str());
-        return 1;
+        std::fflush(stderr);
+        // Ends without the exit handlers: a display check given up on may still be inside the X
+        // client library, whose handler frees what that check is using.
+        std::_Exit(1);
     }
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();

@@ -37,6 +37,15 @@ protected:
         environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(service.origin()));
+#if defined(__SANITIZE_THREAD__)
+        // The program runs the web engine's and the X client's prebuilt threads: it gets the
+        // options of the test programs with real web views (PrebuiltThreadsSanitizerOptions.cpp).
+        // The web engine also leaves threads of its own running as the program ends, which the
+        // sanitizer would report as leaked; the program's own threads are all joined or pooled.
+        environment.insert("TSAN_OPTIONS",
+                           environment.value("TSAN_OPTIONS") +
+                               " ignore_noninstrumented_modules=1 report_thread_leaks=0");
+#endif
     }
 
     void TearDown() override {
@@ -61,7 +70,9 @@ protected:
     }
 
     // Where the running instance listens for later launches: beside its lock, in its caches.
-    QString socket() const { return home.filePath("cache/orvane/instance"); }
+    QString socket() const {
+        return home.filePath("cache/orvane/instance");
+    }
 
     // Run in the child before the program starts, when set.
     std::function<void()> launchModifier;

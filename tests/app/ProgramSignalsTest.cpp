@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QTest>
 #include <QUrl>
@@ -109,13 +110,14 @@ TEST_F(ProgramSignals, ASecondSignalWhileQuittingEndsItAtOnce) {
     ASSERT_EQ(found, "local=null cookie=");
     const pid_t pid = pid_t(program.processId());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-    // Pending together, the lower-numbered one is delivered first.
+    // Pending together, the lower-numbered one is delivered first (a sanitizer's runtime, which
+    // takes every signal and hands it on later, may hand them on the other way round).
     ASSERT_EQ(::kill(pid, SIGINT), 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(program.exitCode(), SIGTERM);
+    EXPECT_THAT(program.exitCode(), ::testing::AnyOf(SIGTERM, SIGINT));
 }
 
 // Started as nohup starts it, the program stays when its terminal closes, and still takes a later

@@ -728,8 +728,12 @@ TEST_F(PdfRenderWorkersTest, AFormBombEndsItsWorkerAndTheApplicationDoesNotGrow)
     const std::uint64_t workerPeak = std::uint64_t(children.ru_maxrss) * 1024;
     const std::uint64_t whole = PdfRenderWorkers::defaultMemoryBeyondPixels +
                                 4 * PdfPageFiles::maxPixels + PdfRenderWorkers::sanitizerMemory;
-    EXPECT_GT(workerPeak, whole - (256u << 20));
-    EXPECT_LT(workerPeak, whole + (128u << 20));
+    // Under a sanitizer the worker's resident memory also holds the runtime's shadow of it, which
+    // its limit does not count.
+    if constexpr (PdfRenderWorkers::sanitizerMemory == 0) {
+        EXPECT_GT(workerPeak, whole - (256u << 20));
+        EXPECT_LT(workerPeak, whole + (128u << 20));
+    }
 }
 
 TEST_F(PdfRenderWorkersTest, APageThatNeedsMoreThanItsShareOfMemoryGetsTheWholeBudgetAlone) {
@@ -750,6 +754,11 @@ TEST_F(PdfRenderWorkersTest, APageThatNeedsMoreThanItsShareOfMemoryGetsTheWholeB
         {"a slide beyond the whole budget", {20000, 800000, 20000}, {1, 3}},
     };
     for (const auto& c : cases) {
+        // Under a sanitizer every worker has the runtime's allowance beside its share, more than
+        // the whole budget here: no slide of these ends its worker.
+        if (PdfRenderWorkers::sanitizerMemory != 0 && c.written.size() != c.rectangles.size()) {
+            continue;
+        }
         PdfPageJob job = m_job;
         job.pdfPath = m_root + "/rectangles.pdf";
         job.folder = folder(c.what);
