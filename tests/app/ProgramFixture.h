@@ -37,6 +37,13 @@ protected:
         environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(service.origin()));
+#if defined(__SANITIZE_ADDRESS__)
+        // The web engine deletes one of its own objects with the wrong size as a page goes (see
+        // WebEngineSizedDeletes.cpp, which the test programs with web views carry and the program
+        // does not): its sized deletes are not compared here; the program's code is, in-process.
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + ":new_delete_type_mismatch=0");
+#endif
 #if defined(__SANITIZE_THREAD__)
         // The program runs the web engine's and the X client's prebuilt threads: it gets the
         // options of the test programs with real web views (PrebuiltThreadsSanitizerOptions.cpp).

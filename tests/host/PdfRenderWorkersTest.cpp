@@ -144,15 +144,17 @@ bool resetPeakMemory() {
     return clear.good();
 }
 
-// The processes whose parent is `parent`, from /proc.
+// The processes whose parent is `parent`, from /proc. Processes come and go while it is read:
+// read without throwing, so that a watcher never ends the test by an exception.
 std::vector<pid_t> childrenOf(pid_t parent) {
     std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const auto name = it->path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::istringstream stat(bytes(entry.path().string() + "/stat"));
+        std::istringstream stat(bytes(it->path().string() + "/stat"));
         std::string text = stat.str();
         const auto close = text.rfind(')');
         if (close == std::string::npos) {
@@ -753,12 +755,12 @@ TEST_F(PdfRenderWorkersTest, APageThatNeedsMoreThanItsShareOfMemoryGetsTheWholeB
          {1, 2, 3, 4}},
         {"a slide beyond the whole budget", {20000, 800000, 20000}, {1, 3}},
     };
+    // Under a sanitizer every worker has the runtime's allowance beside its share, more than the
+    // whole budget here, and the runtime's own use of it varies: these budgets show nothing.
+    if constexpr (PdfRenderWorkers::sanitizerMemory != 0) {
+        GTEST_SKIP() << "the budgets here are smaller than a sanitizer's allowance";
+    }
     for (const auto& c : cases) {
-        // Under a sanitizer every worker has the runtime's allowance beside its share, more than
-        // the whole budget here: no slide of these ends its worker.
-        if (PdfRenderWorkers::sanitizerMemory != 0 && c.written.size() != c.rectangles.size()) {
-            continue;
-        }
         PdfPageJob job = m_job;
         job.pdfPath = m_root + "/rectangles.pdf";
         job.folder = folder(c.what);
