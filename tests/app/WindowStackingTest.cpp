@@ -99,7 +99,8 @@ void PrintTo(const Opening& opening, std::ostream* out) {
     *out << opening.name;
 }
 
-class PinnedLibrary : public BrowserWindowFixture, public ::testing::WithParamInterface<Opening> {
+// Browser windows on the test's own desktop; a test that left an alert up has it closed.
+class DesktopBrowserWindows : public BrowserWindowFixture {
 protected:
     void SetUp() override {
         if (!desktopUnavailable().empty()) {
@@ -107,12 +108,15 @@ protected:
         }
     }
     void TearDown() override {
-        // The alert's box, should a check have left it up.
+        // Closed while the dialogs that show it still exist.
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
     }
+};
 
+class PinnedLibrary : public DesktopBrowserWindows, public ::testing::WithParamInterface<Opening> {
+protected:
 public:
     using BrowserWindowFixture::openBrowser;
     using ShellFixture::delegate;
@@ -243,18 +247,10 @@ TEST_F(PinnedLibrary, UnpinnedTheWindowsThatCameUpAboveItFloatNoLonger) {
 
 // An alert that a page's request raises is transient for that page's window, whichever of the
 // application's windows is active when it comes up.
-class PageDialogs : public BrowserWindowFixture {
+class PageDialogs : public DesktopBrowserWindows {
 protected:
-    void SetUp() override {
-        if (!desktopUnavailable().empty()) {
-            GTEST_SKIP() << desktopUnavailable();
-        }
-    }
     void TearDown() override {
-        // Answered while the dialogs that show it still exist.
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
+        DesktopBrowserWindows::TearDown();
         drainAll();
     }
 
