@@ -15,8 +15,11 @@
 #include <system_error>
 #include <utility>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include "platform/DataFolderAsText.h"
 
 namespace orvane::platform {
 
@@ -36,7 +39,13 @@ std::filesystem::path qtLocation(QStandardPaths::StandardLocation location,
     if (path.isEmpty()) {
         return homeDirectory() / fallbackName;
     }
-    return path.toStdString();
+    // Qt builds it on the home folder's name as text, which loses bytes that are no UTF-8: the
+    // home folder's own bytes go in its place.
+    const QString home = QFile::decodeName(QByteArray::fromStdString(homeDirectory().string()));
+    if (path.startsWith(home + '/')) {
+        return homeDirectory() / QFile::encodeName(path.mid(home.size() + 1)).toStdString();
+    }
+    return QFile::encodeName(path).toStdString();
 }
 
 // An open file descriptor, closed with its owner.
@@ -395,7 +404,10 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
     }
     const auto folder =
         privateFolder(cachesDirectory(), kApplicationFolder, LooseFolder::tightenUnchangeable);
-    m_set = !folder.empty() && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
+    // As Qt can read it back: the toolkit makes a missing runtime folder under the name it read.
+    const QString text = folder.empty() ? QString() : folderAsText(folder);
+    m_set =
+        !text.isEmpty() && ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(text).constData(), 1) == 0;
 }
 
 StartupRuntimeFolder::~StartupRuntimeFolder() {
