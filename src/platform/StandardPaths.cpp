@@ -19,8 +19,6 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-#include "platform/DataFolderAsText.h"
-
 namespace orvane::platform {
 
 namespace {
@@ -404,10 +402,11 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
     }
     const auto folder =
         privateFolder(cachesDirectory(), kApplicationFolder, LooseFolder::tightenUnchangeable);
-    // As Qt can read it back: the toolkit makes a missing runtime folder under the name it read.
-    const QString text = folder.empty() ? QString() : folderAsText(folder);
-    m_set =
-        !text.isEmpty() && ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(text).constData(), 1) == 0;
+    // Qt reads the variable as text and would make a folder under what a name that is no UTF-8
+    // comes back as (it takes no link to the folder): then it makes its stand-in, as without this.
+    const QByteArray name = QByteArray::fromStdString(folder.string());
+    const bool readsAsText = QFile::encodeName(QFile::decodeName(name)) == name;
+    m_set = !folder.empty() && readsAsText && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
 }
 
 StartupRuntimeFolder::~StartupRuntimeFolder() {
