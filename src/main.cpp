@@ -93,6 +93,9 @@ int main(int argc, char* argv[]) {
         case orvane::SingleInstance::Start::notTaken:
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::notTakenMessage);
             return 1;
+        case orvane::SingleInstance::Start::inUse:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::inUseMessage);
+            return 1;
     }
     // The lock holder alone: what the private temporary folder holds was left by earlier runs.
     orvane::platform::removeTemporaryLeftovers();

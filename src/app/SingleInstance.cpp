@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <cerrno>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSignalBlocker>
 
+#include "client/ClientSession.h"
 #include "platform/Log.h"
 #include "platform/StandardPaths.h"
 
@@ -41,8 +45,53 @@ bool fitsSocketAddress(const QByteArray& path) {
     return std::size_t(path.size()) < sizeof(sockaddr_un::sun_path);
 }
 
-bool isComplete(const QByteArray& message) {
-    return message == "\n" || message.endsWith("\n\n");
+// Where the launch at the start of what a connection sent ends, its empty line included; none while
+// it is incomplete.
+std::optional<qsizetype> launchEnd(const QByteArray& received) {
+    if (received.startsWith('\n')) {
+        return 1;
+    }
+    const qsizetype blank = received.indexOf("\n\n");
+    if (blank < 0) {
+        return std::nullopt;
+    }
+    return blank + 2;
+}
+
+// Whether the bytes name a file the same way once taken as text and back: Qt's file names are
+// text, and a byte that is no UTF-8 would come back as another.
+bool survivesText(const QByteArray& path) {
+    return QFile::encodeName(QFile::decodeName(path)) == path;
+}
+
+// Whether the two descriptors are of the same file.
+bool sameFile(int first, int second) {
+    struct stat one {};
+    struct stat other {};
+    return ::fstat(first, &one) == 0 && ::fstat(second, &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Opens and locks a lock file without waiting, never through a link; not inherited by the programs
+// this one starts, which could otherwise keep the lock alive. A file this process already holds
+// by one of the given descriptors (two folders given as one) is held: fd stays -1.
+SingleInstance::Lock lockFile(const char* path, int& fd, const std::vector<int>& held = {}) {
+    fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return SingleInstance::Lock::unavailable;
+    }
+    if (std::any_of(held.begin(), held.end(), [fd](int other) { return sameFile(fd, other); })) {
+        ::close(fd);
+        fd = -1;
+        return SingleInstance::Lock::held;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        fd = -1;
+        return busy ? SingleInstance::Lock::heldElsewhere : SingleInstance::Lock::unavailable;
+    }
+    return SingleInstance::Lock::held;
 }
 
 // Whether the program at the other end of the connection runs as this user: the kernel's word for
@@ -59,10 +108,13 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 
 struct SingleInstance::Pending {
     QByteArray buffer;
+    // Since it was accepted, then since it was answered.
     std::chrono::steady_clock::time_point since;
+    // The launch it sent, once it was answered: acted on when the launch confirms.
+    std::optional<QStringList> answered;
 };
 
-QString SingleInstance::socketPath() {
+std::filesystem::path SingleInstance::socketFile() {
     // Beside the files the lock guards, whatever runtime folder (if any) this launch was given.
     // Never through a link, never someone else's nor open to others' changes: whoever could
     // change the folder could hold the lock and listen in this user's place.
@@ -71,28 +123,67 @@ QString SingleInstance::socketPath() {
     if (folder.empty()) {
         return {};
     }
-    return QFile::decodeName(QByteArray::fromStdString(folder.string())) + "/instance";
+    return folder / "instance";
+}
+
+QString SingleInstance::socketPath() {
+    return QFile::decodeName(QByteArray::fromStdString(socketFile().string()));
+}
+
+std::vector<std::filesystem::path> SingleInstance::otherLockFiles() {
+    // Where the settings live, and the application's folder of the data folder, which holds the
+    // pages' storage; made as the socket's folder is, for the same reason. The response cache's
+    // folder lies outside the caches folder too.
+    QString application = QCoreApplication::applicationName();
+    if (!QCoreApplication::organizationName().isEmpty()) {
+        application = QCoreApplication::organizationName() + "/" + application;
+    }
+    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>> folders{
+        {platform::configDirectory(), "orvane"},
+        {platform::dataDirectory(), QFile::encodeName(application).toStdString()},
+    };
+    std::vector<std::filesystem::path> files;
+    for (const auto& [home, relative] : folders) {
+        const auto folder =
+            platform::privateFolder(home, relative, platform::LooseFolder::tightenUnchangeable);
+        if (!folder.empty()) {
+            files.push_back(folder / "instance.lock");
+        }
+    }
+    // The service's answers are kept in the documents folder, made as the cache makes it.
+    if (const auto cache = Client::Session::cacheFolder(); platform::ensurePrivateFolder(cache)) {
+        files.push_back(cache / "instance.lock");
+    }
+    return files;
 }
 
 QString SingleInstance::lockPath(const QString& socketPath) {
     return socketPath + ".lock";
 }
 
-SingleInstance::SingleInstance(QString path, QObject* parent)
+SingleInstance::SingleInstance() : SingleInstance(socketFile(), otherLockFiles()) {}
+
+SingleInstance::SingleInstance(const QString& path, QObject* parent)
+    : SingleInstance(std::filesystem::path(QFile::encodeName(path).toStdString()), {}, parent) {}
+
+SingleInstance::SingleInstance(std::filesystem::path socket,
+                               std::vector<std::filesystem::path> otherLocks, QObject* parent)
     : QObject(parent),
-      m_path(std::move(path)),
+      m_file(QByteArray::fromStdString(socket.string())),
+      m_path(QFile::decodeName(m_file)),
       m_address(m_path),
+      m_otherLockFiles(std::move(otherLocks)),
       m_clock(&std::chrono::steady_clock::now) {
-    const QByteArray encoded = QFile::encodeName(m_path);
-    const int slash = encoded.lastIndexOf('/');
-    if (!fitsSocketAddress(encoded) && slash >= 0) {
-        // A deep caches folder: the socket is bound and reached through this process's open
-        // descriptor of its folder, which names the same file in a short address.
-        m_folder = ::open(slash == 0 ? "/" : encoded.left(slash).constData(),
+    const int slash = int(m_file.lastIndexOf('/'));
+    if ((!fitsSocketAddress(m_file) || !survivesText(m_file)) && slash >= 0) {
+        // A deep caches folder, or one whose name is no UTF-8 (the socket's address goes through
+        // Qt as text): the socket is bound and reached through this process's open descriptor of
+        // its folder, which names the same file in a short address of plain characters.
+        m_folder = ::open(slash == 0 ? "/" : m_file.left(slash).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_folder >= 0) {
+        if (m_folder >= 0 && survivesText(m_file.mid(slash + 1))) {
             m_address = QStringLiteral("/proc/self/fd/%1/").arg(m_folder) +
-                        QFile::decodeName(encoded.mid(slash + 1));
+                        QFile::decodeName(m_file.mid(slash + 1));
         }
     }
     m_sweep.setInterval(kSweepInterval);
@@ -106,11 +197,20 @@ SingleInstance::~SingleInstance() {
     }
     m_pending.clear();
     delete m_server;
-    if (m_lock >= 0) {
-        ::close(m_lock);
-    }
+    releaseLocks();
     if (m_folder >= 0) {
         ::close(m_folder);
+    }
+}
+
+void SingleInstance::releaseLocks() {
+    for (const int fd : m_otherLocks) {
+        ::close(fd);
+    }
+    m_otherLocks.clear();
+    if (m_lock >= 0) {
+        ::close(m_lock);
+        m_lock = -1;
     }
 }
 
@@ -118,21 +218,34 @@ SingleInstance::Lock SingleInstance::lock() {
     if (m_lock >= 0) {
         return Lock::held;
     }
-    if (m_path.isEmpty()) {
+    if (m_file.isEmpty()) {
         return Lock::unavailable;
     }
-    const QByteArray path = QFile::encodeName(lockPath(m_path));
-    // Not inherited by the programs this one starts, which could otherwise keep the lock alive.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return Lock::unavailable;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return busy ? Lock::heldElsewhere : Lock::unavailable;
+    int fd = -1;
+    if (const Lock result = lockFile(QByteArray(m_file + ".lock").constData(), fd);
+        result != Lock::held) {
+        return result;
     }
     m_lock = fd;
+    // Taken after the caches folder's, so that of two launches sharing that folder the later one
+    // always hands over to the other, which holds this one.
+    for (const auto& file : m_otherLockFiles) {
+        std::vector<int> held = m_otherLocks;
+        held.push_back(m_lock);
+        switch (lockFile(file.c_str(), fd, held)) {
+            case Lock::held:
+                if (fd >= 0) {
+                    m_otherLocks.push_back(fd);
+                }
+                break;
+            case Lock::heldElsewhere:
+                releaseLocks();
+                return Lock::otherFolderHeldElsewhere;
+            default:
+                // Nothing of this program can be written there either.
+                break;
+        }
+    }
     return Lock::held;
 }
 
@@ -143,7 +256,7 @@ bool SingleInstance::fitsOneLaunch(const QStringList& urls) {
 SingleInstance::Start SingleInstance::start(const QStringList& urls,
                                             std::chrono::milliseconds handOver,
                                             std::chrono::milliseconds answer) {
-    if (m_path.isEmpty()) {
+    if (m_file.isEmpty()) {
         return Start::noFolder;
     }
     const auto deadline = std::chrono::steady_clock::now() + handOver;
@@ -156,6 +269,8 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
                 return Start::running;
             case Lock::unavailable:
                 return Start::noLock;
+            case Lock::otherFolderHeldElsewhere:
+                return Start::inUse;
             case Lock::heldElsewhere:
                 break;
         }
@@ -168,7 +283,7 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
             case Reach::foreign:
                 return Start::foreign;
             case Reach::notTaken:
-                // Sent: trying again could hand the same URLs over twice.
+                // Not confirmed, so never acted on; the user says whether to try again.
                 return Start::notTaken;
             case Reach::notReached:
                 break;
@@ -187,7 +302,8 @@ bool SingleInstance::forwardToRunning(const QStringList& urls) const {
 
 SingleInstance::Reach SingleInstance::sendUrls(
     const QStringList& urls, std::optional<std::chrono::milliseconds> answer) const {
-    return connectAndSend(launchMessage(urls), answer);
+    // Without waiting for the answer, confirmed with the launch itself.
+    return connectAndSend(answer ? launchMessage(urls) : launchMessage(urls) + kTaken, answer);
 }
 
 bool SingleInstance::isRunning() const {
@@ -196,7 +312,7 @@ bool SingleInstance::isRunning() const {
 
 SingleInstance::Reach SingleInstance::connectAndSend(
     const QByteArray& message, std::optional<std::chrono::milliseconds> answer) const {
-    if (m_path.isEmpty()) {
+    if (m_file.isEmpty()) {
         return Reach::notReached;
     }
     QLocalSocket socket;
@@ -230,7 +346,13 @@ SingleInstance::Reach SingleInstance::connectAndSend(
     while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState &&
            socket.waitForReadyRead(remaining())) {
     }
-    const bool taken = socket.bytesToWrite() == 0 && socket.read(1) == QByteArray(1, kTaken);
+    bool taken = socket.bytesToWrite() == 0 && socket.read(1) == QByteArray(1, kTaken);
+    if (taken) {
+        // Only now, told it was taken, does the launch let the holder act on it; a confirmation
+        // that does not get out (the holder gave up on it) leaves the launch not taken.
+        // Straight to the kernel, which refuses it when the holder has closed the connection.
+        taken = ::send(int(socket.socketDescriptor()), &kTaken, 1, MSG_NOSIGNAL) == 1;
+    }
     socket.abort();
     return taken ? Reach::taken : Reach::notTaken;
 }
@@ -287,38 +409,65 @@ void SingleInstance::read(QLocalSocket* socket) {
     if (!pending) {
         return;
     }
+    if (pending->answered) {
+        // Answered: the one byte that confirms, or nothing.
+        const QByteArray confirmation = socket->read(1);
+        if (confirmation == QByteArray(1, kTaken)) {
+            deliver(socket);
+        } else if (!confirmation.isEmpty()) {
+            forget(socket);
+        }
+        return;
+    }
     pending->buffer.append(socket->read(kMaxBytes - pending->buffer.size()));
-    if (pending->buffer.size() >= kMaxBytes) {
+    const auto end = launchEnd(pending->buffer);
+    if (end && *end < kMaxBytes) {
+        QStringList urls;
+        for (const QByteArray& line : pending->buffer.left(*end).split('\n')) {
+            if (!line.isEmpty()) {
+                urls.append(QString::fromUtf8(line));
+            }
+        }
+        // What came with the launch may already be its confirmation.
+        const QByteArray rest = pending->buffer.mid(*end);
+        pending->buffer.clear();
+        pending->answered = urls;
+        pending->since = m_clock();
+        acknowledge(socket);
+        if (rest.startsWith(kTaken)) {
+            deliver(socket);
+        } else if (!rest.isEmpty()) {
+            forget(socket);
+        } else if (socket->state() == QLocalSocket::UnconnectedState) {
+            disconnected(socket);
+        } else {
+            read(socket);
+        }
+    } else if (pending->buffer.size() >= kMaxBytes) {
         forget(socket);
-    } else if (isComplete(pending->buffer)) {
-        deliver(socket);
     }
 }
 
 void SingleInstance::disconnected(QLocalSocket* socket) {
     read(socket);
-    // Still here: cut short before its empty line, so no launch.
+    // Still here: cut short before its empty line, or gone without confirming, so no launch.
     forget(socket);
 }
 
 void SingleInstance::deliver(QLocalSocket* socket) {
     const auto pending = m_pending.value(socket);
-    QStringList urls;
-    for (const QByteArray& line : pending->buffer.split('\n')) {
-        if (!line.isEmpty()) {
-            urls.append(QString::fromUtf8(line));
-        }
+    if (!pending) {
+        return;
     }
-    acknowledge(socket);
+    const QStringList urls = pending->answered.value_or(QStringList());
     forget(socket);
     emit launched(urls);
 }
 
 void SingleInstance::acknowledge(QLocalSocket* socket) {
-    // Delivered once: a launch that has already gone must not make the answer's failure read
-    // the connection again.
-    disconnect(socket, nullptr, this, nullptr);
-    // One byte into an empty connection: written at once, and read by the launch after the close.
+    // One byte into an empty connection: written at once. A launch that has already gone makes
+    // the write fail; its end is looked at after, not from inside the write.
+    const QSignalBlocker quiet(socket);
     socket->write(&kTaken, 1);
     socket->flush();
 }
@@ -344,6 +493,8 @@ void SingleInstance::closeIdleConnections() {
         }
     }
     for (QLocalSocket* socket : idle) {
+        // A confirmation that arrived meanwhile still counts.
+        read(socket);
         forget(socket);
     }
 }

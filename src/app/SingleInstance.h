@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QHash>
 #include <QObject>
@@ -19,16 +21,23 @@ namespace orvane {
 // One running application per user's data, decided by a lock the running instance holds for its
 // lifetime: a lock file beside the instance socket in the application's private caches folder,
 // where the files it guards are, so that launches from sessions with different runtime folders (or
-// none) meet at the same lock. A later launch hands the URLs it was given (none, when the desktop
-// only activates the application) to the running instance over the socket and ends; only the lock
-// holder ever cleans up. A launch that finds no such folder, or a listener of another user at the
-// socket, hands nothing over and ends.
+// none) meet at the same lock; and a lock file in each other folder the application writes (the
+// settings folder, the pages' storage folder, the response cache's folder), so that runs with
+// another caches folder but one of those in common never run at once either. A later launch hands
+// the URLs it was given (none, when the desktop only activates the application) to the running
+// instance over the socket and ends; only the lock holder ever cleans up. A launch that finds no
+// such folder, or a listener of another user at the socket, or another folder of its own in another
+// run's hands, hands nothing over and ends. Paths go to the system as the bytes they are, whatever
+// their encoding.
 //
 // A launch writes its URLs one per line and ends with an empty line, so that a connection that only
 // looks whether an instance runs, or one cut short, is no launch. The running instance reads at
 // most a bounded amount from each launch, closes a connection that has not sent a complete launch
-// within the time limit, answers a complete one with one byte once it took it, and treats what it
-// gets like any other URLs from outside. GUI thread only.
+// within the time limit, and answers a complete one with one byte. The launch, once it read that
+// answer, confirms with the same byte; only then does the running instance act on the launch, like
+// on any other URLs from outside. A launch that gave up waiting for the answer has closed its
+// connection unconfirmed, so it is never acted on, and a launch is never acted on twice. GUI thread
+// only.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -36,8 +45,9 @@ public:
     // Far more than any list of URLs a launch is given; a launch that would send this much or more
     // is not sent, and the running instance drops one that does.
     static constexpr qint64 maxLaunchBytes = 1 << 20;
-    // A connection that has not sent its complete launch this long after it was accepted is closed:
-    // a launch writes a few lines at once.
+    // A connection that has not sent its complete launch this long after it was accepted, or its
+    // confirmation this long after it was answered, is closed: a launch writes a few lines at once,
+    // and confirms as soon as it reads the answer.
     static constexpr std::chrono::milliseconds launchTimeLimit{5000};
     // How long a launch that did not get the lock keeps trying to reach the holder, whose socket
     // comes up just after it took the lock.
@@ -66,6 +76,11 @@ public:
     // with status 1.
     static constexpr const char* notTakenMessage =
         "orvane is already running but did not confirm that it took this launch";
+    // What a launch prints before it ends with status 1 when another run, with another caches
+    // folder, holds its settings folder, its pages' storage folder or its response cache's folder.
+    static constexpr const char* inUseMessage =
+        "orvane is already running with another caches folder but with this launch's settings, "
+        "pages' storage or response cache folder; nothing was done";
 
     enum class Start {
         // This launch holds the lock and listens: it is the running instance.
@@ -85,20 +100,36 @@ public:
         // The holder was sent the URLs but closed the connection, or let the answer time pass,
         // without saying it took them.
         notTaken,
+        // This launch had the caches folder's lock, but another run holds the lock of one of its
+        // other folders; nothing was sent.
+        inUse,
     };
 
-    enum class Lock { held, heldElsewhere, unavailable };
+    enum class Lock { held, heldElsewhere, unavailable, otherFolderHeldElsewhere };
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // The socket in the folder "orvane" of the user's caches folder, made owner-only when missing
     // (and closed to others when they could only look in). Empty when that folder is not the
-    // user's own, closed to everyone else and reached without a link.
+    // user's own, closed to everyone else and reached without a link. The file's bytes, then as
+    // text (where a byte that is no UTF-8 is lost).
+    static std::filesystem::path socketFile();
     static QString socketPath();
     // The lock file beside the socket.
     static QString lockPath(const QString& socketPath);
+    // The lock files of the other folders the application writes: in the folder "orvane" of the
+    // settings folder and in the application's folder of the data folder, each made as the
+    // socket's folder is, and in the response cache's folder ("Orvane.Cache" in the documents
+    // folder). A folder that cannot be had so is left out: nothing is written there.
+    static std::vector<std::filesystem::path> otherLockFiles();
 
-    explicit SingleInstance(QString path = socketPath(), QObject* parent = nullptr);
+    // The application's: the socket in the caches folder, and the locks of the other folders.
+    SingleInstance();
+    // At that socket, with the locks of those other folders too.
+    explicit SingleInstance(std::filesystem::path socket,
+                            std::vector<std::filesystem::path> otherLocks = {},
+                            QObject* parent = nullptr);
+    explicit SingleInstance(const QString& path, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Whether the URLs fit into one launch the running instance takes (under maxLaunchBytes).
@@ -109,11 +140,13 @@ public:
     // said it took the URLs.
     Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime,
                 std::chrono::milliseconds answer = answerTime);
-    // Tries the lock without waiting; once held it stays held until this object is destroyed.
+    // Tries the lock, then the other folders' locks, without waiting; once all are held they stay
+    // held until this object is destroyed. When one of the others is held elsewhere none is kept.
     Lock lock();
-    // Sends the URLs to the running instance once, without waiting for its answer; true when they
-    // were written to one of this user's. A listener of another user is sent nothing, nor is a
-    // launch that does not fit.
+    // Sends the URLs to the running instance once, without waiting for its answer, and confirms
+    // them at once: for a caller that cannot wait, on the running instance's own thread. True when
+    // they were written to one of this user's. A listener of another user is sent nothing, nor is
+    // a launch that does not fit.
     bool forwardToRunning(const QStringList& urls) const;
     // Whether an instance of this user's listens at the socket; it is told nothing.
     bool isRunning() const;
@@ -147,13 +180,18 @@ private:
     Reach sendUrls(const QStringList& urls, std::optional<std::chrono::milliseconds> answer) const;
     Reach connectAndSend(const QByteArray& message,
                          std::optional<std::chrono::milliseconds> answer) const;
+    void releaseLocks();
 
+    // The socket file's bytes, and as text for what is logged.
+    QByteArray m_file;
     QString m_path;
     // What the socket is bound and reached at: the path, or, when the path is too long for a
     // socket address, the same file through an open descriptor of its folder.
     QString m_address;
     int m_folder = -1;
     int m_lock = -1;
+    std::vector<std::filesystem::path> m_otherLockFiles;
+    std::vector<int> m_otherLocks;
     QLocalServer* m_server = nullptr;
     Clock m_clock;
     QHash<QLocalSocket*, std::shared_ptr<Pending>> m_pending;

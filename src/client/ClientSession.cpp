@@ -92,6 +92,11 @@ Client::Session::Session(Options options)
 
 Client::Session::~Session() = default;
 
+std::filesystem::path Client::Session::cacheFolder() {
+    const auto settings = cacheSettings({});
+    return settings.folder ? *settings.folder : platform::cachesDirectory() / settings.name;
+}
+
 std::string Client::Session::defaultUrl() {
     if (const char* configured = std::getenv("ORVANE_SERVICE_URL");
         configured != nullptr && configured[0] != '\0') {

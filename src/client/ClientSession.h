@@ -58,6 +58,8 @@ public:
     static std::string makeBaseUrl(const std::optional<std::string>& portal);
     // The application's short version, as "X-App-Version" carries it.
     static const std::string& appVersion();
+    // The folder the response cache of the default options keeps its files in.
+    static std::filesystem::path cacheFolder();
 
     std::string baseUrl() const;
     void setBaseUrl(std::string url);

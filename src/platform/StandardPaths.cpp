@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -36,7 +37,13 @@ std::filesystem::path qtLocation(QStandardPaths::StandardLocation location,
     if (path.isEmpty()) {
         return homeDirectory() / fallbackName;
     }
-    return path.toStdString();
+    // Qt builds it on the home folder's name as text, which loses bytes that are no UTF-8: the
+    // home folder's own bytes go in its place.
+    const QString home = QFile::decodeName(QByteArray::fromStdString(homeDirectory().string()));
+    if (path.startsWith(home + '/')) {
+        return homeDirectory() / QFile::encodeName(path.mid(home.size() + 1)).toStdString();
+    }
+    return QFile::encodeName(path).toStdString();
 }
 
 // An open file descriptor, closed with its owner.
@@ -395,7 +402,11 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
     }
     const auto folder =
         privateFolder(cachesDirectory(), kApplicationFolder, LooseFolder::tightenUnchangeable);
-    m_set = !folder.empty() && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
+    // Qt reads the variable as text and would make a folder under what a name that is no UTF-8
+    // comes back as (it takes no link to the folder): then it makes its stand-in, as without this.
+    const QByteArray name = QByteArray::fromStdString(folder.string());
+    const bool readsAsText = QFile::encodeName(QFile::decodeName(name)) == name;
+    m_set = !folder.empty() && readsAsText && ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) == 0;
 }
 
 StartupRuntimeFolder::~StartupRuntimeFolder() {

@@ -4,10 +4,12 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 
 #include "platform/Log.h"
+#include "platform/DataFolderAsText.h"
 #include "platform/StandardPaths.h"
 #include "webbridge/WebEngineSetup.h"
 
@@ -27,7 +29,8 @@ void deleteShared() {
 std::filesystem::path storageFolder() {
     const std::filesystem::path data = platform::dataDirectory();
     const std::filesystem::path application =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .toStdString();
     if (!platform::isInsideFolder(data, application)) {
         return {};
     }
@@ -39,6 +42,9 @@ std::filesystem::path storageFolder() {
 }  // namespace
 
 std::unique_ptr<QWebEngineProfile> PageProfile::make() {
+    // The engine writes below the data folder Qt names as the profile is made: a folder whose name
+    // is no text is given to Qt by descriptor, so that nothing is made under another name.
+    const platform::DataFolderAsText named;
     const std::filesystem::path storage = storageFolder();
     const std::filesystem::path cache = platform::privateFolder(
         platform::cachesDirectory(), std::filesystem::path("orvane") / kName);
@@ -60,15 +66,15 @@ std::unique_ptr<QWebEngineProfile> PageProfile::make() {
         // private cache folder, or nowhere when there is none (no folder can be made in
         // /dev/null).
         profile->setPersistentStoragePath(cache.empty() ? QStringLiteral("/dev/null")
-                                                        : QString::fromStdString(cache.string()));
+                                                        : platform::folderAsText(cache));
     } else {
         profile = std::make_unique<QWebEngineProfile>(QString::fromLatin1(kName));
-        profile->setPersistentStoragePath(QString::fromStdString(storage.string()));
+        profile->setPersistentStoragePath(platform::folderAsText(storage));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         if (cache.empty()) {
             profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         } else {
-            profile->setCachePath(QString::fromStdString(cache.string()));
+            profile->setCachePath(platform::folderAsText(cache));
         }
     }
     installApplicationSchemeHandler(profile.get());

@@ -6,6 +6,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+#include "platform/DataFolderAsText.h"
+
 namespace orvane {
 
 namespace {
@@ -27,6 +29,7 @@ void prepareWebEngine() {
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::nameDataFolder();
 }
 
 }  // namespace orvane

@@ -11,7 +11,8 @@ inline constexpr const char* kApplicationScheme = "orvane";
 
 // Registers the application's scheme with the web engine, so that a page's navigation to one of
 // its addresses reaches the page's navigation decision, and lets the engine share its rendering
-// context with the widgets.
+// context with the widgets. Before the application object and any other thread: it may name the
+// data folder in the environment (nameDataFolder).
 void prepareWebEngine();
 
 // Serves the application's scheme in a page profile: navigations to it are decided (and refused)

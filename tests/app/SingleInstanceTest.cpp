@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -429,7 +431,8 @@ TEST_F(SingleInstanceLaunch, AConnectionWithoutACompleteLaunchIsClosedAtTheTimeL
     now += SingleInstance::launchTimeLimit - 1ms;
     first.closeIdleConnections();
     EXPECT_EQ(first.openConnections(), 1);
-    slow.write("\n");
+    // Completed, and confirmed without waiting for the answer.
+    slow.write("\n\x06");
     slow.flush();
     ASSERT_TRUE(launched.wait(10000));
     EXPECT_EQ(launched.takeFirst().first().toStringList(), QStringList{"https://a.test/slow"});
@@ -446,6 +449,125 @@ TEST_F(SingleInstanceLaunch, AConnectionWithoutACompleteLaunchIsClosedAtTheTimeL
     EXPECT_EQ(first.openConnections(), 0);
     EXPECT_TRUE(closed.wait(10000));
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// What a launch does after the running instance read it decides whether it is acted on: only one
+// that confirms once it has read the answer is, once; one that went before the answer, or read it
+// and went without confirming, never is.
+TEST_F(SingleInstanceLaunch, OnlyALaunchConfirmedAfterTheAnswerIsActedOn) {
+    struct Case {
+        const char* name;
+        bool readsAnswer;
+        bool confirms;
+    };
+    const std::vector<Case> cases{{"gone before the answer", false, false},
+                                  {"gone after the answer, unconfirmed", true, false},
+                                  {"confirmed after the answer", true, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString url = QStringLiteral("https://a.test/") + test.name;
+        QLocalSocket launch;
+        launch.connectToServer(path);
+        ASSERT_TRUE(launch.waitForConnected(10000));
+        launch.write(url.toUtf8() + "\n\n");
+        launch.flush();
+        if (test.readsAnswer) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return launch.bytesAvailable() > 0; }, 10000));
+            EXPECT_EQ(launch.read(1), QByteArray("\x06"));
+            EXPECT_TRUE(launched.isEmpty());
+        }
+        if (test.confirms) {
+            launch.write("\x06");
+            launch.flush();
+        }
+        launch.abort();
+        // A later launch: the holder has dealt with this one before it.
+        EXPECT_TRUE(SingleInstance(path).forwardToRunning({"https://a.test/later"}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !launched.isEmpty() && launched.last().first().toStringList() ==
+                                                  QStringList{"https://a.test/later"};
+            },
+            10000));
+        QList<QStringList> acted;
+        for (const auto& arguments : launched) {
+            acted.append(arguments.first().toStringList());
+        }
+        launched.clear();
+        QList<QStringList> expected;
+        if (test.confirms) {
+            expected.append(QStringList{url});
+        }
+        expected.append(QStringList{"https://a.test/later"});
+        EXPECT_EQ(acted, expected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first.openConnections() == 0; }, 10000));
+    }
+}
+
+// A launch that gave up waiting for the answer (the holder was busy meanwhile) is told it was not
+// taken, and the holder, once it reads it, drops it; retried, it is acted on once.
+TEST_F(SingleInstanceLaunch, ALaunchThatGaveUpWaitingIsNotActedOn_ItsRetryIsActedOnOnce) {
+    auto result = SingleInstance::Start::running;
+    // The holder's thread waits here, without serving its socket, while the launch waits.
+    std::thread gaveUp([&] {
+        result = SingleInstance(path).start({"https://a.test/again"}, std::chrono::minutes(1),
+                                            std::chrono::milliseconds(200));
+    });
+    gaveUp.join();
+    EXPECT_EQ(result, SingleInstance::Start::notTaken);
+
+    result = startFromAnotherThread(path, {"https://a.test/again"}, std::chrono::minutes(1),
+                                    [&] { EXPECT_TRUE(launched.wait(60000)); });
+    EXPECT_EQ(result, SingleInstance::Start::handedOver);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first().first().toStringList(), QStringList{"https://a.test/again"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.openConnections() == 0; }, 10000));
+    EXPECT_EQ(launched.size(), 1);
+}
+
+// The confirmation has the launch time limit from the answer, on a clock of the test's own: just
+// under it, it still counts; at it, the connection is closed and the launch is not acted on.
+TEST_F(SingleInstanceLaunch, AConfirmationCountsUntilTheTimeLimitAfterTheAnswer) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    first.setClock([&now] { return now; });
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds waited;
+        bool actedOn;
+    };
+    const std::vector<Case> cases{
+        {"just under the limit", SingleInstance::launchTimeLimit - 1ms, true},
+        {"at the limit", SingleInstance::launchTimeLimit, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Most of the limit spent before the launch completes: the confirmation's time starts at
+        // the answer.
+        QLocalSocket launch;
+        launch.connectToServer(path);
+        ASSERT_TRUE(launch.waitForConnected(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.openConnections() == 1; }, 10000));
+        now += SingleInstance::launchTimeLimit - 1ms;
+        launch.write("https://a.test/confirmed\n\n");
+        launch.flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.bytesAvailable() > 0; }, 10000));
+        EXPECT_EQ(launch.read(1), QByteArray("\x06"));
+        now += test.waited;
+        first.closeIdleConnections();
+        EXPECT_EQ(first.openConnections(), test.actedOn ? 1 : 0);
+        launch.write("\x06");
+        launch.flush();
+        if (test.actedOn) {
+            ASSERT_TRUE(launched.wait(10000));
+            EXPECT_EQ(launched.takeFirst().first().toStringList(),
+                      QStringList{"https://a.test/confirmed"});
+        } else {
+            // Forgotten already: what comes now reaches nobody.
+            EXPECT_TRUE(launched.isEmpty());
+        }
+        launch.abort();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first.openConnections() == 0; }, 10000));
+    }
 }
 
 // URLs that make a launch of exactly that many bytes: each on its line, and the empty line after
@@ -832,6 +954,205 @@ TEST_F(ProgramLaunches, ALaunchWhoseUrlsAreTooMuch_SaysSo_TheHeaviestOneThatFits
     // Only the launch that fitted signed out.
     EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
     EXPECT_EQ(running(programs), 1);
+}
+
+// The running instance stopped: a launch waits for its answer, gives up and says so. When the
+// instance goes on it reads that launch but never acts on it (it would sign out); a launch after it
+// is acted on exactly once.
+TEST_F(ProgramLaunches, ALaunchSaidNotTakenWhileTheInstanceWasStopped_IsNeverCarriedOut) {
+    QProcess& first = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket()); }, 60000));
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    QProcess& unanswered = launch({signedOut});
+    ASSERT_TRUE(unanswered.waitForFinished(60000));
+    EXPECT_EQ(unanswered.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(unanswered.exitCode(), 1);
+    EXPECT_EQ(unanswered.readAllStandardError().toStdString(),
+              std::string(SingleInstance::notTakenMessage) + "\n");
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
+
+    QProcess& later = launch({signedOut});
+    ASSERT_TRUE(later.waitForFinished(60000));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/v7/user/logout").empty(); }, 60000));
+    // The instance read the unanswered launch before the later one.
+    EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// Two launches that share one of the folders the program writes, the others apart: they never run
+// at once. Sharing the caches folder, the later one hands over to the running one; sharing only
+// the settings, the pages' storage or the response cache's folder (in the documents folder of the
+// home), it says why it cannot and ends. Sharing none, both run.
+TEST_F(ProgramLaunches, LaunchesSharingAnyFolderTheProgramWrites_NeverRunAtOnce) {
+    QProcess& first = launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket()); }, 60000));
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+    const QProcessEnvironment shared = environment;
+    const std::vector<const char*> folders{"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                           "HOME"};
+
+    struct Case {
+        const char* name;
+        // The variable left as the running program has it; the others get folders of their own.
+        const char* kept;
+        int status;
+        std::string message;
+    };
+    const std::string inUse = std::string(SingleInstance::inUseMessage) + "\n";
+    const std::vector<Case> cases{
+        {"the caches folder", "XDG_CACHE_HOME", 0, ""},
+        {"the settings folder", "XDG_CONFIG_HOME", 1, inUse},
+        {"the pages' storage folder", "XDG_DATA_HOME", 1, inUse},
+        {"the response cache's folder", "HOME", 1, inUse},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        environment = shared;
+        for (const char* name : folders) {
+            if (std::string_view(name) != test.kept) {
+                const QString own = home.filePath(QStringLiteral("apart%1/").arg(round) + name);
+                ASSERT_TRUE(QDir().mkpath(own));
+                environment.insert(name, own);
+            }
+        }
+        ++round;
+        QProcess& later = launch({signedOut});
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), test.status);
+        EXPECT_EQ(later.readAllStandardError().toStdString(), test.message);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(running(programs), 1);
+    }
+    // Only the launch that shared the caches folder was handed over: the running one signed out.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.requestsTo("/v7/user/logout").empty(); }, 60000));
+
+    // Nothing in common with the first: a second program runs beside it, here with one folder for
+    // its home, caches, settings and pages' storage (so that two of its locks are one file).
+    environment = shared;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("alone")));
+    for (const char* name : folders) {
+        environment.insert(name, home.filePath("alone"));
+    }
+    QProcess& alone = launch();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(home.filePath("alone/orvane/instance")); }, 60000));
+    EXPECT_EQ(alone.state(), QProcess::Running);
+    EXPECT_EQ(running(programs), 2);
+    EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
+}
+
+// The program through the shell, with variables set to bytes that need not be UTF-8 (a launcher's
+// own environment would make them text).
+QProcess& launchWithBytes(const QProcessEnvironment& environment,
+                          std::vector<std::unique_ptr<QProcess>>& programs,
+                          const std::vector<std::pair<QByteArray, QByteArray>>& variables,
+                          const QStringList& arguments = {}) {
+    QString script;
+    for (const auto& [name, value] : variables) {
+        QString escaped;
+        for (const char byte : value) {
+            escaped += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        }
+        script += "export " + QString::fromLatin1(name) + "=\"$(printf '" + escaped + "')\"; ";
+    }
+    script += "exec \"$0\" \"$@\"";
+    programs.push_back(std::make_unique<QProcess>());
+    QProcess& program = *programs.back();
+    program.setProcessEnvironment(environment);
+    program.start("/bin/sh",
+                  QStringList{"-c", script, QStringLiteral(ORVANE_EXECUTABLE)} + arguments);
+    EXPECT_TRUE(program.waitForStarted(30000));
+    return program;
+}
+
+// A home, or a caches folder, whose name is Latin-1 (no UTF-8): the program starts, a later launch
+// reaches it, and every folder it makes or opens is under the real name, none under another.
+TEST_F(ProgramLaunches, AFolderNameThatIsNoUtf8_TheProgramRunsAndWritesUnderTheRealName) {
+    const QByteArray root = QFile::encodeName(home.path());
+    const QByteArray latin = root + "/h\xe9";
+    ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
+    const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QByteArray, QByteArray>> variables;
+        // Where each folder must lie, by its bytes.
+        QByteArray caches, config, data, documents;
+    };
+    const std::vector<Case> cases{
+        {"the home",
+         {{"HOME", latin}},
+         latin + "/.cache",
+         latin + "/.config",
+         latin + "/.local/share",
+         latin + "/Documents"},
+        {"the caches folder",
+         {{"XDG_CACHE_HOME", latin + "/caches"}},
+         latin + "/caches",
+         root + "/config",
+         root + "/data",
+         root + "/Documents"},
+    };
+    std::size_t handedOver = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QProcessEnvironment kept = environment;
+        for (const auto& [name, value] : test.variables) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        if (test.variables.front().first == "HOME") {
+            environment.remove("XDG_CACHE_HOME");
+            environment.remove("XDG_CONFIG_HOME");
+            environment.remove("XDG_DATA_HOME");
+        }
+        const auto exists = [](const QByteArray& path) {
+            struct stat info {};
+            return ::lstat(path.constData(), &info) == 0;
+        };
+        QProcess& first = launchWithBytes(environment, programs, test.variables);
+        // Up with its pages: the library's storage is made.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return exists(test.caches + "/orvane/instance") &&
+                       exists(test.data + "/Orvane/QtWebEngine/Pages");
+            },
+            60000))
+            << first.readAllStandardError().toStdString();
+        QProcess& later = launchWithBytes(environment, programs, test.variables, {signedOut});
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        ++handedOver;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return service.requestsTo("/v7/user/logout").size() >= handedOver; }, 60000));
+        EXPECT_EQ(first.state(), QProcess::Running);
+        for (const QByteArray& path :
+             {test.caches + "/orvane/instance.lock", test.caches + "/orvane/orvane.log",
+              test.caches + "/orvane/Pages", test.config + "/orvane/settings.json",
+              test.config + "/orvane/instance.lock", test.data + "/Orvane/instance.lock",
+              test.documents + "/Orvane.Cache/instance.lock"}) {
+            EXPECT_TRUE(exists(path)) << path.toStdString();
+        }
+        // Nothing under the name the Latin-1 byte would get as text.
+        std::vector<std::string> names;
+        if (DIR* listing = ::opendir(root.constData())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (entry->d_name[0] == 'h') {
+                    names.emplace_back(entry->d_name);
+                }
+            }
+            ::closedir(listing);
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"h\xe9"});
+        first.kill();
+        first.waitForFinished(30000);
+        environment = kept;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <QString>
+
+namespace orvane::platform {
+
+// The folder as Qt and the web engine take it, as text: its own name when that comes back from text
+// as the same bytes; else (a name with bytes that are no UTF-8, which would come back as others)
+// this process's descriptor of it, kept open for the rest of the run, which names the same folder
+// in plain characters. Empty when such a folder cannot be opened.
+QString folderAsText(const std::filesystem::path& folder);
+
+// For the start, before any other thread runs: when the data folder's name is no text, names it
+// in XDG_DATA_HOME (which then means what it meant), so that DataFolderAsText later only changes
+// the variable's value, a change other threads reading the environment may meet safely.
+void nameDataFolder();
+
+// While it lives, Qt's data folder is the user's one named as folderAsText does, where its name is
+// no text; for the making of what Qt writes below that folder at once (a web engine profile).
+class DataFolderAsText {
+public:
+    DataFolderAsText();
+    ~DataFolderAsText();
+    DataFolderAsText(const DataFolderAsText&) = delete;
+    DataFolderAsText& operator=(const DataFolderAsText&) = delete;
+
+private:
+    std::string m_restore;
+};
+
+}  // namespace orvane::platform
