@@ -296,6 +296,12 @@ TEST_F(ProgramTerminal, ARefusedServiceAddressIsToldOnce) {
     program.waitForFinished(30000);
     output += program.readAllStandardOutput().toStdString();
     EXPECT_EQ(count(output, line), 1u) << output;
+    // On the terminal a sentence of its own: the program's name before it, no time stamp, no
+    // level, no function.
+    EXPECT_EQ(
+        count(output, "\norvane: " + line + "\n") + output.starts_with("orvane: " + line + "\n"),
+        1u)
+        << output;
     EXPECT_EQ(count(logText(), line), 1u) << logText();
     EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }
