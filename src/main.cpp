@@ -35,22 +35,25 @@ int main(int argc, char* argv[]) {
     if (command.exit) {
         return orvane::printEnding(*command.exit);
     }
-    if (const auto problem = orvane::platform::graphicalSessionProblem(command.environment())) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+    const auto display = orvane::platform::chooseDisplayPlatform(command.environment());
+    if (display.problem) {
+        std::fprintf(stderr, "%s\n", display.problem->c_str());
         std::fflush(stderr);
         // Ends without the exit handlers: a display check given up on may still be inside the X
         // client library, whose handler frees what that check is using.
         std::_Exit(1);
     }
+    orvane::platform::forgetUnansweredX11Display(display);
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
-    // Qt reads its options up to "--" alone: what follows is URLs.
-    int qtArgc = 1 + int(command.argumentsForQt);
-    std::optional<orvane::platform::DisplayPlatformStart> platformStart(
-        std::in_place, command.environment()("QT_QPA_PLATFORM").value_or(std::string()));
+    // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.
+    orvane::QtArguments qtArguments(argv, command, display.platform);
+    std::optional<orvane::platform::DisplayPlatformStart> platformStart(std::in_place,
+                                                                        display.platform);
     orvane::platform::StartupRuntimeFolder runtime;
-    QApplication application(qtArgc, argv);
+    QApplication application(qtArguments.count(), qtArguments.values());
     runtime.end();
+    platformStart->requireScreen();
     platformStart.reset();
     // Logout, shutdown, Ctrl+C or a closed terminal end the program as its Quit command does; kept
     // to the end, so that a second one while it writes out what it holds ends it at once.

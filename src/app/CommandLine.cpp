@@ -168,6 +168,15 @@ platform::EnvironmentReader CommandLine::environment(platform::EnvironmentReader
     };
 }
 
+QtArguments::QtArguments(char** argv, const CommandLine& command, std::string platform)
+    : m_platform(std::move(platform)) {
+    m_values.assign(argv, argv + 1 + command.argumentsForQt);
+    m_values.push_back(m_option.data());
+    m_values.push_back(m_platform.data());
+    m_count = int(m_values.size());
+    m_values.push_back(nullptr);
+}
+
 int printEnding(const CommandLine::Exit& exit, std::FILE* output, std::FILE* error) {
     std::fputs(exit.error.c_str(), error);
     std::fflush(error);

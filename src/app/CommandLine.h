@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QStringList>
 
@@ -40,6 +41,24 @@ struct CommandLine {
     // have somewhere to go.
     platform::EnvironmentReader environment(
         platform::EnvironmentReader base = platform::processEnvironment) const;
+};
+
+// The arguments Qt is given, kept for the application's lifetime: the program's name and the
+// arguments before "--", then "-platform" and the platform the display check chose. Qt takes the
+// last -platform before QT_QPA_PLATFORM, so it starts that platform and tries no other.
+class QtArguments {
+public:
+    QtArguments(char** argv, const CommandLine& command, std::string platform);
+    QtArguments(const QtArguments&) = delete;
+    QtArguments& operator=(const QtArguments&) = delete;
+    int& count() { return m_count; }
+    char** values() { return m_values.data(); }
+
+private:
+    std::string m_option = "-platform";
+    std::string m_platform;
+    std::vector<char*> m_values;
+    int m_count = 0;
 };
 
 // The arguments without the program's name.

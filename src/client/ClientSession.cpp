@@ -46,9 +46,11 @@ void reportRefusedServiceUrl(const std::string& configured, const char* reason) 
         }
         reported = configured;
     }
-    ORVANE_LOG_ERROR("ORVANE_SERVICE_URL \"" + platform::payloadExcerpt(configured, 256) +
-                     "\" is refused: " + reason + "; the built-in address " + kBuiltInUrl +
-                     " is used");
+    // On the terminal a sentence for the user, not a log line.
+    platform::logAndTell(platform::LogOrigin{__FILE__, __func__, __LINE__},
+                         "ORVANE_SERVICE_URL \"" + platform::payloadExcerpt(configured, 256) +
+                             "\" is refused: " + reason + "; the built-in address " + kBuiltInUrl +
+                             " is used");
 }
 
 std::string withVersionComponent(const serviceurl::Parts& url) {

@@ -23,9 +23,17 @@ namespace orvane::platform {
 
 namespace {
 
-// The platforms that show windows through a desktop session's display server.
-bool needsSession(std::string_view platform) {
-    return platform == "xcb" || platform.starts_with("wayland");
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The platforms that show windows through a desktop session's display server (Qt takes their
+// names in any case).
+bool needsSession(const std::string& platform) {
+    const auto key = lowerCase(platform);
+    return key == "xcb" || key.starts_with("wayland");
 }
 
 // A variable set to the empty text counts as unset, as it does for Qt.
@@ -38,19 +46,31 @@ bool isSet(const EnvironmentReader& environment, const char* name) {
     return valueOf(environment, name).has_value();
 }
 
-// The platform names of QT_QPA_PLATFORM ("name[:options]", several separated by ";" in the order
-// Qt tries them), without their options.
-std::vector<std::string> platformNames(const std::string& platforms) {
-    std::vector<std::string> names;
+// The entries of QT_QPA_PLATFORM ("name[:options]", several separated by ";" in the order Qt tries
+// them).
+std::vector<std::string> platformEntries(const std::string& platforms) {
+    std::vector<std::string> entries;
     std::string_view rest = platforms;
     while (!rest.empty()) {
         const auto end = rest.find(';');
-        std::string_view entry = rest.substr(0, end);
+        const std::string_view entry = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        entry = entry.substr(0, entry.find(':'));
-        if (!entry.empty()) {
-            names.emplace_back(entry);
+        if (!entry.empty() && entry.front() != ':') {
+            entries.emplace_back(entry);
         }
+    }
+    return entries;
+}
+
+std::string nameOf(const std::string& entry) {
+    return entry.substr(0, entry.find(':'));
+}
+
+// The platform names of QT_QPA_PLATFORM, without their options.
+std::vector<std::string> platformNames(const std::string& platforms) {
+    std::vector<std::string> names;
+    for (const auto& entry : platformEntries(platforms)) {
+        names.push_back(nameOf(entry));
     }
     return names;
 }
@@ -62,37 +82,52 @@ struct Display {
     bool operator==(const Display&) const = default;
 };
 
-// The displays Qt would try, in its order; none when it may try a platform that needs no display
-// (or one this does not know), which only Qt can tell.
-std::optional<std::vector<Display>> displaysQtTries(const EnvironmentReader& environment) {
-    auto names = platformNames(environment("QT_QPA_PLATFORM").value_or(std::string()));
-    if (names.empty()) {
+// A platform Qt would try: the entry as Qt is given it, its name in lower case, and the display
+// server it shows the windows on (none for a platform that draws elsewhere).
+struct Candidate {
+    std::string entry;
+    std::string key;
+    std::optional<Display> display;
+};
+
+// The platforms Qt would try, in its order.
+std::vector<Candidate> platformsQtTries(const EnvironmentReader& environment) {
+    auto entries = platformEntries(environment("QT_QPA_PLATFORM").value_or(std::string()));
+    if (entries.empty()) {
         // Qt's own choice: Wayland first where the session names it, then X11. Without a DISPLAY
         // the X11 Qt would try last cannot open.
         if (isSet(environment, "WAYLAND_DISPLAY") ||
             environment("XDG_SESSION_TYPE") == std::optional<std::string>("wayland")) {
-            names.emplace_back("wayland");
+            entries.emplace_back("wayland");
         }
         if (isSet(environment, "DISPLAY")) {
-            names.emplace_back("xcb");
+            entries.emplace_back("xcb");
         }
     }
-    std::vector<Display> displays;
-    for (const auto& name : names) {
-        Display display;
-        if (name == "xcb") {
-            display = {false, valueOf(environment, "DISPLAY").value_or(std::string())};
-        } else if (name.starts_with("wayland")) {
+    std::vector<Candidate> candidates;
+    for (auto& entry : entries) {
+        Candidate candidate{entry, lowerCase(nameOf(entry)), std::nullopt};
+        if (candidate.key == "xcb") {
+            candidate.display = {false, valueOf(environment, "DISPLAY").value_or(std::string())};
+        } else if (candidate.key.starts_with("wayland")) {
             // The one the Wayland client library connects to when none is named.
-            display = {true, valueOf(environment, "WAYLAND_DISPLAY").value_or("wayland-0")};
-        } else {
-            return std::nullopt;
+            candidate.display = {true,
+                                 valueOf(environment, "WAYLAND_DISPLAY").value_or("wayland-0")};
         }
-        if (std::find(displays.begin(), displays.end(), display) == displays.end()) {
-            displays.push_back(std::move(display));
-        }
+        candidates.push_back(std::move(candidate));
     }
-    return displays;
+    return candidates;
+}
+
+bool isRefused(const std::string& key) {
+    return std::any_of(std::begin(kRefusedPlatforms), std::end(kRefusedPlatforms),
+                       [&](const char* refused) { return key == refused; });
+}
+
+std::string refusedMessage(const std::string& name) {
+    return "orvane: cannot show its windows on the Qt display platform \"" + name +
+           "\" (they cannot be drawn there); name another (-platform or QT_QPA_PLATFORM), or see "
+           "orvane --help";
 }
 
 // Names every display tried, each of which failed.
@@ -113,20 +148,12 @@ std::string cannotOpenMessage(const std::vector<Display>& displays) {
            "WAYLAND_DISPLAY or -display), or see orvane --help";
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The platforms QT_QPA_PLATFORM names, none of which Qt could load: it would abort on them.
-std::optional<std::string> missingPlatformMessage(const EnvironmentReader& environment,
-                                                  const PlatformList& platforms) {
-    const auto named = platformNames(environment("QT_QPA_PLATFORM").value_or(std::string()));
+std::optional<std::string> missingPlatformMessage(const std::vector<std::string>& named,
+                                                  const std::vector<std::string>& available) {
     if (named.empty()) {
         return std::nullopt;
     }
-    const auto available = platforms(environment);
     std::string names;
     for (const auto& name : named) {
         if (std::find(available.begin(), available.end(), lowerCase(name)) != available.end()) {
@@ -224,25 +251,70 @@ std::vector<std::string> availablePlatforms(const EnvironmentReader& environment
     return keys;
 }
 
-std::optional<std::string> graphicalSessionProblem(const EnvironmentReader& environment,
-                                                   const DisplayProbes& probes) {
-    if (auto missing = missingPlatformMessage(environment, probes.platforms)) {
-        return missing;
+DisplayPlatformChoice chooseDisplayPlatform(const EnvironmentReader& environment,
+                                            const DisplayProbes& probes) {
+    const auto available = probes.platforms(environment);
+    if (auto missing = missingPlatformMessage(
+            platformNames(environment("QT_QPA_PLATFORM").value_or(std::string())), available)) {
+        return {{}, std::move(missing), std::nullopt};
     }
     if (!hasGraphicalSession(environment)) {
-        return std::string(kNoGraphicalSessionMessage);
+        return {{}, std::string(kNoGraphicalSessionMessage), std::nullopt};
     }
-    const auto displays = displaysQtTries(environment);
-    if (!displays) {
-        return std::nullopt;
-    }
-    for (const auto& display : *displays) {
-        if (answersWithin(display.wayland ? probes.wayland : probes.x11, display.name,
-                          probes.timeLimit)) {
-            return std::nullopt;
+    const auto candidates = platformsQtTries(environment);
+    std::vector<Display> tried;
+    std::optional<std::string> refused;
+    DisplayPlatformChoice choice;
+    for (const auto& candidate : candidates) {
+        // Qt passes over a platform it cannot load, and so does the choice.
+        if (std::find(available.begin(), available.end(), candidate.key) == available.end()) {
+            continue;
+        }
+        if (isRefused(candidate.key)) {
+            refused = refused.value_or(nameOf(candidate.entry));
+            continue;
+        }
+        if (!candidate.display) {
+            choice.platform = candidate.entry;
+            return choice;
+        }
+        if (std::find(tried.begin(), tried.end(), *candidate.display) != tried.end()) {
+            continue;
+        }
+        tried.push_back(*candidate.display);
+        if (answersWithin(candidate.display->wayland ? probes.wayland : probes.x11,
+                          candidate.display->name, probes.timeLimit)) {
+            choice.platform = candidate.entry;
+            return choice;
+        }
+        if (!candidate.display->wayland) {
+            choice.unansweredX11Display = candidate.display->name;
         }
     }
-    return cannotOpenMessage(*displays);
+    if (!tried.empty()) {
+        return {{}, cannotOpenMessage(tried), std::nullopt};
+    }
+    if (refused) {
+        return {{}, refusedMessage(*refused), std::nullopt};
+    }
+    // Qt's own choice, whose plugins are all missing.
+    std::vector<std::string> names;
+    for (const auto& candidate : candidates) {
+        names.push_back(nameOf(candidate.entry));
+    }
+    return {{}, missingPlatformMessage(names, available), std::nullopt};
+}
+
+void forgetUnansweredX11Display(const DisplayPlatformChoice& choice) {
+    if (choice.unansweredX11Display &&
+        valueOf(processEnvironment, "DISPLAY") == choice.unansweredX11Display) {
+        ::unsetenv("DISPLAY");
+    }
+}
+
+std::optional<std::string> graphicalSessionProblem(const EnvironmentReader& environment,
+                                                   const DisplayProbes& probes) {
+    return chooseDisplayPlatform(environment, probes).problem;
 }
 
 }  // namespace orvane::platform

@@ -47,13 +47,36 @@ struct DisplayProbes {
     PlatformList platforms = availablePlatforms;
 };
 
-// The one line to print, and end with, when the windows have nowhere to go; none when they have.
-// That is: a platform named (QT_QPA_PLATFORM) none of which has a plugin here, on which Qt would
-// abort; a session that is missing; or every display Qt would try, in its order (Wayland before
-// X11 when a Wayland display is named), failing to open or not answering within the time limit, on
-// which Qt would abort with advice that does not help, or wait for ever. As soon as one opens, or
-// Qt may try a platform that draws elsewhere, Qt is left to choose.
+// The Qt display platform to start, as QT_QPA_PLATFORM names one ("name[:options]"), or the one
+// line to print, and end with, when the windows have nowhere to go. The platforms Qt would try
+// are walked in its order (QT_QPA_PLATFORM's, else Wayland before X11 when a Wayland display is
+// named, then X11): one without a plugin here is passed over, a desktop display is taken when it
+// answers within the time limit, and a platform that draws elsewhere is taken as it is. Qt is then
+// given that one alone: in its own order it would try again, and wait for ever on, a display
+// that did not answer. The line: a platform named none of which has a plugin here, on which Qt
+// would abort; a session that is missing; every display tried failing to open or not answering;
+// or only a platform named on which the program's windows cannot be drawn
+// (kRefusedPlatforms), where Qt would crash.
+struct DisplayPlatformChoice {
+    std::string platform;
+    std::optional<std::string> problem;
+    // The X display tried that did not answer, if one did not.
+    std::optional<std::string> unansweredX11Display;
+};
+DisplayPlatformChoice chooseDisplayPlatform(
+    const EnvironmentReader& environment = processEnvironment, const DisplayProbes& probes = {});
+
+// Unsets DISPLAY where it names the X display that did not answer: on the platform chosen, what
+// draws with OpenGL (offscreen does, through the X client library) would open it still, and wait
+// for ever.
+void forgetUnansweredX11Display(const DisplayPlatformChoice& choice);
+
+// The line of chooseDisplayPlatform, when there is one.
 std::optional<std::string> graphicalSessionProblem(
     const EnvironmentReader& environment = processEnvironment, const DisplayProbes& probes = {});
+
+// Platforms that start, and then crash as the first window is drawn: the Vulkan display platform
+// gives widgets no way to draw, and nothing tells before a window is shown.
+inline constexpr const char* kRefusedPlatforms[] = {"vkkhrdisplay"};
 
 }  // namespace orvane::platform

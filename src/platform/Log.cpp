@@ -5,14 +5,16 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <spdlog/async.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include "platform/StandardPaths.h"
 
@@ -27,6 +29,9 @@ struct Target {
     std::string name;
     std::shared_ptr<spdlog::details::thread_pool> queue;
     std::shared_ptr<spdlog::async_logger> logger;
+    // The console's lines for the user (logAndTell), on the same queue so that they keep their
+    // place among the others.
+    std::shared_ptr<spdlog::async_logger> plain;
 };
 
 // A line logged before any destination existed, with the time it was logged at.
@@ -34,6 +39,7 @@ struct EarlyLine {
     spdlog::log_clock::time_point time;
     spdlog::level::level_enum level;
     std::string text;
+    std::optional<std::string> plain;
 };
 
 // How many lines one origin wrote in its current window, and how many it was refused.
@@ -87,8 +93,8 @@ std::string_view sourceName(std::string_view file) {
 }
 
 std::string executableName() {
-    const auto path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                    : QString();
+    const auto path =
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     const auto name = QFileInfo(path).fileName();
     return name.isEmpty() ? std::string("orvane") : name.toStdString();
 }
@@ -108,18 +114,31 @@ std::string lineText(LogLevel level, const LogOrigin& origin, std::string_view m
     return text;
 }
 
+// One line to a destination: the plain text, when there is one, to a destination that has a way
+// for it.
+void writeTo(const Target& target, spdlog::log_clock::time_point time,
+             spdlog::level::level_enum level, const std::string& text,
+             const std::optional<std::string>& plain) {
+    if (plain && target.plain) {
+        target.plain->log(time, spdlog::source_loc{}, level, *plain);
+    } else {
+        target.logger->log(time, spdlog::source_loc{}, level, text);
+    }
+}
+
 void writeLocked(State& current, spdlog::log_clock::time_point time,
-                 spdlog::level::level_enum level, const std::string& text) {
+                 spdlog::level::level_enum level, const std::string& text,
+                 const std::optional<std::string>& plain = std::nullopt) {
     if (current.targets.empty()) {
         if (current.earlyLines.size() < kEarlyLines) {
-            current.earlyLines.push_back({time, level, text});
+            current.earlyLines.push_back({time, level, text, plain});
         } else {
             ++current.earlyLinesLeftOut;
         }
         return;
     }
     for (const auto& target : current.targets) {
-        target.logger->log(time, spdlog::source_loc{}, level, text);
+        writeTo(target, time, level, text, plain);
     }
 }
 
@@ -146,7 +165,8 @@ bool admitLocked(State& current, const LogOrigin& origin, std::size_t& leftOut) 
     return true;
 }
 
-void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string& pattern) {
+void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string& pattern,
+               spdlog::sink_ptr plainSink = nullptr) {
     auto& current = state();
     std::lock_guard lock(current.mutex);
     for (const auto& target : current.targets) {
@@ -157,20 +177,30 @@ void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string
     // Each destination gets a queue with one worker, so its lines keep their call order.
     auto queue = std::make_shared<spdlog::details::thread_pool>(8192, 1);
     sink->set_pattern(pattern);
-    auto logger = std::make_shared<spdlog::async_logger>(
-        name, std::move(sink), queue, spdlog::async_overflow_policy::block);
+    auto logger = std::make_shared<spdlog::async_logger>(name, std::move(sink), queue,
+                                                         spdlog::async_overflow_policy::block);
     logger->set_level(spdlog::level::trace);
     logger->flush_on(spdlog::level::trace);
+    std::shared_ptr<spdlog::async_logger> plain;
+    if (plainSink) {
+        plainSink->set_pattern("%v");
+        plain = std::make_shared<spdlog::async_logger>(name + " plain", std::move(plainSink), queue,
+                                                       spdlog::async_overflow_policy::block);
+        plain->set_level(spdlog::level::trace);
+        plain->flush_on(spdlog::level::trace);
+    }
+    Target target{name, std::move(queue), std::move(logger), std::move(plain)};
     for (const auto& early : current.earlyLines) {
-        logger->log(early.time, spdlog::source_loc{}, early.level, early.text);
+        writeTo(target, early.time, early.level, early.text, early.plain);
     }
     if (current.earlyLinesLeftOut > 0) {
-        logger->log(spdlog::level::err,
-                    lineText(LogLevel::Error, {"Log", "log", 0},
-                             std::to_string(current.earlyLinesLeftOut) +
-                                 " more lines from before the log was set up were left out"));
+        target.logger->log(
+            spdlog::level::err,
+            lineText(LogLevel::Error, {"Log", "log", 0},
+                     std::to_string(current.earlyLinesLeftOut) +
+                         " more lines from before the log was set up were left out"));
     }
-    current.targets.push_back({name, std::move(queue), std::move(logger)});
+    current.targets.push_back(std::move(target));
 }
 
 // The byte length of the longest start of the text up to the limit that does not end inside a
@@ -217,9 +247,13 @@ std::string payloadExcerpt(std::string_view payload, std::size_t limit) {
     return excerpt;
 }
 
-void log(LogLevel level, const LogOrigin& origin, std::string_view message) {
+namespace {
+
+void writeLine(LogLevel level, const LogOrigin& origin, std::string_view message, bool tell) {
     const auto time = spdlog::log_clock::now();
-    const auto text = lineText(level, origin, payloadExcerpt(message, kLoggedMessageBytes));
+    const auto excerpt = payloadExcerpt(message, kLoggedMessageBytes);
+    const auto text = lineText(level, origin, excerpt);
+    const auto plain = tell ? std::optional<std::string>("orvane: " + excerpt) : std::nullopt;
     auto& current = state();
     std::lock_guard lock(current.mutex);
     std::size_t leftOut = 0;
@@ -230,12 +264,23 @@ void log(LogLevel level, const LogOrigin& origin, std::string_view message) {
                              std::to_string(leftOut) + " more lines from here were left out"));
     }
     if (admitted) {
-        writeLocked(current, time, spdlogLevel(level), text);
+        writeLocked(current, time, spdlogLevel(level), text, plain);
     }
 }
 
+}  // namespace
+
+void log(LogLevel level, const LogOrigin& origin, std::string_view message) {
+    writeLine(level, origin, message, false);
+}
+
+void logAndTell(const LogOrigin& origin, std::string_view message) {
+    writeLine(LogLevel::Error, origin, message, true);
+}
+
 void addConsoleLogTarget() {
-    addTarget("console", std::make_shared<spdlog::sinks::stdout_color_sink_mt>(), kConsolePattern);
+    addTarget("console", std::make_shared<spdlog::sinks::stdout_color_sink_mt>(), kConsolePattern,
+              std::make_shared<spdlog::sinks::stdout_sink_mt>());
 }
 
 void addFileLogTarget(const FileLogOptions& options) {
@@ -275,7 +320,11 @@ void shutdownLogging() {
     // Dropping the logger and then its queue makes the worker write out what is queued and stop.
     for (auto& target : removed) {
         target.logger->flush();
+        if (target.plain) {
+            target.plain->flush();
+        }
         target.logger.reset();
+        target.plain.reset();
         target.queue.reset();
     }
 }

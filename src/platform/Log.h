@@ -34,6 +34,11 @@ struct LogOrigin {
 // later.
 void log(LogLevel level, const LogOrigin& origin, std::string_view message);
 
+// An error the user is to read on the terminal: the file has it as a line like the others, the
+// console the message alone after "orvane: ", one plain sentence without the time, the level or
+// the origin. Bounded like log().
+void logAndTell(const LogOrigin& origin, std::string_view message);
+
 inline constexpr std::size_t kLoggedPayloadBytes = 1024;
 inline constexpr std::size_t kLoggedMessageBytes = 4096;
 inline constexpr int kLinesPerOrigin = 50;
@@ -75,6 +80,7 @@ std::string formatErrorMessage(std::string_view text, const std::exception& erro
 
 }  // namespace orvane::platform
 
-#define ORVANE_LOG_ERROR(message)                                                              \
-    ::orvane::platform::log(::orvane::platform::LogLevel::Error,                               \
-                            ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__}, (message))
+#define ORVANE_LOG_ERROR(message)                                                        \
+    ::orvane::platform::log(::orvane::platform::LogLevel::Error,                         \
+                            ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__}, \
+                            (message))

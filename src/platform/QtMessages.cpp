@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -37,6 +38,16 @@ void filter(QtMsgType type, const QMessageLogContext& context, const QString& me
 QtMessageHandler g_beforeStart = nullptr;
 std::string g_startingPlatform;
 
+[[noreturn]] void endPlatformStart(const std::string& reason) {
+    const std::string platform = g_startingPlatform.empty()
+                                     ? std::string("Qt's display platform")
+                                     : "the Qt display platform \"" + g_startingPlatform + "\"";
+    std::fprintf(stderr, "orvane: cannot start %s%s%s%s; see orvane --help\n", platform.c_str(),
+                 reason.empty() ? "" : " (", reason.c_str(), reason.empty() ? "" : ")");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void duringPlatformStart(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
     if (type != QtFatalMsg) {
@@ -45,14 +56,7 @@ void duringPlatformStart(QtMsgType type, const QMessageLogContext& context,
         }
         return;
     }
-    const std::string reason = message.section('\n', 0, 0).trimmed().toStdString();
-    const std::string platform = g_startingPlatform.empty()
-                                     ? std::string("Qt's display platform")
-                                     : "the Qt display platform \"" + g_startingPlatform + "\"";
-    std::fprintf(stderr, "orvane: cannot start %s%s%s%s; see orvane --help\n", platform.c_str(),
-                 reason.empty() ? "" : " (", reason.c_str(), reason.empty() ? "" : ")");
-    std::fflush(stderr);
-    std::_Exit(1);
+    endPlatformStart(message.section('\n', 0, 0).trimmed().toStdString());
 }
 
 // Run by root with its sandbox on, the engine ends the process at its start, and its own line is
@@ -92,6 +96,12 @@ DisplayPlatformStart::DisplayPlatformStart(std::string platform) {
     g_startingPlatform = std::move(platform);
     g_beforeStart = qInstallMessageHandler(duringPlatformStart);
     m_previous = g_beforeStart;
+}
+
+void DisplayPlatformStart::requireScreen() const {
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        endPlatformStart("it has no screen");
+    }
 }
 
 DisplayPlatformStart::~DisplayPlatformStart() {

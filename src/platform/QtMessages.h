@@ -32,11 +32,15 @@ void quietQtMessages(bool debug = qtDebugRequested());
 // While it lives, a fatal message of Qt ends the process with one line naming the display platform
 // and Qt's reason, and status 1, in place of Qt's abort: Qt ends the process so when a platform it
 // found cannot be started while the application is made. Other messages go where they went. The
-// platform is QT_QPA_PLATFORM's text (empty: Qt's own choice).
+// platform is the one Qt is given, as QT_QPA_PLATFORM names it (empty: Qt's own choice).
 class DisplayPlatformStart {
 public:
     explicit DisplayPlatformStart(std::string platform);
     ~DisplayPlatformStart();
+    // Once the application is made: a platform that started without a screen (the frame buffer
+    // platform without a frame buffer) ends the process the same way, with status 1, as Qt would
+    // abort at the first window.
+    void requireScreen() const;
     DisplayPlatformStart(const DisplayPlatformStart&) = delete;
     DisplayPlatformStart& operator=(const DisplayPlatformStart&) = delete;
 

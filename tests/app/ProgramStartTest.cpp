@@ -296,6 +296,12 @@ TEST_F(ProgramTerminal, ARefusedServiceAddressIsToldOnce) {
     program.waitForFinished(30000);
     output += program.readAllStandardOutput().toStdString();
     EXPECT_EQ(count(output, line), 1u) << output;
+    // On the terminal a sentence of its own: the program's name before it, no time stamp, no
+    // level, no function.
+    EXPECT_EQ(
+        count(output, "\norvane: " + line + "\n") + output.starts_with("orvane: " + line + "\n"),
+        1u)
+        << output;
     EXPECT_EQ(count(logText(), line), 1u) << logText();
     EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }
@@ -368,6 +374,75 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
     ::close(hungCompositor);
+    ::close(hungXServer);
+}
+
+// Platforms that are there and cannot show the windows on this machine: the frame buffer
+// platform on a frame buffer that does not exist (it starts without a screen, and Qt would abort
+// at the first window), and the Vulkan display platform (on which the first window drawn
+// crashes): one line and status 1, never an abort or a crash, named by option or environment.
+TEST_F(ProgramWithoutAWorkingDisplay, APlatformThatCannotShowTheWindowsEndsWithOneLine) {
+    struct Case {
+        QString platform;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"linuxfb:fb=/nonexistent/fb9",
+         "orvane: cannot start the Qt display platform \"linuxfb:fb=/nonexistent/fb9\" (it has "
+         "no screen); see orvane --help\n"},
+        {"vkkhrdisplay",
+         "orvane: cannot show its windows on the Qt display platform \"vkkhrdisplay\" (they "
+         "cannot be drawn there); name another (-platform or QT_QPA_PLATFORM), or see orvane "
+         "--help\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool byOption : {true, false}) {
+            SCOPED_TRACE(c.platform.toStdString() + (byOption ? " by option" : ""));
+            environment.insert("QT_QPA_PLATFORM", byOption ? "offscreen" : c.platform);
+            QProcess& program =
+                launch(byOption ? QStringList{"-platform", c.platform} : QStringList{});
+            if (!program.waitForFinished(60000)) {
+                ADD_FAILURE() << "the launch did not end";
+                continue;
+            }
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 1);
+            EXPECT_EQ(program.readAllStandardError().toStdString(), c.error);
+            EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+        }
+    }
+}
+
+// Platforms named in turn, the first an X display that takes the connection and never answers:
+// the program starts on the next one (it answers a later launch), as the check has it, and Qt
+// does not wait on the hung one.
+TEST_F(ProgramWithoutAWorkingDisplay, AHungXServerNamedFirstIsPassedOverForTheNextPlatform) {
+    const auto [hungXServer, hungDisplay] = listeningXDisplayOnTcp();
+    ASSERT_GE(hungXServer, 0);
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("XDG_SESSION_TYPE");
+    environment.insert("DISPLAY", hungDisplay);
+    for (const bool byOption : {true, false}) {
+        SCOPED_TRACE(byOption ? "-platform" : "QT_QPA_PLATFORM");
+        environment.insert("QT_QPA_PLATFORM", byOption ? "minimal" : "xcb;offscreen");
+        QProcess& program =
+            launch(byOption ? QStringList{"-platform", "xcb;offscreen"} : QStringList{});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFile::exists(socket()) || program.state() == QProcess::NotRunning; },
+            60000))
+            << "the launch neither started nor ended";
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << program.readAllStandardError().toStdString();
+        QProcess& second =
+            launch(byOption ? QStringList{"-platform", "xcb;offscreen"} : QStringList{});
+        ASSERT_TRUE(second.waitForFinished(60000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running);
+        // The next case starts its own instance.
+        program.kill();
+        program.waitForFinished(30000);
+        QFile::remove(socket());
+    }
     ::close(hungXServer);
 }
 

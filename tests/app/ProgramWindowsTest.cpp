@@ -4,6 +4,7 @@
 // and minimising through the window manager.
 #include <signal.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include "app/ProgramFixture.h"
 #include "app/ScrollWindow.h"
 #include "app/ShellFixture.h"
+#include "support/UnixSocket.h"
 #include "support/VirtualDesktop.h"
 #include "support/XClient.h"
 
@@ -179,6 +181,38 @@ protected:
     Desktop desktop;
     std::optional<xcb_window_t> library;
 };
+
+// A Wayland display that does not answer, or is not there, beside the working X display: the
+// program starts on X (Qt is given the display the check found working, and does not try the
+// other on its own), and Qt's complaint about the other does not reach the terminal.
+TEST_F(ProgramOnTheDesktop, ItStartsOnTheXDisplayBesideAWaylandDisplayThatDoesNotServe) {
+    const int hungCompositor =
+        bindUnixSocket(home.filePath("run/wayland-hung").toStdString(), true);
+    for (const char* wayland : {"wayland-hung", "wayland-none"}) {
+        SCOPED_TRACE(wayland);
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("XDG_SESSION_TYPE");
+        environment.insert("WAYLAND_DISPLAY", wayland);
+        QProcess& program = launchWithLibrary();
+        // Not up (told above): the next case is still tried.
+        if (!library) {
+            program.kill();
+            program.waitForFinished(30000);
+            continue;
+        }
+        EXPECT_EQ(program.state(), QProcess::Running);
+        // Up: what it printed on the way there is all it prints of the start.
+        const std::string output = program.readAllStandardOutput().toStdString();
+        EXPECT_EQ(output.find("wl_display"), std::string::npos) << output;
+        EXPECT_EQ(output.find(" Qt."), std::string::npos) << output;
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+        // The next case starts its own instance.
+        program.kill();
+        program.waitForFinished(30000);
+        library.reset();
+    }
+    ::close(hungCompositor);
+}
 
 // The user keeps the settings and closes the library: the program stays, and the settings with
 // it. Closing the settings as well then ends it.

@@ -83,9 +83,10 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "offscreen"}},
          {},
          std::nullopt},
+        // X11 is tried first, as Qt would; the frame buffer is what is left.
         {"X11 or else the frame buffer",
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb;linuxfb"}},
-         {},
+         {"X :93"},
          std::nullopt},
         {"a Wayland session",
          {{"WAYLAND_DISPLAY", "wayland-0"}},
@@ -149,6 +150,84 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
         };
         EXPECT_EQ(graphicalSessionProblem(read, probes), c.problem);
         EXPECT_EQ(tried, c.tried);
+    }
+}
+
+// The platform Qt is given: the first in Qt's order that it can load and that answers (a desktop
+// display) or draws elsewhere, with its options; never one that was tried and did not answer.
+TEST(GraphicalSession, QtIsGivenTheOnePlatformThatAnswered) {
+    using Environment = std::map<std::string, std::string>;
+    const PlatformList here = [](const EnvironmentReader&) {
+        return std::vector<std::string>{"offscreen", "linuxfb",     "vkkhrdisplay",
+                                        "wayland",   "wayland-egl", "xcb"};
+    };
+    struct Case {
+        const char* name;
+        Environment environment;
+        std::string platform;
+        std::optional<std::string> problem;
+    };
+    const std::string refused =
+        "orvane: cannot show its windows on the Qt display platform \"vkkhrdisplay\" (they cannot "
+        "be drawn there); name another (-platform or QT_QPA_PLATFORM), or see orvane --help";
+    const std::vector<Case> cases{
+        {"an X display", {{"DISPLAY", ":0"}}, "xcb", std::nullopt},
+        {"a Wayland session",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+         "wayland",
+         std::nullopt},
+        {"a Wayland display that does not answer beside an X one",
+         {{"WAYLAND_DISPLAY", "wayland-9"}, {"DISPLAY", ":0"}},
+         "xcb",
+         std::nullopt},
+        {"X11 that does not answer, then offscreen",
+         {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb;offscreen"}},
+         "offscreen",
+         std::nullopt},
+        {"X11 that answers, then offscreen",
+         {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb;offscreen"}},
+         "xcb",
+         std::nullopt},
+        {"a platform not here is passed over",
+         {{"QT_QPA_PLATFORM", "nosuchplugin;offscreen"}},
+         "offscreen",
+         std::nullopt},
+        {"options and case kept",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "Wayland-EGL:opt=1"}},
+         "Wayland-EGL:opt=1",
+         std::nullopt},
+        {"the frame buffer with its device",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=/dev/fb9"}},
+         "linuxfb:fb=/dev/fb9",
+         std::nullopt},
+        {"the Vulkan display alone", {{"QT_QPA_PLATFORM", "vkkhrdisplay"}}, "", refused},
+        {"the Vulkan display, then offscreen",
+         {{"QT_QPA_PLATFORM", "vkkhrdisplay;offscreen"}},
+         "offscreen",
+         std::nullopt},
+        {"the Vulkan display after X11 that does not answer",
+         {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb;vkkhrdisplay"}},
+         "",
+         "orvane: cannot open the X display \":93\" (no X server answers there, or it does not "
+         "let this user in); name a display that answers (DISPLAY, WAYLAND_DISPLAY or -display), "
+         "or see orvane --help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = [&](const char* name) -> std::optional<std::string> {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? std::nullopt
+                                                : std::optional<std::string>(found->second);
+        };
+        const DisplayProbes probes{
+            [](const std::string& display) { return display == ":0"; },
+            [](const std::string& display) { return display == "wayland-0"; },
+            kDisplayCheckTimeLimit,
+            here,
+        };
+        const auto choice = chooseDisplayPlatform(read, probes);
+        EXPECT_EQ(choice.platform, c.platform);
+        EXPECT_EQ(choice.problem, c.problem);
     }
 }
 

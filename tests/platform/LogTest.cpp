@@ -1,4 +1,8 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <fstream>
 #include <regex>
@@ -299,6 +303,61 @@ TEST(Log, LinesFromBeforeTheSetUpReachTheLaterDestinations) {
     platform::addFileLogTarget();
     platform::shutdownLogging();
     EXPECT_TRUE(logLines().empty());
+}
+
+// A line for the user (logAndTell) is a plain sentence on the console, in its place among the
+// others, and a log line like any other in the file; also when it is written before the set-up.
+TEST(Log, ALineForTheUserIsAPlainSentenceOnTheConsole) {
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "before the set-up" : "after the set-up");
+        platform::shutdownLogging();
+        LogFile::removeFiles();
+        // The console writes to the standard output: to a file for the test.
+        char name[] = "/tmp/orvane-log-console-XXXXXX";
+        const int captured = ::mkstemp(name);
+        ASSERT_GE(captured, 0);
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        ::dup2(captured, STDOUT_FILENO);
+        if (!early) {
+            platform::addConsoleLogTarget();
+            platform::addFileLogTarget();
+        }
+        platform::log(platform::LogLevel::Error, {"Before", "f()", 1}, "a line before");
+        platform::logAndTell({"Told", "g()", 2},
+                             "the address is refused; the built-in one is used");
+        platform::log(platform::LogLevel::Error, {"After", "h()", 3}, "a line after");
+        if (early) {
+            platform::addConsoleLogTarget();
+            platform::addFileLogTarget();
+        }
+        platform::shutdownLogging();
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ::close(captured);
+        std::ifstream file(name);
+        std::vector<std::string> console;
+        for (std::string line; std::getline(file, line);) {
+            console.push_back(line);
+        }
+        ::unlink(name);
+        ASSERT_EQ(console.size(), 3u);
+        EXPECT_TRUE(std::regex_search(console[0],
+                                      std::regex(R"(^\d{4}-.* Before\.f\(\):1 - a line before)")))
+            << console[0];
+        EXPECT_EQ(console[1], "orvane: the address is refused; the built-in one is used");
+        EXPECT_TRUE(
+            std::regex_search(console[2], std::regex(R"(^\d{4}-.* After\.h\(\):3 - a line after)")))
+            << console[2];
+        EXPECT_EQ(logMessages(),
+                  (std::vector<std::string>{"a line before",
+                                            "the address is refused; the built-in one is used",
+                                            "a line after"}));
+        const auto lines = logLines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NE(lines[1].find(" ERROR Told.g():2 - the address"), std::string::npos) << lines[1];
+    }
 }
 
 }  // namespace
