@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Log.h"
+
 namespace orvane::scriptmessage {
 
 namespace {
@@ -82,6 +84,12 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
         return unexpected(std::string(kNotInForm));
     }
     return std::move(*body);
+}
+
+void Receiver::dropMessages(double waiting) {
+    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(static_cast<long long>(waiting)) +
+                     " units of earlier ones wait to be handled, at most " +
+                     std::to_string(kMaxWaitingUnits) + " may");
 }
 
 }  // namespace orvane::scriptmessage

@@ -35,10 +35,11 @@ void Dialogs::runAlert(AlertRequest request, AlertAnswered answered) {
 
 void Dialogs::runAlert(AlertRequest request, AlertAnswered acted, AlertAnswered answered) {
     // The asking window is known on the GUI thread only; other threads ask for no page.
-    const DialogOwner owner = onGuiThread() ? m_asking : DialogOwner();
+    const bool gui = onGuiThread();
+    const DialogOwner owner = gui ? m_asking : DialogOwner();
     WaitingAlert waiting{std::move(request), {}, {}, std::move(acted), owner};
     if (answered) {
-        waiting.callers.push_back({std::move(answered), owner});
+        waiting.callers.push_back({std::move(answered), owner, gui ? m_askingKeeps : 0});
     }
     enqueueFromAnyThread(std::move(waiting));
 }
@@ -84,20 +85,7 @@ void Dialogs::enqueue(WaitingAlert waiting) {
             if (!same->acted) {
                 same->acted = std::move(waiting.acted);
             }
-            for (auto& caller : waiting.callers) {
-                if (same->callers.size() < kMaxCallersPerAlert) {
-                    same->callers.push_back(std::move(caller));
-                    continue;
-                }
-                if (!same->turnedAway) {
-                    ORVANE_LOG_ERROR("alert answered as cancelled, " +
-                                     std::to_string(kMaxCallersPerAlert) +
-                                     " callers are already waiting for it: " +
-                                     waiting.request->title.substr(0, 80));
-                }
-                same->turnedAway = true;
-                owe(*waiting.request, {std::move(caller)});
-            }
+            admit(*same, std::move(waiting.callers));
             showNext();
             return;
         }
@@ -108,9 +96,33 @@ void Dialogs::enqueue(WaitingAlert waiting) {
             showNext();
             return;
         }
+        // Its own callers are held to the same bounds as those who join it later.
+        admit(waiting, std::exchange(waiting.callers, {}));
     }
     m_waiting.push_back(std::move(waiting));
     showNext();
+}
+
+void Dialogs::admit(WaitingAlert& alert, std::vector<Caller> callers) {
+    for (auto& caller : callers) {
+        const bool roomForOne = alert.callers.size() < kMaxCallersPerAlert;
+        const bool roomForBytes = caller.keeps <= kMaxCallerBytesPerAlert - alert.callerBytes;
+        if (roomForOne && roomForBytes) {
+            alert.callerBytes += caller.keeps;
+            alert.callers.push_back(std::move(caller));
+            continue;
+        }
+        if (!alert.turnedAway) {
+            const std::string full =
+                roomForOne
+                    ? "its callers keep " + std::to_string(alert.callerBytes) + " bytes"
+                    : std::to_string(kMaxCallersPerAlert) + " callers are already waiting for it";
+            ORVANE_LOG_ERROR("alert answered as cancelled, " + full + ": " +
+                             alert.request->title.substr(0, 80));
+        }
+        alert.turnedAway = true;
+        owe(*alert.request, {std::move(caller)});
+    }
 }
 
 void Dialogs::owe(const AlertRequest& request, std::vector<Caller> callers) {
@@ -130,7 +142,7 @@ void Dialogs::showNext() {
         if (!m_owed.empty()) {
             OwedAnswer owed = std::move(m_owed.front());
             m_owed.pop_front();
-            const AskedFrom asking(*this, owed.caller.owner);
+            const AskedFrom asking(*this, owed.caller.owner, owed.caller.keeps);
             owed.caller.answered(owed.answer);
             continue;
         }
@@ -163,18 +175,21 @@ void Dialogs::finish(const AlertAnswer& answer, WaitingAlert shown) {
         shown.acted(answer);
     }
     for (const auto& caller : shown.callers) {
-        const AskedFrom asking(*this, caller.owner);
+        const AskedFrom asking(*this, caller.owner, caller.keeps);
         caller.answered(answer);
     }
     m_showing = false;
     showNext();
 }
 
-Dialogs::AskedFrom::AskedFrom(Dialogs& dialogs, DialogOwner owner)
-    : m_dialogs(dialogs), m_previous(std::exchange(dialogs.m_asking, std::move(owner))) {}
+Dialogs::AskedFrom::AskedFrom(Dialogs& dialogs, DialogOwner owner, std::size_t keeps)
+    : m_dialogs(dialogs),
+      m_previous(std::exchange(dialogs.m_asking, std::move(owner))),
+      m_previousKeeps(std::exchange(dialogs.m_askingKeeps, keeps)) {}
 
 Dialogs::AskedFrom::~AskedFrom() {
     m_dialogs.m_asking = m_previous;
+    m_dialogs.m_askingKeeps = m_previousKeeps;
 }
 
 Dialogs::PanelScope::PanelScope(Dialogs& dialogs) : m_dialogs(dialogs) {

@@ -25,7 +25,8 @@ class QWindow;
 // again but shown once for all who asked, and an alert past `kMaxWaitingAlerts` is not shown at
 // all. Every caller still gets exactly one answer: the shown alert's answer goes to each caller of
 // an identical one, in the order they asked, and an alert not shown answers as if cancelled. One
-// waiting alert takes at most `kMaxCallersPerAlert` callers; a caller past them is answered at
+// waiting alert takes at most `kMaxCallersPerAlert` callers, who keep at most
+// `kMaxCallerBytesPerAlert` bytes together (see AskedFrom); a caller past either is answered at
 // once as if the alert had been cancelled.
 //
 // An alert or panel that a page's request raised belongs to that page's window: the page's
@@ -134,6 +135,11 @@ public:
     // Callers of one waiting alert; one more is answered at once as cancelled. Enough for every
     // check a page or the user could raise in earnest while one alert is up.
     static constexpr std::size_t kMaxCallersPerAlert = 4096;
+    // What the callers of one waiting alert keep together while they wait, in the bytes their
+    // askers named (AskedFrom); a caller that would take them past it is answered at once as
+    // cancelled. Room for every caller of kMaxCallersPerAlert to keep a page function's name of
+    // a kibibyte.
+    static constexpr std::size_t kMaxCallerBytesPerAlert = kMaxCallersPerAlert * 1024;
 
     virtual ~Dialogs() = default;
 
@@ -143,9 +149,10 @@ public:
     // Queues the alert and returns at once; any thread (the queue itself lives on the GUI thread).
     // `answered` runs exactly once, on the GUI thread: once the alert (or the identical one shown
     // for it) is answered, before the next alert comes up; or, for an alert the full queue does
-    // not take and for a caller past kMaxCallersPerAlert, at once with the cancelled answer (see
-    // cancelledAnswer) while other alerts may be up. It may run before runAlert returns. Only
-    // dialogs destroyed first (tests make short-lived ones) leave it unanswered.
+    // not take and for a caller past kMaxCallersPerAlert or kMaxCallerBytesPerAlert, at once with
+    // the cancelled answer (see cancelledAnswer) while other alerts may be up. It may run before
+    // runAlert returns. Only dialogs destroyed first (tests make short-lived ones) leave it
+    // unanswered.
     void runAlert(AlertRequest request, AlertAnswered answered = {});
     // As above, and `acted` runs once for the alert shown, before the answers of all who asked for
     // it: what a choice does beyond answering (opening a page, the settings) happens once however
@@ -163,10 +170,12 @@ public:
     void runInTurn(std::function<void()> work);
 
     // Names the window of the page whose request is being handled for the dialogs asked for in
-    // its extent (GUI thread; scopes nest, the innermost names the window).
+    // its extent (GUI thread; scopes nest, the innermost names the window), and the bytes each
+    // caller asking in it keeps while it waits: what the request holds that its page chose the
+    // size of (where its answer goes).
     class AskedFrom {
     public:
-        AskedFrom(Dialogs& dialogs, DialogOwner owner);
+        AskedFrom(Dialogs& dialogs, DialogOwner owner, std::size_t keeps = 0);
         ~AskedFrom();
         AskedFrom(const AskedFrom&) = delete;
         AskedFrom& operator=(const AskedFrom&) = delete;
@@ -174,6 +183,7 @@ public:
     private:
         Dialogs& m_dialogs;
         DialogOwner m_previous;
+        std::size_t m_previousKeeps;
     };
     // The window the dialog being asked for, shown or answered belongs to; null when no page
     // asked for it (GUI thread). Implementations read it in presentAlert and the panels.
@@ -220,10 +230,11 @@ protected:
     };
 
 private:
-    // One who asked for an alert, with the window of the page that asked.
+    // One who asked for an alert, with the window of the page that asked and the bytes it keeps.
     struct Caller {
         AlertAnswered answered;
         DialogOwner owner;
+        std::size_t keeps = 0;
     };
     // An alert with the callbacks of everyone who asked for it, in the order they asked, or work
     // queued with runInTurn (no request). `owner`: the first asker's window.
@@ -233,7 +244,10 @@ private:
         std::function<void()> work;
         AlertAnswered acted;
         DialogOwner owner;
-        // Whether a caller past kMaxCallersPerAlert was turned away (logged once).
+        // What the callers keep together.
+        std::size_t callerBytes = 0;
+        // Whether a caller past kMaxCallersPerAlert or kMaxCallerBytesPerAlert was turned away
+        // (logged once).
         bool turnedAway = false;
     };
     // An answer owed to a caller whose alert is not shown.
@@ -245,6 +259,9 @@ private:
     // Queues on the GUI thread: at once there, else through it (dropped when the dialogs are gone).
     void enqueueFromAnyThread(WaitingAlert waiting);
     void enqueue(WaitingAlert waiting);
+    // Adds the callers to the alert while it has room for them, in number and in bytes; owes the
+    // others the cancelled answer.
+    void admit(WaitingAlert& alert, std::vector<Caller> callers);
     // Pays owed answers and shows waiting alerts one at a time. A loop, not recursion: an
     // implementation that answers at once, or callbacks that ask again, must not deepen the stack
     // with every alert.
@@ -259,6 +276,7 @@ private:
     // tells whether the dialogs still exist (tests put short-lived ones in place).
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     DialogOwner m_asking;
+    std::size_t m_askingKeeps = 0;
     bool m_showing = false;
     bool m_advancing = false;
     int m_openPanels = 0;

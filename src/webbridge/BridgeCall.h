@@ -27,6 +27,9 @@ struct BridgeReply {
     // The page function that receives the answer.
     std::string callback;
 
+    // What keeping it costs beyond its fixed size: the page chose the callback's length.
+    std::size_t keeps() const { return callback.size(); }
+
     // Sends the one answer, as BridgeCall::answer does.
     void answer(const std::optional<std::string>& response,
                 const std::optional<std::string>& text = std::nullopt) const;

@@ -94,8 +94,10 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
 
     m_dispatching.push_back(webview);
     const auto done = qScopeGuard([this] { m_dispatching.pop_back(); });
-    // The alerts and panels the request raises belong to the page's window.
-    const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
+    // The alerts and panels the request raises belong to the page's window; who waits for one
+    // keeps where the answer goes.
+    const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window,
+                                              call.reply().keeps());
     const std::string& space = parts.front();
     if (space == "libraries") {
         handleLibraries(call);

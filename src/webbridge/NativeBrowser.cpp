@@ -135,7 +135,7 @@ void open(const BridgeCall& call, const UrlConfig& config) {
     }
     // Answered once the navigation is over: a tool's readiness alert has been answered.
     platform::runOnMain([shell, url, id, reply = call.reply(), window = call.window] {
-        const platform::Dialogs::AskedFrom asking(platform::dialogs(), window);
+        const platform::Dialogs::AskedFrom asking(platform::dialogs(), window, reply.keeps());
         shell->navigate(url, id, [reply] { answerDone(reply); });
     });
 }

@@ -222,7 +222,8 @@ void fetchAndInsert(const BridgeCall& call, const std::string& url, const std::s
                 }
             };
             // What the insert asks belongs to the window of the page that asked for it.
-            const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window);
+            const platform::Dialogs::AskedFrom asking(platform::dialogs(), call.window,
+                                                      call.reply().keeps());
             if (!call.webview.page()) {
                 // The document that asked is gone: nobody to ask, insert for or answer.
                 fetched.discard();

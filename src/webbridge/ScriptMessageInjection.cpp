@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "bridge/ScriptMessageTransport.h"
 #include "platform/Log.h"
 
 namespace orvane::scriptmessage {
@@ -12,6 +13,16 @@ namespace {
 constexpr const char* kHandlerSource = R"JS(
   var receiver = null;
   var queue = [];
+  // What waits to be handled, in units of the texts sent or queued: past the bound a message is
+  // dropped, and the application told once while the backlog lasts.
+  var waiting = 0;
+  var dropping = false;
+  function send(text) {
+    receiver.postMessage(text, function () {
+      waiting -= text.length;
+      if (waiting === 0) { dropping = false; }
+    });
+  }
   function encode(body) {
     return JSON.stringify(body === undefined ? null : body, function (key, value) {
       if (typeof value === 'string') { return 's' + value; }
@@ -24,7 +35,15 @@ constexpr const char* kHandlerSource = R"JS(
       var text;
       try { text = encode(body); } catch (error) { return; }
       if (text === undefined) { text = 'null'; }
-      if (receiver) { receiver.postMessage(text); } else { queue.push(text); }
+      if (waiting > 0 && waiting + text.length > MAX_WAITING) {
+        if (!dropping) {
+          dropping = true;
+          if (receiver) { receiver.dropMessages(waiting); } else { queue.push(null); }
+        }
+        return;
+      }
+      waiting += text.length;
+      if (receiver) { send(text); } else { queue.push(text); }
     }
   };
   window.webkit = { messageHandlers: { external: external } };
@@ -34,7 +53,9 @@ constexpr const char* kHandlerSource = R"JS(
         var pending = queue;
         queue = [];
         receiver = channel.objects.external;
-        for (var i = 0; i < pending.length; ++i) { receiver.postMessage(pending[i]); }
+        for (var i = 0; i < pending.length; ++i) {
+          if (pending[i] === null) { receiver.dropMessages(waiting); } else { send(pending[i]); }
+        }
       });
     } else if (attempt < 400) {
       setTimeout(function () { connect(attempt + 1); }, 5);
@@ -57,6 +78,7 @@ QString injectedScriptSource() {
     }
     return QStringLiteral("(function () {\n") + clientSource +
            QStringLiteral("\n  if (window.top !== window) { return; }\n") +
+           QStringLiteral("  var MAX_WAITING = %1;\n").arg(kMaxWaitingUnits) +
            QString::fromUtf8(kHandlerSource) + QStringLiteral("})();\n");
 }
 

@@ -356,6 +356,54 @@ TEST(AlertQueue, AnAlertTakesABoundedNumberOfCallers) {
     }
 }
 
+// What the callers of one waiting alert keep together, as their askers named it, is bounded
+// too: a caller that would take them past the bound is answered at once as if the alert had been
+// cancelled, also the first of an alert, and callers that keep nothing are held to the count
+// alone.
+TEST(AlertQueue, AnAlertsCallersKeepABoundedNumberOfBytes) {
+    const std::size_t bound = Dialogs::kMaxCallerBytesPerAlert;
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> keeps;  // of each caller of the waiting alert, in order
+        std::vector<bool> turnedAway;
+    };
+    const std::vector<Case> cases{
+        {"nothing kept", std::vector<std::size_t>(Dialogs::kMaxCallersPerAlert, 0),
+         std::vector<bool>(Dialogs::kMaxCallersPerAlert, false)},
+        {"at the bound", {bound / 2, bound / 2, 0}, {false, false, false}},
+        {"a byte over the bound", {bound / 2, bound / 2, 1, 0}, {false, false, true, false}},
+        {"a later one still fits", {bound - 10, 11, 10}, {false, true, false}},
+        {"the first alone over it", {bound + 1, 5}, {true, false}},
+    };
+    const AlertRequest asked = withButtons(1, std::vector<std::string>{"Open", "Cancel"}, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        dialogs.holdAlerts(true);
+        dialogs.runAlert(numbered(9999));
+        std::vector<std::vector<AlertAnswer>> answers(c.keeps.size());
+        for (std::size_t i = 0; i < c.keeps.size(); ++i) {
+            const Dialogs::AskedFrom asking(dialogs, nullptr, c.keeps[i]);
+            dialogs.runAlert(asked,
+                             [&answers, i](const AlertAnswer& a) { answers[i].push_back(a); });
+        }
+        EXPECT_EQ(dialogs.waitingAlerts(), 1u);
+        for (std::size_t i = 0; i < c.keeps.size(); ++i) {
+            const auto expected =
+                c.turnedAway[i] ? std::vector<AlertAnswer>{{2, false}} : std::vector<AlertAnswer>{};
+            ASSERT_EQ(answers[i], expected) << i;
+        }
+        while (dialogs.answerHeldAlert(1)) {
+        }
+        for (std::size_t i = 0; i < c.keeps.size(); ++i) {
+            const AlertAnswer expected =
+                c.turnedAway[i] ? AlertAnswer{2, false} : AlertAnswer{1, false};
+            ASSERT_EQ(answers[i], std::vector<AlertAnswer>{expected}) << i;
+        }
+        EXPECT_EQ(dialogs.alerts().size(), 2u);
+    }
+}
+
 // Floods stay as cheap as before: copies of one alert wait once, distinct ones past the limit
 // are answered at once, and neither deepens the stack, even when each answer asks again.
 TEST(AlertQueue, FloodsStayBoundedAndEveryCallerIsAnswered) {

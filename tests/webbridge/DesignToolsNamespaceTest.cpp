@@ -10,6 +10,7 @@
 #include "host/ApplicationKind.h"
 #include "host/PowerPoint.h"
 #include "host/PowerPointGoldens.h"
+#include "platform/Dialogs.h"
 #include "support/TestPlatform.h"
 #include "webbridge/HeldAlert.h"
 #include "webbridge/Native.h"
@@ -441,6 +442,41 @@ TEST(DesignToolsNamespace, CheckedOperationsWaitingForTheAlertKeepNothingOfTheir
         EXPECT_EQ(outcome.heardWhileUp, 0u);
         EXPECT_LT(outcome.keptWhileUp, static_cast<std::ptrdiff_t>(kCount * kPadding / 16));
         EXPECT_EQ(outcome.answers, std::vector<std::string>(kCount + 1, "cb(" + kHandled + ")"));
+    }
+}
+
+// Waiting operations keep where their answer goes, and what they keep together is bounded too:
+// copies whose callbacks would take one alert's callers past its bytes are answered at once, as
+// if the alert had been cancelled, and every page function's name of ordinary length waits.
+TEST(DesignToolsNamespace, OperationsWaitingForTheAlertKeepABoundedShareOfTheirCallbacks) {
+    constexpr std::size_t kBound = platform::Dialogs::kMaxCallerBytesPerAlert;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const json::Json rotate{
+        {"method", "designTools.rotate"}, {"params", R"({"rotation":90})"}, {"callback", "cb"}};
+    struct Case {
+        const char* name;
+        std::size_t count;
+        std::size_t callbackBytes;
+        std::size_t answeredAtOnce;
+    };
+    const std::vector<Case> cases{
+        {"4096 names of a few hundred bytes", platform::Dialogs::kMaxCallersPerAlert, 300, 0},
+        {"names that fill the bound exactly", 4, kBound / 4, 0},
+        {"names a byte longer", 4, kBound / 4 + 1, 1},
+        {"256 names of a mebibyte", 256, kMiB, 256 - kBound / kMiB},
+    };
+    const std::string handled = "CB(" + kHandled + ")";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = test::floodOfCallbacksWhileAlertIsUp({rotate, ApplicationKind::none},
+                                                                  c.count, c.callbackBytes, 2);
+        EXPECT_EQ(outcome.alerts, 2u);
+        EXPECT_EQ(outcome.heardWhileUp, std::vector<std::string>(c.answeredAtOnce, handled));
+        std::vector<std::string> later{"cb(" + kHandled + ")"};
+        later.resize(1 + c.count - c.answeredAtOnce, handled);
+        EXPECT_EQ(outcome.answers, later);
+        // Each kept its mebibyte before: 256 MiB in the last case.
+        EXPECT_LT(outcome.keptWhileUp, static_cast<std::ptrdiff_t>(2 * kBound));
     }
 }
 

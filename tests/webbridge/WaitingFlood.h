@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 #include "webbridge/HeldAlert.h"
 
@@ -87,6 +89,86 @@ inline WaitingFloodOutcome floodWhileAlertIsUp(const HeldAlertRequest& request,
     outcome.alerts = platform.dialogs.alerts().size();
     bool inRange = false;
     outcome.answers = withoutTimes(page.scripts, 0, nowSeconds(), &inRange);
+    EXPECT_TRUE(inRange);
+    return outcome;
+}
+
+// A page function's name of exactly `bytes` bytes (at least six): a dotted path.
+inline std::string dottedCallback(std::size_t bytes) {
+    std::string name = "window";
+    while (name.size() + 6 <= bytes) {
+        name += ".reply";
+    }
+    name.append(bytes - name.size(), 's');
+    return name;
+}
+
+// What a flood of requests with long callbacks left behind while one alert was up.
+struct CallbackFloodOutcome {
+    std::size_t alerts = 0;
+    // Allocated bytes the waiting requests held, all together, once the flood was in; what the
+    // page was told meanwhile is not counted.
+    std::ptrdiff_t keptWhileUp = 0;
+    // What the page heard while the alert was up, and once it was answered: the flood's callback
+    // written CB, times as T.
+    std::vector<std::string> heardWhileUp;
+    std::vector<std::string> answers;
+};
+
+// Sends the request, whose handler asks the user, and then `count` copies of it whose callback is
+// a page function's name of `callbackBytes` bytes, all while its alert is up; then answers every
+// alert with the button.
+inline CallbackFloodOutcome floodOfCallbacksWhileAlertIsUp(const HeldAlertRequest& request,
+                                                           std::size_t count,
+                                                           std::size_t callbackBytes,
+                                                           std::optional<int> button) {
+    TestPlatform platform;
+    platform.chooseHost(std::string(rawValue(request.host)));
+    ScopedCurrentKind current(request.host);
+    if (request.powerPointInstalled) {
+        platform.installPowerPoint();
+    }
+    platform.dialogs.holdAlerts(true);
+    Native native;
+    FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    native.dispatch(&page, request.body, "libraries");
+    drainMainQueue();
+
+    const QString callback = QString::fromStdString(dottedCallback(callbackBytes));
+    // The page keeps what it heard with the long name shortened, as it comes.
+    QStringList heard;
+    const auto takeHeard = [&](QStringList& into) {
+        for (const auto& script : page.scripts) {
+            into.append(script.startsWith(callback)
+                            ? QStringLiteral("CB") + script.mid(callback.size())
+                            : script);
+        }
+        page.scripts.clear();
+    };
+    CallbackFloodOutcome outcome;
+    {
+        json::Json body = request.body;
+        body["callback"] = callback.toStdString();
+        const std::size_t before = allocatedBytes();
+        for (std::size_t i = 0; i < count; ++i) {
+            native.dispatch(&page, body, "libraries");
+            drainMainQueue();
+            takeHeard(heard);
+        }
+        outcome.keptWhileUp =
+            static_cast<std::ptrdiff_t>(allocatedBytes()) - static_cast<std::ptrdiff_t>(before);
+    }
+    bool inRange = false;
+    outcome.heardWhileUp = withoutTimes(heard, 0, nowSeconds(), &inRange);
+    EXPECT_TRUE(inRange);
+    QStringList after;
+    while (platform.dialogs.answerHeldAlert(button)) {
+        drainMainQueue();
+        takeHeard(after);
+    }
+    outcome.alerts = platform.dialogs.alerts().size();
+    outcome.answers = withoutTimes(after, 0, nowSeconds(), &inRange);
     EXPECT_TRUE(inRange);
     return outcome;
 }

@@ -21,8 +21,10 @@
 #include <QWindow>
 
 #include "bridge/BridgeTestSupport.h"
+#include "bridge/LogCapture.h"
 #include "bridge/NativeBase.h"
 #include "bridge/NavigationPolicy.h"
+#include "bridge/ScriptMessageTransport.h"
 #include "bridge/UrlConfig.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
@@ -726,6 +728,65 @@ TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
                                                  : std::vector<std::string>{unknown};
             EXPECT_EQ(answersIn(page, expected.size(), since), expected);
         }
+    }
+}
+
+// What waits to be handled from one page is bounded: a message the page sends while earlier ones
+// wait, past the bound, is dropped, the first of the burst logged once, and the page keeps
+// working; a burst up to the bound, and a batch of a few hundred inserts, are handled whole. Each
+// burst is sent in one go, so nothing of it is handled before its last message is sent.
+TEST_F(WebFixture, WhatWaitsFromAPageIsBoundedAndABatchOfInsertsIsHandledWhole) {
+    constexpr long long bound = scriptmessage::kMaxWaitingUnits;
+    constexpr long long mebi = 1 << 20;
+    service.page("/burst", kPageHead + R"(<body><script>
+// A text in the transport's form, as the page sends it.
+function encoded(body) {
+  return JSON.stringify(body, function (key, value) {
+    return typeof value === 'string' ? 's' + value : value;
+  });
+}
+function request(units) {
+  var empty = encoded({method: 'application.getName', params: '', callback: 'cb'}).length;
+  return {method: 'application.getName', params: 'x'.repeat(units - empty), callback: 'cb'};
+}
+// `count` requests, all of `each` units but the last, of `last`.
+function burst(count, each, last) {
+  var body = request(each);
+  for (var i = 0; i < count - 1; ++i) { post(body); }
+  post(request(last));
+}
+</script></body></html>)");
+    struct Case {
+        const char* name;
+        long long count;
+        long long each;
+        long long last;
+        long long handled;
+    };
+    const std::vector<Case> cases{
+        {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 300},
+        {"texts that fill the bound", 32, bound / 32, bound / 32, 32},
+        {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31},
+        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadAndWait(service.url("/burst")));
+        test::LogCapture log;
+        evaluate(enginePage(),
+                 QStringLiteral("burst(%1, %2, %3); 1").arg(c.count).arg(c.each).arg(c.last));
+        answers(static_cast<std::size_t>(c.handled));
+        // Handled in order: once a later request is answered, every one sent before it has been.
+        evaluate(enginePage(), "post({method: 'application.getName', callback: 'cb'}); 1");
+        const auto heard = answers(static_cast<std::size_t>(c.handled + 1));
+        EXPECT_EQ(heard.size(), static_cast<std::size_t>(c.handled + 1));
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), heard.front()),
+                  static_cast<std::ptrdiff_t>(heard.size()));
+        const auto messages = log.messages();
+        EXPECT_EQ(std::count_if(
+                      messages.begin(), messages.end(),
+                      [](const std::string& m) { return m.starts_with("drop page messages: "); }),
+                  c.handled < c.count ? 1 : 0);
     }
 }
 
