@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <iomanip>
 #include <limits>
+#include <ostream>
+#include <streambuf>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -119,6 +122,56 @@ std::string dump(const json::OrderedJson& value, int indent = -1) {
     return value.dump(indent);
 }
 
+// Counts what is written through it and keeps none of it. Past `limit` bytes it takes no more,
+// which fails the stream over it.
+class CountingBuffer final : public std::streambuf {
+public:
+    explicit CountingBuffer(std::size_t limit) : m_limit(limit) {}
+    std::size_t count() const { return m_count; }
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override {
+        if (static_cast<std::size_t>(size) > m_limit - m_count) {
+            return 0;
+        }
+        m_count += static_cast<std::size_t>(size);
+        return size;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        if (m_count == m_limit) {
+            return traits_type::eof();
+        }
+        ++m_count;
+        return c;
+    }
+
+private:
+    std::size_t m_limit;
+    std::size_t m_count = 0;
+};
+
+// The size of what dump() makes of a value, or none when that is more than `limit` bytes. The
+// text is counted as it is made and never held, and the count stops at the limit: indenting a
+// value nested a few hundred deep multiplies its size by as much.
+std::optional<std::size_t> dumpedSize(const json::OrderedJson& value, int indent = -1,
+                                      std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+    CountingBuffer counter(limit);
+    std::ostream out(&counter);
+    out.exceptions(std::ios::badbit);
+    try {
+        if (indent > 0) {
+            out << std::setw(indent);
+        }
+        out << value;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
+    return counter.count();
+}
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -184,16 +237,17 @@ void SettingsStore::load() {
         return;
     }
     // Ordered, so that kept entries are written back with their members in their own order.
-    const auto parsed = json::parse<json::OrderedJson>(*text, kMaxDepth);
+    auto parsed = json::parse<json::OrderedJson>(*text, kMaxDepth);
     if (!parsed || !parsed.value().is_object()) {
         setAside();
         return;
     }
-    for (const auto& [key, item] : parsed.value().items()) {
+    // Taken from what was read, not copied: a kept entry may be most of the file.
+    for (auto& [key, item] : parsed.value().get_ref<json::OrderedJson::object_t&>()) {
         if (auto value = decode(item)) {
             m_values.emplace(key, std::move(*value));
         } else {
-            m_kept.emplace(key, item);
+            m_kept.emplace(key, std::move(item));
         }
     }
 }
@@ -231,30 +285,37 @@ bool SettingsStore::saveLocked() {
     if (!m_file) {
         return !m_memoryOnly;
     }
-    std::map<std::string, json::OrderedJson> entries(m_kept.begin(), m_kept.end());
+    std::map<std::string, json::OrderedJson> encoded;
     for (const auto& [key, value] : m_values) {
-        entries.emplace(key, encode(value));
+        encoded.emplace(key, encode(value));
     }
     // What each entry adds to the compact form: its key, ":" and its value, and "," after
-    // another entry.
+    // another entry. Counted, not made: the one text made is the file's.
     std::vector<std::pair<std::size_t, std::string>> sizes;
     std::size_t compact = std::string_view("{}\n").size();
-    for (const auto& [key, value] : entries) {
-        const auto size = dump(json::OrderedJson(key)).size() + 1 + dump(value).size();
+    const auto measure = [&](const std::string& key, const json::OrderedJson& value) {
+        const auto size = dump(json::OrderedJson(key)).size() + 1 + *dumpedSize(value);
         compact += size + (sizes.empty() ? 0 : 1);
         sizes.emplace_back(size, key);
+    };
+    for (const auto& [key, value] : m_kept) {
+        measure(key, value);
+    }
+    for (const auto& [key, value] : encoded) {
+        measure(key, value);
     }
     // Too large even compact: the largest values give way, so that one value never keeps the
     // others from being saved.
     std::set<std::string> leftOut;
     if (compact > kMaxFileBytes) {
         std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        std::size_t remaining = sizes.size();
         for (const auto& [size, key] : sizes) {
             if (compact <= kMaxFileBytes) {
                 break;
             }
-            compact -= size + (entries.size() > 1 ? 1 : 0);
-            entries.erase(key);
+            compact -= size + (remaining > 1 ? 1 : 0);
+            --remaining;
             leftOut.insert(key);
             if (!m_leftOut.contains(key)) {
                 ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (the value of " +
@@ -264,14 +325,39 @@ bool SettingsStore::saveLocked() {
         }
     }
     m_leftOut = std::move(leftOut);
+
+    // The written entries in key order. The kept ones are lent to the document for the write
+    // and given back after it, also when it throws: a kept list may be most of the file, and a
+    // copy of its tree costs as much as reading the file again.
+    std::map<std::string_view, json::OrderedJson*> inOrder;
+    for (auto* entries : {&m_kept, &encoded}) {
+        for (auto& [key, value] : *entries) {
+            if (!m_leftOut.contains(key)) {
+                inOrder.emplace(key, &value);
+            }
+        }
+    }
     json::OrderedJson document = json::OrderedJson::object();
-    for (auto& [key, value] : entries) {
-        document[key] = std::move(value);
+    auto& members = document.get_ref<json::OrderedJson::object_t&>();
+    struct GiveBack {
+        json::OrderedJson::object_t& members;
+        std::map<std::string, json::OrderedJson>& kept;
+        ~GiveBack() {
+            for (auto& [key, value] : members) {
+                if (const auto found = kept.find(key); found != kept.end()) {
+                    found->second = std::move(value);
+                }
+            }
+        }
+    } giveBack{members, m_kept};
+    members.reserve(inOrder.size());
+    // Keys are distinct and in order: appended, not looked up one by one.
+    for (const auto& [key, value] : inOrder) {
+        members.emplace_back(std::string(key), std::move(*value));
     }
-    std::string text = dump(document, 2) + "\n";
-    if (text.size() > kMaxFileBytes) {
-        text = dump(document) + "\n";
-    }
+    // Indented when that fits, with its line end; otherwise compact, which was made to fit.
+    const bool indented = dumpedSize(document, 2, kMaxFileBytes - 1).has_value();
+    const std::string text = dump(document, indented ? 2 : -1) + "\n";
 
     std::error_code error;
     const auto folder = m_file->parent_path();

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "support/LogCapture.h"
+#include "support/PeakMemory.h"
 #include "support/ScriptedDialogs.h"
 
 using orvane::platform::SettingsStore;
@@ -511,6 +512,135 @@ TEST(SettingsStore, AValueThatDoesNotFitNeverKeepsTheOthersFromTheFile) {
     store.setString("sessionId", "s-1");
     EXPECT_EQ(SettingsStore::atFile(file).string("sessionId"), "s-1");
     EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The runtime's shadow and its quarantine of freed blocks are resident too.
+constexpr std::uint64_t kSaveMemoryBound = std::uint64_t{256} << 20;
+#else
+constexpr std::uint64_t kSaveMemoryBound = 8 * std::uint64_t{SettingsStore::kMaxFileBytes};
+#endif
+
+// How much more resident memory the process held at its highest while `work` ran.
+std::uint64_t peakGrowthOf(const std::function<void()>& work) {
+    EXPECT_TRUE(orvane::test::resetPeakResidentMemory());
+    const auto before = orvane::test::peakResidentMemory();
+    work();
+    return orvane::test::peakResidentMemory() - before;
+}
+
+// A compact settings file: the theme, then `lists` entries "list-0000"… each holding a list
+// nested `depth` deep.
+std::string deepListsSettings(std::size_t lists, std::size_t depth) {
+    std::string text = R"({"applicationThemeKind":"light")";
+    const std::string list = std::string(depth, '[') + std::string(depth, ']');
+    for (std::size_t i = 0; i < lists; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof(key), R"(,"list-%04zu":)", i);
+        text += key + list;
+    }
+    return text + "}";
+}
+
+// What a change writes: the indented text while it fits in the limit, its line end included, and
+// the compact one beyond, also beside a deep list and its deep indentation. An ordinary file is
+// written as it always was. The heaviest file within both limits, 8,039 lists nested 254 deep
+// (255 levels with the file's own object, 4.19 MB), whose indented text would be about 1 GB, is
+// written back compact as it came, without that text ever being made. Each file written is read
+// again.
+TEST(SettingsStore, AChangeWritesTheIndentedTextWhileItFitsAndTheCompactOneBeyond) {
+    using orvane::json::OrderedJson;
+    struct Case {
+        const char* name;
+        std::string before;  // the file as the change finds it
+        std::function<void(SettingsStore&)> change;
+        std::string after;  // the file as the change leaves it
+    };
+    const std::string ordinaryBefore =
+        R"({"applicationKind":"keynote","kept":{"z":[1,2],"a":null},)"
+        R"("Orvane.NoUserDefault.applicationKind":"false","applicationThemeKind":"light"})";
+    const std::string ordinaryAfter = R"({
+  "Orvane.NoUserDefault.applicationKind": "false",
+  "applicationKind": "keynote",
+  "applicationThemeKind": "dark",
+  "blob": {
+    "data": "AAH/"
+  },
+  "count": 42,
+  "exportImages": "{\"scale\":2,\"folder\":\"/tmp/é\"}",
+  "kept": {
+    "z": [
+      1,
+      2
+    ],
+    "a": null
+  },
+  "ratio": 0.5
+}
+)";
+    // The theme, a list nested 200 deep and a padding text that makes the indented text `size`
+    // bytes, its line end included.
+    const auto deepList = [](std::size_t size) {
+        OrderedJson document{
+            {"applicationThemeKind", "light"}, {"deep", OrderedJson::array()}, {"pad", ""}};
+        OrderedJson* inner = &document["deep"];
+        for (int level = 1; level < 200; ++level) {
+            *inner = OrderedJson::array({OrderedJson::array()});
+            inner = &(*inner)[0];
+        }
+        document["pad"] = std::string(size - (document.dump(2).size() + 1), 'p');
+        EXPECT_EQ(document.dump(2).size() + 1, size);
+        return document;
+    };
+    const auto atLimit = deepList(SettingsStore::kMaxFileBytes);
+    const auto overLimit = deepList(SettingsStore::kMaxFileBytes + 1);
+    const auto padOf = [](const OrderedJson& document) {
+        return document["pad"].get<std::string>();
+    };
+    const std::size_t depth = 254;
+    const std::string heaviest = deepListsSettings(8039, depth);
+    EXPECT_GT(heaviest.size(), std::size_t{4100000});
+    EXPECT_LE(heaviest.size(), SettingsStore::kMaxFileBytes);
+    EXPECT_LE(depth + 1, SettingsStore::kMaxDepth);
+    const std::string light = R"({"applicationThemeKind":"light")";
+    const std::string heaviestAfter =
+        R"({"applicationThemeKind":"dark")" + heaviest.substr(light.size()) + "\n";
+    const std::vector<Case> cases{
+        {"ordinary settings", ordinaryBefore,
+         [](SettingsStore& store) {
+             store.setString("applicationThemeKind", "dark");
+             store.setData("blob", QByteArray("\x00\x01\xff", 3));
+             store.setInteger("count", 42);
+             store.setNumber("ratio", 0.5);
+             store.setString("exportImages", "{\"scale\":2,\"folder\":\"/tmp/\xc3\xa9\"}");
+         },
+         ordinaryAfter},
+        {"a deep list, indented at the limit", atLimit.dump(),
+         [&](SettingsStore& store) { store.setString("pad", padOf(atLimit)); },
+         atLimit.dump(2) + "\n"},
+        {"a deep list, indented one byte over the limit", overLimit.dump(),
+         [&](SettingsStore& store) { store.setString("pad", padOf(overLimit)); },
+         overLimit.dump() + "\n"},
+        {"8,039 lists nested 254 deep", heaviest,
+         [](SettingsStore& store) { store.setString("applicationThemeKind", "dark"); },
+         heaviestAfter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const auto file = settingsFile(folder);
+        writeSettings(file, c.before);
+        auto store = SettingsStore::atFile(file);
+        ASSERT_EQ(store.string("applicationThemeKind"), "light");
+        const auto grown = peakGrowthOf([&] { c.change(store); });
+        EXPECT_LT(grown, kSaveMemoryBound);
+        const auto written = readText(file);
+        EXPECT_LE(written.size(), SettingsStore::kMaxFileBytes);
+        EXPECT_TRUE(written == c.after) << written.substr(0, 2000);
+        const auto restarted = SettingsStore::atFile(file);
+        EXPECT_TRUE(keptCopies(file).empty());
+        EXPECT_EQ(restarted.string("applicationThemeKind"), store.string("applicationThemeKind"));
+    }
 }
 
 }  // namespace
