@@ -363,6 +363,9 @@ void ContentFetcher::startWaiting() {
             m_busy.insert(*fetch->destination);
         }
         ++m_running;
+        if (m_options.started) {
+            m_options.started(fetch->url);
+        }
         platform::runIn(m_pool, [this, fetch] { run(*fetch); });
         it = m_waiting.erase(it);
     }

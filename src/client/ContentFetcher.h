@@ -55,6 +55,9 @@ public:
         DownloadSession::Options download = {};
         // Transfers at once that every fetch shares; inserts have one more of their own.
         int maximumTransfers = 4;
+        // Told of each fetch, by its URL, as it is handed to a transfer; with the fetcher's lock
+        // held, so it must not call back into the fetcher (tests count what is started).
+        std::function<void(const std::string& url)> started = nullptr;
     };
 
     // What a fetch is for: a file a page downloads, or one the application inserts into the
