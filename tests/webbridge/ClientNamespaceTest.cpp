@@ -395,6 +395,9 @@ TEST(ClientNamespace, APageMayHaveABoundedNumberOfDownloadsUnfinished) {
     const std::string saved = R"(onDone({"file":"file://)";
     const std::string failed = R"(onDone({"file":"","md5":")";
     const auto folder = platform::temporaryDirectory();
+    // What an earlier run of the test left there.
+    std::filesystem::remove_all(folder / "files" / "batch");
+    std::filesystem::remove(folder / "files" / "Over.pptx");
 
     // The heaviest batch in earnest, twice: each file saved, each download told.
     constexpr int kBatch = 300;
