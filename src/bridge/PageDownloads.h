@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QObject>
@@ -26,6 +27,15 @@ public:
     // shows now is gone.
     static std::shared_ptr<const DownloadCancellation> of(JsPage& page);
 
+    // Downloads that one document may have asked for and not yet seen completed: enough for a
+    // page that downloads a few hundred files at once, and a page queueing without end is
+    // refused long before the queue weighs on anyone else.
+    static constexpr int kMaxUnfinished = 1024;
+    // Counts a download of the document the page shows now until the returned token goes (keep it
+    // with the download's completion); none when the document has kMaxUnfinished downloads
+    // unfinished already.
+    static std::shared_ptr<void> admit(JsPage& page);
+
     ~PageDownloads() override;
 
 private:
@@ -39,6 +49,8 @@ private:
     JsPage& m_page;
     PageRef m_shown;
     std::shared_ptr<DownloadCancellation> m_cancellation;
+    // The unfinished downloads of the document shown now; tokens go on any thread.
+    std::shared_ptr<std::atomic<int>> m_unfinished;
 };
 
 }  // namespace orvane

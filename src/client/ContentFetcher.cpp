@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <iterator>
@@ -246,8 +247,15 @@ struct ContentFetcher::Fetch {
     Completion completion;
     std::shared_ptr<const DownloadCancellation> cancellation;
     Kind kind = Kind::pageDownload;
+    // Its place in the order of asking.
+    std::uint64_t order = 0;
+    // Waiting for a transfer with its destination held (in m_ready).
+    bool ready = false;
+    // Left the queue without starting; skipped where it still stands behind its destination.
+    bool dropped = false;
 
     bool cancelled() const { return cancellation && cancellation->isCancelled(); }
+    int lane() const { return kind == Kind::insert ? 1 : 0; }
 };
 
 ContentFetcher& ContentFetcher::shared() {
@@ -268,15 +276,23 @@ ContentFetcher::ContentFetcher() : ContentFetcher(Options{}) {}
 
 ContentFetcher::ContentFetcher(Options options)
     : m_options(std::move(options)), m_session(m_options.download) {
-    // The shared transfers and the one kept for inserts.
-    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers) + 1);
+    // The downloads' transfers and those kept for inserts.
+    m_pool.setMaxThreadCount(std::max(1, m_options.maximumTransfers) +
+                             std::max(1, m_options.insertTransfers));
+    m_unstartedPool.setMaxThreadCount(1);
+    m_alive->fetcher = this;
 }
 
 ContentFetcher::~ContentFetcher() {
     abortAll();
+    {
+        std::lock_guard lock(m_alive->mutex);
+        m_alive->fetcher = nullptr;
+    }
     // A fetch counts as completed before its pool step has ended; those steps end here, before
     // the members they use.
     m_pool.waitForDone();
+    m_unstartedPool.waitForDone();
 }
 
 std::optional<std::filesystem::path> ContentFetcher::destination(
@@ -335,51 +351,130 @@ std::optional<std::filesystem::path> ContentFetcher::getContent(
     fetch->cancellation = std::move(cancellation);
     fetch->kind = kind;
     auto place = fetch->destination;
+    if (fetch->cancellation) {
+        // Outside the lock: a cancellation set meanwhile tells at once, which takes the lock.
+        fetch->cancellation->watch(this, [alive = m_alive, key = fetch->cancellation.get()] {
+            std::lock_guard lock(alive->mutex);
+            if (alive->fetcher) {
+                alive->fetcher->dropCancelled(key);
+            }
+        });
+    }
     std::lock_guard lock(m_mutex);
     ++m_unfinished;
-    m_waiting.push_back(std::move(fetch));
+    if (!fetch->destination || fetch->cancelled() || m_session.isCancelled()) {
+        completeUnstarted({std::move(fetch)});
+        return place;
+    }
+    enqueue(fetch);
     startWaiting();
     return place;
 }
 
-void ContentFetcher::startWaiting() {
-    const int shared = std::max(1, m_options.maximumTransfers);
-    // Destinations whose earlier fetch still waits: the later ones wait behind it.
-    std::set<std::filesystem::path> passed;
-    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_running < shared + 1;) {
-        const auto& fetch = *it;
-        const bool slotFree = m_running < shared || fetch->kind == Kind::insert;
-        const bool destinationFree =
-            !fetch->destination ||
-            (!m_busy.contains(*fetch->destination) && !passed.contains(*fetch->destination));
-        if (!slotFree || !destinationFree) {
-            if (fetch->destination) {
-                passed.insert(*fetch->destination);
-            }
-            ++it;
-            continue;
-        }
-        if (fetch->destination) {
-            m_busy.insert(*fetch->destination);
-        }
-        ++m_running;
-        platform::runIn(m_pool, [this, fetch] { run(*fetch); });
-        it = m_waiting.erase(it);
+void ContentFetcher::enqueue(const std::shared_ptr<Fetch>& fetch) {
+    fetch->order = m_asked++;
+    if (fetch->cancellation) {
+        m_byCancellation[fetch->cancellation.get()].emplace(fetch->order, fetch);
+    }
+    auto [held, first] = m_held.try_emplace(*fetch->destination);
+    if (first) {
+        fetch->ready = true;
+        m_ready[fetch->lane()].emplace(fetch->order, fetch);
+    } else {
+        held->second.push_back(fetch);
     }
 }
 
-void ContentFetcher::run(Fetch& fetch) {
-    if (!fetch.destination) {
-        logDownloadFailure(fetch.url, fetch.refusal);
-        finish(fetch, failure({}, fetch.refusal));
-    } else {
-        finish(fetch, transfer(fetch));
+void ContentFetcher::startWaiting() {
+    const int transfers[2] = {std::max(1, m_options.maximumTransfers),
+                              std::max(1, m_options.insertTransfers)};
+    for (int lane = 0; lane < 2; ++lane) {
+        auto& ready = m_ready[lane];
+        while (m_running[lane] < transfers[lane] && !ready.empty()) {
+            auto fetch = std::move(ready.begin()->second);
+            ready.erase(ready.begin());
+            fetch->ready = false;
+            if (fetch->cancellation) {
+                const auto waiting = m_byCancellation.find(fetch->cancellation.get());
+                waiting->second.erase(fetch->order);
+                if (waiting->second.empty()) {
+                    m_byCancellation.erase(waiting);
+                }
+            }
+            ++m_running[lane];
+            if (m_options.started) {
+                m_options.started(fetch->url);
+            }
+            platform::runIn(m_pool, [this, fetch] { run(*fetch); });
+        }
     }
+}
+
+void ContentFetcher::release(const std::filesystem::path& destination) {
+    const auto held = m_held.find(destination);
+    auto& later = held->second;
+    while (!later.empty() && later.front()->dropped) {
+        later.pop_front();
+    }
+    if (later.empty()) {
+        m_held.erase(held);
+        return;
+    }
+    auto next = std::move(later.front());
+    later.pop_front();
+    next->ready = true;
+    m_ready[next->lane()].emplace(next->order, std::move(next));
+}
+
+void ContentFetcher::dropCancelled(const DownloadCancellation* cancellation) {
     std::lock_guard lock(m_mutex);
-    --m_running;
-    if (fetch.destination) {
-        m_busy.erase(*fetch.destination);
+    const auto found = m_byCancellation.find(cancellation);
+    if (found == m_byCancellation.end()) {
+        return;
     }
+    std::vector<std::shared_ptr<Fetch>> dropped;
+    dropped.reserve(found->second.size());
+    for (auto& [order, fetch] : found->second) {
+        fetch->dropped = true;
+        dropped.push_back(std::move(fetch));
+    }
+    m_byCancellation.erase(found);
+    // Only once all are marked: a destination passes over those behind it that left too.
+    for (const auto& fetch : dropped) {
+        if (fetch->ready) {
+            fetch->ready = false;
+            m_ready[fetch->lane()].erase(fetch->order);
+            release(*fetch->destination);
+        }
+    }
+    startWaiting();
+    completeUnstarted(std::move(dropped));
+}
+
+void ContentFetcher::completeUnstarted(std::vector<std::shared_ptr<Fetch>> fetches) {
+    platform::runIn(m_unstartedPool, [this, fetches = std::move(fetches)] {
+        for (const auto& fetch : fetches) {
+            if (!fetch->destination) {
+                logDownloadFailure(fetch->url, fetch->refusal);
+                finish(*fetch, failure({}, fetch->refusal));
+            } else {
+                logDownloadFailure(fetch->url, std::string(kCancelledDownload));
+                finish(*fetch, failure(*fetch->destination, std::string(kCancelledDownload)));
+            }
+        }
+        std::lock_guard lock(m_mutex);
+        m_unfinished -= static_cast<int>(fetches.size());
+        if (m_unfinished == 0) {
+            m_idle.notify_all();
+        }
+    });
+}
+
+void ContentFetcher::run(Fetch& fetch) {
+    finish(fetch, transfer(fetch));
+    std::lock_guard lock(m_mutex);
+    --m_running[fetch.lane()];
+    release(*fetch.destination);
     startWaiting();
     if (--m_unfinished == 0) {
         m_idle.notify_all();
@@ -463,6 +558,36 @@ void ContentFetcher::finish(Fetch& fetch, const FetchOutcome& outcome) {
 void ContentFetcher::abortAll() {
     m_session.cancelAll();
     std::unique_lock lock(m_mutex);
+    // Nothing waiting starts any more: every fetch not started leaves the queue now.
+    std::vector<std::shared_ptr<Fetch>> dropped;
+    for (auto& [destination, later] : m_held) {
+        for (auto& fetch : later) {
+            if (!fetch->dropped) {
+                fetch->dropped = true;
+                dropped.push_back(fetch);
+            }
+        }
+    }
+    for (auto& ready : m_ready) {
+        for (auto& [order, fetch] : ready) {
+            fetch->dropped = true;
+            fetch->ready = false;
+            dropped.push_back(fetch);
+        }
+    }
+    for (auto& ready : m_ready) {
+        while (!ready.empty()) {
+            const auto destination = *ready.begin()->second->destination;
+            ready.erase(ready.begin());
+            release(destination);
+        }
+    }
+    m_byCancellation.clear();
+    if (!dropped.empty()) {
+        std::sort(dropped.begin(), dropped.end(),
+                  [](const auto& a, const auto& b) { return a->order < b->order; });
+        completeUnstarted(std::move(dropped));
+    }
     m_idle.wait(lock, [this] { return m_unfinished == 0; });
 }
 

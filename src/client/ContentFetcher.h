@@ -9,9 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/DownloadCancellation.h"
 #include "client/DownloadSession.h"
@@ -43,7 +44,13 @@ struct FetchOutcome {
 //
 // A page's download may trickle for hours while its server keeps above the minimum rate, and an
 // insert is what a user waits on: downloads run at most `maximumTransfers` at once, and inserts
-// have one transfer more that downloads never take, so an insert never waits for downloads.
+// have `insertTransfers` of their own that downloads never take, so an insert never waits for
+// downloads, and one slow insert leaves the others transfers to run on.
+//
+// Pages may queue thousands of fetches: each step of the queue (asking, starting, finishing,
+// cancelling) costs in proportion to the fetches it starts or ends, never a walk over all that
+// wait. A fetch whose cancellation is set leaves the queue at once and completes, as cancelled,
+// without being started.
 //
 // getContent() may be called on any thread. One process-wide instance (`shared()`), made on first
 // use and cancelled when the application is about to quit; tests make their own.
@@ -53,8 +60,13 @@ public:
         // The folder the destinations are under; none: the private temporary directory.
         std::optional<std::filesystem::path> folder = std::nullopt;
         DownloadSession::Options download = {};
-        // Transfers at once that every fetch shares; inserts have one more of their own.
+        // Page downloads at once.
         int maximumTransfers = 4;
+        // Inserts at once, on transfers of their own.
+        int insertTransfers = 4;
+        // Told of each fetch, by its URL, as it is handed to a transfer; with the fetcher's lock
+        // held, so it must not call back into the fetcher (tests count what is started).
+        std::function<void(const std::string& url)> started = nullptr;
     };
 
     // What a fetch is for: a file a page downloads, or one the application inserts into the
@@ -109,8 +121,23 @@ private:
     void run(Fetch& fetch);
     FetchOutcome transfer(const Fetch& fetch);
     void finish(Fetch& fetch, const FetchOutcome& outcome);
-    // Hands to the pool every waiting fetch whose turn has come (m_mutex held).
+    // The steps of the queue, m_mutex held. Queues a fetch asked for behind the earlier fetches
+    // of its destination.
+    void enqueue(const std::shared_ptr<Fetch>& fetch);
+    // Hands to the pool the oldest ready fetches while their kind has transfers free.
     void startWaiting();
+    // The fetch of a destination has ended or left the queue: the next one of it becomes ready.
+    void release(const std::filesystem::path& destination);
+    // Completes fetches that will never start, as failed, on a thread of their own.
+    void completeUnstarted(std::vector<std::shared_ptr<Fetch>> fetches);
+    // The waiting fetches of a cancellation leave the queue (the cancellation was set).
+    void dropCancelled(const DownloadCancellation* cancellation);
+
+    // Lets a cancellation reach the fetcher while, and only while, it exists.
+    struct Alive {
+        std::mutex mutex;
+        ContentFetcher* fetcher = nullptr;
+    };
 
     const Options m_options;
     DownloadSession m_session;
@@ -119,15 +146,25 @@ private:
     std::condition_variable m_idle;
     // The fetches asked for that have not completed yet.
     int m_unfinished = 0;
-    // The fetches not yet started, in the order they were asked for.
-    std::deque<std::shared_ptr<Fetch>> m_waiting;
-    // The fetches handed to the pool and not yet completed.
-    int m_running = 0;
-    // The destinations of those: a destination has one fetch at a time.
-    std::set<std::filesystem::path> m_busy;
+    std::uint64_t m_asked = 0;
+    // Per kind: the fetches whose destination is theirs and that wait for a transfer, by the order
+    // they were asked in.
+    std::map<std::uint64_t, std::shared_ptr<Fetch>> m_ready[2];
+    // Per kind: the fetches handed to the pool and not yet completed.
+    int m_running[2] = {0, 0};
+    // Each destination that a ready or running fetch holds, with the later fetches of it in the
+    // order they were asked for (those that left the queue meanwhile are skipped): a destination
+    // has one fetch at a time.
+    std::map<std::filesystem::path, std::deque<std::shared_ptr<Fetch>>> m_held;
+    // The fetches not yet started of each cancellation, by the order they were asked in.
+    std::map<const DownloadCancellation*, std::map<std::uint64_t, std::shared_ptr<Fetch>>>
+        m_byCancellation;
 
+    const std::shared_ptr<Alive> m_alive = std::make_shared<Alive>();
     // Runs the fetches that startWaiting() hands it; it never has more than threads.
     platform::BackgroundPool m_pool;
+    // Completes the fetches that are never started, apart from the transfers.
+    platform::BackgroundPool m_unstartedPool;
 };
 
 }  // namespace orvane

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -13,11 +18,37 @@ inline constexpr std::string_view kCancelledDownload = "the download was cancell
 // downloads; any thread. Once cancelled it stays cancelled.
 class DownloadCancellation {
 public:
-    void cancel() { m_cancelled.store(true); }
+    void cancel() {
+        std::map<const void*, std::function<void()>> told;
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled.store(true);
+            told.swap(m_watchers);
+        }
+        for (auto& [watcher, tell] : told) {
+            tell();
+        }
+    }
     bool isCancelled() const { return m_cancelled.load(); }
+
+    // Has `tell` run once when the cancellation is set, on the thread that sets it (at once when
+    // it is set already), so that what waits on it can be dropped then rather than when its turn
+    // comes. One per watcher: a later call of the same watcher replaces the earlier one.
+    void watch(const void* watcher, std::function<void()> tell) const {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_cancelled.load()) {
+                m_watchers[watcher] = std::move(tell);
+                return;
+            }
+        }
+        tell();
+    }
 
 private:
     std::atomic<bool> m_cancelled{false};
+    mutable std::mutex m_mutex;
+    mutable std::map<const void*, std::function<void()>> m_watchers;
 };
 
 }  // namespace orvane

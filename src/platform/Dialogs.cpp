@@ -1,9 +1,12 @@
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRect>
+#include <QVariant>
 #include <QThread>
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "platform/Dispatch.h"
@@ -19,6 +22,44 @@ bool onGuiThread() {
 }
 
 }  // namespace
+
+// Tells the dialogs when a window that asked hides (it closed) or is destroyed.
+class Dialogs::Watcher final : public QObject {
+public:
+    explicit Watcher(Dialogs& dialogs) : m_dialogs(dialogs) {}
+
+    void watch(QObject* window) {
+        if (m_watched.insert(window).second) {
+            window->installEventFilter(this);
+            connect(window, &QObject::destroyed, this, [this, window] {
+                m_watched.erase(window);
+                later(nullptr);
+            });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // At once: the window's own alerts are hidden with it right after.
+        if (event->type() == QEvent::Hide && !watched->property("visible").toBool()) {
+            m_dialogs.dropGone(watched);
+        }
+        return false;
+    }
+
+private:
+    // Once the destruction is over.
+    void later(const QObject* hidden) {
+        runOnMain([this, alive = std::weak_ptr(m_dialogs.m_lifetime), hidden] {
+            if (!alive.expired()) {
+                m_dialogs.dropGone(hidden);
+            }
+        });
+    }
+
+    Dialogs& m_dialogs;
+    std::set<QObject*> m_watched;
+};
 
 void Dialogs::showAlert(const std::string& title, const std::string& message) {
     AlertRequest request;
@@ -39,8 +80,10 @@ void Dialogs::runAlert(AlertRequest request, AlertAnswered acted, AlertAnswered 
     const DialogOwner owner = gui ? m_asking : DialogOwner();
     WaitingAlert waiting{std::move(request), {}, {}, std::move(acted), owner};
     if (answered) {
-        waiting.callers.push_back({std::move(answered), owner, gui ? m_askingKeeps : 0});
+        waiting.callers.push_back(
+            {std::move(answered), owner, gui ? m_askingKeeps : 0, !owner.isNull()});
     }
+    watch(owner);
     enqueueFromAnyThread(std::move(waiting));
 }
 
@@ -125,6 +168,50 @@ void Dialogs::admit(WaitingAlert& alert, std::vector<Caller> callers) {
     }
 }
 
+void Dialogs::watch(const DialogOwner& owner) {
+    if (owner.isNull()) {
+        return;
+    }
+    if (!m_watcher) {
+        m_watcher = std::make_shared<Watcher>(*this);
+    }
+    m_watcher->watch(owner.data());
+}
+
+void Dialogs::dropGone(const QObject* hidden) {
+    const auto gone = [hidden](const DialogOwner& owner) {
+        return owner.isNull() ||
+               (owner.data() == hidden && !owner->property("visible").toBool());
+    };
+    // Only pages asked for it, and every window that did has gone.
+    const auto allGone = [&](const WaitingAlert& alert) {
+        if (!alert.request || alert.callers.empty() || (alert.acted && !gone(alert.owner))) {
+            return false;
+        }
+        return std::all_of(alert.callers.begin(), alert.callers.end(), [&](const Caller& caller) {
+            return caller.fromPage && gone(caller.owner);
+        });
+    };
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (allGone(*it)) {
+            owe(*it->request, std::move(it->callers));
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_shownAlert && m_shownHeeded && *m_shownHeeded && allGone(*m_shownAlert)) {
+        *m_shownHeeded = false;
+        WaitingAlert shown = std::move(*m_shownAlert);
+        m_shownAlert.reset();
+        withdrawAlert();
+        const AlertAnswer cancelled = cancelledAnswer(*shown.request);
+        finish(cancelled, std::move(shown));
+        return;
+    }
+    showNext();
+}
+
 void Dialogs::owe(const AlertRequest& request, std::vector<Caller> callers) {
     // Paid from the loop of showNext, never from inside a callback further up the stack.
     const AlertAnswer cancelled = cancelledAnswer(request);
@@ -161,7 +248,16 @@ void Dialogs::showNext() {
             continue;
         }
         const AlertRequest request = *next.request;
-        presentAlert(request, [this, shown = std::move(next)](const AlertAnswer& answer) mutable {
+        m_shownAlert = std::move(next);
+        auto heeded = std::make_shared<bool>(true);
+        m_shownHeeded = heeded;
+        presentAlert(request, [this, heeded](const AlertAnswer& answer) {
+            if (!*heeded) {
+                return;
+            }
+            *heeded = false;
+            WaitingAlert shown = std::move(*m_shownAlert);
+            m_shownAlert.reset();
             finish(answer, std::move(shown));
         });
     }

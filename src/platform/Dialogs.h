@@ -34,7 +34,8 @@ class QWindow;
 // meanwhile keeps it, and it is named again while their answers are handled, so that what an
 // answer opens next belongs to the same window. Identical alerts of different windows are shown
 // once, for the window of the first that asked. Dialogs no page asked for have no such window and
-// the implementation picks one.
+// the implementation picks one. An alert that only pages asked for goes when every window that
+// asked for it has closed: it is taken down, or never shown, and answered as cancelled.
 //
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
@@ -216,6 +217,8 @@ protected:
     // Shows the alert without running an event loop of its own and calls `done` exactly once
     // with the answer, later or before returning. GUI thread.
     virtual void presentAlert(const AlertRequest& request, AlertAnswered done) = 0;
+    // Takes down the alert shown, whose askers have all gone; its `done` is no longer heeded.
+    virtual void withdrawAlert() {}
 
     // Held by an implementation while a panel runs its modal loop: alerts wait until it closes.
     class PanelScope {
@@ -235,6 +238,8 @@ private:
         AlertAnswered answered;
         DialogOwner owner;
         std::size_t keeps = 0;
+        // Whether a page's window asked (the owner was there when it asked).
+        bool fromPage = false;
     };
     // An alert with the callbacks of everyone who asked for it, in the order they asked, or work
     // queued with runInTurn (no request). `owner`: the first asker's window.
@@ -269,6 +274,17 @@ private:
     void finish(const AlertAnswer& answer, WaitingAlert shown);
     // Owed the cancelled answer, paid from the loop of showNext.
     void owe(const AlertRequest& request, std::vector<Caller> callers);
+    // Follows the window of a page that asks, to tell when it closes.
+    void watch(const DialogOwner& owner);
+    // Takes away the alerts whose every asker's window has gone: the one that hid, or any that
+    // was destroyed.
+    void dropGone(const QObject* hidden);
+
+    class Watcher;
+    std::shared_ptr<Watcher> m_watcher;
+    // The alert shown, and whether its answer is still heeded.
+    std::optional<WaitingAlert> m_shownAlert;
+    std::shared_ptr<bool> m_shownHeeded;
 
     std::deque<WaitingAlert> m_waiting;
     std::deque<OwedAnswer> m_owed;

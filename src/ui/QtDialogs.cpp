@@ -170,7 +170,15 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
                          done(answer);
                      });
     placeOverConcernedWindow(*box, askingWindow());
+    m_shownBox = box;
     box->show();
+}
+
+void QtDialogs::withdrawAlert() {
+    if (m_shownBox) {
+        // Its answer is no longer heeded; closing it reports one all the same.
+        m_shownBox->close();
+    }
 }
 
 platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelRequest& request) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include "platform/Dialogs.h"
+
+class QMessageBox;
 
 namespace orvane {
 
@@ -21,6 +25,10 @@ public:
 protected:
     void presentAlert(const platform::AlertRequest& request,
                       platform::AlertAnswered done) override;
+    void withdrawAlert() override;
+
+private:
+    QPointer<QMessageBox> m_shownBox;
 };
 
 }  // namespace orvane

@@ -15,6 +15,7 @@
 #include "client/TrackManager.h"
 #include "platform/Dispatch.h"
 #include "platform/FileUrl.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
@@ -83,12 +84,25 @@ void download(const BridgeCall& call, const DownloadConfig& config) {
             call.notify(function, Progress{received, expected}.toJson());
         };
     }
-    ContentFetcher::Completion completion;
+    const std::string source = absoluteUrlText(*config.url);
+    auto unfinished = PageDownloads::admit(*page);
+    if (!unfinished) {
+        ORVANE_LOG_ERROR("download refused: the page has " +
+                         std::to_string(PageDownloads::kMaxUnfinished) +
+                         " downloads unfinished");
+        // Failed at once, and told like every failed download.
+        if (config.completed) {
+            call.notify(*config.completed, DownloadComplete{std::string(), source}.toJson());
+        }
+        return;
+    }
+    // Holds the page's count of unfinished downloads until the download has completed.
+    ContentFetcher::Completion completion = [unfinished](const FetchOutcome&) {};
     if (config.completed) {
         // Through the GUI thread like the progress events, so that it reaches the page after
         // them.
-        completion = [call, function = *config.completed,
-                      source = absoluteUrlText(*config.url)](const FetchOutcome& outcome) {
+        completion = [call, function = *config.completed, source,
+                      unfinished](const FetchOutcome& outcome) {
             // A failed download names no file: what lies at the destination is not this one.
             DownloadComplete payload{
                 outcome.saved ? platform::fileUrl(outcome.file) : std::string(), source};

@@ -898,5 +898,138 @@ TEST(ContentFetcher, DestroyingTheFetcherCancelsAndWaitsForEveryFetch) {
     EXPECT_TRUE(entries(fixture.root).empty());
 }
 
+// Thousands of a page's fetches wait behind its four running ones. Once the page is gone, or the
+// application quits, none of the waiting ones is started: each completes once, as cancelled, and
+// the next fetch asked for (the next document's) is the next one started.
+TEST(ContentFetcher, CancelledWaitingFetchesAreNeverStarted) {
+    enum class End { pageGone, quit };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    constexpr int kWaiting = 3000;
+    for (const auto& c : {Case{"the page is gone", End::pageGone}, Case{"quit", End::quit}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        std::mutex mutex;
+        std::vector<std::string> started;
+        ContentFetcher::Options options;
+        options.folder = folder.path().toStdString();
+        options.maximumTransfers = 4;
+        options.started = [&](const std::string& url) {
+            std::lock_guard lock(mutex);
+            started.push_back(url);
+        };
+        ContentFetcher fetcher(options);
+        test::StandIn standIn;
+        const auto startedUrls = [&] {
+            std::lock_guard lock(mutex);
+            return started;
+        };
+
+        const auto page = std::make_shared<DownloadCancellation>();
+        Recorder pages;
+        std::vector<std::string> running;
+        for (int i = 0; i < 4; ++i) {
+            const auto path = "/files/running-" + std::to_string(i) + ".pptx";
+            standIn.serveFile(path, FileReply{"running"});
+            standIn.holdRequests(path);
+            running.push_back(standIn.origin() + path);
+            fetcher.getContent(running.back(), nullptr, pages.completion(), page);
+        }
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(standIn.waitForHeld("/files/running-" + std::to_string(i) + ".pptx", 1,
+                                            std::chrono::milliseconds(kLimitMs)));
+        }
+        for (int i = 0; i < kWaiting; ++i) {
+            fetcher.getContent(standIn.origin() + "/files/waiting-" + std::to_string(i) + ".pptx",
+                               nullptr, pages.completion(), page);
+        }
+        ASSERT_EQ(startedUrls(), running);
+
+        const std::string next = standIn.origin() + "/files/next.pptx";
+        standIn.serveFile("/files/next.pptx", FileReply{"next"});
+        Recorder nextDocument;
+        if (c.end == End::pageGone) {
+            page->cancel();
+            fetcher.getContent(next, nullptr, nextDocument.completion(),
+                               std::make_shared<DownloadCancellation>());
+            ASSERT_TRUE(nextDocument.waitForCompletions(1));
+            EXPECT_TRUE(nextDocument.outcomes()[0].saved) << nextDocument.outcomes()[0].error;
+            ASSERT_TRUE(pages.waitForCompletions(4 + kWaiting));
+        } else {
+            fetcher.abortAll();
+            fetcher.getContent(next, nullptr, nextDocument.completion());
+            ASSERT_TRUE(nextDocument.waitForCompletions(1));
+            EXPECT_FALSE(nextDocument.outcomes()[0].saved);
+        }
+        ASSERT_TRUE(fetcher.waitForIdle(std::chrono::milliseconds(kLimitMs)));
+
+        auto expected = running;
+        if (c.end == End::pageGone) {
+            expected.push_back(next);
+        }
+        const auto seen = startedUrls();
+        EXPECT_EQ(seen.size(), expected.size());
+        EXPECT_TRUE(seen == expected) << "first started after the running ones: "
+                                      << (seen.size() > 4 ? seen[4] : "none");
+        const auto outcomes = pages.outcomes();
+        EXPECT_EQ(outcomes.size(), std::size_t{4 + kWaiting});
+        EXPECT_TRUE(std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
+            return !outcome.saved && outcome.error == "the download was cancelled";
+        }));
+        EXPECT_TRUE(pages.completionOffGui());
+        for (int i = 0; i < 4; ++i) {
+            standIn.releaseHeld("/files/running-" + std::to_string(i) + ".pptx");
+        }
+    }
+}
+
+// An insert that trickles holds one transfer, not every insert's: beside page downloads that hold
+// every transfer of theirs, a small insert asked for after it is fetched.
+TEST(ContentFetcher, OneSlowInsertDoesNotHoldTheOtherInserts) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    ContentFetcher::Options options;
+    options.folder = root;
+    options.maximumTransfers = 4;
+    ContentFetcher fetcher(options);
+    test::StandIn standIn;
+
+    Recorder downloads;
+    std::vector<std::string> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back("/files/download-" + std::to_string(i) + ".pptx");
+    }
+    held.push_back("/files/slow-insert.pptx");
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        standIn.serveFile(held[i], FileReply{"held"});
+        standIn.holdRequests(held[i]);
+        fetcher.getContent(standIn.origin() + held[i], nullptr, downloads.completion(), nullptr,
+                           i < 4 ? ContentFetcher::Kind::pageDownload
+                                 : ContentFetcher::Kind::insert);
+    }
+    for (const auto& path : held) {
+        ASSERT_TRUE(standIn.waitForHeld(path, 1, std::chrono::milliseconds(kLimitMs))) << path;
+    }
+
+    standIn.serveFile("/files/small-insert.pptx", FileReply{"small"});
+    Recorder small;
+    fetcher.getContent(standIn.origin() + "/files/small-insert.pptx", nullptr, small.completion(),
+                       nullptr, ContentFetcher::Kind::insert);
+    ASSERT_TRUE(small.waitForCompletions(1));
+    EXPECT_TRUE(small.outcomes()[0].saved) << small.outcomes()[0].error;
+    EXPECT_EQ(readFile(root / "files" / "small-insert.pptx"), "small");
+    EXPECT_TRUE(downloads.outcomes().empty());
+
+    for (const auto& path : held) {
+        standIn.releaseHeld(path);
+    }
+    ASSERT_TRUE(downloads.waitForCompletions(held.size()));
+    for (const auto& outcome : downloads.outcomes()) {
+        EXPECT_TRUE(outcome.saved) << outcome.file << ": " << outcome.error;
+    }
+}
+
 }  // namespace
 }  // namespace orvane

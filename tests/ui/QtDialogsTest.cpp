@@ -1,5 +1,7 @@
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -509,6 +511,60 @@ TEST(QtDialogs, UntickedBoxesOfAlertsAndPanelsStandOutFromTheWindowInBothAppeara
         }
     }
     ThemeSwitch::instance().setAppearance(Appearance::light);
+}
+
+// An alert that only windows now closed asked for goes with them: shown, it is taken down, and
+// waiting, it never comes up; both answer as cancelled. An alert that an open window asked for
+// too, and one no page asked for, stay.
+TEST(QtDialogs, AnAlertGoesWhenEveryWindowThatAskedForItHasClosed) {
+    QWidget closing;
+    QWidget staying;
+    closing.resize(200, 200);
+    staying.resize(200, 200);
+    closing.show();
+    staying.show();
+    ASSERT_TRUE(waitFor([&] { return closing.isVisible() && staying.isVisible(); }));
+
+    QtDialogs dialogs;
+    std::vector<std::pair<std::string, std::optional<int>>> answers;
+    const auto ask = [&](QWidget* window, const std::string& title) {
+        platform::AlertRequest request;
+        request.title = title;
+        request.buttons = std::vector<std::string>{"Insert", "Cancel"};
+        request.cancelButton = 1;
+        const platform::Dialogs::AskedFrom asking(dialogs, window);
+        dialogs.runAlert(request, [&answers, title](const platform::AlertAnswer& answer) {
+            answers.emplace_back(title, answer.button);
+        });
+    };
+    ask(&closing, "shown, of the closing window");
+    ask(&staying, "of the open window");
+    ask(&closing, "waiting, of the closing window");
+    ask(&closing, "of both windows");
+    ask(&staying, "of both windows");
+    ask(nullptr, "of no window");
+    ASSERT_NE(shownAlert(), nullptr);
+    ASSERT_EQ(shownAlert()->text(), "shown, of the closing window");
+
+    closing.close();
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
+    settleAlerts();
+    const std::vector<std::pair<std::string, std::optional<int>>> cancelled{
+        {"shown, of the closing window", 2}, {"waiting, of the closing window", 2}};
+    EXPECT_EQ(answers, cancelled);
+    EXPECT_EQ(visibleAlerts(), 1);
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->text(), "of the open window");
+
+    std::vector<std::string> shown;
+    while (QMessageBox* box = shownAlert()) {
+        shown.push_back(box->text().toStdString());
+        box->buttons().front()->click();
+        settleAlerts();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"of the open window", "of both windows",
+                                               "of no window"}));
+    EXPECT_EQ(answers.size(), 6u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "client/Client.h"
 #include "client/ClientTestSupport.h"
 #include "client/ContentFetcher.h"
+#include "bridge/PageDownloads.h"
 #include "client/RequestHeaders.h"
 #include "platform/StandardPaths.h"
 #include "support/TestPlatform.h"
@@ -367,6 +369,87 @@ TEST(ClientNamespace, AClosedWindowsDownloadsAreCancelled) {
         std::ifstream saved(folder / path.substr(1), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "busy") << path;
     }
+}
+
+// A page may have PageDownloads::kMaxUnfinished downloads unfinished: at the bound every one is
+// kept and saved; one more is refused at once with its failure event, and none reaches the
+// server for it. A batch of a few hundred files, the most a page asks for in earnest, is saved
+// whole, and so is one more batch once the first has completed.
+TEST(ClientNamespace, APageMayHaveABoundedNumberOfDownloadsUnfinished) {
+    test::TestPlatform platform;
+    test::StandIn standIn;
+    Native native;
+    test::FakeJsPage page;
+    native.trustedOrigins().trust(page.url());
+    const auto download = [&](const std::string& path) {
+        return json::Json{{"method", "client.download"},
+                          {"params", R"({"url":")" + standIn.origin() + path +
+                                         R"(","completed":"onDone"})"}};
+    };
+    const auto completions = [&](const std::string& prefix) {
+        return static_cast<int>(
+            std::count_if(page.scripts.begin(), page.scripts.end(), [&](const QString& script) {
+                return script.startsWith(QString::fromStdString(prefix));
+            }));
+    };
+    const std::string saved = R"(onDone({"file":"file://)";
+    const std::string failed = R"(onDone({"file":"","md5":")";
+    const auto folder = platform::temporaryDirectory();
+    // What an earlier run of the test left there.
+    std::filesystem::remove_all(folder / "files" / "batch");
+    std::filesystem::remove(folder / "files" / "Over.pptx");
+
+    // The heaviest batch in earnest, twice: each file saved, each download told.
+    constexpr int kBatch = 300;
+    for (int round = 0; round < 2; ++round) {
+        page.scripts.clear();
+        for (int i = 0; i < kBatch; ++i) {
+            const auto path = "/files/batch/" + std::to_string(i) + ".png";
+            standIn.serveFile(path, FileReply{"picture " + std::to_string(i)});
+            native.dispatch(&page, download(path), "libraries");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completions("onDone(") == kBatch; }, 60000));
+        EXPECT_EQ(completions(saved), kBatch) << round;
+        for (int i = 0; i < kBatch; ++i) {
+            std::ifstream file(folder / "files" / "batch" / (std::to_string(i) + ".png"));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}),
+                      "picture " + std::to_string(i));
+        }
+    }
+
+    // At the bound, all wait behind one held transfer of the same file; one more is refused.
+    page.scripts.clear();
+    standIn.clearRequests();
+    standIn.serveFile("/files/Held.pptx", FileReply{"held"});
+    standIn.holdRequests("/files/Held.pptx");
+    for (int i = 0; i < PageDownloads::kMaxUnfinished; ++i) {
+        native.dispatch(&page, download("/files/Held.pptx"), "libraries");
+    }
+    ASSERT_TRUE(standIn.waitForHeld("/files/Held.pptx", 1, 15s));
+    test::drainMainQueue();
+    EXPECT_EQ(completions("onDone("), 0);
+    standIn.serveFile("/files/Over.pptx", FileReply{"over"});
+    native.dispatch(&page, download("/files/Over.pptx"), "libraries");
+    test::drainMainQueue();
+    EXPECT_EQ(page.scripts, QStringList{QString::fromStdString(
+                                failed + standIn.origin() + "/files/Over.pptx\"})")});
+
+    standIn.releaseHeld("/files/Held.pptx");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return completions("onDone(") == PageDownloads::kMaxUnfinished + 1; }, 120000));
+    ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+    EXPECT_EQ(completions(saved), PageDownloads::kMaxUnfinished);
+    EXPECT_EQ(completions(failed), 1);
+    EXPECT_EQ(standIn.requestsTo("/files/Held.pptx").size(),
+              std::size_t{PageDownloads::kMaxUnfinished});
+    EXPECT_TRUE(standIn.requestsTo("/files/Over.pptx").empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "files" / "Over.pptx"));
+
+    // Completed downloads count no more.
+    page.scripts.clear();
+    native.dispatch(&page, download("/files/Over.pptx"), "libraries");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions("onDone(") == 1; }, 15000));
+    EXPECT_EQ(completions(saved), 1);
 }
 
 }  // namespace
