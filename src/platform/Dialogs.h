@@ -35,6 +35,9 @@ class QWindow;
 // once, for the window of the first that asked. Dialogs no page asked for have no such window and
 // the implementation picks one.
 //
+// Once the application quits, nothing new comes up (endForQuit): what is shown is closed and what
+// waits is answered as cancelled, so that quitting never waits for the user.
+//
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
 namespace orvane::platform {
@@ -181,6 +184,13 @@ public:
 
     // Whether an alert is shown or its answer is being acted on (GUI thread).
     bool alertShown() const { return m_showing; }
+
+    // The application is quitting: from now on no alert or panel comes up. The alert shown and
+    // the panels open are closed without a choice, every alert waiting and every one asked for
+    // later is answered as cancelled, and work waiting for its turn runs at once, its panels
+    // answering cancelled. For good; GUI thread.
+    void endForQuit();
+    bool quitting() const { return m_quitting; }
     // Distinct alerts waiting behind the one shown (GUI thread).
     std::size_t waitingAlerts() const;
 
@@ -206,6 +216,10 @@ protected:
     // Shows the alert without running an event loop of its own and calls `done` exactly once
     // with the answer, later or before returning. GUI thread.
     virtual void presentAlert(const AlertRequest& request, AlertAnswered done) = 0;
+
+    // Closes the alert shown (which then reports its answer as closed without a choice) and the
+    // panels open (which answer cancelled). Called as the application quits.
+    virtual void closeShownDialogs() {}
 
     // Held by an implementation while a panel runs its modal loop: alerts wait until it closes.
     class PanelScope {
@@ -261,6 +275,7 @@ private:
     DialogOwner m_asking;
     bool m_showing = false;
     bool m_advancing = false;
+    bool m_quitting = false;
     int m_openPanels = 0;
 };
 
