@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
@@ -172,13 +174,40 @@ AppDelegate::AppDelegate(Options options)
     // shortcuts work wherever the user is.
     m_settingsAction = new QAction(text("Shell.Settings"), this);
     m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(m_settingsAction, &QAction::triggered, this, &AppDelegate::orderFrontSettingsPanel);
+    connect(m_settingsAction, &QAction::triggered, this, [this] {
+        // An alert or a panel blocks every other window: it is answered as closed (cancelled),
+        // so that the settings come up usable.
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && modal->windowModality() == Qt::ApplicationModal) {
+            modal->close();
+        }
+        orderFrontSettingsPanel();
+    });
     m_quitAction = new QAction(text("Shell.Quit"), this);
     m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
     for (auto* action : {m_settingsAction, m_quitAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
     }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->isWindow()) {
+        return false;
+    }
+    const Qt::WindowType kind = widget->windowType();
+    if ((kind == Qt::Window || kind == Qt::Dialog) && !widget->actions().contains(m_quitAction)) {
+        widget->addAction(m_settingsAction);
+        widget->addAction(m_quitAction);
+    }
+    return false;
 }
 
 AppDelegate::~AppDelegate() {
@@ -277,6 +306,8 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         } else {
             if (const auto kind = fromRawValue<ToolKind>(key)) {
                 shown->setWindowTitle(text(titleKey(*kind)));
+            } else if (key == kMainKey) {
+                shown->setWindowTitle(QGuiApplication::applicationDisplayName());
             }
             shown->setBackground(&palette::BackgroundColor);
         }

@@ -90,11 +90,13 @@ public:
     void applicationDidFinishLaunching();
     // Brings the window under the key to the front (restored when minimised); builds, shows and
     // keeps one when there is none, with the builder's root. Every window answers the settings
-    // and quit shortcuts (Ctrl+, and Ctrl+Q); every window but the main one closes with Ctrl+W,
-    // the settings window also with Escape. The settings and tool windows are titled with their
-    // names, a browser window with its page's title. The settings window is a dialog of the main
-    // window, of one fixed size. While a window of the application floats (kept on top), the
-    // window comes up floating along, above it. It takes the keyboard as `focus` allows.
+    // and quit shortcuts (Ctrl+, and Ctrl+Q), as does every other window of the program (alerts,
+    // panels, the colour dialog, the developer tools); every window but the main one closes with
+    // Ctrl+W, the settings window also with Escape. The main window is titled with the
+    // application's name, the settings and tool windows with their names, a browser window with its
+    // page's title. The settings window is a dialog of the main window, of one fixed size. While a
+    // window of the application floats (kept on top), the window comes up floating along, above it.
+    // It takes the keyboard as `focus` allows.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder,
                              Focus focus = Focus::take);
     // A later launch of the application: the main window comes to the front, shown again when it
@@ -136,6 +138,10 @@ public:
     // ShellActions
     void openSettings() override;
     void selectNoHost() override;
+
+protected:
+    // Hands the application's commands to every window of the program as it comes up.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void windowWillClose(ScrollWindow* window);

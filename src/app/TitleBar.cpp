@@ -122,6 +122,12 @@ TitleBar::TitleBar(const QString& label, QWidget* leftCommands, QWidget* rightCo
     m_pinButton = barButton("Pin", m_trailing);
     ToolTipView::attach(*m_pinButton, QString::fromStdString(platform::localized("Shell.Pin")));
     connect(m_pinButton, &StyledButton::clicked, this, &TitleBar::togglePin);
+    connect(&WindowLevels::instance(), &WindowLevels::levelChanged, this,
+            [this](QWidget* changed, bool floating) {
+                if (changed == window() && changed != this) {
+                    showPinned(floating);
+                }
+            });
     cluster->addWidget(m_pinButton);
     cluster->addSpacing(trailing);
     row->addWidget(m_trailing, 0, Qt::AlignVCenter);
@@ -151,12 +157,31 @@ QString TitleBar::label() const {
 }
 
 void TitleBar::togglePin() {
-    m_pin = !m_pin;
+    QWidget* w = window();
+    if (!w || w == this) {
+        showPinned(!m_pin);
+        return;
+    }
+    setWindowFloating(*w, !isWindowFloating(*w));
+    // Also when the level did not change (nothing told of it).
+    showPinned(isWindowFloating(*w));
+}
+
+void TitleBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window may have come up floating along with another.
+    if (QWidget* w = window(); w && w != this) {
+        showPinned(isWindowFloating(*w));
+    }
+}
+
+void TitleBar::showPinned(bool pinned) {
+    if (pinned == m_pin) {
+        return;
+    }
+    m_pin = pinned;
     m_pinButton->setImageLabel("Pin", {16, 16},
                                m_pin ? &palette::AccentColor : &palette::IconColor);
-    if (QWidget* w = window(); w && w->isWindow() && w != this) {
-        setWindowFloating(*w, m_pin);
-    }
 }
 
 void TitleBar::askHelp() {

@@ -53,9 +53,12 @@ public:
     const std::optional<std::string>& helpId() const { return m_helpId; }
     StyledButton* helpButton() const { return m_helpButton; }
     StyledButton* pinButton() const { return m_pinButton; }
+    // Whether the pin shows its window on the floating level.
     bool isPinned() const { return m_pin; }
 
-    // Toggles the pin and puts this bar's window on the floating or the normal level.
+    // Puts this bar's window on the other level: a window that floats, also one that only floats
+    // along with another, goes back to the normal level. The pin follows the window's level,
+    // whoever changes it.
     void togglePin();
     void askHelp();
     // Adds a button after the pin (and after those appended before), with the same padding.
@@ -63,9 +66,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followLeftCommands();
+    void showPinned(bool pinned);
 
     QLabel* m_label = nullptr;
     QWidget* m_leading = nullptr;

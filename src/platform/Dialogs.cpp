@@ -238,6 +238,10 @@ void Dialogs::showNext() {
         }
         WaitingAlert next = std::move(m_waiting.front());
         m_waiting.pop_front();
+        if (m_quitting && next.request) {
+            owe(*next.request, std::move(next.callers));
+            continue;
+        }
         m_showing = true;
         const AskedFrom asking(*this, next.owner);
         if (!next.request) {
@@ -275,6 +279,13 @@ void Dialogs::finish(const AlertAnswer& answer, WaitingAlert shown) {
         caller.answered(answer);
     }
     m_showing = false;
+    showNext();
+}
+
+void Dialogs::endForQuit() {
+    m_quitting = true;
+    closeShownDialogs();
+    // What waits behind an open panel is answered once its loop has returned (PanelScope).
     showNext();
 }
 

@@ -37,6 +37,9 @@ class QWindow;
 // the implementation picks one. An alert that only pages asked for goes when every window that
 // asked for it has closed: it is taken down, or never shown, and answered as cancelled.
 //
+// Once the application quits, nothing new comes up (endForQuit): what is shown is closed and what
+// waits is answered as cancelled, so that quitting never waits for the user.
+//
 // The real implementation shows widgets and lives with the interface code; the process starts
 // with one that shows nothing and answers "cancelled". Tests put a scripted one in place.
 namespace orvane::platform {
@@ -192,6 +195,13 @@ public:
 
     // Whether an alert is shown or its answer is being acted on (GUI thread).
     bool alertShown() const { return m_showing; }
+
+    // The application is quitting: from now on no alert or panel comes up. The alert shown and
+    // the panels open are closed without a choice, every alert waiting and every one asked for
+    // later is answered as cancelled, and work waiting for its turn runs at once, its panels
+    // answering cancelled. For good; GUI thread.
+    void endForQuit();
+    bool quitting() const { return m_quitting; }
     // Distinct alerts waiting behind the one shown (GUI thread).
     std::size_t waitingAlerts() const;
 
@@ -219,6 +229,10 @@ protected:
     virtual void presentAlert(const AlertRequest& request, AlertAnswered done) = 0;
     // Takes down the alert shown, whose askers have all gone; its `done` is no longer heeded.
     virtual void withdrawAlert() {}
+
+    // Closes the alert shown (which then reports its answer as closed without a choice) and the
+    // panels open (which answer cancelled). Called as the application quits.
+    virtual void closeShownDialogs() {}
 
     // Held by an implementation while a panel runs its modal loop: alerts wait until it closes.
     class PanelScope {
@@ -295,6 +309,7 @@ private:
     std::size_t m_askingKeeps = 0;
     bool m_showing = false;
     bool m_advancing = false;
+    bool m_quitting = false;
     int m_openPanels = 0;
 };
 

@@ -1,8 +1,13 @@
 #include "ui/QtDialogs.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -14,6 +19,7 @@
 #include <QWindow>
 
 #include "platform/Localization.h"
+#include "platform/StandardPaths.h"
 #include "ui/FocusRing.h"
 #include "ui/WindowStacking.h"
 
@@ -61,6 +67,20 @@ void setUpPanel(QFileDialog& dialog, const std::string& title, const std::string
     }
 }
 
+// Where the save panel starts: the folder asked for, else the user's downloads folder, else the
+// home folder. The toolkit would start in the program's working folder instead.
+QString saveStartFolder(const std::string& asked) {
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path(asked), platform::downloadsDirectory(),
+          platform::homeDirectory()}) {
+        const QString path = QFile::decodeName(folder.c_str());
+        if (!path.isEmpty() && QFileInfo(path).isDir()) {
+            return path;
+        }
+    }
+    return QDir::homePath();
+}
+
 // A message box that Escape and its close button always close: with the cancel button when it
 // has one (setEscapeButton), otherwise without any button, so that the answer is none. A plain
 // message box ignores both when none of its buttons has a cancelling role, and answers with
@@ -72,9 +92,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         // The application's quit key works here too, though the alert blocks the windows that
-        // hold it: the alert is answered as closed, then the application quits.
+        // hold it: quitting answers the alert as closed.
         if (QKeySequence(event->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Q)) {
-            close();
             QCoreApplication::quit();
             return;
         }
@@ -98,11 +117,63 @@ protected:
     }
 };
 
+// Ends the dialogs as the application's Quit event arrives, before the application closes its
+// windows: an answer that closing the alert gives must not open the next panel inside the quit.
+class QuitWatch : public QObject {
+public:
+    explicit QuitWatch(platform::Dialogs& dialogs) : m_dialogs(dialogs) {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            application->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() &&
+            !m_dialogs.quitting()) {
+            m_dialogs.endForQuit();
+        }
+        return false;
+    }
+
+private:
+    platform::Dialogs& m_dialogs;
+};
+
 }  // namespace
+
+QtDialogs::QtDialogs() : m_quitWatch(std::make_unique<QuitWatch>(*this)) {}
+
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::closeShownDialogs() {
+    // Copied: closing a panel ends its loop only once control returns there.
+    const auto panels = m_panels;
+    for (const auto& panel : panels) {
+        if (panel) {
+            panel->reject();
+        }
+    }
+    if (m_alert) {
+        m_alert->close();
+    }
+}
+
+bool QtDialogs::runPanel(QDialog& panel) {
+    m_panels.emplace_back(&panel);
+    const PanelScope scope(*this);
+    const bool accepted = panel.exec() == QDialog::Accepted;
+    std::erase_if(m_panels, [&panel](const QPointer<QDialog>& open) {
+        return open.isNull() || open == &panel;
+    });
+    return accepted;
+}
 
 void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::AlertAnswered done) {
     auto* box = new AlertBox;
     box->setWindowModality(Qt::ApplicationModal);
+    // The title bar names the program, also where the platform would leave an empty one.
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
     box->setText(qt(request.title));
     box->setInformativeText(qt(request.message));
     // What an alert names (an address nothing could open, a file's path) is there to be copied,
@@ -170,32 +241,32 @@ void QtDialogs::presentAlert(const platform::AlertRequest& request, platform::Al
                          done(answer);
                      });
     placeOverConcernedWindow(*box, askingWindow());
-    m_shownBox = box;
+    m_alert = box;
     box->show();
 }
 
 void QtDialogs::withdrawAlert() {
-    if (m_shownBox) {
+    if (m_alert) {
         // Its answer is no longer heeded; closing it reports one all the same.
-        m_shownBox->close();
+        m_alert->close();
     }
 }
 
 platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelRequest& request) {
+    if (quitting()) {
+        return {};
+    }
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    setUpPanel(dialog, request.title, request.prompt, request.message, request.directory,
-               request.fileTypes);
+    setUpPanel(dialog, request.title, request.prompt, request.message, {}, request.fileTypes);
+    dialog.setDirectory(saveStartFolder(request.directory));
     if (!request.fileTypes.empty()) {
         dialog.setDefaultSuffix(qt(request.fileTypes.front()));
     }
     placeOverConcernedWindow(dialog, askingWindow());
     platform::SavePanelAnswer answer;
-    {
-        const PanelScope panel(*this);
-        answer.cancelled = dialog.exec() != QDialog::Accepted;
-    }
+    answer.cancelled = !runPanel(dialog);
     const auto files = dialog.selectedFiles();
     if (!files.isEmpty()) {
         answer.path = files.front().toStdString();
@@ -204,6 +275,9 @@ platform::SavePanelAnswer QtDialogs::runSavePanel(const platform::SavePanelReque
 }
 
 platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelRequest& request) {
+    if (quitting()) {
+        return {};
+    }
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     setUpPanel(dialog, request.title, request.prompt, request.message, request.directory,
@@ -219,10 +293,7 @@ platform::OpenPanelAnswer QtDialogs::runOpenPanel(const platform::OpenPanelReque
 
     placeOverConcernedWindow(dialog, askingWindow());
     platform::OpenPanelAnswer answer;
-    {
-        const PanelScope panel(*this);
-        answer.cancelled = dialog.exec() != QDialog::Accepted;
-    }
+    answer.cancelled = !runPanel(dialog);
     if (!answer.cancelled) {
         for (const auto& file : dialog.selectedFiles()) {
             answer.paths.push_back(file.toStdString());

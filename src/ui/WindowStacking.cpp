@@ -39,10 +39,11 @@ void applyLevel(QWidget& window, bool floating) {
         // instead (on X11 the window manager's above state).
         window.overrideWindowFlags(flags);
         native->setFlags(flags);
-        return;
+    } else {
+        // No native window yet: the flag is simply taken along when it is made.
+        window.setWindowFlags(flags);
     }
-    // No native window yet: the flag is simply taken along when it is made.
-    window.setWindowFlags(flags);
+    emit WindowLevels::instance().levelChanged(&window, floating);
 }
 
 // Asks for attention for a window once its native window is on screen: the window manager reads
@@ -87,6 +88,15 @@ private:
 };
 
 }  // namespace
+
+WindowLevels& WindowLevels::instance() {
+    static WindowLevels* levels = new WindowLevels();
+    return *levels;
+}
+
+bool isWindowFloating(const QWidget& window) {
+    return floats(window);
+}
 
 void setWindowFloating(QWidget& window, bool floating) {
     window.setProperty(kFloatsAlong, QVariant());

@@ -1,6 +1,7 @@
 #pragma once
 
-class QObject;
+#include <QObject>
+
 class QWidget;
 
 namespace orvane {
@@ -17,6 +18,24 @@ namespace orvane {
 // level any more, the windows that only floated along with it (keepAboveFloatingWindows) go back
 // to the normal level.
 void setWindowFloating(QWidget& window, bool floating);
+
+// Whether the top-level window lies on the floating level, by its own level or along with another.
+bool isWindowFloating(const QWidget& window);
+
+// Tells of every change of a window's level made here (setWindowFloating, keepAboveFloatingWindows
+// and the windows that go back with them), on the GUI thread, once the window is on its new level.
+class WindowLevels : public QObject {
+    Q_OBJECT
+
+public:
+    static WindowLevels& instance();
+
+signals:
+    void levelChanged(QWidget* window, bool floating);
+
+private:
+    WindowLevels() = default;
+};
 
 // For a window about to be shown or brought to the front: while another visible window of the
 // application floats, this one floats along, so that it comes up above it.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -253,8 +254,8 @@ TEST_F(Desktop, WindowTitles_NameTheSettingsTheToolsAndTheBrowserPages) {
     }
     app.applicationDidFinishLaunching();
     app.orderFrontSettingsPanel();
-    // The main window keeps the application's own name, which the window manager shows.
-    EXPECT_EQ(app.mainWindow()->windowTitle(), QString());
+    // The main window has the application's own name, which the window manager shows.
+    EXPECT_EQ(app.mainWindow()->windowTitle(), QGuiApplication::applicationDisplayName());
     EXPECT_EQ(app.window("preferences")->windowTitle().toStdString(), "Settings");
 
     const std::vector<std::pair<ToolKind, std::string>> tools{

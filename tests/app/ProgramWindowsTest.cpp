@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -77,14 +76,6 @@ public:
         const uint32_t iconic = 3;
         sendToRoot(window, "WM_CHANGE_STATE", {iconic, 0, 0, 0, 0});
     }
-    // A key combination typed on the keyboard: the modifier held while the key goes down and up.
-    void type(xcb_keysym_t modifier, xcb_keysym_t key) {
-        fakeKey(2, keycode(modifier));
-        fakeKey(2, keycode(key));
-        fakeKey(3, keycode(key));
-        fakeKey(3, keycode(modifier));
-        xcb_flush(m_connection);
-    }
 
 private:
     void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
@@ -98,55 +89,6 @@ private:
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(m_connection);
-    }
-    xcb_keycode_t keycode(xcb_keysym_t keysym) {
-        const xcb_setup_t* setup = xcb_get_setup(m_connection);
-        const auto count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count),
-            nullptr);
-        xcb_keycode_t found = 0;
-        if (reply) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-            const int perCode = reply->keysyms_per_keycode;
-            for (int code = 0; code < count && !found; ++code) {
-                for (int i = 0; i < perCode && !found; ++i) {
-                    if (syms[code * perCode + i] == keysym) {
-                        found = xcb_keycode_t(setup->min_keycode + code);
-                    }
-                }
-            }
-        }
-        std::free(reply);
-        return found;
-    }
-    // The test extension's FakeInput request: a key going down (2) or up (3), as if typed.
-    void fakeKey(uint8_t type, xcb_keycode_t code) {
-        struct {
-            uint8_t major;
-            uint8_t minor;
-            uint16_t length;
-            uint8_t type;
-            uint8_t detail;
-            uint8_t pad0[2];
-            uint32_t time;
-            xcb_window_t root;
-            uint8_t pad1[8];
-            int16_t rootX;
-            int16_t rootY;
-            uint8_t pad2[7];
-            uint8_t deviceId;
-        } request{};
-        static_assert(sizeof(request) == 36);
-        request.type = type;
-        request.detail = code;
-        request.root = XCB_NONE;
-        static xcb_extension_t extension{"XTEST", 0};
-        const xcb_protocol_request_t protocol{1, &extension, 2, 1};
-        iovec parts[3];
-        parts[2].iov_base = &request;
-        parts[2].iov_len = sizeof(request);
-        xcb_send_request(m_connection, 0, parts + 2, &protocol);
     }
 };
 

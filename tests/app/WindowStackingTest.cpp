@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include "app/LibraryTitlebarView.h"
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
+#include "app/WebBrowserView.h"
 #include "host/ApplicationKind.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
@@ -37,6 +39,7 @@
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
 #include "webbridge/BridgePage.h"
+#include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
 
 namespace orvane::test {
@@ -112,6 +115,9 @@ protected:
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
+        // The process's one colour panel outlives the test; left up and floating, the next
+        // test's windows would come up floating along with it.
+        ColorPanel::shared().cp().close();
     }
 };
 
@@ -243,6 +249,27 @@ TEST_F(PinnedLibrary, UnpinnedTheWindowsThatCameUpAboveItFloatNoLonger) {
         [&] { return !desktop.keptAbove(idOf(library)) && !desktop.keptAbove(idOf(*tool)); }));
 }
 
+// A browser window that comes up above the pinned library floats along: its pin says so, and a
+// click on it puts the window back among the others, the library still above them.
+TEST_F(PinnedLibrary, AWindowThatFloatsAlongShowsItsPinOn_AClickPutsItBack) {
+    ScrollWindow& library = pinLibrary();
+    ScrollWindow* browser = openBrowser("user", "https://service.test/account");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitFor([&] { return desktop.keptAbove(idOf(*browser)); }));
+    auto* view = qobject_cast<WebBrowserView*>(browser->content());
+    ASSERT_NE(view, nullptr);
+    TitleBar& bar = *view->titleBar();
+    EXPECT_TRUE(bar.isPinned());
+
+    QTest::mouseClick(bar.pinButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !desktop.keptAbove(idOf(*browser)); }));
+    EXPECT_FALSE(bar.isPinned());
+    EXPECT_TRUE(desktop.keptAbove(idOf(library)));
+    QTest::mouseClick(bar.pinButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return desktop.keptAbove(idOf(*browser)); }));
+    EXPECT_TRUE(bar.isPinned());
+}
+
 // ---- Dialogs that a page's request raises ----
 
 // An alert that a page's request raises is transient for that page's window, whichever of the
@@ -363,6 +390,201 @@ TEST_F(PageDialogs, TheSavePanelOfALibraryInsertIsTransientForTheLibrary) {
     ASSERT_TRUE(owner.has_value());
     EXPECT_EQ(*owner, idOf(*libraryWindow));
     setCurrentApplicationKind(previous);
+}
+
+// ---- The application's keys in windows that are not the application's own ----
+
+constexpr xcb_keysym_t kControlL = 0xffe3;
+constexpr xcb_keysym_t kComma = 0x002c;
+constexpr xcb_keysym_t kQ = 0x0071;
+
+class KeysEverywhere;
+
+struct KeyCase {
+    const char* name;
+    // Opens the window (a modal one runs its loop from here), once the application's loop runs.
+    std::function<void(KeysEverywhere&)> open;
+    // The window, once it is up.
+    std::function<QWidget*(KeysEverywhere&)> window;
+    // Ctrl+Q; else Ctrl+,.
+    bool quit;
+};
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+    *out << keyCase.name;
+}
+
+// The application with a library and a browser window whose page has a colour field over all of
+// it; the user types the application's keys in another window of the program, on the keyboard.
+class KeysEverywhere : public ShellFixture, public ::testing::WithParamInterface<KeyCase> {
+public:
+    using ShellFixture::delegate;
+    using ShellFixture::native;
+
+    void SetUp() override {
+        if (!desktopUnavailable().empty()) {
+            GTEST_SKIP() << desktopUnavailable();
+        }
+        standIn.setReply("/colour", Reply::html("<!doctype html><title>Colour</title><body "
+                                                "style=\"margin:0\"><input id=\"colour\" "
+                                                "type=\"color\" style=\"width:100vw;height:100vh;"
+                                                "border:0;padding:0\"></body>"));
+        auto& app = makeDelegate();
+        native.trustedOrigins().trust(library->url());
+        app.applicationDidFinishLaunching();
+        app.finishInitialing();
+        ASSERT_TRUE(waitFor([&] { return desktop.activeWindow() == idOf(*app.mainWindow()); }));
+    }
+    void TearDown() override {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    }
+
+    // A click in the page of a browser window: its colour field asks for the colour dialog.
+    void openPageColourDialog() {
+        json::Json params{{"id", "colour"}, {"url", standIn.origin() + "/colour"}};
+        library->post({{"method", "browser.open"}, {"callback", "cb"}, {"params", params.dump()}});
+        // Clicked again until the dialog is up: the page may not be drawn at the first click.
+        m_clickColour = std::make_unique<QTimer>();
+        QObject::connect(m_clickColour.get(), &QTimer::timeout, [this] {
+            if (pageColourDialog() != nullptr) {
+                m_clickColour->stop();
+                return;
+            }
+            BrowserViewModel* model = native.webBrowser("colour");
+            QWidget* view = model ? model->webView() : nullptr;
+            ScrollWindow* window = delegate->window("colour");
+            if (!view || !view->focusProxy() || !window || model->isLoading() ||
+                desktop.activeWindow() != idOf(*window)) {
+                return;
+            }
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
+                              view->focusProxy()->rect().center());
+        });
+        m_clickColour->start(300);
+    }
+
+    static QWidget* pageColourDialog() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QColorDialog*>(window) && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    WindowManagerView desktop;
+    QtDialogs dialogs;
+    std::unique_ptr<BridgePage> inspected;
+    std::unique_ptr<QTimer> m_clickColour;
+};
+
+// Each key typed once the window has the keyboard: Ctrl+, brings the settings up with the
+// keyboard (answering a panel as cancelled), Ctrl+Q ends the application's loop.
+TEST_P(KeysEverywhere, TheApplicationsKeysActInTheWindow) {
+    const KeyCase& c = GetParam();
+    QObject bound;
+    QTimer::singleShot(0, &bound, [this, &c] { c.open(*this); });
+    bool typed = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (!typed) {
+            QWidget* window = c.window(*this);
+            if (window && window->isVisible() && desktop.activeWindow() == idOf(*window) &&
+                desktop.keyboardFocus() == idOf(*window) &&
+                QGuiApplication::focusWindow() == window->windowHandle()) {
+                desktop.type(kControlL, c.quit ? kQ : kComma);
+                typed = true;
+            }
+            return;
+        }
+        ScrollWindow* settings = delegate->window("preferences");
+        if (!c.quit && settings && settings->isVisible() &&
+            desktop.activeWindow() == idOf(*settings)) {
+            QCoreApplication::exit(5);
+        }
+    });
+    drive.start(50);
+    // Should the keys do nothing: a modal window's own loop is ended first.
+    QTimer::singleShot(60000, &bound, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        QCoreApplication::exit(99);
+    });
+    EXPECT_EQ(QApplication::exec(), c.quit ? 0 : 5);
+    drive.stop();
+    EXPECT_TRUE(typed);
+    // What the quit still queued ends a loop here, not one of a later test.
+    QObject drain;
+    QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+}
+
+QWidget* savePanel(KeysEverywhere&) {
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+void openSavePanel(KeysEverywhere& test) {
+    test.dialogs.runSavePanel({"Save the Deck", "Save", "", "", {"pptx"}});
+}
+
+QWidget* pageColourDialog(KeysEverywhere&) {
+    return KeysEverywhere::pageColourDialog();
+}
+
+void openDeveloperTools(KeysEverywhere& test) {
+    test.inspected =
+        std::make_unique<BridgePage>(test.native, BridgePage::Options{.developerTools = true});
+    test.inspected->openDeveloperTools();
+}
+
+QWidget* developerTools(KeysEverywhere& test) {
+    return test.inspected ? test.inspected->developerToolsWindow() : nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, KeysEverywhere,
+    ::testing::Values(
+        KeyCase{"SettingsInTheSavePanel", openSavePanel, savePanel, false},
+        KeyCase{"QuitInTheSavePanel", openSavePanel, savePanel, true},
+        KeyCase{"SettingsInThePagesColourDialog",
+                [](KeysEverywhere& test) { test.openPageColourDialog(); }, pageColourDialog, false},
+        KeyCase{"QuitInThePagesColourDialog",
+                [](KeysEverywhere& test) { test.openPageColourDialog(); }, pageColourDialog, true},
+        KeyCase{"SettingsInTheDeveloperTools", openDeveloperTools, developerTools, false},
+        KeyCase{"QuitInTheDeveloperTools", openDeveloperTools, developerTools, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Every window has its title for the window manager's title bar, also where the display platform
+// puts no name of its own in place of an empty one (Wayland).
+TEST_F(PageDialogs, EveryWindowHasItsTitle) {
+    auto& app = start();
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+    app.orderFrontSettingsPanel();
+    app.openWindow("JoinImagesViewModel",
+                   [&app] { return app.buildToolRoot(ToolKind::joinImages); });
+    dialogs.showAlert("The address could not be opened", "No program on this system opened it.");
+    QWidget* alert = alertUp();
+    ASSERT_NE(alert, nullptr);
+    // The program's name ("Orvane" in the program), which names its windows that have no name of
+    // their own.
+    const std::string name = QGuiApplication::applicationDisplayName().toStdString();
+    ASSERT_FALSE(name.empty());
+    const std::vector<std::pair<std::string, QWidget*>> windows{
+        {name, app.mainWindow()},
+        {"Settings", app.window("preferences")},
+        {"Join Slides into One Image", app.window("JoinImagesViewModel")},
+        {name, alert},
+    };
+    for (const auto& [title, window] : windows) {
+        SCOPED_TRACE(title);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->title().toStdString(), title);
+    }
 }
 
 // Another program's window, made and activated over a connection of its own.

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -24,6 +28,7 @@
 
 #include "support/Contrast.h"
 #include "support/FocusRingPixels.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/FocusRingFreeStyle.h"
 #include "ui/Palette.h"
 #include "ui/QtDialogs.h"
@@ -565,6 +570,124 @@ TEST(QtDialogs, AnAlertGoesWhenEveryWindowThatAskedForItHasClosed) {
     EXPECT_EQ(shown, (std::vector<std::string>{"of the open window", "of both windows",
                                                "of no window"}));
     EXPECT_EQ(answers.size(), 6u);
+}
+
+// The save panel starts where it was asked to; where that is not there, in the user's downloads
+// folder, else in the home folder: never in the program's working folder.
+TEST(QtDialogs, TheSavePanelStartsInTheDownloadsFolderElseTheHomeFolder) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString homePath = QFileInfo(home.path()).canonicalFilePath();
+    // No user folders named: the downloads folder is ~/Downloads.
+    test::ScopedEnvironment homeVariable("HOME", home.path().toLocal8Bit().constData());
+    test::ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   home.filePath("config").toLocal8Bit().constData());
+    // The working folder lies elsewhere.
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    const QString previousWorking = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    ASSERT_TRUE(QDir(home.path()).mkpath("Asked"));
+
+    struct Case {
+        const char* name;
+        std::string asked;
+        bool downloadsThere;
+        QString startsIn;
+    };
+    const std::vector<Case> cases{
+        {"no Downloads, nothing asked", "", false, homePath},
+        {"no Downloads, the asked folder missing", home.filePath("Gone").toStdString(), false,
+         homePath},
+        {"Downloads, nothing asked", "", true, homePath + "/Downloads"},
+        {"Downloads, the asked folder missing", home.filePath("Gone").toStdString(), true,
+         homePath + "/Downloads"},
+        {"the asked folder there", home.filePath("Asked").toStdString(), true, homePath + "/Asked"},
+    };
+    QtDialogs dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.downloadsThere) {
+            ASSERT_TRUE(QDir(home.path()).mkpath("Downloads"));
+        } else {
+            QDir(home.filePath("Downloads")).removeRecursively();
+        }
+        QString startedIn;
+        QTimer::singleShot(0, [&] {
+            if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                startedIn = QFileInfo(panel->directory().absolutePath()).canonicalFilePath();
+                panel->reject();
+            }
+        });
+        platform::SavePanelRequest request;
+        request.title = "Save the Deck";
+        request.directory = c.asked;
+        request.fileTypes = {"pptx"};
+        EXPECT_TRUE(dialogs.runSavePanel(request).cancelled);
+        EXPECT_EQ(startedIn.toStdString(), c.startsIn.toStdString());
+    }
+    QDir::setCurrent(previousWorking);
+}
+
+// Quitting (the Quit command, which a quit signal also runs, or Ctrl+Q in the alert) while an
+// alert is up, another waits and a panel waits behind both: nothing more comes up, both alerts
+// are answered as closed, the panel as cancelled, and the application's loop ends at once.
+TEST(QtDialogs, QuittingWithAnAlertUpOpensNothingThatWaitsBehindIt) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& alert)> quit;
+    };
+    const std::vector<Case> cases{
+        {"the Quit command", [](QWidget&) { QCoreApplication::quit(); }},
+        {"Ctrl+Q in the alert",
+         [](QWidget& alert) { QTest::keyClick(&alert, Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        platform::AlertRequest save;
+        save.title = "Save to This Computer";
+        save.buttons = std::vector<std::string>{"Save", "Cancel"};
+        save.cancelButton = 1;
+        platform::AlertRequest noHost;
+        noHost.title = "No presentation program can be used on this system";
+        std::vector<std::optional<int>> answers;
+        dialogs.runAlert(save,
+                         [&](const platform::AlertAnswer& a) { answers.push_back(a.button); });
+        dialogs.runAlert(noHost,
+                         [&](const platform::AlertAnswer& a) { answers.push_back(a.button); });
+        std::optional<bool> panelCancelled;
+        dialogs.runInTurn([&] {
+            panelCancelled =
+                dialogs.runSavePanel({"Choose Where to Save", "Save", "", "", {"pptx"}}).cancelled;
+        });
+        QMessageBox* alert = shownAlert();
+        ASSERT_NE(alert, nullptr);
+
+        // Should a panel come up, it is seen and closed.
+        bool panelShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                panelShown = true;
+                panel->reject();
+            }
+        });
+        watch.start(10);
+        QObject bound;
+        QTimer::singleShot(0, &bound, [&c, alert] { c.quit(*alert); });
+        QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(99); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        watch.stop();
+        EXPECT_FALSE(panelShown);
+        EXPECT_EQ(panelCancelled, std::optional<bool>(true));
+        EXPECT_EQ(answers, (std::vector<std::optional<int>>{2, std::nullopt}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // What the quit still queued ends a loop here, not a later one.
+        QObject drain;
+        QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
 }
 
 }  // namespace
