@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -48,9 +49,28 @@ Options script(const char* shell, const std::string& text) {
     return Options{shell, {"-c", text}, 1};
 }
 
+// What the file holds; what was read of it when it could not be read to its end, as /proc of a
+// process that ends meanwhile. A stream would throw from its buffer then, whatever its
+// exceptions mask says.
 std::string bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const auto count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return text;
 }
 
 std::string pdfStream(const std::string& dictionary, const std::string& content) {
@@ -217,7 +237,8 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 bool ended(pid_t pid) {
     const std::string stat = bytes("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
-    return stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+    return stat.empty() || close == std::string::npos ||
+           (close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
 // Polls `done` every few milliseconds until it holds or the guard has passed.
@@ -255,7 +276,8 @@ Watched renderWatched(const Options& options, const PdfPageJob& job, const std::
                       std::chrono::seconds runaway) {
     Watched watched;
     std::atomic<bool> done = false;
-    std::thread thread([&] {
+    // Joined on every way out, a throw included: a thread left joinable ends the test program.
+    std::jthread thread([&] {
         watched.written = PdfRenderWorkers::render(options, job, pages);
         done = true;
     });
