@@ -609,8 +609,7 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
                                     whole->written.end());
             std::vector<int> after;
             std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
-                return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(),
-                                          page);
+                return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
             });
             // A worker that started no page would start none the next time either.
             if (after.size() == alone.size()) {

@@ -98,11 +98,10 @@ FormBomb formBomb(int first) {
     const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
     for (int level = 0; level < depth; ++level) {
         const int next = first + level + 1;
-        bomb.forms.push_back(level + 1 < depth
-                                 ? pdfStream(form + " /Resources << /XObject << /F " +
-                                                 std::to_string(next) + " 0 R >> >>",
-                                             bomb.content)
-                                 : pdfStream(form, fill));
+        bomb.forms.push_back(level + 1 < depth ? pdfStream(form + " /Resources << /XObject << /F " +
+                                                               std::to_string(next) + " 0 R >> >>",
+                                                           bomb.content)
+                                               : pdfStream(form, fill));
     }
     return bomb;
 }
@@ -790,8 +789,7 @@ TEST_F(PdfRenderWorkersTest, APageThatEndsTheWorkerOfItsOwnCostsOnlyItself) {
         const std::string notes = m_root + "/pages " + std::to_string(&c - cases);
         auto arguments = c.ending;
         arguments.push_back("--notes-pages-to=" + notes);
-        EXPECT_EQ(PdfRenderWorkers::render(worker(arguments, 2), m_job, {1, 2, 3, 4, 5}),
-                  c.written)
+        EXPECT_EQ(PdfRenderWorkers::render(worker(arguments, 2), m_job, {1, 2, 3, 4, 5}), c.written)
             << c.what;
         EXPECT_EQ(filesWritten(), c.written) << c.what;
 
