@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -588,21 +589,33 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
     // gets the whole budget in a worker of its own, so the job still holds no more at once; so
     // does a page that crashed its worker, as one short of its share of memory does (a crash for
     // another reason looks alike from here and is tried once more as well), and the pages not
-    // started because every worker had ended. The crashed pages go last, so that one that crashes
-    // again takes no other page with it. That worker ends at most once, so a PDF made to loop or
-    // grow stays bounded.
+    // started because every worker had ended. The crashed pages go last, as the likeliest to end
+    // the worker again. A page that ends that worker costs only itself: the pages after it go to
+    // a new worker of their own. Each page is tried alone at most once, so a PDF made to loop or
+    // grow costs at most its pages' bounds.
     if (shared.pixels < options.pixelBudget) {
         auto alone = answers->tooLarge;
         alone.insert(alone.end(), answers->notStarted.begin(), answers->notStarted.end());
         std::sort(alone.begin(), alone.end());
         std::sort(answers->crashed.begin(), answers->crashed.end());
         alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
-        if (!alone.empty()) {
-            if (const auto whole =
-                    renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone)) {
-                answers->written.insert(answers->written.end(), whole->written.begin(),
-                                        whole->written.end());
+        while (!alone.empty()) {
+            const auto whole =
+                renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone);
+            if (!whole) {
+                break;
             }
+            answers->written.insert(answers->written.end(), whole->written.begin(),
+                                    whole->written.end());
+            std::vector<int> after;
+            std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
+                return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
+            });
+            // A worker that started no page would start none the next time either.
+            if (after.size() == alone.size()) {
+                break;
+            }
+            alone = std::move(after);
         }
     }
     std::sort(answers->written.begin(), answers->written.end());

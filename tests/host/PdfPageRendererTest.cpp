@@ -217,7 +217,7 @@ TEST_F(PdfPageRendererTest, RendersOnSeveralBackgroundThreadsAtOnce) {
     }
     std::vector<PageImages> results(folders.size());
     {
-        std::vector<std::thread> jobs;
+        std::vector<std::jthread> jobs;
         for (std::size_t i = 0; i < folders.size(); ++i) {
             jobs.emplace_back([&, i] {
                 results[i] =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -48,42 +49,102 @@ Options script(const char* shell, const std::string& text) {
     return Options{shell, {"-c", text}, 1};
 }
 
+// What the file holds; what was read of it when it could not be read to its end, as /proc of a
+// process that ends meanwhile. A stream would throw from its buffer then, whatever its
+// exceptions mask says.
 std::string bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const auto count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return text;
 }
 
-// Writes a three-page PDF whose middle page draws a form that draws the next form ten times,
+std::string pdfStream(const std::string& dictionary, const std::string& content) {
+    return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+           content + "endstream";
+}
+
+// A form bomb: the content of a page that draws the form /F, the resources that name the first
+// form object as /F, and the forms, numbered from `first`. Each form draws the next ten times,
 // twelve deep: 10^12 drawings, which the PDF library goes on with, growing, until it is stopped.
+struct FormBomb {
+    std::string content;
+    std::string resources;
+    std::vector<std::string> forms;
+};
+
+FormBomb formBomb(int first) {
+    const std::string fill = "0 0 1 rg 0 0 200 100 re f\n";
+    FormBomb bomb;
+    for (int i = 0; i < 10; ++i) {
+        bomb.content += "/F Do\n";
+    }
+    bomb.resources = "/Resources << /XObject << /F " + std::to_string(first) + " 0 R >> >>";
+    constexpr int depth = 12;
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+    for (int level = 0; level < depth; ++level) {
+        const int next = first + level + 1;
+        bomb.forms.push_back(level + 1 < depth ? pdfStream(form + " /Resources << /XObject << /F " +
+                                                               std::to_string(next) + " 0 R >> >>",
+                                                           bomb.content)
+                                               : pdfStream(form, fill));
+    }
+    return bomb;
+}
+
+// Writes a three-page PDF whose middle page is a form bomb.
 void writeNestedFormsPdf(const std::string& path) {
     const std::string fill = "0 0 1 rg 0 0 200 100 re f\n";
-    std::string draw;
-    for (int i = 0; i < 10; ++i) {
-        draw += "/F Do\n";
-    }
-    const auto stream = [](const std::string& dictionary, const std::string& content) {
-        return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-               content + "endstream";
-    };
+    const auto bomb = formBomb(8);
     const std::string page = "/Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] ";
     std::vector<std::string> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
         "<< " + page + "/Contents 6 0 R >>",
-        "<< " + page + "/Resources << /XObject << /F 8 0 R >> >> /Contents 7 0 R >>",
+        "<< " + page + bomb.resources + " /Contents 7 0 R >>",
         "<< " + page + "/Contents 6 0 R >>",
-        stream("", fill),
-        stream("", draw),
+        pdfStream("", fill),
+        pdfStream("", bomb.content),
     };
-    constexpr int depth = 12;
-    for (int level = 0; level < depth; ++level) {
-        const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
-        const int next = static_cast<int>(objects.size()) + 2;
-        objects.push_back(level + 1 < depth ? stream(form + " /Resources << /XObject << /F " +
-                                                         std::to_string(next) + " 0 R >> >>",
-                                                     draw)
-                                            : stream(form, fill));
+    objects.insert(objects.end(), bomb.forms.begin(), bomb.forms.end());
+    test::writePdfObjects(path, objects);
+}
+
+// In a deck of slides, a slide that is a form bomb.
+constexpr int kFormBomb = -1;
+
+// Writes a PDF of slides of 960 by 540 points: for each count, a slide of that many rectangles
+// as test::writeRectanglesPdf writes it, or a form bomb.
+void writeDeckPdf(const std::string& path, const std::vector<int>& slides) {
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    unsigned state = 1;
+    const auto bomb = formBomb(3 + 2 * static_cast<int>(slides.size()));
+    for (const int slide : slides) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 960 540] " +
+                          (slide == kFormBomb ? bomb.resources + " " : std::string()) +
+                          "/Contents " + std::to_string(objects.size() + 2) + " 0 R >>");
+        objects.push_back(pdfStream(
+            "", slide == kFormBomb ? bomb.content : test::rectanglesContent(slide, state)));
     }
+    objects[1] =
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(slides.size()) + " >>";
+    objects.insert(objects.end(), bomb.forms.begin(), bomb.forms.end());
     test::writePdfObjects(path, objects);
 }
 
@@ -175,7 +236,8 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 bool ended(pid_t pid) {
     const std::string stat = bytes("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
-    return stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+    return stat.empty() || close == std::string::npos ||
+           (close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
 // Polls `done` every few milliseconds until it holds or the guard has passed.
@@ -213,7 +275,8 @@ Watched renderWatched(const Options& options, const PdfPageJob& job, const std::
                       std::chrono::seconds runaway) {
     Watched watched;
     std::atomic<bool> done = false;
-    std::thread thread([&] {
+    // Joined on every way out, a throw included: a thread left joinable ends the test program.
+    std::jthread thread([&] {
         watched.written = PdfRenderWorkers::render(options, job, pages);
         done = true;
     });
@@ -703,6 +766,46 @@ TEST_F(PdfRenderWorkersTest, APageTooLargeForItsShareGetsTheWholeBudgetInAWorker
     }
 }
 
+TEST_F(PdfRenderWorkersTest, APageThatEndsTheWorkerOfItsOwnCostsOnlyItself) {
+    // Two workers with half the pixels each get pages 1 and 2, and 3 and 4 (5 waits); the pages
+    // named end every worker they reach, the lone ones too. Each worker notes the pages it is
+    // given and its pixels. Pages 1 and 3 end the workers with a share, so pages 2, 4 and 5 were
+    // not started: all five are tried alone, those not started first.
+    const struct {
+        const char* what;
+        std::vector<std::string> ending;
+        std::vector<int> written;
+    } cases[] = {
+        {"the first page tried alone ends its worker",
+         {"--dies-at=1", "--dies-at=2", "--dies-at=3"},
+         {4, 5}},
+        {"every other page tried alone ends its worker",
+         {"--dies-at=1", "--dies-at=2", "--dies-at=3", "--dies-at=5"},
+         {4}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_job.folder);
+        fs::create_directory(m_job.folder);
+        const std::string notes = m_root + "/pages " + std::to_string(&c - cases);
+        auto arguments = c.ending;
+        arguments.push_back("--notes-pages-to=" + notes);
+        EXPECT_EQ(PdfRenderWorkers::render(worker(arguments, 2), m_job, {1, 2, 3, 4, 5}), c.written)
+            << c.what;
+        EXPECT_EQ(filesWritten(), c.written) << c.what;
+
+        // Each page alone once, in the order they were listed; none is lost to another's end.
+        std::istringstream lines(bytes(notes));
+        std::vector<std::string> alone;
+        const std::string whole = " " + std::to_string(PdfPageFiles::maxPixels);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.ends_with(whole)) {
+                alone.push_back(line.substr(0, line.size() - whole.size()));
+            }
+        }
+        EXPECT_EQ(alone, (std::vector<std::string>{"2", "4", "5", "1", "3"})) << c.what;
+    }
+}
+
 TEST_F(PdfRenderWorkersTest, AFormBombEndsItsWorkerAndTheApplicationDoesNotGrow) {
     // The application's render program with the application's defaults, on a form drawn 10^12
     // times: the worker ends at its memory limit and the page is not rendered here instead.
@@ -735,6 +838,39 @@ TEST_F(PdfRenderWorkersTest, AFormBombEndsItsWorkerAndTheApplicationDoesNotGrow)
     if constexpr (PdfRenderWorkers::sanitizerMemory == 0) {
         EXPECT_GT(workerPeak, whole - (256u << 20));
         EXPECT_LT(workerPeak, whole + (128u << 20));
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AFormBombAmongHeavySlidesCostsOnlyItsOwnSlide) {
+    // The application's render program on real slides. Three workers get 16 MiB and a third of
+    // 96 MiB for pixels each, 48 MiB; a worker of its own 112 MiB. A slide of 250,000 rectangles
+    // (78 MiB) ends a worker with a share and renders in one of its own; a form bomb ends
+    // either. So every slide is tried alone, and the bomb must not take the slides after it with
+    // it.
+    const struct {
+        const char* what;
+        std::vector<int> slides;
+        std::vector<int> written;
+    } cases[] = {
+        {"a bomb between two heavy slides", {250000, kFormBomb, 250000}, {1, 3}},
+        {"a bomb before two heavy slides", {kFormBomb, 250000, 250000}, {2, 3}},
+        {"a bomb after two heavy slides", {250000, 250000, kFormBomb}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        PdfPageJob job = m_job;
+        job.pdfPath = m_root + "/deck " + c.what + ".pdf";
+        job.folder = folder(c.what);
+        job.scale = 1.0;
+        writeDeckPdf(job.pdfPath, c.slides);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, 3};
+        options.memoryBeyondPixels = 16 << 20;
+        options.pixelBudget = 24 << 20;
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, {1, 2, 3}), c.written) << c.what;
+        for (const int page : c.written) {
+            EXPECT_EQ(QImageReader(QString::fromStdString(job.pagePath(page))).size(),
+                      QSize(960, 540))
+                << c.what << " " << page;
+        }
     }
 }
 

@@ -76,28 +76,34 @@ inline void writePdfWithMediaBox(const std::string& path, const std::string& siz
     writePdfObjects(path, objects);
 }
 
-// Writes a PDF of slides of 960 by 540 points, one for each count, each holding that many small
-// filled vector rectangles, as a chart of a dense table exports them. The PDF library holds every
-// one while it draws the page, a few hundred bytes each.
-inline void writeRectanglesPdf(const std::string& path, const std::vector<int>& counts) {
-    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    unsigned state = 1;
+// The content of a slide of 960 by 540 points holding `count` small filled vector rectangles, as
+// a chart of a dense table exports them, at places drawn from `state`, which it moves on. The PDF
+// library holds every one while it draws the page, a few hundred bytes each.
+inline std::string rectanglesContent(int count, unsigned& state) {
     const auto next = [&state](double span) {
         state = state * 1103515245u + 12345u;
         return double(state >> 8 & 0xffffff) / double(1 << 24) * span;
     };
+    std::string content = "0.3 0.5 0.9 rg\n";
+    for (int i = 0; i < count; ++i) {
+        char rectangle[48];
+        std::snprintf(rectangle, sizeof rectangle, "%.1f %.1f 4 4 re f\n", 60 + next(836),
+                      60 + next(416));
+        content += rectangle;
+    }
+    return content;
+}
+
+// Writes a PDF of such slides, one for each count.
+inline void writeRectanglesPdf(const std::string& path, const std::vector<int>& counts) {
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    unsigned state = 1;
     for (const int count : counts) {
         kids += std::to_string(objects.size() + 1) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 960 540] /Contents " +
                           std::to_string(objects.size() + 2) + " 0 R >>");
-        std::string content = "0.3 0.5 0.9 rg\n";
-        for (int i = 0; i < count; ++i) {
-            char rectangle[48];
-            std::snprintf(rectangle, sizeof rectangle, "%.1f %.1f 4 4 re f\n", 60 + next(836),
-                          60 + next(416));
-            content += rectangle;
-        }
+        const std::string content = rectanglesContent(count, state);
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "endstream");
     }
