@@ -276,6 +276,16 @@ DisplayPlatformChoice chooseDisplayPlatform(const EnvironmentReader& environment
         }
         if (!candidate.display) {
             choice.platform = candidate.entry;
+            // Offscreen draws with OpenGL through the X client library, which opens DISPLAY when
+            // it is set: an X server that takes the connection and never answers would hold the
+            // start, so it is checked as a display would be and forgotten when it does not answer.
+            const auto x11 = valueOf(environment, "DISPLAY");
+            if (candidate.key == "offscreen" && x11 && !x11->empty() &&
+                !choice.unansweredX11Display) {
+                if (!answersWithin(probes.x11, *x11, probes.timeLimit)) {
+                    choice.unansweredX11Display = *x11;
+                }
+            }
             return choice;
         }
         if (std::find(tried.begin(), tried.end(), *candidate.display) != tried.end()) {

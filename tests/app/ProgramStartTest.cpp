@@ -422,19 +422,28 @@ TEST_F(ProgramWithoutAWorkingDisplay, AHungXServerNamedFirstIsPassedOverForTheNe
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("XDG_SESSION_TYPE");
     environment.insert("DISPLAY", hungDisplay);
-    for (const bool byOption : {true, false}) {
-        SCOPED_TRACE(byOption ? "-platform" : "QT_QPA_PLATFORM");
-        environment.insert("QT_QPA_PLATFORM", byOption ? "minimal" : "xcb;offscreen");
-        QProcess& program =
-            launch(byOption ? QStringList{"-platform", "xcb;offscreen"} : QStringList{});
+    // Offscreen named alone would still open the X display for OpenGL.
+    struct Case {
+        const char* name;
+        const char* variable;
+        QStringList arguments;
+    };
+    const std::vector<Case> cases{
+        {"-platform", "minimal", {"-platform", "xcb;offscreen"}},
+        {"QT_QPA_PLATFORM", "xcb;offscreen", {}},
+        {"offscreen alone", "offscreen", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.insert("QT_QPA_PLATFORM", c.variable);
+        QProcess& program = launch(c.arguments);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QFile::exists(socket()) || program.state() == QProcess::NotRunning; },
             60000))
             << "the launch neither started nor ended";
         ASSERT_EQ(program.state(), QProcess::Running)
             << program.readAllStandardError().toStdString();
-        QProcess& second =
-            launch(byOption ? QStringList{"-platform", "xcb;offscreen"} : QStringList{});
+        QProcess& second = launch(c.arguments);
         ASSERT_TRUE(second.waitForFinished(60000));
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_EQ(program.state(), QProcess::Running);

@@ -79,8 +79,13 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
          {"X :93"},
          closedX},
         {"a display that opens", {{"DISPLAY", ":0"}}, {"X :0"}, std::nullopt},
+        // Offscreen's OpenGL would open the X display: it is checked, and no line comes of it.
         {"offscreen asked for",
          {{"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "offscreen"}},
+         {"X :93"},
+         std::nullopt},
+        {"offscreen asked for without an X display",
+         {{"QT_QPA_PLATFORM", "offscreen"}},
          {},
          std::nullopt},
         // X11 is tried first, as Qt would; the frame buffer is what is left.
@@ -228,6 +233,40 @@ TEST(GraphicalSession, QtIsGivenTheOnePlatformThatAnswered) {
         const auto choice = chooseDisplayPlatform(read, probes);
         EXPECT_EQ(choice.platform, c.platform);
         EXPECT_EQ(choice.problem, c.problem);
+    }
+}
+
+// What offscreen would open through OpenGL: an X display named that does not answer is given to
+// be forgotten, one that answers is kept, and none is checked when none is named.
+TEST(GraphicalSession, OffscreenForgetsAnXDisplayThatDoesNotAnswer) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> display;
+        std::optional<std::string> forgotten;
+    };
+    const std::vector<Case> cases{
+        {"one that does not answer", ":93", ":93"},
+        {"one that answers", ":0", std::nullopt},
+        {"none", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = [&](const char* name) -> std::optional<std::string> {
+            if (std::string_view(name) == "QT_QPA_PLATFORM") {
+                return "offscreen";
+            }
+            return std::string_view(name) == "DISPLAY" ? c.display : std::nullopt;
+        };
+        const DisplayProbes probes{
+            [](const std::string& display) { return display == ":0"; },
+            [](const std::string&) { return false; },
+            kDisplayCheckTimeLimit,
+            [](const EnvironmentReader&) { return std::vector<std::string>{"offscreen", "xcb"}; },
+        };
+        const auto choice = chooseDisplayPlatform(read, probes);
+        EXPECT_EQ(choice.platform, "offscreen");
+        EXPECT_EQ(choice.problem, std::nullopt);
+        EXPECT_EQ(choice.unansweredX11Display, c.forgotten);
     }
 }
 
