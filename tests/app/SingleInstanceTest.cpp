@@ -133,7 +133,7 @@ TEST_F(SingleInstanceLaunch, LookingWhetherOneRunsIsNoLaunch) {
 bool forwardFromAnotherThread(const QString& path, const QStringList& urls,
                               const std::function<void()>& whileSending) {
     bool taken = false;
-    std::thread launch([&] { taken = SingleInstance(path).forwardToRunning(urls); });
+    std::jthread launch([&] { taken = SingleInstance(path).forwardToRunning(urls); });
     whileSending();
     launch.join();
     return taken;
@@ -368,7 +368,7 @@ SingleInstance::Start startFromAnotherThread(
     std::chrono::milliseconds answer = SingleInstance::answerTime) {
     auto result = SingleInstance::Start::noLock;
     std::atomic<bool> done = false;
-    std::thread launch([&] {
+    std::jthread launch([&] {
         result = SingleInstance(path).start(urls, handOver, answer);
         done = true;
     });
@@ -509,7 +509,7 @@ TEST_F(SingleInstanceLaunch, OnlyALaunchConfirmedAfterTheAnswerIsActedOn) {
 TEST_F(SingleInstanceLaunch, ALaunchThatGaveUpWaitingIsNotActedOn_ItsRetryIsActedOnOnce) {
     auto result = SingleInstance::Start::running;
     // The holder's thread waits here, without serving its socket, while the launch waits.
-    std::thread gaveUp([&] {
+    std::jthread gaveUp([&] {
         result = SingleInstance(path).start({"https://a.test/again"}, std::chrono::minutes(1),
                                             std::chrono::milliseconds(200));
     });

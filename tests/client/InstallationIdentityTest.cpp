@@ -182,7 +182,7 @@ TEST(DeviceInfo, ScreensAreReadOnTheGuiThreadOnly) {
         return ScreenWatch::Sizes{{800, 600}, {640, 480}};
     });
     DeviceFacts facts;
-    std::thread worker([&] { facts = gatherDeviceFacts(); });
+    std::jthread worker([&] { facts = gatherDeviceFacts(); });
     worker.join();
     EXPECT_EQ(readsOffTheGuiThread, 0);
     EXPECT_EQ(makeDeviceInfo(facts).display, "800.0x600.0,640.0x480.0");
@@ -191,7 +191,7 @@ TEST(DeviceInfo, ScreensAreReadOnTheGuiThreadOnly) {
     ScreenWatch::shared().start();
     const auto onGuiThread = gatherDeviceFacts().screens;
     EXPECT_FALSE(onGuiThread.empty());
-    std::thread another([&] { facts = gatherDeviceFacts(); });
+    std::jthread another([&] { facts = gatherDeviceFacts(); });
     another.join();
     EXPECT_EQ(facts.screens, onGuiThread);
 }

@@ -59,7 +59,7 @@ TEST(SessionConcurrency, ConcurrentRequestsEachCarryTheirOwnCallsValues) {
             EXPECT_EQ(session.url("/portal"), standIn.apiBase() + "/portal");
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < kThreads; ++t) {
         threads.emplace_back(work, "thread" + std::to_string(t));
     }

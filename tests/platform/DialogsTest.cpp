@@ -494,7 +494,7 @@ TEST(AlertQueue, AlertsAskedOnOtherThreadsAnswerOnTheGuiThread) {
             answers.emplace_back(who, answer.button);
         };
     };
-    std::thread asker([&] {
+    std::jthread asker([&] {
         dialogs.runAlert(twoButtons(1), keep("same 1"));
         dialogs.runAlert(twoButtons(1), keep("same 2"));
         dialogs.runAlert(twoButtons(777), keep("past"));

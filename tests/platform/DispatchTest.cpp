@@ -31,7 +31,7 @@ TEST(Dispatch, RunOnMain_IsQueuedEvenFromTheMainThread) {
 TEST(Dispatch, RunOnMain_FromABackgroundThreadRunsOnTheMainThread) {
     std::atomic<bool> ran{false};
     std::atomic<bool> onMain{false};
-    std::thread worker([&] {
+    std::jthread worker([&] {
         runOnMain([&] {
             onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             ran = true;
@@ -46,7 +46,7 @@ TEST(Dispatch, RunOnMain_FromABackgroundThreadEndsWhatItCapturedOnTheMainThread)
     std::atomic<bool> ran{false};
     std::atomic<bool> ended{false};
     std::atomic<bool> endedOnMain{false};
-    std::thread worker([&] {
+    std::jthread worker([&] {
         // The work holds the only reference: the deleter runs where the work's captures end.
         std::shared_ptr<int> captured(new int(0), [&](int* value) {
             delete value;

@@ -400,7 +400,7 @@ TEST(GraphicalSession, AWaylandDisplayWithoutAServingCompositorDoesNotOpen) {
     // Something that takes the connection and closes it unanswered.
     const std::string closing = folder.filePath("closing").toStdString();
     const int listener = test::bindUnixSocket(closing, true);
-    std::thread server([listener] {
+    std::jthread server([listener] {
         const int connection = ::accept(listener, nullptr, nullptr);
         if (connection >= 0) {
             ::close(connection);

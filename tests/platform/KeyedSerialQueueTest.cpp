@@ -153,7 +153,7 @@ TEST(KeyedSerialQueue, DestroyingTheQueueWaitsForItsWork) {
     Fixture fixture;
     std::binary_semaphore mayGoOn{0};
     std::atomic<int> ran{0};
-    std::thread releaser;
+    std::jthread releaser;
     {
         KeyedSerialQueue queue(fixture.pool);
         queue.run("a", [&] {
@@ -162,7 +162,7 @@ TEST(KeyedSerialQueue, DestroyingTheQueueWaitsForItsWork) {
         });
         queue.run("a", [&] { ++ran; });
         queue.run("b", [&] { ++ran; });
-        releaser = std::thread([&] { mayGoOn.release(); });
+        releaser = std::jthread([&] { mayGoOn.release(); });
     }
     EXPECT_EQ(ran.load(), 3);
     releaser.join();

@@ -277,7 +277,7 @@ TEST(NativeDispatch, AnswersFromAnotherThreadArriveOnTheMainThreadInOrder) {
                              [&](const BridgeCall& call) { held = call; });
     harness.native.dispatch(&harness.page, {{"method", "libraries.addSlide"}, {"callback", "cb"}},
                             "libraries");
-    std::thread worker([&] {
+    std::jthread worker([&] {
         for (int i = 0; i < 5; ++i) {
             held.answer(std::nullopt, std::to_string(i));
         }
