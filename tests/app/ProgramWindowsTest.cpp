@@ -8,16 +8,22 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/ProgramFixture.h"
@@ -34,6 +40,7 @@ constexpr int kWaitMs = 120000;
 
 constexpr xcb_keysym_t kControlL = 0xffe3;
 constexpr xcb_keysym_t kComma = 0x002c;
+constexpr xcb_keysym_t kQ = 0x0071;
 
 // The desktop as another client sees it, and what the user and the desktop do to the program's
 // windows.
@@ -49,6 +56,17 @@ public:
             }
         }
         return std::nullopt;
+    }
+    // The managed windows of the process.
+    std::vector<xcb_window_t> windowsOf(qint64 pid) {
+        std::vector<xcb_window_t> found;
+        for (const xcb_window_t window : values(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
+            const auto pids = values(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+            if (!pids.empty() && pids.front() == pid) {
+                found.push_back(window);
+            }
+        }
+        return found;
     }
     bool managed(xcb_window_t window) {
         const auto list = values(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
@@ -276,6 +294,158 @@ TEST_F(ProgramOnTheDesktop, ALaterLaunchWithAnAddressBringsTheMinimisedLibraryTo
         [&] { return desktop.shown(*library) && desktop.hasKeyboard(*library); }, kWaitMs));
     EXPECT_EQ(program.state(), QProcess::Running);
 }
+
+// A library page that reports what it finds stored and stores a value, then asks whether the
+// host is ready (no script runner here: an alert) and to insert a picture, which with no host
+// chosen is offered for saving.
+const char* const kAskingPage = R"(<!doctype html><html><head><title>Library</title></head><body>
+<script>
+const found = 'local=' + localStorage.getItem('kept');
+localStorage.setItem('kept', 'yes');
+function call(method, params) {
+  const request = { method: method, callback: 'answered' };
+  if (params !== undefined) { request.params = JSON.stringify(params); }
+  window.webkit.messageHandlers.external.postMessage(request);
+}
+function ask() {
+  call('application.checkChoicedApplicationKind');
+  call('libraries.addPicture', { id: 'p1', url: location.origin + '/picture.png' });
+  fetch('/stored?' + encodeURIComponent(found));
+}
+if (document.readyState === 'complete') { ask(); } else { window.addEventListener('load', ask); }
+</script></body></html>)";
+
+// The same library page in the next run reports what it finds stored, and asks nothing.
+const char* const kReportingPage = R"(<!doctype html><html><head><title>Library</title></head><body>
+<script>
+fetch('/stored?' + encodeURIComponent('local=' + localStorage.getItem('kept')));
+</script></body></html>)";
+
+constexpr const char* kSavePanelTitle = "Choose Where to Save";
+
+struct QuitCase {
+    const char* name;
+    bool byKeys;  // Ctrl+Q typed, else a SIGTERM
+};
+
+void PrintTo(const QuitCase& quitCase, std::ostream* out) {
+    *out << quitCase.name;
+}
+
+class ProgramQuittingWithASavePanelWaiting : public ProgramOnTheDesktop,
+                                             public ::testing::WithParamInterface<QuitCase> {
+protected:
+    void SetUp() override {
+        ProgramOnTheDesktop::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(QDir(home.path()).mkpath("Downloads"));
+        ASSERT_TRUE(QDir(home.path()).mkpath("config/orvane"));
+        // No host: a picture is offered for saving at once, without the reminder's alert. The
+        // host is a name this version does not know (as a later version may leave), which reads
+        // as no host and is written as "none" when saving a file makes no host the chosen one:
+        // the probe that the save panel's work has been queued.
+        QFile settings(settingsFile());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"Orvane.NoUserDefault.applicationKind": "false",
+ "applicationKind": "unknownHost", "Orvane.NoMoreReminder.None": "false"})");
+        settings.close();
+        service.setReply("/library", Reply::html(kAskingPage));
+        service.serveFile("/picture.png", FileReply{"a picture", "image/png"});
+    }
+
+    QString settingsFile() const { return home.filePath("config/orvane/settings.json"); }
+
+    std::string chosenHost() const {
+        QFile file(settingsFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return "";
+        }
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value("applicationKind")
+            .toString()
+            .toStdString();
+    }
+
+    std::string storedFound() const {
+        const auto stored = service.requestsTo("/stored");
+        return stored.empty()
+                   ? "nothing reported"
+                   : QUrl::fromPercentEncoding(stored.front().rawQuery.c_str()).toStdString();
+    }
+};
+
+// The readiness alert is up and the save panel of the page's insert waits behind it when the
+// user quits (Ctrl+Q) or the session ends the program (SIGTERM): the alert goes, the panel never
+// comes up, the program ends at once as Quit ends it, and what its page stored is there in the
+// next run.
+TEST_P(ProgramQuittingWithASavePanelWaiting, NothingComesUpAndItEndsAsQuitDoes) {
+    // The page is held back until the library has the keyboard (the alert takes it), and the
+    // picture until the alert is up, so that its panel is queued behind it.
+    service.holdRequests("/library");
+    service.holdRequests("/picture.png");
+    QProcess& program = launchWithLibrary();
+    service.releaseHeld("/library");
+    ASSERT_TRUE(library);
+    const qint64 pid = program.processId();
+    ASSERT_TRUE(service.waitForHeld("/picture.png", 1, std::chrono::milliseconds(kWaitMs)));
+    std::optional<xcb_window_t> alert;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const xcb_window_t window : desktop.windowsOf(pid)) {
+                if (window != *library && desktop.shown(window)) {
+                    alert = window;
+                }
+            }
+            return alert.has_value() || ended(program);
+        },
+        kWaitMs));
+    ASSERT_TRUE(alert);
+    service.releaseHeld("/picture.png");
+    // Saving the picture made "no host" the chosen host, written in the same step that queued its
+    // panel behind the alert (no event is handled between the two).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosenHost() == "none" || ended(program); }, kWaitMs));
+    ASSERT_EQ(chosenHost(), "none");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !service.requestsTo("/stored").empty() || ended(program); }, kWaitMs));
+    ASSERT_EQ(storedFound(), "local=null");
+    ASSERT_TRUE(desktop.shown(*alert));
+    ASSERT_FALSE(desktop.windowOf(pid, kSavePanelTitle));
+
+    if (GetParam().byKeys) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.hasKeyboard(*alert); }, kWaitMs));
+        desktop.type(kControlL, kQ);
+    } else {
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    }
+    bool panelShown = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            panelShown = desktop.windowOf(pid, kSavePanelTitle).has_value();
+            return panelShown || ended(program);
+        },
+        kWaitMs));
+    ASSERT_FALSE(panelShown) << "the save panel came up while the program quit";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(chosenHost(), "none");
+
+    service.clearRequests();
+    service.setReply("/library", Reply::html(kReportingPage));
+    QProcess& next = launch();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !service.requestsTo("/stored").empty() || ended(next); }, kWaitMs));
+    EXPECT_EQ(storedFound(), "local=yes");
+    ASSERT_EQ(::kill(pid_t(next.processId()), SIGTERM), 0);
+    ASSERT_TRUE(next.waitForFinished(kWaitMs));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, ProgramQuittingWithASavePanelWaiting,
+                         ::testing::Values(QuitCase{"Sigterm", false}, QuitCase{"CtrlQ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane::test
