@@ -8,8 +8,18 @@ namespace orvane::scriptmessage {
 
 namespace {
 
-// After the web channel client: the handler pages call, and the connection to the application.
+// After the web channel client: the name the document gives itself, the handler pages call, and
+// the connection to the application. Every text goes with the name, so that the application knows
+// which document sent it whatever happened in the page meanwhile. The name stays on the window,
+// where nothing can change it, for the application to ask which document the page shows.
 constexpr const char* kHandlerSource = R"JS(
+  var nameWords = new Uint32Array(4);
+  window.crypto.getRandomValues(nameWords);
+  var documentName = '';
+  for (var w = 0; w < nameWords.length; ++w) {
+    documentName += ('0000000' + nameWords[w].toString(16)).slice(-8);
+  }
+  Object.defineProperty(window, '%1', { value: documentName });
   var receiver = null;
   var queue = [];
   function encode(body) {
@@ -24,7 +34,11 @@ constexpr const char* kHandlerSource = R"JS(
       var text;
       try { text = encode(body); } catch (error) { return; }
       if (text === undefined) { text = 'null'; }
-      if (receiver) { receiver.postMessage(text); } else { queue.push(text); }
+      if (receiver) {
+        receiver.postDocumentMessage(documentName, text);
+      } else {
+        queue.push(text);
+      }
     }
   };
   window.webkit = { messageHandlers: { external: external } };
@@ -34,7 +48,9 @@ constexpr const char* kHandlerSource = R"JS(
         var pending = queue;
         queue = [];
         receiver = channel.objects.external;
-        for (var i = 0; i < pending.length; ++i) { receiver.postMessage(pending[i]); }
+        for (var i = 0; i < pending.length; ++i) {
+          receiver.postDocumentMessage(documentName, pending[i]);
+        }
       });
     } else if (attempt < 400) {
       setTimeout(function () { connect(attempt + 1); }, 5);
@@ -57,7 +73,8 @@ QString injectedScriptSource() {
     }
     return QStringLiteral("(function () {\n") + clientSource +
            QStringLiteral("\n  if (window.top !== window) { return; }\n") +
-           QString::fromUtf8(kHandlerSource) + QStringLiteral("})();\n");
+           QString::fromUtf8(kHandlerSource).arg(QString::fromLatin1(kDocumentProperty)) +
+           QStringLiteral("})();\n");
 }
 
 }  // namespace orvane::scriptmessage
