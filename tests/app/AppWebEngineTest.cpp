@@ -236,7 +236,10 @@ function ask(method, params) {
         // The asking document kept exactly one answer, before the next one's.
         const QVariantList kept =
             evaluate(page, "JSON.parse(sessionStorage.getItem('kept') || '[]')").toList();
-        ASSERT_EQ(kept.size(), 2);
+        EXPECT_EQ(kept.size(), 2);
+        if (kept.size() != 2) {
+            continue;
+        }
         EXPECT_EQ(kept[0].toMap().value("me").toString(), asking);
         EXPECT_EQ(test::withoutTimes(QStringList{kept[0].toMap().value("answer").toString()}, 0,
                                      test::nowSeconds(), &inRange),
