@@ -178,8 +178,8 @@ function ask(method, params) {
 }
 </script></head><body></body></html>)";
     for (const char* path : {"/pages/first.html", "/pages/second.html"}) {
-        standIn.serveFile(path,
-                          test::FileReply{.content = head, .contentType = "text/html; charset=utf-8"});
+        standIn.serveFile(
+            path, test::FileReply{.content = head, .contentType = "text/html; charset=utf-8"});
     }
     const auto at = [&](const char* path) {
         return QUrl(QString::fromStdString(standIn.origin() + path));
@@ -200,7 +200,8 @@ function ask(method, params) {
     };
     const std::vector<Case> cases{
         {"the library opens another page of its origin in its own window", &library,
-         "ask('browser.open', {id: 'libraries', url: '" + at("/pages/second.html").toString().toStdString() + "'})",
+         "ask('browser.open', {id: 'libraries', url: '" +
+             at("/pages/second.html").toString().toStdString() + "'})",
          "/pages/second.html"},
         {"the library reloads its window", &library, "ask('browser.reload', {id: 'libraries'})",
          "/pages/first.html"},

@@ -254,11 +254,11 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
     ASSERT_TRUE(waitForPage(library(), elsewhere.url("/third.html")));
     ASSERT_TRUE(test::waitFor([&] { return !standIn.requestsTo("/pages/answered").empty(); }));
     bool inRange = false;
-    EXPECT_EQ(test::withoutTimes(
-                  QStringList{QString::fromStdString(
-                      standIn.requestsTo("/pages/answered").front().body)},
-                  0, test::nowSeconds(), &inRange),
-              std::vector<std::string>{kOk});
+    EXPECT_EQ(
+        test::withoutTimes(
+            QStringList{QString::fromStdString(standIn.requestsTo("/pages/answered").front().body)},
+            0, test::nowSeconds(), &inRange),
+        std::vector<std::string>{kOk});
     waitForTransport(library());
     evaluate(library(), sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
     EXPECT_TRUE(answers(library()).empty());

@@ -734,7 +734,6 @@ TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
     }
 }
 
-
 // A page of the stand-in that keeps its answers and the events of its downloads, with a link to an
 // attachment and a form that posts to the page's own address with a fragment.
 const std::string kKeepingPage = kPageHead + R"(<body>
@@ -748,16 +747,18 @@ function keep(event) { events.push(JSON.stringify(event)); }
 // Serves the page and the replies its navigations meet, and has the bridge trust the stand-in.
 void serveKeepingPage(WebFixture& f, test::StandIn& files) {
     f.native.trustedOrigins().setServiceAddress(QUrl(QString::fromStdString(files.apiBase())));
-    files.serveFile("/pages/library.html",
-                    test::FileReply{.content = kKeepingPage,
-                                    .contentType = "text/html; charset=utf-8"});
+    files.serveFile(
+        "/pages/library.html",
+        test::FileReply{.content = kKeepingPage, .contentType = "text/html; charset=utf-8"});
     files.setReply("/files/Attachment.pptx",
                    test::Reply{.status = 200,
                                .contentType = "application/octet-stream",
                                .body = "deck",
                                .headers = {{"Content-Disposition",
                                             "attachment; filename=\"Attachment.pptx\""}}});
-    files.setReply("/empty", test::Reply{.status = 204, .contentType = "text/plain", .body = "", .headers = {}});
+    files.setReply(
+        "/empty",
+        test::Reply{.status = 204, .contentType = "text/plain", .body = "", .headers = {}});
     files.setReply("/mail", test::Reply::redirect("mailto:someone@example.test"));
     files.serveFile("/slow", test::FileReply{.content = kKeepingPage,
                                              .contentType = "text/html; charset=utf-8"});
@@ -843,8 +844,8 @@ std::vector<LoadingNothing> waysToLoadNothing() {
              EndedNavigations navigations(f.enginePage());
              evaluate(f.enginePage(), "location.href = '/slow'; 1");
              // Polled: the engine needs this thread to send the request.
-             ASSERT_TRUE(QTest::qWaitFor([&] { return files.waitForHeld("/slow", 1, 0ms); },
-                                         kWaitMs));
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return files.waitForHeld("/slow", 1, 0ms); }, kWaitMs));
              evaluate(f.enginePage(), "window.stop(); 1");
              ASSERT_TRUE(QTest::qWaitFor([&] { return navigations.ended > 0; }, kWaitMs));
              files.releaseHeld("/slow");
@@ -944,14 +945,14 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsThePagesDownloadAndInsert)
         // The picture's size, and the insert's outcome.
         platform.scripts.answerText("true");
         ASSERT_TRUE(loadAndWait(keepingPageUrl(files)));
-        evaluate(enginePage(),
-                 QString::fromStdString(
-                     "post({method: 'client.download', params: JSON.stringify({url: '" +
-                     files.origin() +
-                     "/files/Running.pptx', completed: 'keep'})});"
-                     "post({method: 'libraries.addPicture', callback: 'cb', params: "
-                     "JSON.stringify({id: 'p', url: '" +
-                     files.origin() + "/files/Waiting.png'})}); 1"));
+        evaluate(
+            enginePage(),
+            QString::fromStdString(
+                "post({method: 'client.download', params: JSON.stringify({url: '" + files.origin() +
+                "/files/Running.pptx', completed: 'keep'})});"
+                "post({method: 'libraries.addPicture', callback: 'cb', params: "
+                "JSON.stringify({id: 'p', url: '" +
+                files.origin() + "/files/Waiting.png'})}); 1"));
         ASSERT_TRUE(files.waitForHeld("/files/Running.pptx", 1, 20s));
         ASSERT_TRUE(files.waitForHeld("/files/Waiting.png", 1, 20s));
 
@@ -987,9 +988,9 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
     });
     const std::string check =
         "post({method: 'application.checkChoicedApplicationKind', callback: 'cb'});";
-    const std::string download =
-        "post({method: 'client.download', params: JSON.stringify({url: '" + files.origin() +
-        "/files/Running.pptx', progress: 'keep', completed: 'keep'})});";
+    const std::string download = "post({method: 'client.download', params: JSON.stringify({url: '" +
+                                 files.origin() +
+                                 "/files/Running.pptx', progress: 'keep', completed: 'keep'})});";
     struct Case {
         const char* name;
         // Loads the first document.
@@ -1025,9 +1026,8 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
              }));
              evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
              ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
-             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?back#f"), [&] {
-                 evaluate(enginePage(), "history.back(); 1");
-             }));
+             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?back#f"),
+                                      [&] { evaluate(enginePage(), "history.back(); 1"); }));
          }},
     };
     const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
