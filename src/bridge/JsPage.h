@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,14 @@ public:
     // Runs script text in the main frame of the document shown now. `onError`, when given, gets a
     // description when the script throws or does not parse; the result is not kept.
     virtual void evaluateJavaScript(const QString& script, ErrorHandler onError) = 0;
+    // The same, in the given document only: nothing runs once another has replaced it, even one
+    // the page has not announced yet.
+    virtual void evaluateJavaScriptIn(std::uint64_t document, const QString& script,
+                                      ErrorHandler onError) {
+        if (document == m_document) {
+            evaluateJavaScript(script, std::move(onError));
+        }
+    }
     // The address of the document shown; empty before the first load.
     virtual QUrl url() const = 0;
     virtual void load(const QUrl& url) = 0;
@@ -37,9 +46,13 @@ public:
     // Which document the page shows: a new one from every endDocument(). Requests, answers and
     // the work they started belong to the document that asked.
     std::uint64_t document() const { return m_document; }
-    // The document shown goes away now. Implementations call it when a navigation of the main
-    // frame that replaces the document goes ahead (a reload too; not a refused navigation, nor a
-    // move within the document); the shell calls it when the page's window closes.
+    // Whether the page tells every new document of its main frame by the document itself, so
+    // that document() changes exactly when one has replaced another. When not, a change of the
+    // address's origin counts as a new document too (see PageRef).
+    virtual bool tellsDocumentsApart() const { return false; }
+    // The document shown goes away now. Implementations call it once another document has
+    // replaced it in the main frame (a reload's too; not for a navigation that loads no document,
+    // nor a move within the document); the shell calls it when the page's window closes.
     void endDocument() {
         ++m_document;
         emit documentEnded();

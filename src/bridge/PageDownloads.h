@@ -12,10 +12,10 @@
 namespace orvane {
 
 // The downloads one page asked for through the bridge, cancelled together once the document that
-// asked is gone: the page is destroyed, its window closes, it reloads, navigates anywhere, or
-// shows another origin (which the events of the downloads could no longer reach). A waiting
-// download then never starts and a running one stops. The document the page shows next starts
-// afresh.
+// asked is gone: the page is destroyed, its window closes, another document has replaced it (a
+// reload's too), or it shows another origin (which the events of the downloads could no longer
+// reach). A navigation that loads no document ends nothing. A waiting download then never starts
+// and a running one stops. The document the page shows next starts afresh.
 //
 // Made on a page's first download as a child of the page, so it goes with it. GUI thread only; the
 // cancellations it hands out may be read on any thread.

@@ -14,7 +14,7 @@ PageRef::PageRef(JsPage* page) : m_page(page) {
 JsPage* PageRef::page() const {
     JsPage* page = m_page.data();
     if (!page || page->document() != m_document ||
-        TrustedOrigins::originOf(page->url()) != m_origin) {
+        (!page->tellsDocumentsApart() && TrustedOrigins::originOf(page->url()) != m_origin)) {
         return nullptr;
     }
     return page;

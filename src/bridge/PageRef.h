@@ -20,11 +20,14 @@ public:
 
     // The page, or null when it is gone or no longer shows the document.
     JsPage* page() const;
+    // The document of the page that was shown when the reference was made.
+    std::uint64_t document() const { return m_document; }
 
 private:
     QPointer<JsPage> m_page;
     std::uint64_t m_document = 0;
-    // Looked at too: a page may change its address without announcing a navigation.
+    // Looked at too for a page that does not tell its documents apart, which may change its
+    // address without announcing a navigation.
     QString m_origin;
 };
 

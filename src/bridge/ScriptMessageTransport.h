@@ -33,25 +33,32 @@ inline constexpr std::size_t kMaxWaitingUnits = kMaxBodyBytes;
 // the transport's form. The limits are checked before anything is built from the text.
 Expected<json::Json, std::string> decodeBody(const QString& text);
 
-// The object the page's web channel calls. It hands on the text as it came: the page decides
-// whether its sender may be heard before the text is decoded.
+// The object the page's web channel calls. It hands on the text as it came, with the name that
+// the sending document gave itself when it was made (empty for a text sent without one): the page
+// decides whether its sender may be heard before the text is decoded.
 class Receiver : public QObject {
     Q_OBJECT
 
 public:
-    explicit Receiver(std::function<void(const QString&)> onText, QObject* parent = nullptr)
+    using TextHandler = std::function<void(const QString& document, const QString& text)>;
+
+    explicit Receiver(TextHandler onText, QObject* parent = nullptr)
         : QObject(parent), m_onText(std::move(onText)) {}
 
-    // Answers once the text has been handled: the page counts what waits by the answers.
+    // Each answers once the text has been handled: the page counts what waits by the answers.
     Q_INVOKABLE bool postMessage(const QString& text) {
-        m_onText(text);
+        m_onText(QString(), text);
+        return true;
+    }
+    Q_INVOKABLE bool postDocumentMessage(const QString& document, const QString& text) {
+        m_onText(document, text);
         return true;
     }
     // The page dropped a message while `waiting` units of earlier ones waited; once a burst.
     Q_INVOKABLE void dropMessages(double waiting);
 
 private:
-    std::function<void(const QString&)> m_onText;
+    TextHandler m_onText;
 };
 
 }  // namespace orvane::scriptmessage

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWebChannel>
 #include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -41,15 +42,10 @@ public:
     EnginePage(BridgePage& owner) : QWebEnginePage(PageProfile::shared()), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         const auto decision = navigation::decide(url);
         if (navigation::isMessageUrl(url)) {
             m_owner.receiveMessageUrl(decision.message, isMainFrame);
-        }
-        // The engine announces a load also for navigations it then refuses: the document ends
-        // only with one that goes ahead.
-        if (decision.allow && isMainFrame && !withinDocument(url, type)) {
-            m_owner.endDocument();
         }
         return decision.allow;
     }
@@ -65,12 +61,6 @@ protected:
     }
 
 private:
-    // A move to another fragment of the address shown keeps the document.
-    bool withinDocument(const QUrl& url, NavigationType type) const {
-        return type != NavigationTypeReload && url.hasFragment() &&
-               (url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment));
-    }
-
     BridgePage& m_owner;
 };
 
@@ -114,7 +104,10 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     if (options.bridge) {
         auto* receiver = new scriptmessage::Receiver(
-            [this](const QString& text) { receiveTransported(text); }, this);
+            [this](const QString& document, const QString& text) {
+                receiveTransported(document, text);
+            },
+            this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
         m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
@@ -126,10 +119,41 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
         script.setRunsOnSubFrames(false);
         script.setSourceCode(scriptmessage::injectedScriptSource());
         m_engine->scripts().insert(script);
+
+        // What may follow a new document in the main frame: the page is asked which one it
+        // shows. A navigation that loads nothing (a download, an empty reply, a stop) leaves the
+        // same. The frequent signs ask only when no question is open; the others always, so that
+        // a question the engine dropped with its renderer holds nothing up.
+        connect(m_engine.get(), &QWebEnginePage::urlChanged, this, &BridgePage::askDocument);
+        connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &BridgePage::askDocument);
+        connect(m_engine.get(), &QWebEnginePage::titleChanged, this,
+                &BridgePage::askDocumentUnlessAsking);
+        connect(m_engine.get(), &QWebEnginePage::loadProgress, this,
+                &BridgePage::askDocumentUnlessAsking);
+        // A navigation that loaded a document, or put the engine's error page in its place: the
+        // document shown when it started is gone now, if the page has not told of the new one
+        // yet.
+        connect(m_engine.get(), &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo& info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                        m_nameAtLoadStart = m_documentName;
+                        return;
+                    }
+                    const bool loaded =
+                        info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                        (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                         info.isErrorPage());
+                    if (loaded && m_nameAtLoadStart == m_documentName) {
+                        documentReplaced();
+                    }
+                    m_nameAtLoadStart.reset();
+                });
     }
 }
 
 BridgePage::~BridgePage() {
+    // Answers of the engine that come while it goes find nobody.
+    m_alive.reset();
     if (m_developerTools) {
         m_engine->setDevToolsPage(nullptr);
         delete m_developerTools.data();
@@ -139,6 +163,21 @@ BridgePage::~BridgePage() {
     // out can reach the renderer once another page has taken its place there, and leave that
     // page's next document without its "external".
     m_engine->setWebChannel(nullptr);
+}
+
+void BridgePage::evaluateJavaScriptIn(std::uint64_t document, const QString& script,
+                                      ErrorHandler onError) {
+    // Known here to be gone, ended without another in its place (its window closed), or without
+    // a name (no request came from it): nothing to run in.
+    if (document != this->document() || m_namedDocument != document || m_documentName.isEmpty()) {
+        return;
+    }
+    // Decided in the page too: another document may have replaced it there already.
+    evaluateJavaScript(QStringLiteral("if (window.") +
+                           QString::fromLatin1(scriptmessage::kDocumentProperty) +
+                           QStringLiteral(" === '") + m_documentName + QStringLiteral("') {\n") +
+                           script + QStringLiteral("\n}"),
+                       std::move(onError));
 }
 
 void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError) {
@@ -165,7 +204,77 @@ void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError)
         });
 }
 
-void BridgePage::receiveTransported(const QString& text) {
+void BridgePage::receiveTransported(const QString& document, const QString& text) {
+    // A text from the document known to be shown is its request, unless texts wait before it; so
+    // is a text sent without a name (past the page's handler). Any other waits until the page has
+    // said which document it shows now: the sender may have replaced the one known, or be gone
+    // itself.
+    if ((document.isEmpty() || document == m_documentName) && m_unconfirmed.empty()) {
+        if (m_namedDocument == this->document()) {
+            receiveFromDocument(text);
+        }
+        return;
+    }
+    m_unconfirmed.push_back({document, text, m_lastAsked + 1});
+    askDocument();
+}
+
+void BridgePage::askDocument() {
+    const std::uint64_t asked = ++m_lastAsked;
+    m_engine->runJavaScript(
+        QStringLiteral("(function () { var name = window.") +
+            QString::fromLatin1(scriptmessage::kDocumentProperty) +
+            QStringLiteral("; return typeof name === 'string' ? name : ''; })()"),
+        QWebEngineScript::MainWorld,
+        [this, asked, alive = std::weak_ptr<const bool>(m_alive)](const QVariant& name) {
+            if (!alive.expired()) {
+                documentShown(asked, name.toString());
+            }
+        });
+}
+
+void BridgePage::askDocumentUnlessAsking() {
+    if (m_lastAnswered == m_lastAsked) {
+        askDocument();
+    }
+}
+
+void BridgePage::documentShown(std::uint64_t asked, const QString& name) {
+    // An answer to an earlier question, overtaken by a later one (a page gone from the engine).
+    if (asked <= m_lastAnswered) {
+        return;
+    }
+    m_lastAnswered = asked;
+    if (name != m_documentName) {
+        m_documentName = name;
+        // Unless the shown document has ended already (a load told of it, or its window closed),
+        // the new one ends it now.
+        documentReplaced();
+        m_namedDocument = this->document();
+    }
+    // The texts that came before the question: the shown document's go to it, in the order they
+    // came; those of a document that is gone are dropped. Later ones wait for a later answer.
+    const std::weak_ptr<const bool> alive = m_alive;
+    while (!m_unconfirmed.empty() && m_unconfirmed.front().answeredBy <= asked) {
+        const Unconfirmed next = std::move(m_unconfirmed.front());
+        m_unconfirmed.pop_front();
+        if ((next.document.isEmpty() || next.document == m_documentName) &&
+            m_namedDocument == this->document()) {
+            receiveFromDocument(next.text);
+            if (alive.expired()) {
+                return;
+            }
+        }
+    }
+}
+
+void BridgePage::documentReplaced() {
+    if (m_namedDocument == this->document()) {
+        endDocument();
+    }
+}
+
+void BridgePage::receiveFromDocument(const QString& text) {
     // The sender first: nothing of what an untrusted document sends is looked at.
     if (!m_native.trustedOrigins().isTrusted(url())) {
         if (!m_refusedMessagesLogged) {
@@ -204,12 +313,10 @@ QUrl BridgePage::url() const {
 }
 
 void BridgePage::load(const QUrl& url) {
-    endDocument();
     m_engine->load(url);
 }
 
 void BridgePage::reload() {
-    endDocument();
     m_engine->triggerAction(QWebEnginePage::Reload);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +50,10 @@ public:
     ~BridgePage() override;
 
     void evaluateJavaScript(const QString& script, ErrorHandler onError) override;
+    void evaluateJavaScriptIn(std::uint64_t document, const QString& script,
+                              ErrorHandler onError) override;
     QUrl url() const override;
+    bool tellsDocumentsApart() const override { return m_channel != nullptr; }
     void load(const QUrl& url) override;
     void reload() override;
 
@@ -69,7 +74,16 @@ private:
     // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
     QMenu* contextMenu();
 
-    void receiveTransported(const QString& text);
+    void receiveTransported(const QString& document, const QString& text);
+    // Asks the main frame which document it shows.
+    void askDocument();
+    void askDocumentUnlessAsking();
+    // The main frame's answer to a question: the name of the document it shows, empty for one
+    // without a name.
+    void documentShown(std::uint64_t asked, const QString& name);
+    // Another document has replaced the one shown: ends it, unless it has ended already.
+    void documentReplaced();
+    void receiveFromDocument(const QString& text);
     void receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame);
 
     Native& m_native;
@@ -78,6 +92,26 @@ private:
     QPointer<DragWebView> m_view;
     QAction* m_inspect = nullptr;
     QPointer<QWebEngineView> m_developerTools;
+    // The name of the document the main frame showed at the page's last answer, and which of
+    // this page's documents it is. They differ once the document has ended before the next one is
+    // known by name (its window closed, or a load told of a new one).
+    QString m_documentName;
+    std::uint64_t m_namedDocument = 0;
+    // Texts waiting for the page's answer, in the order they came, with their senders' names and
+    // the first question asked after they came.
+    struct Unconfirmed {
+        QString document;
+        QString text;
+        std::uint64_t answeredBy = 0;
+    };
+    std::deque<Unconfirmed> m_unconfirmed;
+    // The name known when the main frame's navigation under way started.
+    std::optional<QString> m_nameAtLoadStart;
+    // The questions to the main frame, numbered: the last asked and the last answered.
+    std::uint64_t m_lastAsked = 0;
+    std::uint64_t m_lastAnswered = 0;
+    // Gone with the page, so that answers of the engine that come later find nobody.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     // Whether a refusal has been logged since the main frame last started loading.
     bool m_refusedMessagesLogged = false;
     bool m_refusedMessageUrlsLogged = false;

@@ -185,7 +185,7 @@ void Native::evaluateJavaScript(const PageRef& webview, const std::string& metho
         return;
     }
     const QString script = QString::fromStdString(method + "(" + message + ")");
-    page->evaluateJavaScript(script, [](const QString& error) {
+    page->evaluateJavaScriptIn(webview.document(), script, [](const QString& error) {
         platform::log(platform::LogLevel::Error, kEvaluateOrigin, error.toStdString());
     });
 }

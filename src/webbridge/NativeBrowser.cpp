@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -145,13 +146,19 @@ void reload(const BridgeCall& call, const IdConfig& config) {
     if (!config.id) {
         return;
     }
-    if (*config.id == kLibrariesId) {
-        if (auto* shell = call.native->browserShell()) {
-            shell->libraryBrowser().reload();
+    // Queued behind the answer, which thus reaches a page that reloads itself before it goes.
+    platform::runOnMain([native = QPointer<Native>(call.native), id = *config.id] {
+        if (!native) {
+            return;
         }
-    } else if (auto* model = call.native->webBrowser(*config.id)) {
-        model->reload();
-    }
+        if (id == kLibrariesId) {
+            if (auto* shell = native->browserShell()) {
+                shell->libraryBrowser().reload();
+            }
+        } else if (auto* model = native->webBrowser(id)) {
+            model->reload();
+        }
+    });
 }
 
 void close(const BridgeCall& call, const IdConfig& config) {

@@ -9,8 +9,18 @@ namespace orvane::scriptmessage {
 
 namespace {
 
-// After the web channel client: the handler pages call, and the connection to the application.
+// After the web channel client: the name the document gives itself, the handler pages call, and
+// the connection to the application. Every text goes with the name, so that the application knows
+// which document sent it whatever happened in the page meanwhile. The name stays on the window,
+// where nothing can change it, for the application to ask which document the page shows.
 constexpr const char* kHandlerSource = R"JS(
+  var nameWords = new Uint32Array(4);
+  window.crypto.getRandomValues(nameWords);
+  var documentName = '';
+  for (var w = 0; w < nameWords.length; ++w) {
+    documentName += ('0000000' + nameWords[w].toString(16)).slice(-8);
+  }
+  Object.defineProperty(window, '%1', { value: documentName });
   var receiver = null;
   var queue = [];
   // What waits to be handled, in units of the texts sent or queued: past the bound a message is
@@ -18,7 +28,7 @@ constexpr const char* kHandlerSource = R"JS(
   var waiting = 0;
   var dropping = false;
   function send(text) {
-    receiver.postMessage(text, function () {
+    receiver.postDocumentMessage(documentName, text, function () {
       waiting -= text.length;
       if (waiting === 0) { dropping = false; }
     });
@@ -79,7 +89,8 @@ QString injectedScriptSource() {
     return QStringLiteral("(function () {\n") + clientSource +
            QStringLiteral("\n  if (window.top !== window) { return; }\n") +
            QStringLiteral("  var MAX_WAITING = %1;\n").arg(kMaxWaitingUnits) +
-           QString::fromUtf8(kHandlerSource) + QStringLiteral("})();\n");
+           QString::fromUtf8(kHandlerSource).arg(QString::fromLatin1(kDocumentProperty)) +
+           QStringLiteral("})();\n");
 }
 
 }  // namespace orvane::scriptmessage

@@ -159,6 +159,96 @@ TEST_F(ShellWithPages, ClosingABrowserWindow_BlanksItsPageAndClearsItsSessionSto
     EXPECT_TRUE(evaluate(enginePage(*model), "sessionStorage.getItem('k')").isNull());
 }
 
+// A page that asks to be reloaded, or to have its own window show another page of its origin, is
+// answered once, in its own document, before that goes; the document that follows receives
+// nothing. The answer is kept in the window's session storage, which the next document shares.
+TEST_F(ShellWithPages, APageReloadingOrReplacingItselfIsAnsweredBeforeItGoes) {
+    const std::string head = R"(<!doctype html><html><head><meta charset="utf-8"><script>
+window.me = String(Math.random());
+window.answers = [];
+function cb(answer) {
+  answers.push(JSON.stringify(answer));
+  var kept = JSON.parse(sessionStorage.getItem('kept') || '[]');
+  kept.push({me: window.me, answer: JSON.stringify(answer)});
+  sessionStorage.setItem('kept', JSON.stringify(kept));
+}
+function ask(method, params) {
+  window.webkit.messageHandlers.external.postMessage(
+      {method: method, callback: 'cb', params: JSON.stringify(params)});
+}
+</script></head><body></body></html>)";
+    for (const char* path : {"/pages/first.html", "/pages/second.html"}) {
+        standIn.serveFile(
+            path, test::FileReply{.content = head, .contentType = "text/html; charset=utf-8"});
+    }
+    const auto at = [&](const char* path) {
+        return QUrl(QString::fromStdString(standIn.origin() + path));
+    };
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    navigate(at("/pages/first.html").toString().toStdString(), "user");
+    auto* user = native.webBrowser("user");
+    ASSERT_NE(user, nullptr);
+
+    struct Case {
+        const char* name;
+        BrowserViewModel* page;
+        std::string ask;
+        const char* next;
+    };
+    const std::vector<Case> cases{
+        {"the library opens another page of its origin in its own window", &library,
+         "ask('browser.open', {id: 'libraries', url: '" +
+             at("/pages/second.html").toString().toStdString() + "'})",
+         "/pages/second.html"},
+        {"the library reloads its window", &library, "ask('browser.reload', {id: 'libraries'})",
+         "/pages/first.html"},
+        {"a browser window reloads itself", user, "ask('browser.reload', {id: 'user'})",
+         "/pages/first.html"},
+    };
+    const std::string ok = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
+    const std::string probe =
+        R"({"body":"The method x.probe does not exist","code":200,"message":"ok","traces":"","time":T})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowserViewModel& model = *c.page;
+        QWebEnginePage* page = enginePage(model);
+        if (&model == &library) {
+            app.loadInLibrary(at("/pages/first.html"));
+        }
+        ASSERT_TRUE(waitForPage(model, at("/pages/first.html")));
+        evaluate(page, "sessionStorage.clear(); 1");
+        const QString asking = evaluate(page, "window.me").toString();
+        evaluate(page, QString::fromStdString(c.ask + "; 1"));
+        ASSERT_TRUE(test::waitFor([&] {
+            return evaluate(page, "window.me").toString() != asking && !model.isLoading();
+        }));
+        ASSERT_EQ(model.url(), at(c.next));
+        // The following document asks too: its answer comes alone.
+        evaluate(page, "ask('x.probe', {}); 1");
+        ASSERT_TRUE(test::waitFor([&] { return evaluate(page, "answers.length").toInt() >= 1; }));
+        test::drainAll();
+        bool inRange = false;
+        EXPECT_EQ(test::withoutTimes(evaluate(page, "answers").toStringList(), 0,
+                                     test::nowSeconds(), &inRange),
+                  std::vector<std::string>{probe});
+        // The asking document kept exactly one answer, before the next one's.
+        const QVariantList kept =
+            evaluate(page, "JSON.parse(sessionStorage.getItem('kept') || '[]')").toList();
+        EXPECT_EQ(kept.size(), 2);
+        if (kept.size() != 2) {
+            continue;
+        }
+        EXPECT_EQ(kept[0].toMap().value("me").toString(), asking);
+        EXPECT_EQ(test::withoutTimes(QStringList{kept[0].toMap().value("answer").toString()}, 0,
+                                     test::nowSeconds(), &inRange),
+                  std::vector<std::string>{ok});
+        EXPECT_NE(kept[1].toMap().value("me").toString(), asking);
+    }
+}
+
 TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {
     // One real page; the windows that fill the table around it have fakes.
     native.setBrowserPageFactory([this](const std::string& id) -> std::unique_ptr<JsPage> {

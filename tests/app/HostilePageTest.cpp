@@ -242,12 +242,23 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
                                R"("params":"s{\\"url\\":\\"https://example.test/a.png\\"}"}')"));
     EXPECT_TRUE(answers(third).empty());
     // Nor does trust come from being opened a second time, or from the library's own window.
-    // (The library's document that asks is replaced by the answer's work: no answer comes.)
+    // (The library's document that asks is answered before the answer's work replaces it: it
+    // sends what it receives on to the service, which a document that goes away still does.)
     const json::Json intoLibrary{{"id", "libraries"},
                                  {"url", elsewhere.url("/third.html").toString().toStdString()}};
     evaluate(library(),
+             "window.cb = function (answer) {"
+             " navigator.sendBeacon('/pages/answered', JSON.stringify(answer)); }; 1");
+    evaluate(library(),
              "ask(" + quoted("browser.open") + ", " + quoted(intoLibrary.dump()) + "); 1");
     ASSERT_TRUE(waitForPage(library(), elsewhere.url("/third.html")));
+    ASSERT_TRUE(test::waitFor([&] { return !standIn.requestsTo("/pages/answered").empty(); }));
+    bool inRange = false;
+    EXPECT_EQ(
+        test::withoutTimes(
+            QStringList{QString::fromStdString(standIn.requestsTo("/pages/answered").front().body)},
+            0, test::nowSeconds(), &inRange),
+        std::vector<std::string>{kOk});
     waitForTransport(library());
     evaluate(library(), sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
     EXPECT_TRUE(answers(library()).empty());

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QImage>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -29,6 +33,7 @@
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "host/PowerPointGoldens.h"
+#include "platform/FileUrl.h"
 #include "platform/StandardPaths.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
@@ -787,6 +792,327 @@ function burst(count, each, last) {
                       messages.begin(), messages.end(),
                       [](const std::string& m) { return m.starts_with("drop page messages: "); }),
                   c.handled < c.count ? 1 : 0);
+    }
+}
+
+// A page of the stand-in that keeps its answers and the events of its downloads, with a link to an
+// attachment and a form that posts to the page's own address with a fragment.
+const std::string kKeepingPage = kPageHead + R"(<body>
+<a id="attachment" href="/files/Attachment.pptx">deck</a>
+<form id="again" method="post" action="/pages/library.html#f"><input name="x" value="1"></form>
+<script>
+window.events = [];
+function keep(event) { events.push(JSON.stringify(event)); }
+</script></body></html>)";
+
+// Serves the page and the replies its navigations meet, and has the bridge trust the stand-in.
+void serveKeepingPage(WebFixture& f, test::StandIn& files) {
+    f.native.trustedOrigins().setServiceAddress(QUrl(QString::fromStdString(files.apiBase())));
+    files.serveFile(
+        "/pages/library.html",
+        test::FileReply{.content = kKeepingPage, .contentType = "text/html; charset=utf-8"});
+    files.setReply("/files/Attachment.pptx",
+                   test::Reply{.status = 200,
+                               .contentType = "application/octet-stream",
+                               .body = "deck",
+                               .headers = {{"Content-Disposition",
+                                            "attachment; filename=\"Attachment.pptx\""}}});
+    files.setReply(
+        "/empty",
+        test::Reply{.status = 204, .contentType = "text/plain", .body = "", .headers = {}});
+    files.setReply("/mail", test::Reply::redirect("mailto:someone@example.test"));
+    files.serveFile("/slow", test::FileReply{.content = kKeepingPage,
+                                             .contentType = "text/html; charset=utf-8"});
+}
+
+QUrl keepingPageUrl(const test::StandIn& files, const std::string& rest = "") {
+    return QUrl(QString::fromStdString(files.origin() + "/pages/library.html" + rest));
+}
+
+// How often the engine has ended a navigation of the page, whether it loaded or not.
+struct EndedNavigations {
+    explicit EndedNavigations(QWebEnginePage* page)
+        : connection(QObject::connect(page, &QWebEnginePage::loadingChanged, page,
+                                      [this](const QWebEngineLoadingInfo& info) {
+                                          ended += info.status() !=
+                                                   QWebEngineLoadingInfo::LoadStartedStatus;
+                                      })) {}
+    ~EndedNavigations() { QObject::disconnect(connection); }
+    QMetaObject::Connection connection;
+    int ended = 0;
+};
+
+// Turns down every question a page asks before it is left, as a user who stays would.
+class StayOnThePage : public QObject {
+public:
+    StayOnThePage() { qApp->installEventFilter(this); }
+    ~StayOnThePage() override { qApp->removeEventFilter(this); }
+    int refused = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr;
+        if (box) {
+            QMetaObject::invokeMethod(
+                box,
+                [this, box] {
+                    for (QAbstractButton* button : box->buttons()) {
+                        const auto role = box->buttonRole(button);
+                        if (role == QMessageBox::RejectRole || role == QMessageBox::NoRole) {
+                            ++refused;
+                            button->click();
+                            return;
+                        }
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+// The navigations of a page that load no document, each started and waited for until the engine
+// has given it up: the page stays the document it was.
+struct LoadingNothing {
+    const char* name;
+    std::function<void(WebFixture&, test::StandIn&)> navigate;
+};
+
+void navigateToNothing(WebFixture& f, const QString& script) {
+    EndedNavigations navigations(f.enginePage());
+    evaluate(f.enginePage(), script + "; 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigations.ended > 0; }, kWaitMs));
+}
+
+std::vector<LoadingNothing> waysToLoadNothing() {
+    return {
+        {"a click on a link to an attachment",
+         [](WebFixture& f, test::StandIn&) {
+             navigateToNothing(f, "document.getElementById('attachment').click()");
+         }},
+        {"the address of an attachment",
+         [](WebFixture& f, test::StandIn&) {
+             navigateToNothing(f, "location.href = '/files/Attachment.pptx'");
+         }},
+        {"an address whose reply is empty",
+         [](WebFixture& f, test::StandIn&) { navigateToNothing(f, "location.href = '/empty'"); }},
+        {"a redirect to a mail address",
+         [](WebFixture& f, test::StandIn&) { navigateToNothing(f, "location.href = '/mail'"); }},
+        {"a slow navigation the page stops",
+         [](WebFixture& f, test::StandIn& files) {
+             using namespace std::chrono_literals;
+             files.holdRequests("/slow");
+             EndedNavigations navigations(f.enginePage());
+             evaluate(f.enginePage(), "location.href = '/slow'; 1");
+             // Polled: the engine needs this thread to send the request.
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return files.waitForHeld("/slow", 1, 0ms); }, kWaitMs));
+             evaluate(f.enginePage(), "window.stop(); 1");
+             ASSERT_TRUE(QTest::qWaitFor([&] { return navigations.ended > 0; }, kWaitMs));
+             files.releaseHeld("/slow");
+         }},
+        {"a reload that the page's question before leaving turns down",
+         [](WebFixture& f, test::StandIn&) {
+             evaluate(f.enginePage(),
+                      "window.addEventListener('beforeunload', function (event) {"
+                      " event.preventDefault(); event.returnValue = ''; });"
+                      "document.addEventListener('mouseup', function () { window.used = 1; }); 1");
+             // The engine asks only for a page the user has used: clicked until it has seen it.
+             QWidget* view = f.viewModel.webView();
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     if (view->focusProxy()) {
+                         QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
+                                           QPoint(300, 300));
+                     }
+                     return evaluate(f.enginePage(), "window.used === 1").toBool();
+                 },
+                 kWaitMs));
+             StayOnThePage user;
+             f.viewModel.reload();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return user.refused > 0; }, kWaitMs));
+             test::drainMainQueue();
+         }},
+    };
+}
+
+// A navigation that loads no document leaves the page the document that asked: the answer it is
+// owed still comes, once, before the next one.
+TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsTheAnswerOwed) {
+    platform.chooseHost("keynote");
+    test::ScopedCurrentKind current(ApplicationKind::keynote);
+    platform.dialogs.holdAlerts(true);
+    test::StandIn files;
+    serveKeepingPage(*this, files);
+    std::size_t dispatched = 0;
+    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
+        ++dispatched;
+        native.dispatch(&viewModel.page(), body, viewModel.id());
+    });
+    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
+                                R"("message":"ok","traces":"","time":T})";
+    const std::string unsupported =
+        R"({"body":{"IsSupport":false},"code":200,"message":"ok","traces":"","time":T})";
+    for (const auto& way : waysToLoadNothing()) {
+        SCOPED_TRACE(way.name);
+        const std::uint32_t since = test::nowSeconds();
+        const std::size_t alerts = platform.dialogs.alerts().size();
+        ASSERT_TRUE(loadAndWait(keepingPageUrl(files)));
+        evaluate(enginePage(), "window.mark = 'the same document'; 1");
+        dispatched = 0;
+        evaluate(enginePage(),
+                 "post({method: 'application.checkChoicedApplicationKind', callback: 'cb'}); 1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 1; }, kWaitMs));
+        ASSERT_EQ(platform.dialogs.alerts().size(), alerts + 1);
+
+        way.navigate(*this, files);
+        EXPECT_EQ(evaluate(enginePage(), "window.mark").toString(), "the same document");
+        EXPECT_EQ(enginePage()->url(), keepingPageUrl(files));
+        closeEveryAlert(platform);
+        evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
+        EXPECT_EQ(answersIn(enginePage(), 2, since),
+                  (std::vector<std::string>{unsupported, unknown}));
+    }
+}
+
+// The same navigations leave the document's running download and its insert whose file is still
+// coming: the download completes with its file, the insert is answered and its file kept.
+TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsThePagesDownloadAndInsert) {
+    using namespace std::chrono_literals;
+    platform.chooseHost("powerPoint");
+    platform.installPowerPoint();
+    test::ScopedCurrentKind current(ApplicationKind::powerPoint);
+    test::StandIn files;
+    serveKeepingPage(*this, files);
+    files.serveFile("/files/Running.pptx", test::FileReply{"running deck"});
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    files.serveFile("/files/Waiting.png", test::FileReply{png.toStdString()});
+    const auto folder = platform::temporaryDirectory() / "files";
+    const std::string ok = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
+    const std::string completed = R"({"file":")" + platform::fileUrl(folder / "Running.pptx") +
+                                  R"(","md5":")" + files.origin() + R"(/files/Running.pptx"})";
+    for (const auto& way : waysToLoadNothing()) {
+        SCOPED_TRACE(way.name);
+        const std::uint32_t since = test::nowSeconds();
+        std::filesystem::remove(folder / "Running.pptx");
+        std::filesystem::remove(folder / "Waiting.png");
+        files.holdRequests("/files/Running.pptx");
+        files.holdRequests("/files/Waiting.png");
+        // The picture's size, and the insert's outcome.
+        platform.scripts.answerText("true");
+        ASSERT_TRUE(loadAndWait(keepingPageUrl(files)));
+        evaluate(
+            enginePage(),
+            QString::fromStdString(
+                "post({method: 'client.download', params: JSON.stringify({url: '" + files.origin() +
+                "/files/Running.pptx', completed: 'keep'})});"
+                "post({method: 'libraries.addPicture', callback: 'cb', params: "
+                "JSON.stringify({id: 'p', url: '" +
+                files.origin() + "/files/Waiting.png'})}); 1"));
+        ASSERT_TRUE(files.waitForHeld("/files/Running.pptx", 1, 20s));
+        ASSERT_TRUE(files.waitForHeld("/files/Waiting.png", 1, 20s));
+
+        way.navigate(*this, files);
+        files.releaseHeld("/files/Running.pptx");
+        files.releaseHeld("/files/Waiting.png");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(enginePage(), "events.length").toInt() >= 1; }, kWaitMs));
+        EXPECT_EQ(evaluate(enginePage(), "events").toStringList(),
+                  QStringList{QString::fromStdString(completed)});
+        EXPECT_EQ(readText(folder / "Running.pptx"), "running deck");
+        EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{ok});
+        EXPECT_EQ(readText(folder / "Waiting.png"), png.toStdString());
+    }
+}
+
+// Nothing of a document reaches the one that replaces it: not the answer of a request it sent
+// while its navigation away was under way, nor, after a form posted to its own address with a
+// fragment or a move back to an entry of another document at the same address, the answer it
+// was owed or its download's events.
+TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
+    using namespace std::chrono_literals;
+    platform.chooseHost("keynote");
+    test::ScopedCurrentKind current(ApplicationKind::keynote);
+    platform.dialogs.holdAlerts(true);
+    test::StandIn files;
+    serveKeepingPage(*this, files);
+    files.serveFile("/files/Running.pptx", test::FileReply{"running deck"});
+    std::size_t dispatched = 0;
+    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
+        ++dispatched;
+        native.dispatch(&viewModel.page(), body, viewModel.id());
+    });
+    const std::string check =
+        "post({method: 'application.checkChoicedApplicationKind', callback: 'cb'});";
+    const std::string download = "post({method: 'client.download', params: JSON.stringify({url: '" +
+                                 files.origin() +
+                                 "/files/Running.pptx', progress: 'keep', completed: 'keep'})});";
+    struct Case {
+        const char* name;
+        // Loads the first document.
+        QUrl first;
+        // Has it ask, and has a new document replace it.
+        std::function<void()> askAndLeave;
+    };
+    const std::vector<Case> cases{
+        {"it asks while its navigation away is under way", keepingPageUrl(files),
+         [&] {
+             files.holdRequests("/pages/library.html");
+             evaluate(enginePage(), "location.href = '/pages/library.html?next'; 1");
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] { return files.waitForHeld("/pages/library.html", 1, 0ms); }, kWaitMs));
+             evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?next"),
+                                      [&] { files.releaseHeld("/pages/library.html"); }));
+         }},
+        {"it posts a form to its own address with a fragment", keepingPageUrl(files),
+         [&] {
+             evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "#f"), [&] {
+                 evaluate(enginePage(), "document.getElementById('again').submit(); 1");
+             }));
+         }},
+        {"it goes back to an entry of another document at its address with a fragment",
+         keepingPageUrl(files, "?back#f"),
+         [&] {
+             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?back"), [&] {
+                 evaluate(enginePage(), "location.href = '/pages/library.html?back'; 1");
+             }));
+             evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?back#f"),
+                                      [&] { evaluate(enginePage(), "history.back(); 1"); }));
+         }},
+    };
+    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
+                                R"("message":"ok","traces":"","time":T})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t since = test::nowSeconds();
+        const std::size_t alerts = platform.dialogs.alerts().size();
+        files.holdRequests("/files/Running.pptx");
+        ASSERT_TRUE(loadAndWait(c.first));
+        dispatched = 0;
+        c.askAndLeave();
+        ASSERT_EQ(platform.dialogs.alerts().size(), alerts + 1);
+        evaluate(enginePage(), "window.mark = 'the new document'; 1");
+        closeEveryAlert(platform);
+        files.releaseHeld("/files/Running.pptx");
+        ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
+        for (int round = 0; round < 3; ++round) {
+            test::drainMainQueue();
+        }
+        evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
+        EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
+        EXPECT_EQ(evaluate(enginePage(), "events.length").toInt(), 0);
+        EXPECT_EQ(evaluate(enginePage(), "window.mark").toString(), "the new document");
     }
 }
 
