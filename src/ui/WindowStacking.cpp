@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/NativeWindows.h"
+
 namespace orvane {
 
 namespace {
@@ -85,6 +87,57 @@ private:
 
     QWidget& m_window;
     QPointer<QWindow> m_native;
+};
+
+// Names the owner to the window manager again each time the owner comes back on screen: hidden,
+// its native window was withdrawn (or made anew), the window manager forgot the relation, and Qt
+// writes it only as the transient window itself is shown. Without it a click on the owner would
+// put it above the window that should stay above it.
+class OwnerOnScreenAgain : public QObject {
+public:
+    static constexpr const char* kName = "orvaneOwnerOnScreenAgain";
+
+    OwnerOnScreenAgain(QWidget& window, QWidget& owner)
+        : QObject(&window), m_window(window), m_owner(&owner) {
+        setObjectName(QLatin1String(kName));
+        owner.installEventFilter(this);
+        watch();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_owner) {
+            if (event->type() == QEvent::WinIdChange) {
+                watch();
+            } else if (event->type() == QEvent::Show) {
+                m_shownAgain = true;
+            }
+        } else if (watched == m_native && event->type() == QEvent::Expose &&
+                   m_native->isExposed() && m_shownAgain) {
+            // Exposed: the window manager has taken the owner's native window on again.
+            m_shownAgain = false;
+            if (m_window.internalWinId() != 0) {
+                platform::setTransientForOnDisplay(m_window.internalWinId(), m_native->winId());
+            }
+        }
+        return false;
+    }
+
+private:
+    void watch() {
+        if (m_native) {
+            m_native->removeEventFilter(this);
+        }
+        m_native = m_owner ? m_owner->windowHandle() : nullptr;
+        if (m_native) {
+            m_native->installEventFilter(this);
+        }
+    }
+
+    QWidget& m_window;
+    QPointer<QWidget> m_owner;
+    QPointer<QWindow> m_native;
+    bool m_shownAgain = false;
 };
 
 }  // namespace
@@ -174,11 +227,14 @@ QWidget* concernedWindow() {
     return shown;
 }
 
-void makeTransientFor(QWidget& window, const QWidget& owner) {
+void makeTransientFor(QWidget& window, QWidget& owner) {
     window.winId();
     if (QWindow* native = window.windowHandle()) {
         native->setTransientParent(owner.windowHandle());
     }
+    delete window.findChild<OwnerOnScreenAgain*>(QLatin1String(OwnerOnScreenAgain::kName),
+                                                 Qt::FindDirectChildrenOnly);
+    new OwnerOnScreenAgain(window, owner);
 }
 
 void placeOverConcernedWindow(QWidget& dialog, const QObject* owner) {

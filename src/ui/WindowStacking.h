@@ -60,9 +60,10 @@ void bringToFront(QWidget& window, Focus focus);
 // none is visible.
 QWidget* concernedWindow();
 
-// Makes a window transient for its owner, so that the window manager keeps it above the owner.
-// Makes the window's native window when it has none yet.
-void makeTransientFor(QWidget& window, const QWidget& owner);
+// Makes a window transient for its owner, so that the window manager keeps it above the owner,
+// also after the owner was closed and shown again. Makes the window's native window when it has
+// none yet.
+void makeTransientFor(QWidget& window, QWidget& owner);
 
 // Makes a dialog about to be shown transient for the window it concerns, so that the window
 // manager keeps it above that window and the dialog centres itself on it, and lets it float along

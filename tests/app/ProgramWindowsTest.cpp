@@ -85,6 +85,33 @@ public:
     bool hasKeyboard(xcb_window_t window) {
         return keyboardFocus() == window && activeWindow() == window;
     }
+    // Whether `upper` lies above `lower` in the window manager's stacking order (both managed).
+    bool above(xcb_window_t upper, xcb_window_t lower) {
+        const auto order = values(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        const auto up = std::find(order.begin(), order.end(), upper);
+        const auto low = std::find(order.begin(), order.end(), lower);
+        return up != order.end() && low != order.end() && up > low;
+    }
+    // A point of the window that the other one does not cover, its decorations included.
+    std::optional<std::pair<int16_t, int16_t>> uncoveredPoint(xcb_window_t window,
+                                                              xcb_window_t other) {
+        const Area inside = area(window);
+        Area covered = area(other);
+        const int decoration = 40;
+        covered = {covered.x - decoration, covered.y - decoration, covered.width + 2 * decoration,
+                   covered.height + 2 * decoration};
+        const int inset = 8;
+        for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{
+                 {{inside.x + inset, inside.y + inset},
+                  {inside.x + inside.width - inset, inside.y + inset},
+                  {inside.x + inset, inside.y + inside.height - inset},
+                  {inside.x + inside.width - inset, inside.y + inside.height - inset}}}) {
+            if (!covered.contains(x, y)) {
+                return std::pair{int16_t(x), int16_t(y)};
+            }
+        }
+        return std::nullopt;
+    }
     // What Alt+F4 does: the window manager asks the window to close.
     void close(xcb_window_t window) {
         sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
@@ -213,6 +240,70 @@ TEST_F(ProgramOnTheDesktop, TheSettingsAloneKeepTheProgram_ClosingThemEndsIt) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
+
+// How the user brings the closed library back while the settings are still up.
+struct ShowingAgain {
+    const char* name;
+    QStringList arguments;
+};
+
+void PrintTo(const ShowingAgain& showing, std::ostream* out) {
+    *out << showing.name;
+}
+
+class LibraryShownAgain : public ProgramOnTheDesktop,
+                          public ::testing::WithParamInterface<ShowingAgain> {};
+
+// The user keeps the settings, closes the library and brings it back, more than once: each time a
+// click on the library puts it in front, and the settings, a dialog of it, stay above it.
+TEST_P(LibraryShownAgain, TheSettingsStayAboveTheLibrary) {
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    desktop.type(kControlL, kComma);
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settings = desktop.windowOf(program.processId(), "Settings");
+            return settings && desktop.hasKeyboard(*settings);
+        },
+        kWaitMs));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        desktop.close(*library);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
+        QProcess& later = launch(GetParam().arguments);
+        ASSERT_TRUE(later.waitForFinished(kWaitMs));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                library = desktop.windowOf(program.processId(), "Orvane");
+                return (library && desktop.hasKeyboard(*library)) || ended(program);
+            },
+            kWaitMs));
+        ASSERT_EQ(program.state(), QProcess::Running);
+
+        // The settings first take the keyboard back, so that the library's taking it tells that
+        // the window manager has handled the click on it.
+        desktop.type(kControlL, kComma);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.hasKeyboard(*settings); }, kWaitMs));
+        const auto onLibrary = desktop.uncoveredPoint(*library, *settings);
+        ASSERT_TRUE(onLibrary.has_value());
+        desktop.click(onLibrary->first, onLibrary->second);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.hasKeyboard(*library); }, kWaitMs));
+        EXPECT_TRUE(desktop.above(*settings, *library));
+        EXPECT_TRUE(desktop.shown(*settings));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByLaterLaunch, LibraryShownAgain,
+                         ::testing::Values(ShowingAgain{"Plain", {}},
+                                           ShowingAgain{"WithAnAddress",
+                                                        {"https://service.test/elsewhere"}}),
+                         [](const ::testing::TestParamInfo<ShowingAgain>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The application in this process, its windows on the same desktop.
 class ShellOnTheDesktop : public ShellFixture {

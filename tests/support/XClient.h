@@ -49,6 +49,36 @@ public:
         fakeKey(3, keycode(modifier));
         xcb_flush(m_connection);
     }
+    // A click of the left mouse button at a point of the screen, the pointer moved there first.
+    void click(int16_t x, int16_t y) {
+        fakeInput(6, 0, x, y);
+        fakeInput(4, 1);
+        fakeInput(5, 1);
+        xcb_flush(m_connection);
+    }
+    // Where a window's inside lies on the screen.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool contains(int pointX, int pointY) const {
+            return pointX >= x && pointX < x + width && pointY >= y && pointY < y + height;
+        }
+    };
+    Area area(xcb_window_t window) {
+        Area found;
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        if (geometry && place) {
+            found = {place->dst_x, place->dst_y, geometry->width, geometry->height};
+        }
+        std::free(geometry);
+        std::free(place);
+        return found;
+    }
 
 protected:
     xcb_keycode_t keycode(xcb_keysym_t keysym) {
@@ -73,7 +103,9 @@ protected:
         return found;
     }
     // The test extension's FakeInput request: a key going down (2) or up (3), as if typed.
-    void fakeKey(uint8_t type, xcb_keycode_t code) {
+    void fakeKey(uint8_t type, xcb_keycode_t code) { fakeInput(type, code); }
+    // Any of its inputs: a key (2, 3), a button (4, 5) or the pointer moved to a point (6).
+    void fakeInput(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0) {
         struct {
             uint8_t major;
             uint8_t minor;
@@ -91,8 +123,10 @@ protected:
         } request{};
         static_assert(sizeof(request) == 36);
         request.type = type;
-        request.detail = code;
-        request.root = XCB_NONE;
+        request.detail = detail;
+        request.root = type == 6 ? m_root : xcb_window_t{XCB_NONE};
+        request.rootX = x;
+        request.rootY = y;
         static xcb_extension_t extension{"XTEST", 0};
         const xcb_protocol_request_t protocol{1, &extension, 2, 1};
         iovec parts[3];
