@@ -117,6 +117,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
             [this](const QString& text) { receiveTransported(text); }, this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
+        connect(this, &JsPage::documentEnded, receiver, &scriptmessage::Receiver::dropWaiting);
         m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
 
         QWebEngineScript script;
