@@ -86,6 +86,60 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
     return std::move(*body);
 }
 
+bool Receiver::take(const QString& document, const QString& text) {
+    const auto units = static_cast<std::size_t>(text.size());
+    if (m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) {
+        if (!m_dropping) {
+            m_dropping = true;
+            dropMessages(double(m_waitingUnits));
+        }
+        return true;
+    }
+    m_waiting.emplace_back(document, text);
+    m_waitingUnits += units;
+    m_takenSinceLastTurn = true;
+    nextTurn();
+    return true;
+}
+
+void Receiver::nextTurn() {
+    if (!m_turnPosted) {
+        m_turnPosted = true;
+        QMetaObject::invokeMethod(this, &Receiver::handleNext, Qt::QueuedConnection);
+    }
+}
+
+// One text a turn of the event loop, in a turn in which the web channel has delivered nothing:
+// while a page floods, what it sends is taken in (up to the bound) or dropped as fast as it
+// comes, rather than left to pile up in the channel behind the handling of earlier texts.
+void Receiver::handleNext() {
+    m_turnPosted = false;
+    if (m_waiting.empty()) {
+        return;
+    }
+    if (m_takenSinceLastTurn) {
+        m_takenSinceLastTurn = false;
+        nextTurn();
+        return;
+    }
+    const auto [document, text] = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_waitingUnits -= static_cast<std::size_t>(text.size());
+    if (m_waiting.empty()) {
+        m_dropping = false;
+    } else {
+        nextTurn();
+    }
+    // Last: handling may reach back into the receiver.
+    m_onText(document, text);
+}
+
+void Receiver::dropWaiting() {
+    m_waiting.clear();
+    m_waitingUnits = 0;
+    m_dropping = false;
+}
+
 void Receiver::dropMessages(double waiting) {
     ORVANE_LOG_ERROR("drop page messages: " + std::to_string(static_cast<long long>(waiting)) +
                      " units of earlier ones wait to be handled, at most " +

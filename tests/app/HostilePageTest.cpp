@@ -179,6 +179,8 @@ TEST_F(HostilePages, DeepMessage_LeavesTheApplicationRunningAndIsAnsweredNever) 
              sendOverTransport("'{\"method\":\"smethod.ok\",\"callback\":\"scb\",\"x\":' + "
                                "'['.repeat(255) + ']'.repeat(255) + '}'"));
 
+    // Texts are handled from the event loop: the answer of the one within the limit comes first.
+    EXPECT_TRUE(test::waitFor([&] { return answers(library()).size() >= 2; }));
     // The application still runs and answers the service's page; the deep messages got nothing.
     EXPECT_EQ(ask(library(), "x.probe", json::Json::object()), kProbe);
     EXPECT_EQ(

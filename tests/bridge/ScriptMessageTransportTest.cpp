@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
+#include "bridge/LogCapture.h"
 #include "bridge/ScriptMessageTransport.h"
 
 namespace orvane {
@@ -71,6 +75,106 @@ TEST(ScriptMessageTransport, NestingAndSizeHaveLimits) {
         const auto body = scriptmessage::decodeBody(c.text);
         EXPECT_EQ(body ? std::nullopt : std::optional(body.error()), c.failure);
     }
+}
+
+// The texts a page posts wait in the receiver, bounded in units, and are handed on in order from
+// the event loop, not while they are taken in. A burst is posted whole before the loop runs, as a
+// page that calls the web channel itself can send it.
+TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) {
+    constexpr long long bound = scriptmessage::kMaxWaitingUnits;
+    constexpr long long mebi = 1 << 20;
+    const auto dropLines = [](test::LogCapture& log) {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.starts_with("drop page messages: ");
+        });
+    };
+    // The i-th text of a burst, `units` long: its number first.
+    const auto text = [](long long i, long long units) {
+        return QString::number(i).leftJustified(qsizetype(units), QLatin1Char('x'));
+    };
+    struct Case {
+        const char* name;
+        long long count;
+        long long each;
+        long long last;
+        long long handled;
+    };
+    const std::vector<Case> cases{
+        {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 300},
+        {"texts that fill the bound", 32, bound / 32, bound / 32, 32},
+        {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31},
+        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64)},
+        {"one text over the bound, with nothing waiting", 1, bound + 1, bound + 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> heard;
+        scriptmessage::Receiver receiver(
+            [&](const QString&, const QString& t) {
+                heard.push_back(t.left(8) + QString::number(t.size()));
+            });
+        test::LogCapture log;
+        for (long long i = 0; i < c.count; ++i) {
+            EXPECT_TRUE(receiver.postMessage(text(i, i + 1 < c.count ? c.each : c.last)));
+        }
+        EXPECT_TRUE(heard.empty());
+        EXPECT_LE(receiver.waitingUnits(), std::max<std::size_t>(bound, c.each));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        while (receiver.waitingUnits() > 0) {
+            QCoreApplication::processEvents();
+        }
+        std::vector<QString> expected;
+        for (long long i = 0; i < c.handled; ++i) {
+            const QString t = text(i, i + 1 < c.count ? c.each : c.last);
+            expected.push_back(t.left(8) + QString::number(t.size()));
+        }
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(dropLines(log), c.handled < c.count ? 1 : 0);
+    }
+
+    // One log line a burst: once what waited has been handled, a later burst over the bound says
+    // so again.
+    std::size_t handled = 0;
+    scriptmessage::Receiver receiver([&](const QString&, const QString&) { ++handled; });
+    test::LogCapture log;
+    for (int burst = 0; burst < 2; ++burst) {
+        for (int i = 0; i < 40; ++i) {
+            receiver.postMessage(text(i, bound / 32));
+        }
+        while (receiver.waitingUnits() > 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(handled, 64u);
+    EXPECT_EQ(dropLines(log), 2);
+
+    // What waits when the document goes is never handled; what its successor sends is.
+    std::vector<QString> heard;
+    scriptmessage::Receiver ending([&](const QString&, const QString& t) { heard.push_back(t); });
+    for (int i = 0; i < 10; ++i) {
+        ending.postMessage(text(i, 100));
+    }
+    ending.dropWaiting();
+    ending.postMessage(QStringLiteral("next"));
+    while (ending.waitingUnits() > 0) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("next")});
+
+    // What waits when the receiver goes is never handled.
+    handled = 0;
+    auto gone = std::make_unique<scriptmessage::Receiver>(
+        [&](const QString&, const QString&) { ++handled; });
+    for (int i = 0; i < 10; ++i) {
+        gone->postMessage(text(i, 100));
+    }
+    gone.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handled, 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -463,7 +464,9 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
             "JSON.stringify({url: '" +
             files.origin() + "/files/Stalled.pptx'})}); 1";
         evaluate(enginePage(), QString::fromStdString(download));
-        ASSERT_TRUE(files.waitForRequests(1, std::chrono::milliseconds(kWaitMs)));
+        // The page's message is handled from the event loop: it runs while this waits.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return files.waitForRequests(1, std::chrono::milliseconds(0)); }, kWaitMs));
         c.leave();
         EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
         EXPECT_FALSE(
@@ -1014,8 +1017,13 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsThePagesDownloadAndInsert)
                 "post({method: 'libraries.addPicture', callback: 'cb', params: "
                 "JSON.stringify({id: 'p', url: '" +
                 files.origin() + "/files/Waiting.png'})}); 1"));
-        ASSERT_TRUE(files.waitForHeld("/files/Running.pptx", 1, 20s));
-        ASSERT_TRUE(files.waitForHeld("/files/Waiting.png", 1, 20s));
+        // The page's requests are handled from the event loop: it runs while this waits.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return files.waitForHeld("/files/Running.pptx", 1, 0ms) &&
+                       files.waitForHeld("/files/Waiting.png", 1, 0ms);
+            },
+            kWaitMs));
 
         way.navigate(*this, files);
         files.releaseHeld("/files/Running.pptx");
@@ -1113,6 +1121,104 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
         EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
         EXPECT_EQ(evaluate(enginePage(), "events.length").toInt(), 0);
         EXPECT_EQ(evaluate(enginePage(), "window.mark").toString(), "the new document");
+    }
+}
+
+// The application bounds what waits from a page whatever the page calls: a page that loads the
+// web channel's client itself and posts to the channel's object directly, past the injected
+// handler and its count, has its texts taken in up to the bound and the rest dropped, the first
+// of a burst logged once, and the page keeps working. Each burst is posted in one go.
+TEST_F(WebFixture, WhatWaitsFromAPageThatCallsTheChannelItselfIsBoundedInTheApplication) {
+    constexpr long long bound = scriptmessage::kMaxWaitingUnits;
+    constexpr long long mebi = 1 << 20;
+    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
+    service.page("/direct", kPageHead + "<body><script>" + client.readAll().toStdString() +
+                                R"(</script><script>
+var direct = null;
+var taken = 0;
+var lastAt = null;
+function last() { lastAt = answers.length; }
+(function connect() {
+  if (typeof qt === 'undefined') { setTimeout(connect, 5); return; }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    direct = channel.objects.external;
+  });
+})();
+function encoded(body) {
+  return JSON.stringify(body, function (key, value) {
+    return typeof value === 'string' ? 's' + value : value;
+  });
+}
+function request(units, callback) {
+  var empty = encoded({method: 'application.getName', params: '', callback: callback}).length;
+  return encoded({method: 'application.getName', params: 'x'.repeat(units - empty),
+                  callback: callback});
+}
+function send(text) { direct.postMessage(text, function (answer) { if (answer) { ++taken; } }); }
+// `count` texts, all of `each` units but the last, of `last`.
+function burst(count, each, lastUnits) {
+  taken = 0;
+  lastAt = null;
+  answers = [];
+  var text = request(each, 'cb');
+  for (var i = 0; i < count - 1; ++i) { send(text); }
+  send(request(lastUnits, 'cb'));
+}
+</script></body></html>)");
+    auto* receiver =
+        static_cast<BridgePage&>(viewModel.page()).findChild<scriptmessage::Receiver*>();
+    ASSERT_NE(receiver, nullptr);
+    // A burst the application can keep whole, whatever it handles meanwhile, is handled whole. Of
+    // one that passes the bound, at least what fills the bound is handled, and the drop is logged
+    // once. The 200 texts are posted far faster than the application decodes them: some are
+    // dropped.
+    struct Case {
+        const char* name;
+        long long count;
+        long long each;
+        long long last;
+        long long leastHandled;
+        long long mostHandled;
+    };
+    const std::vector<Case> cases{
+        {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 300, 300},
+        {"texts that fill the bound", 32, bound / 32, bound / 32, 32, 32},
+        // Whole if the first was handled before the last came.
+        {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31, 32},
+        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64), 199},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadAndWait(service.url("/direct")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(enginePage(), "direct !== null").toBool(); }, kWaitMs));
+        test::LogCapture log;
+        std::size_t most = 0;
+        evaluate(enginePage(),
+                 QStringLiteral("burst(%1, %2, %3); 1").arg(c.count).arg(c.each).arg(c.last));
+        // Every text reaches the application and is answered as taken in, then what waits is
+        // handled.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                most = std::max(most, receiver->waitingUnits());
+                return evaluate(enginePage(), "taken").toInt() == c.count &&
+                       receiver->waitingUnits() == 0;
+            },
+            kWaitMs));
+        EXPECT_LE(most, static_cast<std::size_t>(bound));
+        // The page keeps working: a later request is answered, after every one taken before it.
+        evaluate(enginePage(), "send(request(100, 'last')); 1");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !evaluate(enginePage(), "lastAt === null").toBool(); }, kWaitMs));
+        const long long handled = evaluate(enginePage(), "lastAt").toLongLong();
+        const auto messages = log.messages();
+        const auto dropLines = std::count_if(
+            messages.begin(), messages.end(),
+            [](const std::string& m) { return m.starts_with("drop page messages: "); });
+        EXPECT_GE(handled, c.leastHandled);
+        EXPECT_LE(handled, c.mostHandled);
+        EXPECT_EQ(dropLines, handled < c.count ? 1 : 0);
     }
 }
 
