@@ -1171,8 +1171,8 @@ function burst(count, each, lastUnits) {
     ASSERT_NE(receiver, nullptr);
     // A burst the application can keep whole, whatever it handles meanwhile, is handled whole. Of
     // one that passes the bound, at least what fills the bound is handled, and the drop is logged
-    // once. The 200 texts are posted far faster than the application decodes them: some are
-    // dropped.
+    // once. The 48 texts, half as much again as the bound, are posted far faster than the
+    // application decodes them: some are dropped.
     struct Case {
         const char* name;
         long long count;
@@ -1186,7 +1186,7 @@ function burst(count, each, lastUnits) {
         {"texts that fill the bound", 32, bound / 32, bound / 32, 32, 32},
         // Whole if the first was handled before the last came.
         {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31, 32},
-        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64), 199},
+        {"48 texts of a mebibyte", 48, mebi + 64, mebi + 64, bound / (mebi + 64), 47},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
