@@ -375,8 +375,17 @@ TEST_F(ShellOnTheDesktop, TheSettingsAloneKeepTheApplication_AfterTheLastToolClo
 TEST_F(ProgramOnTheDesktop, ALaterLaunchWithAnAddressBringsTheMinimisedLibraryToTheFront) {
     QProcess& program = launchWithLibrary();
     ASSERT_TRUE(library);
-    desktop.minimise(*library);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.shown(*library); }, kWaitMs));
+    // Right after the start the library is sometimes mapped once more, which brings it back from
+    // minimised before the launch is made: minimised again until the window manager reports it so.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!desktop.shown(*library)) {
+                return true;
+            }
+            desktop.minimise(*library);
+            return false;
+        },
+        kWaitMs));
 
     QProcess& later = launch({"https://service.test/elsewhere"});
     ASSERT_TRUE(later.waitForFinished(kWaitMs));
