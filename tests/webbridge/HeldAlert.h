@@ -34,20 +34,32 @@ struct HeldAlertOutcome {
     std::vector<std::string> storePagesOpened;
 };
 
-inline HeldAlertOutcome sendAndAnswer(const HeldAlertRequest& request, std::optional<int> button) {
-    TestPlatform platform;
-    platform.chooseHost(std::string(rawValue(request.host)));
-    ScopedCurrentKind current(request.host);
-    if (request.powerPointInstalled) {
-        platform.installPowerPoint();
+// The request sent once from a trusted page, with its host chosen and alerts held: its alert is
+// up until the test answers it. The bridge is made once the platform is set up, and goes after
+// the page.
+struct AlertUp {
+    explicit AlertUp(const HeldAlertRequest& request) : current(request.host) {
+        platform.chooseHost(std::string(rawValue(request.host)));
+        if (request.powerPointInstalled) {
+            platform.installPowerPoint();
+        }
+        platform.scripts.setCanRun(request.scriptsRun);
+        platform.dialogs.holdAlerts(true);
+        native.emplace();
+        native->trustedOrigins().trust(page.url());
+        native->dispatch(&page, request.body, "libraries");
+        drainMainQueue();
     }
-    platform.scripts.setCanRun(request.scriptsRun);
-    platform.dialogs.holdAlerts(true);
-    Native native;
+
+    TestPlatform platform;
+    ScopedCurrentKind current;
+    std::optional<Native> native;
     FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
-    native.dispatch(&page, request.body, "libraries");
-    drainMainQueue();
+};
+
+inline HeldAlertOutcome sendAndAnswer(const HeldAlertRequest& request, std::optional<int> button) {
+    AlertUp up(request);
+    auto& [platform, current, native, page] = up;
 
     HeldAlertOutcome outcome;
     outcome.alerts = platform.dialogs.alerts().size();

@@ -55,18 +55,8 @@ struct WaitingFloodOutcome {
 inline WaitingFloodOutcome floodWhileAlertIsUp(const HeldAlertRequest& request,
                                                const json::Json& record, std::size_t count,
                                                std::size_t padding, std::optional<int> button) {
-    TestPlatform platform;
-    platform.chooseHost(std::string(rawValue(request.host)));
-    ScopedCurrentKind current(request.host);
-    if (request.powerPointInstalled) {
-        platform.installPowerPoint();
-    }
-    platform.dialogs.holdAlerts(true);
-    Native native;
-    FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
-    native.dispatch(&page, request.body, "libraries");
-    drainMainQueue();
+    AlertUp up(request);
+    auto& [platform, current, native, page] = up;
 
     WaitingFloodOutcome outcome;
     {
@@ -76,7 +66,7 @@ inline WaitingFloodOutcome floodWhileAlertIsUp(const HeldAlertRequest& request,
         body["params"] = padded.dump();
         const std::size_t before = allocatedBytes();
         for (std::size_t i = 0; i < count; ++i) {
-            native.dispatch(&page, body, "libraries");
+            native->dispatch(&page, body, "libraries");
         }
         drainMainQueue();
         outcome.keptWhileUp =
@@ -122,18 +112,8 @@ inline CallbackFloodOutcome floodOfCallbacksWhileAlertIsUp(const HeldAlertReques
                                                            std::size_t count,
                                                            std::size_t callbackBytes,
                                                            std::optional<int> button) {
-    TestPlatform platform;
-    platform.chooseHost(std::string(rawValue(request.host)));
-    ScopedCurrentKind current(request.host);
-    if (request.powerPointInstalled) {
-        platform.installPowerPoint();
-    }
-    platform.dialogs.holdAlerts(true);
-    Native native;
-    FakeJsPage page;
-    native.trustedOrigins().trust(page.url());
-    native.dispatch(&page, request.body, "libraries");
-    drainMainQueue();
+    AlertUp up(request);
+    auto& [platform, current, native, page] = up;
 
     const QString callback = QString::fromStdString(dottedCallback(callbackBytes));
     // The page keeps what it heard with the long name shortened, as it comes.
@@ -152,7 +132,7 @@ inline CallbackFloodOutcome floodOfCallbacksWhileAlertIsUp(const HeldAlertReques
         body["callback"] = callback.toStdString();
         const std::size_t before = allocatedBytes();
         for (std::size_t i = 0; i < count; ++i) {
-            native.dispatch(&page, body, "libraries");
+            native->dispatch(&page, body, "libraries");
             drainMainQueue();
             takeHeard(heard);
         }
