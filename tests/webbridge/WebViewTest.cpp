@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,14 +62,13 @@ function post(body) { return window.webkit.messageHandlers.external.postMessage(
 
 // Runs script text in a page and waits for its value.
 QVariant evaluate(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs)) << script.toStdString();
-    return result;
+    // Shared with the callback, which may still come after a wait that gave up.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, QWebEngineScript::MainWorld,
+                        [result](const QVariant& value) { *result = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, kWaitMs))
+        << script.toStdString();
+    return result->value_or(QVariant());
 }
 
 // Starts a navigation of the page to the address and waits for that navigation to end, not for
