@@ -1,6 +1,5 @@
 #include "bridge/ScriptMessageTransport.h"
 
-#include <cmath>
 #include <limits>
 
 #include "platform/Log.h"
@@ -86,24 +85,73 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
     return std::move(*body);
 }
 
-bool Receiver::take(const QString& document, const QString& text) {
-    const auto units = static_cast<std::size_t>(text.size());
-    if (m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) {
-        if (!m_dropping) {
-            m_dropping = true;
-            dropMessages(double(m_waitingUnits));
-        }
+bool Receiver::take(const QString& name, const QString& text) {
+    const Sender sender = m_page.judge(name);
+    if (sender.kind == Sender::Kind::refused) {
         return true;
     }
-    m_waiting.emplace_back(document, text);
+    const auto units = static_cast<std::size_t>(text.size());
+    if (m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) {
+        logDrop();
+        return true;
+    }
+    Waiting waiting{name, text, std::nullopt, sender.question};
+    if (sender.kind == Sender::Kind::heard) {
+        waiting.document = sender.document;
+    }
+    m_waiting.push_back(std::move(waiting));
+    if (m_settled + 1 == m_waiting.size() && m_waiting.back().document) {
+        ++m_settled;
+    }
     m_waitingUnits += units;
     m_takenSinceLastTurn = true;
     nextTurn();
     return true;
 }
 
+std::size_t Receiver::confirm(std::uint64_t question, const QString& name,
+                              std::optional<std::uint64_t> document) {
+    std::size_t refused = 0;
+    // Those that waited for a later question, and every one after them, still wait.
+    for (; m_settled < m_waiting.size(); ++m_settled) {
+        Waiting& waiting = m_waiting[m_settled];
+        if (waiting.document || waiting.dropped) {
+            continue;
+        }
+        if (waiting.question > question) {
+            break;
+        }
+        if (waiting.name != name) {
+            drop(waiting);
+        } else if (document) {
+            waiting.document = document;
+        } else {
+            drop(waiting);
+            ++refused;
+        }
+    }
+    nextTurn();
+    return refused;
+}
+
+void Receiver::endDocumentsBefore(std::uint64_t document) {
+    for (Waiting& waiting : m_waiting) {
+        if (waiting.document && *waiting.document < document && !waiting.dropped) {
+            drop(waiting);
+        }
+    }
+    m_dropping = false;
+    nextTurn();
+}
+
+void Receiver::drop(Waiting& waiting) {
+    m_waitingUnits -= static_cast<std::size_t>(waiting.text.size());
+    waiting.text = QString();
+    waiting.dropped = true;
+}
+
 void Receiver::nextTurn() {
-    if (!m_turnPosted) {
+    if (!m_turnPosted && !m_waiting.empty()) {
         m_turnPosted = true;
         QMetaObject::invokeMethod(this, &Receiver::handleNext, Qt::QueuedConnection);
     }
@@ -114,16 +162,26 @@ void Receiver::nextTurn() {
 // comes, rather than left to pile up in the channel behind the handling of earlier texts.
 void Receiver::handleNext() {
     m_turnPosted = false;
-    if (m_waiting.empty()) {
-        return;
-    }
     if (m_takenSinceLastTurn) {
         m_takenSinceLastTurn = false;
         nextTurn();
         return;
     }
-    const auto [document, text] = std::move(m_waiting.front());
+    while (!m_waiting.empty() && m_waiting.front().dropped) {
+        m_waiting.pop_front();
+        m_settled -= m_settled > 0 ? 1 : 0;
+    }
+    // Until the front's sender is confirmed, nothing after it goes either.
+    if (m_waiting.empty() || !m_waiting.front().document) {
+        if (m_waiting.empty()) {
+            m_dropping = false;
+        }
+        return;
+    }
+    const std::uint64_t document = *m_waiting.front().document;
+    const QString text = std::move(m_waiting.front().text);
     m_waiting.pop_front();
+    m_settled -= m_settled > 0 ? 1 : 0;
     m_waitingUnits -= static_cast<std::size_t>(text.size());
     if (m_waiting.empty()) {
         m_dropping = false;
@@ -131,19 +189,21 @@ void Receiver::handleNext() {
         nextTurn();
     }
     // Last: handling may reach back into the receiver.
-    m_onText(document, text);
+    m_page.handle(document, text);
 }
 
-void Receiver::dropWaiting() {
-    m_waiting.clear();
-    m_waitingUnits = 0;
-    m_dropping = false;
-}
-
-void Receiver::dropMessages(double waiting) {
-    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(static_cast<long long>(waiting)) +
+void Receiver::logDrop() {
+    if (m_dropping) {
+        return;
+    }
+    m_dropping = true;
+    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(m_waitingUnits) +
                      " units of earlier ones wait to be handled, at most " +
                      std::to_string(kMaxWaitingUnits) + " may");
+}
+
+void Receiver::dropMessages(double /*pageCount*/) {
+    logDrop();
 }
 
 }  // namespace orvane::scriptmessage

@@ -72,6 +72,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
 
     connect(m_engine.get(), &QWebEnginePage::loadStarted, this, [this] {
         m_refusedMessagesLogged = false;
+        m_unnamedMessagesLogged = false;
         m_refusedMessageUrlsLogged = false;
         emit loadStarted();
     });
@@ -103,13 +104,19 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     }
 
     if (options.bridge) {
-        auto* receiver = new scriptmessage::Receiver(
-            [this](const QString& document, const QString& text) {
-                receiveTransported(document, text);
-            },
-            this);
+        m_receiver =
+            new scriptmessage::Receiver({[this](const QString& name) { return judgeSender(name); },
+                                         [this](std::uint64_t document, const QString& text) {
+                                             // Its document may have ended since without the
+                                             // receiver being told yet.
+                                             if (document == this->document()) {
+                                                 receiveFromDocument(text);
+                                             }
+                                         }},
+                                        this);
         m_channel = new QWebChannel(this);
-        m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), receiver);
+        m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName),
+                                  m_receiver);
         m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
 
         QWebEngineScript script;
@@ -130,6 +137,9 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                 &BridgePage::askDocumentUnlessAsking);
         connect(m_engine.get(), &QWebEnginePage::loadProgress, this,
                 &BridgePage::askDocumentUnlessAsking);
+        // Nothing of a document that has ended is handled, whatever waits.
+        connect(this, &JsPage::documentEnded, this,
+                [this] { m_receiver->endDocumentsBefore(document()); });
         // A navigation that loaded a document, or put the engine's error page in its place: the
         // document shown when it started is gone now, if the page has not told of the new one
         // yet.
@@ -172,64 +182,103 @@ void BridgePage::evaluateJavaScriptIn(std::uint64_t document, const QString& scr
     if (document != this->document() || m_namedDocument != document || m_documentName.isEmpty()) {
         return;
     }
-    // Decided in the page too: another document may have replaced it there already.
-    evaluateJavaScript(QStringLiteral("if (window.") +
-                           QString::fromLatin1(scriptmessage::kDocumentProperty) +
-                           QStringLiteral(" === '") + m_documentName + QStringLiteral("') {\n") +
-                           script + QStringLiteral("\n}"),
-                       std::move(onError));
+    // Decided in the page too, since another document may have replaced it there already: the
+    // first statement ends the whole script in any other document, before anything of the
+    // script runs, whatever its text holds. A check around the script would not do: a callback
+    // that closes a brace leaves it. Nor would running the script from a string, which a page's
+    // content security policy may forbid.
+    runJavaScript(
+        QStringLiteral("if (window.") + QString::fromLatin1(scriptmessage::kDocumentProperty) +
+            QStringLiteral(" !== '") + m_documentName + QStringLiteral("') { throw 0; }\n"),
+        script, std::move(onError));
 }
 
 void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError) {
+    runJavaScript(QString(), script, std::move(onError));
+}
+
+void BridgePage::runJavaScript(const QString& guard, const QString& script, ErrorHandler onError) {
     if (!onError) {
-        m_engine->runJavaScript(script, QWebEngineScript::MainWorld);
+        m_engine->runJavaScript(guard + script, QWebEngineScript::MainWorld);
         return;
     }
-    const QString wrapped = QStringLiteral("try {\n") + script + QStringLiteral("\n;'") +
+    const QString wrapped = guard + QStringLiteral("try {\n") + script + QStringLiteral("\n;'") +
                             QString::fromLatin1(kDoneMarker) +
                             QStringLiteral("'} catch (error) { '") +
                             QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
     m_engine->runJavaScript(
         wrapped, QWebEngineScript::MainWorld,
-        [onError = std::move(onError)](const QVariant& result) {
+        [onError = std::move(onError), guarded = !guard.isEmpty()](const QVariant& result) {
             const QString text = result.toString();
             if (text == QLatin1String(kDoneMarker)) {
                 return;
             }
             if (text.startsWith(QLatin1String(kErrorMarker))) {
                 onError(text.mid(int(qstrlen(kErrorMarker))));
+            } else if (guarded) {
+                onError(QStringLiteral(
+                    "the script did not run: it does not parse, or its document has gone"));
             } else {
                 onError(QStringLiteral("SyntaxError: the script does not parse"));
             }
         });
 }
 
-void BridgePage::receiveTransported(const QString& document, const QString& text) {
-    // A text from the document known to be shown is its request, unless texts wait before it; so
-    // is a text sent without a name (past the page's handler). Any other waits until the page has
-    // said which document it shows now: the sender may have replaced the one known, or be gone
-    // itself.
-    if ((document.isEmpty() || document == m_documentName) && m_unconfirmed.empty()) {
-        if (m_namedDocument == this->document()) {
-            receiveFromDocument(text);
+scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
+    using Kind = scriptmessage::Sender::Kind;
+    // The page's handler always names its document: a text without a name, or with one no
+    // document is given, was sent past it.
+    if (!scriptmessage::isDocumentName(name)) {
+        if (!m_unnamedMessagesLogged) {
+            m_unnamedMessagesLogged = true;
+            ORVANE_LOG_ERROR("refuse page messages that name no document");
         }
-        return;
+        return {};
     }
-    m_unconfirmed.push_back({document, text, m_lastAsked + 1});
-    askDocument();
+    if (name == m_documentName) {
+        // Ended without another known in its place (its window closed, or a load told of a new
+        // one): nothing more of it is heard.
+        if (m_namedDocument != document()) {
+            return {};
+        }
+        if (!m_native.trustedOrigins().isTrusted(m_documentAddress)) {
+            logRefused("refuse messages of untrusted page " +
+                       TrustedOrigins::loggable(m_documentAddress).toStdString());
+            return {};
+        }
+        return {Kind::heard, m_namedDocument, 0};
+    }
+    // A name not known yet: a new document's, sent before the page has said it shows it, a gone
+    // document's, or a made-up one. The page's answer to a question asked after it came tells
+    // which. One question at a time: a page busy sending does not answer, and more questions
+    // would only pile up behind it.
+    m_questionNeeded = m_lastAsked + 1;
+    if (m_lastAnswered == m_lastAsked) {
+        askDocument();
+    }
+    return {Kind::unconfirmed, 0, m_questionNeeded};
 }
 
 void BridgePage::askDocument() {
     const std::uint64_t asked = ++m_lastAsked;
+    // The name and the address are read together, in one turn of the document shown, from
+    // properties no page script can change.
     m_engine->runJavaScript(
         QStringLiteral("(function () { var name = window.") +
             QString::fromLatin1(scriptmessage::kDocumentProperty) +
-            QStringLiteral("; return typeof name === 'string' ? name : ''; })()"),
+            QStringLiteral("; return (typeof name === 'string' ? name : '') + ' ' + "
+                           "window.location.href; })()"),
         QWebEngineScript::MainWorld,
-        [this, asked, alive = std::weak_ptr<const bool>(m_alive)](const QVariant& name) {
-            if (!alive.expired()) {
-                documentShown(asked, name.toString());
+        [this, asked, alive = std::weak_ptr<const bool>(m_alive)](const QVariant& answer) {
+            if (alive.expired()) {
+                return;
             }
+            const QString text = answer.toString();
+            const auto space = text.indexOf(QLatin1Char(' '));
+            // A document without a name the script gave it (the engine's error pages) has none.
+            const QString name = space < 0 ? QString() : text.left(space);
+            documentShown(asked, scriptmessage::isDocumentName(name) ? name : QString(),
+                          space < 0 ? QUrl() : QUrl(text.mid(space + 1)));
         });
 }
 
@@ -239,7 +288,7 @@ void BridgePage::askDocumentUnlessAsking() {
     }
 }
 
-void BridgePage::documentShown(std::uint64_t asked, const QString& name) {
+void BridgePage::documentShown(std::uint64_t asked, const QString& name, const QUrl& address) {
     // An answer to an earlier question, overtaken by a later one (a page gone from the engine).
     if (asked <= m_lastAnswered) {
         return;
@@ -252,19 +301,20 @@ void BridgePage::documentShown(std::uint64_t asked, const QString& name) {
         documentReplaced();
         m_namedDocument = this->document();
     }
-    // The texts that came before the question: the shown document's go to it, in the order they
-    // came; those of a document that is gone are dropped. Later ones wait for a later answer.
-    const std::weak_ptr<const bool> alive = m_alive;
-    while (!m_unconfirmed.empty() && m_unconfirmed.front().answeredBy <= asked) {
-        const Unconfirmed next = std::move(m_unconfirmed.front());
-        m_unconfirmed.pop_front();
-        if ((next.document.isEmpty() || next.document == m_documentName) &&
-            m_namedDocument == this->document()) {
-            receiveFromDocument(next.text);
-            if (alive.expired()) {
-                return;
-            }
-        }
+    m_documentAddress = address;
+    // The texts that came before the question: the shown document's are heard when it is
+    // trusted; those of any other document are dropped.
+    std::optional<std::uint64_t> heard;
+    const bool trusted = m_native.trustedOrigins().isTrusted(address);
+    if (!name.isEmpty() && trusted && m_namedDocument == this->document()) {
+        heard = m_namedDocument;
+    }
+    if (m_receiver->confirm(asked, name, heard) > 0 && !trusted) {
+        logRefused("refuse messages of untrusted page " +
+                   TrustedOrigins::loggable(address).toStdString());
+    }
+    if (m_questionNeeded > m_lastAsked) {
+        askDocument();
     }
 }
 
@@ -275,21 +325,19 @@ void BridgePage::documentReplaced() {
 }
 
 void BridgePage::receiveFromDocument(const QString& text) {
-    // The sender first: nothing of what an untrusted document sends is looked at.
-    if (!m_native.trustedOrigins().isTrusted(url())) {
-        if (!m_refusedMessagesLogged) {
-            m_refusedMessagesLogged = true;
-            ORVANE_LOG_ERROR("refuse messages of untrusted page " +
-                             TrustedOrigins::loggable(url()).toStdString());
-        }
-        return;
-    }
     auto body = scriptmessage::decodeBody(text);
     if (!body) {
         ORVANE_LOG_ERROR("drop a page message: " + body.error());
         return;
     }
     receiveScriptMessage(body.value());
+}
+
+void BridgePage::logRefused(const std::string& what) {
+    if (!m_refusedMessagesLogged) {
+        m_refusedMessagesLogged = true;
+        ORVANE_LOG_ERROR(what);
+    }
 }
 
 void BridgePage::receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include <QPointer>
 
 #include "bridge/JsPage.h"
+#include "bridge/ScriptMessageTransport.h"
 
 class QAction;
 class QMenu;
@@ -29,10 +29,12 @@ class Native;
 // for open in the default browser when they are http or https addresses, and nowhere otherwise.
 //
 // With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
-// external.postMessage` (see ScriptMessageTransport.h). The messages of a document whose origin
-// the bridge trusts are decoded, within the transport's limits, and handed to the script message
-// handler; those of any other are dropped undecoded, with one log line for each page load. Main
-// thread only.
+// external.postMessage` (see ScriptMessageTransport.h). A message is judged by its sender when it
+// comes: by the name its document gave itself, once the main frame has reported that document
+// together with its own address. The messages of a document whose origin the bridge trusts are
+// decoded, within the transport's limits, and handed to the script message handler, as long as
+// that document lasts; those of any other document, of one that has ended and those that name
+// none are dropped undecoded, with one log line for each page load. Main thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 
@@ -71,19 +73,25 @@ public:
 private:
     class EnginePage;
 
+    // Runs the script after the guard, a statement that may end the whole script first; with
+    // `onError`, a script that throws or does not run is reported.
+    void runJavaScript(const QString& guard, const QString& script, ErrorHandler onError);
     // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
     QMenu* contextMenu();
 
-    void receiveTransported(const QString& document, const QString& text);
-    // Asks the main frame which document it shows.
+    // Who sent a text that has just come, from the name it carries and what is known of the
+    // document of that name now.
+    scriptmessage::Sender judgeSender(const QString& name);
+    // Asks the main frame which document it shows, and at which address.
     void askDocument();
     void askDocumentUnlessAsking();
-    // The main frame's answer to a question: the name of the document it shows, empty for one
-    // without a name.
-    void documentShown(std::uint64_t asked, const QString& name);
+    // The main frame's answer to a question: the name of the document it shows (empty for one
+    // without a name) and that document's own address.
+    void documentShown(std::uint64_t asked, const QString& name, const QUrl& address);
     // Another document has replaced the one shown: ends it, unless it has ended already.
     void documentReplaced();
     void receiveFromDocument(const QString& text);
+    void logRefused(const std::string& what);
     void receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame);
 
     Native& m_native;
@@ -92,28 +100,27 @@ private:
     QPointer<DragWebView> m_view;
     QAction* m_inspect = nullptr;
     QPointer<QWebEngineView> m_developerTools;
-    // The name of the document the main frame showed at the page's last answer, and which of
-    // this page's documents it is. They differ once the document has ended before the next one is
-    // known by name (its window closed, or a load told of a new one).
+    scriptmessage::Receiver* m_receiver = nullptr;
+    // The name of the document the main frame showed at the page's last answer, the address that
+    // document gave with it, and which of this page's documents it is. They differ once the
+    // document has ended before the next one is known by name (its window closed, or a load told
+    // of a new one).
     QString m_documentName;
+    QUrl m_documentAddress;
     std::uint64_t m_namedDocument = 0;
-    // Texts waiting for the page's answer, in the order they came, with their senders' names and
-    // the first question asked after they came.
-    struct Unconfirmed {
-        QString document;
-        QString text;
-        std::uint64_t answeredBy = 0;
-    };
-    std::deque<Unconfirmed> m_unconfirmed;
     // The name known when the main frame's navigation under way started.
     std::optional<QString> m_nameAtLoadStart;
-    // The questions to the main frame, numbered: the last asked and the last answered.
+    // The questions to the main frame, numbered: the last asked and the last answered, and the
+    // one that the texts waiting for their sender need (the first asked after the last of them
+    // came).
     std::uint64_t m_lastAsked = 0;
     std::uint64_t m_lastAnswered = 0;
+    std::uint64_t m_questionNeeded = 0;
     // Gone with the page, so that answers of the engine that come later find nobody.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     // Whether a refusal has been logged since the main frame last started loading.
     bool m_refusedMessagesLogged = false;
+    bool m_unnamedMessagesLogged = false;
     bool m_refusedMessageUrlsLogged = false;
 };
 

@@ -1,5 +1,7 @@
 #include "webbridge/ScriptMessageInjection.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "bridge/ScriptMessageTransport.h"
@@ -75,6 +77,13 @@ constexpr const char* kHandlerSource = R"JS(
 )JS";
 
 }  // namespace
+
+bool isDocumentName(const QString& name) {
+    return name.size() == 32 && std::all_of(name.begin(), name.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+           });
+}
 
 QString injectedScriptSource() {
     // The web channel's own client, kept inside the script's scope so that it does not clash

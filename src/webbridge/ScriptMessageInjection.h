@@ -15,6 +15,9 @@ inline constexpr const char* kChannelObjectName = "external";
 // document's life. Absent in a document the script did not run in (the engine's error pages).
 inline constexpr const char* kDocumentProperty = "orvaneDocument";
 
+// Whether the text is a name the script gives a document: 32 lowercase hexadecimal digits.
+bool isDocumentName(const QString& name);
+
 // The injected script: the web channel client and the "external" message handler.
 QString injectedScriptSource();
 

@@ -14,10 +14,10 @@
 #include "app/SettingsView.h"
 #include "app/ShellFixture.h"
 #include "app/UrlRouting.h"
-#include "webbridge/BridgePage.h"
 #include "bridge/BridgeTestSupport.h"
-#include "webbridge/BrowserViewModel.h"
 #include "bridge/LogCapture.h"
+#include "webbridge/BridgePage.h"
+#include "webbridge/BrowserViewModel.h"
 #include "webbridge/PageServer.h"
 
 // Pages that attack the application: served from a loopback origin that is not the service's,
@@ -153,11 +153,12 @@ protected:
     }
 
     // Script that sends text to the bridge's "external" object straight over the web channel
-    // transport, past the handler the application gives pages (which queues until its channel is
-    // up). So the text has reached the application when the script's value comes back.
+    // transport, under the document's own name, past the handler the application gives pages
+    // (which queues until its channel is up). So the text has reached the application when the
+    // script's value comes back.
     static std::string sendOverTransport(const std::string& textExpression) {
         return "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
-               "method: 'postMessage', args: [" +
+               "method: 'postDocumentMessage', args: [window.orvaneDocument, " +
                textExpression + "], id: 424242})); 1";
     }
 

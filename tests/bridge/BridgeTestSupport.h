@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 namespace orvane::test {
 
@@ -13,6 +16,40 @@ inline std::uint32_t nowSeconds() {
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count());
+}
+
+// Waits until the condition holds, for at most `ms`, running the event loop meanwhile. The loop
+// blocks only while nothing is due, so what the web engine posts is done as it comes: a wait that
+// sleeps between its rounds lets a page's texts through a few at a time, far slower than the
+// application takes them. A condition that runs the event loop itself is not checked again from
+// within it.
+inline bool waitInLoop(const std::function<bool()>& condition, int ms) {
+    if (condition()) {
+        return true;
+    }
+    QEventLoop loop;
+    bool checking = false;
+    bool met = false;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (checking) {
+            return;
+        }
+        checking = true;
+        met = condition();
+        checking = false;
+        if (met) {
+            loop.quit();
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    limit.start(ms);
+    loop.exec();
+    return met || condition();
 }
 
 // Runs the work queued for the main thread, answers included.

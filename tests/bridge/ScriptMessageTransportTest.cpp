@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,18 +79,38 @@ TEST(ScriptMessageTransport, NestingAndSizeHaveLimits) {
     }
 }
 
+using scriptmessage::Sender;
+
+int dropLines(test::LogCapture& log) {
+    const auto messages = log.messages();
+    return int(std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.starts_with("drop page messages: ");
+    }));
+}
+
+// Hears every text as the document named "d", the page's first.
+scriptmessage::Receiver::Page hearingAll(std::function<void(const QString&)> handle) {
+    return {[](const QString&) {
+                return Sender{Sender::Kind::heard, 0, 0};
+            },
+            [handle = std::move(handle)](std::uint64_t, const QString& text) { handle(text); }};
+}
+
+void handleWaiting(scriptmessage::Receiver& receiver) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    while (receiver.waitingUnits() > 0) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
 // The texts a page posts wait in the receiver, bounded in units, and are handed on in order from
 // the event loop, not while they are taken in. A burst is posted whole before the loop runs, as a
 // page that calls the web channel itself can send it.
 TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) {
     constexpr long long bound = scriptmessage::kMaxWaitingUnits;
     constexpr long long mebi = 1 << 20;
-    const auto dropLines = [](test::LogCapture& log) {
-        const auto messages = log.messages();
-        return std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
-            return m.starts_with("drop page messages: ");
-        });
-    };
     // The i-th text of a burst, `units` long: its number first.
     const auto text = [](long long i, long long units) {
         return QString::number(i).leftJustified(qsizetype(units), QLatin1Char('x'));
@@ -110,21 +132,16 @@ TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<QString> heard;
-        scriptmessage::Receiver receiver(
-            [&](const QString&, const QString& t) {
-                heard.push_back(t.left(8) + QString::number(t.size()));
-            });
+        scriptmessage::Receiver receiver(hearingAll(
+            [&](const QString& t) { heard.push_back(t.left(8) + QString::number(t.size())); }));
         test::LogCapture log;
         for (long long i = 0; i < c.count; ++i) {
-            EXPECT_TRUE(receiver.postMessage(text(i, i + 1 < c.count ? c.each : c.last)));
+            EXPECT_TRUE(receiver.postDocumentMessage(QStringLiteral("d"),
+                                                     text(i, i + 1 < c.count ? c.each : c.last)));
         }
         EXPECT_TRUE(heard.empty());
         EXPECT_LE(receiver.waitingUnits(), std::max<std::size_t>(bound, c.each));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        while (receiver.waitingUnits() > 0) {
-            QCoreApplication::processEvents();
-        }
+        handleWaiting(receiver);
         std::vector<QString> expected;
         for (long long i = 0; i < c.handled; ++i) {
             const QString t = text(i, i + 1 < c.count ? c.each : c.last);
@@ -137,44 +154,161 @@ TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) 
     // One log line a burst: once what waited has been handled, a later burst over the bound says
     // so again.
     std::size_t handled = 0;
-    scriptmessage::Receiver receiver([&](const QString&, const QString&) { ++handled; });
+    scriptmessage::Receiver receiver(hearingAll([&](const QString&) { ++handled; }));
     test::LogCapture log;
     for (int burst = 0; burst < 2; ++burst) {
         for (int i = 0; i < 40; ++i) {
-            receiver.postMessage(text(i, bound / 32));
+            receiver.postDocumentMessage(QStringLiteral("d"), text(i, bound / 32));
         }
-        while (receiver.waitingUnits() > 0) {
-            QCoreApplication::processEvents();
-        }
+        handleWaiting(receiver);
     }
     EXPECT_EQ(handled, 64u);
     EXPECT_EQ(dropLines(log), 2);
 
-    // What waits when the document goes is never handled; what its successor sends is.
-    std::vector<QString> heard;
-    scriptmessage::Receiver ending([&](const QString&, const QString& t) { heard.push_back(t); });
-    for (int i = 0; i < 10; ++i) {
-        ending.postMessage(text(i, 100));
-    }
-    ending.dropWaiting();
-    ending.postMessage(QStringLiteral("next"));
-    while (ending.waitingUnits() > 0) {
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("next")});
-
     // What waits when the receiver goes is never handled.
     handled = 0;
-    auto gone = std::make_unique<scriptmessage::Receiver>(
-        [&](const QString&, const QString&) { ++handled; });
+    auto gone =
+        std::make_unique<scriptmessage::Receiver>(hearingAll([&](const QString&) { ++handled; }));
     for (int i = 0; i < 10; ++i) {
-        gone->postMessage(text(i, 100));
+        gone->postDocumentMessage(QStringLiteral("d"), text(i, 100));
     }
     gone.reset();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, 0u);
+}
+
+// A page as the receiver sees it: documents known by name, each heard or not, and the question
+// the page would ask for a name it does not know.
+struct JudgingPage {
+    std::map<QString, std::optional<std::uint64_t>> known;
+    std::uint64_t nextQuestion = 1;
+    std::vector<QString> judged;
+    std::vector<std::pair<std::uint64_t, QString>> handled;
+
+    scriptmessage::Receiver::Page page() {
+        return {
+            [this](const QString& name) {
+                judged.push_back(name);
+                if (name.isEmpty()) {
+                    return Sender{};
+                }
+                const auto found = known.find(name);
+                if (found == known.end()) {
+                    return Sender{Sender::Kind::unconfirmed, 0, nextQuestion};
+                }
+                return found->second ? Sender{Sender::Kind::heard, *found->second, 0} : Sender{};
+            },
+            [this](std::uint64_t document, const QString& text) {
+                handled.emplace_back(document, text);
+            }};
+    }
+};
+
+// Each text is judged once, as it comes, by the name it carries: one without a name or of a
+// document not heard is dropped then and costs nothing; one of a document not known yet waits
+// for the page's answer, and holds back what came after it; texts of a document that has ended
+// are dropped wherever they wait.
+TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
+    using Handled = std::vector<std::pair<std::uint64_t, QString>>;
+    JudgingPage page;
+    page.known[QStringLiteral("shown")] = 1;
+    page.known[QStringLiteral("untrusted")] = std::nullopt;
+    scriptmessage::Receiver receiver(page.page());
+
+    EXPECT_TRUE(receiver.postMessage(QStringLiteral("raw")));
+    EXPECT_TRUE(receiver.postDocumentMessage(QStringLiteral("untrusted"), QStringLiteral("u")));
+    EXPECT_EQ(page.judged, (std::vector<QString>{QString(), QStringLiteral("untrusted")}));
+    EXPECT_EQ(receiver.waitingUnits(), 0u);
+
+    // A new document's first texts, behind one of the shown document and ahead of another.
+    receiver.postDocumentMessage(QStringLiteral("shown"), QStringLiteral("s1"));
+    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n1"));
+    receiver.postDocumentMessage(QStringLiteral("made-up"), QStringLiteral("m1"));
+    receiver.postDocumentMessage(QStringLiteral("shown"), QStringLiteral("s2"));
+    page.nextQuestion = 2;
+    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n2"));
+    EXPECT_EQ(receiver.waitingUnits(), 10u);
+    // Held back at the first text whose sender is not known yet, however long the loop runs.
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(page.handled, (Handled{{1, QStringLiteral("s1")}}));
+
+    // The answer to the first question: "new" is shown, and heard as the page's document 2. The
+    // made-up name's text goes; "n2" came after the question and waits for the next answer.
+    EXPECT_EQ(receiver.confirm(1, QStringLiteral("new"), 2), 0u);
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(
+        page.handled,
+        (Handled{{1, QStringLiteral("s1")}, {2, QStringLiteral("n1")}, {1, QStringLiteral("s2")}}));
+    EXPECT_EQ(receiver.waitingUnits(), 2u);
+    EXPECT_EQ(receiver.confirm(2, QStringLiteral("new"), 2), 0u);
+    handleWaiting(receiver);
+    EXPECT_EQ(page.handled.back(), std::make_pair(std::uint64_t(2), QStringLiteral("n2")));
+
+    // A document shown but not heard: what it sent while unknown is dropped, and counted.
+    receiver.postDocumentMessage(QStringLiteral("other"), QStringLiteral("o1"));
+    receiver.postDocumentMessage(QStringLiteral("other"), QStringLiteral("o2"));
+    receiver.postDocumentMessage(QStringLiteral("else"), QStringLiteral("e1"));
+    EXPECT_EQ(receiver.confirm(2, QStringLiteral("other"), std::nullopt), 2u);
+    EXPECT_EQ(receiver.waitingUnits(), 0u);
+
+    // The heard texts of documents that have ended are dropped; later ones are not.
+    page.handled.clear();
+    page.known[QStringLiteral("new")] = 2;
+    page.known[QStringLiteral("third")] = 3;
+    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n3"));
+    receiver.postDocumentMessage(QStringLiteral("third"), QStringLiteral("t1"));
+    receiver.endDocumentsBefore(3);
+    EXPECT_EQ(receiver.waitingUnits(), 2u);
+    handleWaiting(receiver);
+    EXPECT_EQ(page.handled, (Handled{{3, QStringLiteral("t1")}}));
+}
+
+// Texts waiting for their sender count against the same bound: a page that never answers which
+// document it shows gains nothing by sending more, and the drop is logged once.
+TEST(ScriptMessageTransport, TextsWaitingForTheirSenderCountAgainstTheBound) {
+    constexpr std::size_t bound = scriptmessage::kMaxWaitingUnits;
+    JudgingPage page;
+    scriptmessage::Receiver receiver(page.page());
+    test::LogCapture log;
+    const QString mebibyte(1 << 20, QLatin1Char('x'));
+    for (int i = 0; i < 100; ++i) {
+        receiver.postDocumentMessage(QStringLiteral("made-up"), mebibyte);
+        EXPECT_LE(receiver.waitingUnits(), bound);
+    }
+    EXPECT_EQ(receiver.waitingUnits(), bound / mebibyte.size() * mebibyte.size());
+    EXPECT_EQ(dropLines(log), 1);
+    // Answered at last: all of it goes, and the next burst is taken again.
+    receiver.confirm(1, QStringLiteral("shown"), 1);
+    EXPECT_EQ(receiver.waitingUnits(), 0u);
+    handleWaiting(receiver);
+    page.known[QStringLiteral("shown")] = 1;
+    for (int i = 0; i < 32; ++i) {
+        receiver.postDocumentMessage(QStringLiteral("shown"), mebibyte);
+    }
+    EXPECT_EQ(receiver.waitingUnits(), 32u * mebibyte.size());
+    handleWaiting(receiver);
+    EXPECT_EQ(page.handled.size(), 32u);
+}
+
+// The count a page gives when it drops messages of its own is its word, not used: whatever it
+// says, one line says what waits here.
+TEST(ScriptMessageTransport, ThePagesCountOfItsDroppedMessagesIsNotTrusted) {
+    for (const double count : {1e300, std::nan(""), -1.0, -HUGE_VAL, 1e19}) {
+        SCOPED_TRACE(count);
+        scriptmessage::Receiver receiver(hearingAll([](const QString&) {}));
+        receiver.postDocumentMessage(QStringLiteral("d"), QStringLiteral("12345"));
+        test::LogCapture log;
+        receiver.dropMessages(count);
+        receiver.dropMessages(count);
+        EXPECT_EQ(log.messages(),
+                  std::vector<std::string>{"drop page messages: 5 units of earlier ones wait to "
+                                           "be handled, at most 33554432 may"});
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <QUrl>
@@ -27,6 +29,7 @@ private:
           m_scheme(std::move(scheme)) {
         m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(m_mutex);
+            m_requested.push_back(request.path);
             const auto found = m_pages.find(request.path);
             if (found == m_pages.end()) {
                 response.status = 404;
@@ -51,6 +54,13 @@ public:
         std::lock_guard lock(m_mutex);
         m_pages[path] = std::move(html);
     }
+    // How many requests have asked for a path that begins with the prefix.
+    std::size_t requestsTo(const std::string& prefix) {
+        std::lock_guard lock(m_mutex);
+        return std::size_t(
+            std::count_if(m_requested.begin(), m_requested.end(),
+                          [&](const std::string& path) { return path.starts_with(prefix); }));
+    }
     QUrl url(const std::string& path) const {
         return QUrl(
             QString::fromStdString(m_scheme + "://127.0.0.1:" + std::to_string(m_port) + path));
@@ -64,6 +74,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
+    std::vector<std::string> m_requested;
 };
 
 }  // namespace orvane::test
