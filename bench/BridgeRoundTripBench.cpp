@@ -1,8 +1,10 @@
 // A bridge round trip (the page posts to "external", the dispatcher runs a handler, the handler's
 // answer is evaluated as the page's callback) against a bare web channel echo (the page calls a
 // C++ method over the channel and its reply runs a callback), both on a loopback page in the same
-// run. Each run is a batch of round trips timed inside the page; the two sides take turns, after
-// a warm-up, and the last line is the ratio of their medians.
+// run. Each run is a batch of round trips timed inside the page: one after another, or with
+// `burst` as the argument all posted at once, as a page that asks for many things on its start
+// does (300 "application.getName" against 300 echoes), timed until the last answer. The two sides
+// take turns, after a warm-up, and the last line is the ratio of their medians.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,16 +19,17 @@
 #include <QWebEngineScriptCollection>
 
 #include "Interleaved.h"
+#include "bridge/NativeBase.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/Native.h"
-#include "bridge/NativeBase.h"
 #include "webbridge/PageServer.h"
 #include "webbridge/WebEngineSetup.h"
 
 namespace {
 
 constexpr int kBatch = 100;
+constexpr int kBurst = 300;
 constexpr int kWarmups = 3;
 constexpr int kRounds = 21;
 
@@ -100,6 +103,21 @@ function start() {
     post({method: 'application.echo', params: 'ping', callback: 'answered'});
   }, function (ms) { post({method: 'application.finished', params: String(ms)}); });
 }
+var burstLeft = 0;
+var burstStart = 0;
+function burstAnswered(answer) {
+  if (--burstLeft === 0) {
+    post({method: 'application.finished', params: String(performance.now() - burstStart)});
+  }
+}
+function startBurst() {
+  burstLeft = )JS" + std::to_string(kBurst) +
+                               R"JS(;
+  burstStart = performance.now();
+  for (var i = burstLeft; i > 0; --i) {
+    post({method: 'application.getName', callback: 'burstAnswered'});
+  }
+}
 </script>)JS");
     server.page("/bare", std::string("<!doctype html><script>") + kRunner + R"JS(
 var echo = null;
@@ -109,6 +127,14 @@ function start() {
                              R"JS(, function (next) {
     echo.echo('ping', function (reply) { next(); });
   }, function (ms) { echo.finished(ms); });
+}
+function startBurst() {
+  var left = )JS" + std::to_string(kBurst) +
+                             R"JS(;
+  var start = performance.now();
+  for (var i = left; i > 0; --i) {
+    echo.echo('ping', function (reply) { if (--left === 0) { echo.finished(performance.now() - start); } });
+  }
 }
 </script>)JS");
 
@@ -148,13 +174,20 @@ function start() {
         return 1;
     }
 
-    std::printf("milliseconds per batch of %d round trips\n", kBatch);
+    const bool burst = argc > 1 && std::string(argv[1]) == "burst";
+    const QString start = burst ? QStringLiteral("startBurst()") : QStringLiteral("start()");
+    if (burst) {
+        std::printf("milliseconds until the last of %d requests posted at once is answered\n",
+                    kBurst);
+    } else {
+        std::printf("milliseconds per batch of %d round trips\n", kBatch);
+    }
     const orvane::bench::Side bareSide{"web channel echo", [&] {
-                                           bare.runJavaScript("start()");
+                                           bare.runJavaScript(start);
                                            return waitForBatch(echo.lastBatchMs);
                                        }};
     const orvane::bench::Side bridgeSide{"bridge", [&] {
-                                             bridgePage->runJavaScript("start()");
+                                             bridgePage->runJavaScript(start);
                                              return waitForBatch(bridgeBatchMs);
                                          }};
     return orvane::bench::compareInterleaved(bareSide, bridgeSide, kWarmups, kRounds);
