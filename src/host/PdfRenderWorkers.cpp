@@ -581,42 +581,43 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         return std::vector<int>{};
     }
     const auto shared = limitsFor(options.pixelBudget / wanted);
+    // A job of one worker gives it the whole budget: its pages have had their try alone.
+    const bool share = shared.pixels < options.pixelBudget;
     auto answers = renderWith(options, jobLine, shared, wanted, pages);
     if (!answers) {
         return std::nullopt;
     }
-    // Once the workers with a share have ended, a page too large for its share of the pixels
-    // gets the whole budget in a worker of its own, so the job still holds no more at once; so
-    // does a page that crashed its worker, as one short of its share of memory does (a crash for
-    // another reason looks alike from here and is tried once more as well), and the pages not
-    // started because every worker had ended. The crashed pages go last, as the likeliest to end
-    // the worker again. A page that ends that worker costs only itself: the pages after it go to
-    // a new worker of their own. Each page is tried alone at most once, so a PDF made to loop or
-    // grow costs at most its pages' bounds.
-    if (shared.pixels < options.pixelBudget) {
-        auto alone = answers->tooLarge;
-        alone.insert(alone.end(), answers->notStarted.begin(), answers->notStarted.end());
+    // Once the workers have ended, the pages not started because every worker had ended go to a
+    // worker of its own with the whole budget. When the workers had a share, so does a page too
+    // large for its share of the pixels, so the job still holds no more at once, and a page that
+    // crashed its worker, as one short of its share of memory does (a crash for another reason
+    // looks alike from here and is tried once more as well). The crashed pages go last, as the
+    // likeliest to end the worker again. A page that ends that worker costs only itself: the
+    // pages after it go to a new worker of their own. Each page is tried alone at most once, so a
+    // PDF made to loop or grow costs at most its pages' bounds.
+    auto alone = answers->notStarted;
+    if (share) {
+        alone.insert(alone.end(), answers->tooLarge.begin(), answers->tooLarge.end());
         std::sort(alone.begin(), alone.end());
         std::sort(answers->crashed.begin(), answers->crashed.end());
         alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
-        while (!alone.empty()) {
-            const auto whole =
-                renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone);
-            if (!whole) {
-                break;
-            }
-            answers->written.insert(answers->written.end(), whole->written.begin(),
-                                    whole->written.end());
-            std::vector<int> after;
-            std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
-                return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
-            });
-            // A worker that started no page would start none the next time either.
-            if (after.size() == alone.size()) {
-                break;
-            }
-            alone = std::move(after);
+    }
+    while (!alone.empty()) {
+        const auto whole = renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone);
+        if (!whole) {
+            break;
         }
+        answers->written.insert(answers->written.end(), whole->written.begin(),
+                                whole->written.end());
+        std::vector<int> after;
+        std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
+            return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
+        });
+        // A worker that started no page would start none the next time either.
+        if (after.size() == alone.size()) {
+            break;
+        }
+        alone = std::move(after);
     }
     std::sort(answers->written.begin(), answers->written.end());
     return answers->written;

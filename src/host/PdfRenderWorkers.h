@@ -39,7 +39,8 @@ namespace orvane {
 // share of the job's budget (a worker short of memory ends so) is tried once more, after the
 // others, in a worker of its own with the whole budget, as a page too large for its share of the
 // pixels is. Any other page that ends a ready worker is lost, never rendered elsewhere, so a PDF
-// made to loop or grow stays bounded.
+// made to loop or grow stays bounded; the pages after it go to the remaining workers or, once
+// none remains, to a new worker with the whole budget, in a job of one worker too.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
@@ -109,7 +110,8 @@ public:
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was
     // written, in ascending order. A page the worker could not render, or was rendering when it
     // died or was ended (and, when it crashed one of several workers, again when it crashed the
-    // worker of its own), is left out; its other pages go to the remaining workers. None when not
+    // worker of its own), is left out; its other pages go to the remaining workers, or to a new
+    // one once none remains. None when not
     // one worker became ready (the program is missing, not executable or not a worker, refused
     // its limits, or the system starts no more processes), so that the caller can render the
     // pages itself. Blocks the calling thread until every worker has answered or ended; any

@@ -389,11 +389,19 @@ TEST_F(PdfRenderWorkersTest, AWorkerThatDiesLosesOnlyThePageItWasOn) {
               (std::vector<int>{1, 3, 4, 5}));
     EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3, 4, 5}));
 
-    // With no worker left, the pages it had not started are not rendered either.
+    // A job's only worker has the whole budget already: the pages it had not started go to a new
+    // worker, and a page that ended one is not tried again. Each worker notes the pages it is
+    // given.
     fs::remove_all(m_job.folder);
     fs::create_directory(m_job.folder);
-    EXPECT_EQ(PdfRenderWorkers::render(worker({"--dies-at=2"}, 1), m_job, {1, 2, 3}),
-              (std::vector<int>{1}));
+    const std::string notes = m_root + "/pages";
+    EXPECT_EQ(PdfRenderWorkers::render(
+                  worker({"--dies-at=2", "--dies-at=4", "--notes-pages-to=" + notes}, 1), m_job,
+                  {1, 2, 3, 4, 5}),
+              (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3, 5}));
+    const std::string whole = " " + std::to_string(PdfPageFiles::maxPixels) + "\n";
+    EXPECT_EQ(bytes(notes), "1" + whole + "2" + whole + "3" + whole + "4" + whole + "5" + whole);
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
@@ -425,7 +433,8 @@ TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
 
 TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersAreEndedAndCountAsNotStarted) {
     // Before it says it is ready a peer has rendered nothing: the caller renders the job itself.
-    // After, what it breaks loses the job's pages.
+    // After, what it breaks loses the page it was on, and the page after it goes to a new peer,
+    // which breaks that one too.
     const struct {
         const char* what;
         Options options;
@@ -439,7 +448,8 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersAreEndedAndCountAsNotStarted)
         {"a worker of another kind", script("/bin/sh", "read job; echo 'ready!'; read page"),
          std::nullopt},
         {"an answer about another page",
-         script("/bin/sh", "read job; echo ready; read page; echo '2 ok'"), std::vector<int>{}},
+         script("/bin/sh", "read job; echo ready; read page; echo \"$((page + 1)) ok\""),
+         std::vector<int>{}},
         {"an answer of another kind",
          script("/bin/sh", "read job; echo ready; read page; echo \"$page\""), std::vector<int>{}},
         {"ready twice", script("/bin/sh", "read job; echo ready; echo ready; read page"),
@@ -871,6 +881,31 @@ TEST_F(PdfRenderWorkersTest, AFormBombAmongHeavySlidesCostsOnlyItsOwnSlide) {
                       QSize(960, 540))
                 << c.what << " " << page;
         }
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AFormBombCostsOnlyItsOwnSlideWhateverTheNumberOfWorkers) {
+    // The application's render program on a light slide, a form bomb and a light slide. One
+    // worker has the whole budget, 16 MiB and 96 MiB for pixels; two or three a share of it each.
+    // The bomb ends every worker it reaches, and the slide after it still comes out.
+    PdfPageJob job = m_job;
+    job.pdfPath = m_root + "/bomb deck.pdf";
+    job.scale = 1.0;
+    writeDeckPdf(job.pdfPath, {100, kFormBomb, 100});
+    for (const int processes : {1, 2, 3}) {
+        const std::string what = std::to_string(processes) + " workers";
+        job.folder = folder(what);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, processes};
+        options.memoryBeyondPixels = 16 << 20;
+        options.pixelBudget = 24 << 20;
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, {1, 2, 3}), (std::vector<int>{1, 3}))
+            << what;
+        for (const int page : {1, 3}) {
+            EXPECT_EQ(QImageReader(QString::fromStdString(job.pagePath(page))).size(),
+                      QSize(960, 540))
+                << what << " " << page;
+        }
+        EXPECT_FALSE(fs::exists(job.pagePath(2))) << what;
     }
 }
 
