@@ -41,6 +41,10 @@ namespace orvane {
 // pixels is. Any other page that ends a ready worker is lost, never rendered elsewhere, so a PDF
 // made to loop or grow stays bounded; the pages after it go to the remaining workers or, once
 // none remains, to a new worker with the whole budget, in a job of one worker too.
+//
+// A worker's standard error goes nowhere, so that nothing it prints reaches the application's
+// terminal (a worker past its memory limit aborts with a line of the C++ runtime's); a page left
+// out because it ended its worker is one line of the application's log instead.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
