@@ -612,8 +612,8 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
     }
     const auto shared = limitsFor(options.pixelBudget / wanted);
     // A job of one worker gives it the whole budget: its pages have had their try alone.
-    const bool share = shared.pixels < options.pixelBudget;
-    auto answers = renderWith(options, jobLine, shared, wanted, pages, share);
+    const bool withShares = shared.pixels < options.pixelBudget;
+    auto answers = renderWith(options, jobLine, shared, wanted, pages, withShares);
     if (!answers) {
         return std::nullopt;
     }
@@ -626,7 +626,7 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
     // pages after it go to a new worker of their own. Each page is tried alone at most once, so a
     // PDF made to loop or grow costs at most its pages' bounds.
     auto alone = answers->notStarted;
-    if (share) {
+    if (withShares) {
         alone.insert(alone.end(), answers->tooLarge.begin(), answers->tooLarge.end());
         std::sort(alone.begin(), alone.end());
         std::sort(answers->crashed.begin(), answers->crashed.end());

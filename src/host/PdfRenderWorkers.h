@@ -115,11 +115,10 @@ public:
     // written, in ascending order. A page the worker could not render, or was rendering when it
     // died or was ended (and, when it crashed one of several workers, again when it crashed the
     // worker of its own), is left out; its other pages go to the remaining workers, or to a new
-    // one once none remains. None when not
-    // one worker became ready (the program is missing, not executable or not a worker, refused
-    // its limits, or the system starts no more processes), so that the caller can render the
-    // pages itself. Blocks the calling thread until every worker has answered or ended; any
-    // thread.
+    // one once none remains. None when not one worker became ready (the program is missing, not
+    // executable or not a worker, refused its limits, or the system starts no more processes), so
+    // that the caller can render the pages itself. Blocks the calling thread until every worker
+    // has answered or ended; any thread.
     static std::optional<std::vector<int>> render(const Options& options, const PdfPageJob& job,
                                                   const std::vector<int>& pages);
 
