@@ -1,5 +1,6 @@
 #include "host/PdfRenderWorkers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "host/PdfPageFiles.h"
+#include "platform/Log.h"
 #include "platform/WholeNumber.h"
 
 extern char** environ;
@@ -259,6 +261,9 @@ std::optional<Worker> startWorker(const PdfRenderWorkers::Options& options,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // What the worker prints is not the application's to show: the PDF library's complaints, or
+    // the C++ runtime's line as a worker past its memory limit aborts.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const auto& argument : options.arguments) {
@@ -319,8 +324,8 @@ struct Answers {
     std::vector<int> written;
     // Pages with more pixels than their worker's share.
     std::vector<int> tooLarge;
-    // Pages that ended their worker by a crash. A worker short of memory ends so: the PDF
-    // library ends the process when the system refuses an allocation.
+    // Pages that ended their worker by a crash, to be tried again. A worker short of memory ends
+    // so: the PDF library ends the process when the system refuses an allocation.
     std::vector<int> crashed;
     // Pages not started, every worker having ended before.
     std::vector<int> notStarted;
@@ -429,12 +434,24 @@ private:
     std::vector<std::deque<int>> m_shares;
 };
 
-// Renders `pages` in up to `processes` workers with these limits. None when not one worker became
-// ready.
+// How a worker ended, for the log: ended here for `endedFor`, or by itself with `status`.
+std::string howEnded(std::optional<std::string_view> endedFor, int status) {
+    if (endedFor) {
+        return "was ended: " + std::string(*endedFor);
+    }
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Renders `pages` in up to `processes` workers with these limits. A page that ended its worker is
+// logged as left out, unless it crashed it and `crashedTriedAgain`: then it is answered among the
+// crashed pages. None when not one worker became ready.
 std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
                                   const std::string& jobLine,
                                   const PdfRenderWorkers::Limits& limits, std::size_t processes,
-                                  const std::vector<int>& pages) {
+                                  const std::vector<int>& pages, bool crashedTriedAgain) {
     Answers answers;
     std::vector<Worker> workers;
     const auto arguments = PdfRenderWorkers::limitArguments(limits);
@@ -513,29 +530,42 @@ std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
             if (ready > 0 && polled[i].revents != 0) {
                 heard = receive(worker, answers);
             }
-            // Ended here: broke the protocol, ran out of time, or cannot be waited for.
-            bool endedHere = heard == Heard::broke || pollFailed;
+            // Ended here, and why: it broke the protocol, ran out of time, or cannot be waited for.
+            std::optional<std::string_view> endedFor;
+            if (heard == Heard::broke) {
+                endedFor = "it broke the protocol";
+            }
+            if (pollFailed) {
+                endedFor = "it could not be waited for";
+            }
             if (const auto until = deadline(worker, options);
                 until && Clock::now() >= *until && !stillWorking(worker, Clock::now())) {
-                endedHere = true;
+                endedFor = "no answer in time";
             }
             if (const auto left = processorTimeLeft(worker, options);
                 left && *left < std::chrono::nanoseconds(0)) {
-                endedHere = true;
+                endedFor = "past its processor time";
             }
-            if (endedHere || heard == Heard::ended) {
+            if (endedFor || heard == Heard::ended) {
                 ::kill(worker.pid, SIGKILL);
                 const int status = finish(worker);
                 auto unanswered = std::exchange(worker.given, {});
                 // The page it was on failed, unless it ended before it took on a page; the pages
                 // it had not started go to the others.
                 if (worker.ready && !unanswered.empty()) {
-                    const bool crashed =
-                        !endedHere && WIFSIGNALED(status) && WTERMSIG(status) != SIGXCPU;
-                    if (crashed) {
-                        answers.crashed.push_back(unanswered.front());
-                    }
+                    const int page = unanswered.front();
                     unanswered.pop_front();
+                    const bool crashed =
+                        !endedFor && WIFSIGNALED(status) && WTERMSIG(status) != SIGXCPU;
+                    if (crashed && crashedTriedAgain) {
+                        answers.crashed.push_back(page);
+                    } else {
+                        // What the worker printed as it ended went nowhere: the log keeps this
+                        // one line of it.
+                        ORVANE_LOG_ERROR("page " + std::to_string(page) +
+                                         " left out: its render worker " +
+                                         howEnded(endedFor, status));
+                    }
                 }
                 waiting.giveBack(polledWorkers[i], unanswered);
             }
@@ -581,42 +611,44 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         return std::vector<int>{};
     }
     const auto shared = limitsFor(options.pixelBudget / wanted);
-    auto answers = renderWith(options, jobLine, shared, wanted, pages);
+    // A job of one worker gives it the whole budget: its pages have had their try alone.
+    const bool withShares = shared.pixels < options.pixelBudget;
+    auto answers = renderWith(options, jobLine, shared, wanted, pages, withShares);
     if (!answers) {
         return std::nullopt;
     }
-    // Once the workers with a share have ended, a page too large for its share of the pixels
-    // gets the whole budget in a worker of its own, so the job still holds no more at once; so
-    // does a page that crashed its worker, as one short of its share of memory does (a crash for
-    // another reason looks alike from here and is tried once more as well), and the pages not
-    // started because every worker had ended. The crashed pages go last, as the likeliest to end
-    // the worker again. A page that ends that worker costs only itself: the pages after it go to
-    // a new worker of their own. Each page is tried alone at most once, so a PDF made to loop or
-    // grow costs at most its pages' bounds.
-    if (shared.pixels < options.pixelBudget) {
-        auto alone = answers->tooLarge;
-        alone.insert(alone.end(), answers->notStarted.begin(), answers->notStarted.end());
+    // Once the workers have ended, the pages not started because every worker had ended go to a
+    // worker of its own with the whole budget. When the workers had a share, so does a page too
+    // large for its share of the pixels, so the job still holds no more at once, and a page that
+    // crashed its worker, as one short of its share of memory does (a crash for another reason
+    // looks alike from here and is tried once more as well). The crashed pages go last, as the
+    // likeliest to end the worker again. A page that ends that worker costs only itself: the
+    // pages after it go to a new worker of their own. Each page is tried alone at most once, so a
+    // PDF made to loop or grow costs at most its pages' bounds.
+    auto alone = answers->notStarted;
+    if (withShares) {
+        alone.insert(alone.end(), answers->tooLarge.begin(), answers->tooLarge.end());
         std::sort(alone.begin(), alone.end());
         std::sort(answers->crashed.begin(), answers->crashed.end());
         alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
-        while (!alone.empty()) {
-            const auto whole =
-                renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone);
-            if (!whole) {
-                break;
-            }
-            answers->written.insert(answers->written.end(), whole->written.begin(),
-                                    whole->written.end());
-            std::vector<int> after;
-            std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
-                return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
-            });
-            // A worker that started no page would start none the next time either.
-            if (after.size() == alone.size()) {
-                break;
-            }
-            alone = std::move(after);
+    }
+    while (!alone.empty()) {
+        const auto whole =
+            renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone, false);
+        if (!whole) {
+            break;
         }
+        answers->written.insert(answers->written.end(), whole->written.begin(),
+                                whole->written.end());
+        std::vector<int> after;
+        std::copy_if(alone.begin(), alone.end(), std::back_inserter(after), [&](int page) {
+            return std::binary_search(whole->notStarted.begin(), whole->notStarted.end(), page);
+        });
+        // A worker that started no page would start none the next time either.
+        if (after.size() == alone.size()) {
+            break;
+        }
+        alone = std::move(after);
     }
     std::sort(answers->written.begin(), answers->written.end());
     return answers->written;

@@ -39,7 +39,12 @@ namespace orvane {
 // share of the job's budget (a worker short of memory ends so) is tried once more, after the
 // others, in a worker of its own with the whole budget, as a page too large for its share of the
 // pixels is. Any other page that ends a ready worker is lost, never rendered elsewhere, so a PDF
-// made to loop or grow stays bounded.
+// made to loop or grow stays bounded; the pages after it go to the remaining workers or, once
+// none remains, to a new worker with the whole budget, in a job of one worker too.
+//
+// A worker's standard error goes nowhere, so that nothing it prints reaches the application's
+// terminal (a worker past its memory limit aborts with a line of the C++ runtime's); a page left
+// out because it ended its worker is one line of the application's log instead.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";
@@ -109,11 +114,11 @@ public:
     // Renders `pages` (1-based, ascending, without repeats) and answers the pages whose file was
     // written, in ascending order. A page the worker could not render, or was rendering when it
     // died or was ended (and, when it crashed one of several workers, again when it crashed the
-    // worker of its own), is left out; its other pages go to the remaining workers. None when not
-    // one worker became ready (the program is missing, not executable or not a worker, refused
-    // its limits, or the system starts no more processes), so that the caller can render the
-    // pages itself. Blocks the calling thread until every worker has answered or ended; any
-    // thread.
+    // worker of its own), is left out; its other pages go to the remaining workers, or to a new
+    // one once none remains. None when not one worker became ready (the program is missing, not
+    // executable or not a worker, refused its limits, or the system starts no more processes), so
+    // that the caller can render the pages itself. Blocks the calling thread until every worker
+    // has answered or ended; any thread.
     static std::optional<std::vector<int>> render(const Options& options, const PdfPageJob& job,
                                                   const std::vector<int>& pages);
 

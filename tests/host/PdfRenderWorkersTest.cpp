@@ -300,6 +300,34 @@ Watched renderWatched(const Options& options, const PdfPageJob& job, const std::
     return watched;
 }
 
+// Sends this process's standard error to a file while it lives, and with it that of every process
+// it starts meanwhile that inherits it.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const std::string& path)
+        : m_saved(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        m_redirected = m_saved >= 0 && file >= 0 && ::dup2(file, STDERR_FILENO) >= 0;
+        if (file >= 0) {
+            ::close(file);
+        }
+    }
+    ~StandardErrorToFile() {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    StandardErrorToFile(const StandardErrorToFile&) = delete;
+    StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+    bool redirected() const { return m_redirected; }
+
+private:
+    int m_saved;
+    bool m_redirected = false;
+};
+
 // No worker process of ours is left running or unreaped.
 bool noChildLeft() {
     siginfo_t info{};
@@ -389,11 +417,19 @@ TEST_F(PdfRenderWorkersTest, AWorkerThatDiesLosesOnlyThePageItWasOn) {
               (std::vector<int>{1, 3, 4, 5}));
     EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3, 4, 5}));
 
-    // With no worker left, the pages it had not started are not rendered either.
+    // A job's only worker has the whole budget already: the pages it had not started go to a new
+    // worker, and a page that ended one is not tried again. Each worker notes the pages it is
+    // given.
     fs::remove_all(m_job.folder);
     fs::create_directory(m_job.folder);
-    EXPECT_EQ(PdfRenderWorkers::render(worker({"--dies-at=2"}, 1), m_job, {1, 2, 3}),
-              (std::vector<int>{1}));
+    const std::string notes = m_root + "/pages";
+    EXPECT_EQ(PdfRenderWorkers::render(
+                  worker({"--dies-at=2", "--dies-at=4", "--notes-pages-to=" + notes}, 1), m_job,
+                  {1, 2, 3, 4, 5}),
+              (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(filesWritten(), (std::vector<int>{1, 3, 5}));
+    const std::string whole = " " + std::to_string(PdfPageFiles::maxPixels) + "\n";
+    EXPECT_EQ(bytes(notes), "1" + whole + "2" + whole + "3" + whole + "4" + whole + "5" + whole);
 }
 
 TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
@@ -425,7 +461,8 @@ TEST_F(PdfRenderWorkersTest, AWorkerSilentOnAPageForLongerThanTheLimitIsEnded) {
 
 TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersAreEndedAndCountAsNotStarted) {
     // Before it says it is ready a peer has rendered nothing: the caller renders the job itself.
-    // After, what it breaks loses the job's pages.
+    // After, what it breaks loses the page it was on, and the page after it goes to a new peer,
+    // which breaks that one too.
     const struct {
         const char* what;
         Options options;
@@ -439,7 +476,8 @@ TEST_F(PdfRenderWorkersTest, PeersThatAreNotWorkersAreEndedAndCountAsNotStarted)
         {"a worker of another kind", script("/bin/sh", "read job; echo 'ready!'; read page"),
          std::nullopt},
         {"an answer about another page",
-         script("/bin/sh", "read job; echo ready; read page; echo '2 ok'"), std::vector<int>{}},
+         script("/bin/sh", "read job; echo ready; read page; echo \"$((page + 1)) ok\""),
+         std::vector<int>{}},
         {"an answer of another kind",
          script("/bin/sh", "read job; echo ready; read page; echo \"$page\""), std::vector<int>{}},
         {"ready twice", script("/bin/sh", "read job; echo ready; echo ready; read page"),
@@ -871,6 +909,114 @@ TEST_F(PdfRenderWorkersTest, AFormBombAmongHeavySlidesCostsOnlyItsOwnSlide) {
                       QSize(960, 540))
                 << c.what << " " << page;
         }
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AFormBombCostsOnlyItsOwnSlideWhateverTheNumberOfWorkers) {
+    // The application's render program on a light slide, a form bomb and a light slide. One
+    // worker has the whole budget, 16 MiB and 96 MiB for pixels; two or three a share of it each.
+    // The bomb ends every worker it reaches, and the slide after it still comes out.
+    PdfPageJob job = m_job;
+    job.pdfPath = m_root + "/bomb deck.pdf";
+    job.scale = 1.0;
+    writeDeckPdf(job.pdfPath, {100, kFormBomb, 100});
+    for (const int processes : {1, 2, 3}) {
+        const std::string what = std::to_string(processes) + " workers";
+        job.folder = folder(what);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, processes};
+        options.memoryBeyondPixels = 16 << 20;
+        options.pixelBudget = 24 << 20;
+        EXPECT_EQ(PdfRenderWorkers::render(options, job, {1, 2, 3}), (std::vector<int>{1, 3}))
+            << what;
+        for (const int page : {1, 3}) {
+            EXPECT_EQ(QImageReader(QString::fromStdString(job.pagePath(page))).size(),
+                      QSize(960, 540))
+                << what << " " << page;
+        }
+        EXPECT_FALSE(fs::exists(job.pagePath(2))) << what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, AWorkerEndedAtItsMemoryLimitLeavesTheTerminalAloneAndOneLogLine) {
+    // The application's render program on two form bombs, each of which ends every worker it
+    // reaches at its memory limit (the library's allocation fails, and the process aborts with a
+    // line of its own): the application's standard error stays empty, and the log has one line
+    // for each bomb, however often it was tried.
+    PdfPageJob job = m_job;
+    job.pdfPath = m_root + "/bombs.pdf";
+    job.scale = 1.0;
+    writeDeckPdf(job.pdfPath, {100, kFormBomb, 100, kFormBomb});
+    for (const int processes : {1, 3}) {
+        const std::string what = std::to_string(processes) + " workers";
+        job.folder = folder(what);
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, processes};
+        options.memoryBeyondPixels = 16 << 20;
+        options.pixelBudget = 24 << 20;
+        const std::string terminal = m_root + "/standard error " + what;
+        test::LogCapture log;
+        std::optional<std::vector<int>> written;
+        {
+            StandardErrorToFile captured(terminal);
+            ASSERT_TRUE(captured.redirected()) << what;
+            written = PdfRenderWorkers::render(options, job, {1, 2, 3, 4});
+        }
+        EXPECT_EQ(written, (std::vector<int>{1, 3})) << what;
+        EXPECT_EQ(bytes(terminal), "") << what;
+        // How the worker ended follows; it depends on where the allocation failed.
+        std::vector<std::string> logged;
+        for (const auto& message : log.messages()) {
+            const std::string_view reason = ": its render worker ";
+            logged.push_back(message.substr(0, message.find(reason)));
+        }
+        EXPECT_EQ(logged, (std::vector<std::string>{"page 2 left out", "page 4 left out"})) << what;
+    }
+}
+
+TEST_F(PdfRenderWorkersTest, APageLeftOutWithItsWorkerIsOneLineOfTheLogThatSaysHowItEnded) {
+    // A hanging page comes first: the limit counts from the worker's start for its first page.
+    const auto hanging = [this] {
+        auto options = worker({"--hangs-at=1"}, 1);
+        options.pageTimeLimit = std::chrono::seconds(1);
+        return options;
+    }();
+    const struct {
+        const char* what;
+        Options options;
+        std::vector<int> pages;
+        std::vector<int> written;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"a crash",
+         worker({"--dies-at=2"}, 1),
+         {1, 2, 3},
+         {1, 3},
+         {"page 2 left out: its render worker ended by signal 6"}},
+        // Once with a share, then alone: left out once.
+        {"a crash with a share and alone",
+         worker({"--dies-at=2"}, 2),
+         {1, 2, 3},
+         {1, 3},
+         {"page 2 left out: its render worker ended by signal 6"}},
+        {"an exit",
+         script("/bin/sh", "read job; echo ready; read page; exit 3"),
+         {1},
+         {},
+         {"page 1 left out: its render worker exited with status 3"}},
+        {"silent past the limit",
+         hanging,
+         {1},
+         {},
+         {"page 1 left out: its render worker was ended: no answer in time"}},
+        {"an answer of another kind",
+         script("/bin/sh", "read job; echo ready; read page; echo \"$page\""),
+         {1},
+         {},
+         {"page 1 left out: its render worker was ended: it broke the protocol"}},
+    };
+    for (const auto& c : cases) {
+        test::LogCapture log;
+        EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, c.pages), c.written) << c.what;
+        EXPECT_EQ(log.messages(), c.logged) << c.what;
     }
 }
 
