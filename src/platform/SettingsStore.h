@@ -53,6 +53,7 @@ public:
     //
     // The first change of a run that does not reach the file (a value left out, the file not
     // written, no file to write to) is shown to the user in an alert; later ones only in the log.
+    // Every file not written is logged with the system's reason.
     static SettingsStore atFile(std::filesystem::path file);
 
     SettingsStore(SettingsStore&& other) noexcept;
