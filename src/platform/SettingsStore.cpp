@@ -198,6 +198,15 @@ SettingsStore SettingsStore::atFile(std::filesystem::path file) {
     return store;
 }
 
+SettingsStore SettingsStore::forThisRunOnly(const std::filesystem::path& folder) {
+    ORVANE_LOG_ERROR("fail to use the settings folder: " + folder.string() +
+                     " (not a folder of this user's own that only this user may change; settings "
+                     "are kept for this run only)");
+    SettingsStore store;
+    store.m_memoryOnly = true;
+    return store;
+}
+
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
     std::lock_guard lock(other.m_mutex);
     m_values = std::move(other.m_values);

@@ -584,6 +584,35 @@ TEST(SettingsStore, AWriteTheSystemRefusesIsLoggedWithTheSystemsReason) {
     }
 }
 
+// A folder that cannot hold the settings: what is in it is neither read nor replaced, the log
+// says so once, the values serve for the run, and the user hears of it once.
+TEST(SettingsStore, AStoreForThisRunOnly_ReadsAndWritesNothingAndSaysSoOnce) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    writeSettings(file, R"({"applicationThemeKind": "dark"})");
+    orvane::test::ScriptedDialogs dialogs;
+    const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+    orvane::test::LogCapture log;
+    auto store = SettingsStore::forThisRunOnly(file.parent_path());
+    EXPECT_FALSE(store.value("applicationThemeKind"));
+    store.setString("applicationThemeKind", "light");
+    store.setString("sessionId", "s-1");
+    store.remove("sessionId");
+    EXPECT_EQ(store.string("applicationThemeKind"), "light");
+    EXPECT_FALSE(store.file());
+    EXPECT_EQ(readText(file), R"({"applicationThemeKind": "dark"})");
+    EXPECT_EQ(
+        log.messages(),
+        std::vector<std::string>{"fail to use the settings folder: " + file.parent_path().string() +
+                                 " (not a folder of this user's own that only this user "
+                                 "may change; settings are kept for this run only)"});
+    EXPECT_EQ(dialogs.shownAlerts(),
+              (std::vector<orvane::test::ScriptedDialogs::ShownAlert>{
+                  {"Your settings could not be saved",
+                   "Changes to the settings last only until Orvane quits. The log file tells "
+                   "why."}}));
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The runtime's shadow and its quarantine of freed blocks are resident too.
 constexpr std::uint64_t kSaveMemoryBound = std::uint64_t{256} << 20;
