@@ -131,24 +131,23 @@ QString SingleInstance::socketPath() {
 }
 
 std::vector<std::filesystem::path> SingleInstance::otherLockFiles() {
-    // Where the settings live, and the application's folder of the data folder, which holds the
-    // pages' storage; made as the socket's folder is, for the same reason. The response cache's
-    // folder lies outside the caches folder too.
+    // Where the settings are written, the very folder the store writes in; then the
+    // application's folder of the data folder, which holds the pages' storage, made as the
+    // socket's folder is, for the same reason. The response cache's folder lies outside the
+    // caches folder too.
+    std::vector<std::filesystem::path> files;
+    if (const auto settings = platform::settingsFolder(); !settings.empty()) {
+        files.push_back(settings / "instance.lock");
+    }
     QString application = QCoreApplication::applicationName();
     if (!QCoreApplication::organizationName().isEmpty()) {
         application = QCoreApplication::organizationName() + "/" + application;
     }
-    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>> folders{
-        {platform::configDirectory(), "orvane"},
-        {platform::dataDirectory(), QFile::encodeName(application).toStdString()},
-    };
-    std::vector<std::filesystem::path> files;
-    for (const auto& [home, relative] : folders) {
-        const auto folder =
-            platform::privateFolder(home, relative, platform::LooseFolder::tightenUnchangeable);
-        if (!folder.empty()) {
-            files.push_back(folder / "instance.lock");
-        }
+    if (const auto data = platform::privateFolder(platform::dataDirectory(),
+                                                  QFile::encodeName(application).toStdString(),
+                                                  platform::LooseFolder::tightenUnchangeable);
+        !data.empty()) {
+        files.push_back(data / "instance.lock");
     }
     // The service's answers are kept in the documents folder, made as the cache makes it.
     if (const auto cache = Client::Session::cacheFolder(); platform::ensurePrivateFolder(cache)) {

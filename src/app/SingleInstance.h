@@ -117,10 +117,11 @@ public:
     static QString socketPath();
     // The lock file beside the socket.
     static QString lockPath(const QString& socketPath);
-    // The lock files of the other folders the application writes: in the folder "orvane" of the
-    // settings folder and in the application's folder of the data folder, each made as the
-    // socket's folder is, and in the response cache's folder ("Orvane.Cache" in the documents
-    // folder). A folder that cannot be had so is left out: nothing is written there.
+    // The lock files of the other folders the application writes: in the folder the settings are
+    // written in (platform::settingsFolder(), where a link there leads), in the application's
+    // folder of the data folder, made as the socket's folder is, and in the response cache's
+    // folder ("Orvane.Cache" in the documents folder). A folder that cannot be had so is left
+    // out: nothing is written there.
     static std::vector<std::filesystem::path> otherLockFiles();
 
     // The application's: the socket in the caches folder, and the locks of the other folders.

@@ -65,8 +65,11 @@ void swapIn(Slot<T>& slot, T* replacement, T*& previous, bool& replaced) {
 
 SettingsStore& settings() {
     return resolve(settingsSlot(), [] {
-        return new SettingsStore(
-            SettingsStore::atFile(configDirectory() / "orvane" / "settings.json"));
+        // Where the settings lock is held, so that no other run writes the same file.
+        const auto folder = settingsFolder();
+        return new SettingsStore(folder.empty()
+                                     ? SettingsStore::forThisRunOnly(configDirectory() / "orvane")
+                                     : SettingsStore::atFile(folder / "settings.json"));
     });
 }
 

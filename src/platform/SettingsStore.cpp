@@ -14,6 +14,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -197,6 +198,15 @@ SettingsStore SettingsStore::atFile(std::filesystem::path file) {
     return store;
 }
 
+SettingsStore SettingsStore::forThisRunOnly(const std::filesystem::path& folder) {
+    ORVANE_LOG_ERROR("fail to use the settings folder: " + folder.string() +
+                     " (not a folder of this user's own that only this user may change; settings "
+                     "are kept for this run only)");
+    SettingsStore store;
+    store.m_memoryOnly = true;
+    return store;
+}
+
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
     std::lock_guard lock(other.m_mutex);
     m_values = std::move(other.m_values);
@@ -367,19 +377,24 @@ bool SettingsStore::saveLocked() {
     }
     // Write a private temporary beside the file, then rename it over: a reader never sees half a
     // file, and the values are never readable by other users.
+    const auto fail = [this](int number) {
+        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (" +
+                         std::generic_category().message(number) + ")");
+        return false;
+    };
     std::string temporary = m_file->string() + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
-        return false;
+        return fail(errno);
     }
     ::fchmod(fd, 0600);
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int writeError = errno;
     ::close(fd);
     if (!written || ::rename(temporary.c_str(), m_file->c_str()) != 0) {
+        const int number = written ? errno : writeError;
         ::unlink(temporary.c_str());
-        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string());
-        return false;
+        return fail(number);
     }
     return m_leftOut.empty();
 }

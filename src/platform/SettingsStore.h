@@ -53,7 +53,13 @@ public:
     //
     // The first change of a run that does not reach the file (a value left out, the file not
     // written, no file to write to) is shown to the user in an alert; later ones only in the log.
+    // Every file not written is logged with the system's reason.
     static SettingsStore atFile(std::filesystem::path file);
+    // For a folder that cannot hold the settings (not the user's own, or others may change it):
+    // nothing is read from it or written to it, which the log says once, and every value lasts
+    // for this run only. The first change is shown to the user as one that does not reach the
+    // file.
+    static SettingsStore forThisRunOnly(const std::filesystem::path& folder);
 
     SettingsStore(SettingsStore&& other) noexcept;
     SettingsStore& operator=(SettingsStore&& other) noexcept;

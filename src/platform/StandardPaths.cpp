@@ -396,6 +396,33 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
     return home / relative;
 }
 
+std::filesystem::path settingsFolder() {
+    static const std::filesystem::path folder = [] {
+        const auto home = configDirectory();
+        if (auto own = privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable);
+            !own.empty()) {
+            return own;
+        }
+        // A link of the user's own, in a folder where nobody else may replace it, is the user's
+        // set-up: the lock and the file go where it leads, when that is a folder the user alone
+        // may change.
+        const auto link = home / kApplicationFolder;
+        struct stat info {};
+        if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+            info.st_uid != ::geteuid() || !openUserFolder(home)) {
+            return std::filesystem::path();
+        }
+        std::error_code error;
+        const auto target = std::filesystem::canonical(link, error);
+        if (error || target.parent_path() == target) {
+            return std::filesystem::path();
+        }
+        return privateFolder(target.parent_path(), target.filename(),
+                             LooseFolder::tightenUnchangeable);
+    }();
+    return folder;
+}
+
 StartupRuntimeFolder::StartupRuntimeFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
         return;

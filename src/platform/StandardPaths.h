@@ -40,6 +40,15 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
                                     const std::filesystem::path& relative,
                                     LooseFolder loose = LooseFolder::tighten);
 
+// The folder the settings file is written in, and the settings lock taken: the folder "orvane" of
+// the settings folder as privateFolder takes it with LooseFolder::tightenUnchangeable, or, when
+// that name is a link of the user's own (a dotfiles folder linked in), the folder the link leads
+// to, taken the same way at its own place. Empty when neither can be had: a folder others may
+// change or that is not the user's, or a link to one or to nothing. Decided on the first call and
+// kept for the process, so that the lock and the settings store name one folder whatever becomes of
+// the link meanwhile.
+std::filesystem::path settingsFolder();
+
 // While it lives, a launch given no runtime folder (from ssh, su or cron) has the application's
 // private caches folder as one, so that the toolkit, which looks into the runtime folder as its
 // application object is made, makes no stand-in for it in the shared temporary folder. For the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -1045,6 +1046,133 @@ TEST_F(ProgramLaunches, LaunchesSharingAnyFolderTheProgramWrites_NeverRunAtOnce)
     EXPECT_EQ(alone.state(), QProcess::Running);
     EXPECT_EQ(running(programs), 2);
     EXPECT_EQ(service.requestsTo("/v7/user/logout").size(), 1u);
+}
+
+// Two runs apart in every other folder (caches, data, home, runtime) whose settings folders are
+// one folder: through a link in each (a dotfiles folder linked in), as a folder made beforehand
+// with mode 0775, as a plain folder. They never both write one settings file: the later launch
+// says why it cannot run and ends where the settings lock is taken (the link's target for a
+// link); where the folder cannot hold the settings, both run and each keeps its settings for the
+// run only, which its log says once. Sharing nothing, both run and each writes its own settings.
+TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // Makes what the case starts from in its folder; answers the two runs' settings homes
+        // ("XDG_CONFIG_HOME").
+        std::function<std::array<fs::path, 2>(const fs::path&)> make;
+        bool laterEnds;
+        // Whether a settings file is written in "orvane" of the settings homes.
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"a link to one folder in each",
+         [](const fs::path& at) {
+             fs::create_directories(at / "dotfiles" / "orvane");
+             ::chmod((at / "dotfiles" / "orvane").c_str(), 0755);
+             for (const char* name : {"one", "two"}) {
+                 fs::create_directories(at / name);
+                 fs::create_directory_symlink(at / "dotfiles" / "orvane", at / name / "orvane");
+             }
+             return std::array<fs::path, 2>{at / "one", at / "two"};
+         },
+         true, true},
+        {"one folder made with mode 0775",
+         [](const fs::path& at) {
+             fs::create_directories(at / "shared" / "orvane");
+             ::chmod((at / "shared" / "orvane").c_str(), 0775);
+             return std::array<fs::path, 2>{at / "shared", at / "shared"};
+         },
+         false, false},
+        {"one plain folder",
+         [](const fs::path& at) {
+             fs::create_directories(at / "shared");
+             return std::array<fs::path, 2>{at / "shared", at / "shared"};
+         },
+         true, true},
+        {"nothing shared",
+         [](const fs::path& at) {
+             fs::create_directories(at / "one");
+             fs::create_directories(at / "two");
+             return std::array<fs::path, 2>{at / "one", at / "two"};
+         },
+         false, true},
+    };
+    const QProcessEnvironment base = environment;
+    // A run asks for the library's buttons just after its first change of the settings (the
+    // session it was given).
+    const auto startedUp = [&] { return service.requestsTo("/v7/ribbon/library/buttons").size(); };
+    const auto logOf = [](const fs::path& caches) {
+        std::ifstream file(caches / "orvane" / "orvane.log");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fs::path at = home.filePath(QStringLiteral("case%1").arg(round++)).toStdString();
+        const auto settingsHomes = test.make(at);
+        service.clearRequests();
+        std::array<QProcess*, 2> runs{};
+        std::array<fs::path, 2> caches;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const fs::path own = at / ("run" + std::to_string(i));
+            caches[i] = own / "cache";
+            for (const char* sub : {"cache", "data", "home", "run"}) {
+                fs::create_directories(own / sub);
+            }
+            ::chmod((own / "run").c_str(), 0700);
+            environment = base;
+            environment.insert("XDG_CACHE_HOME", QString::fromStdString(caches[i].string()));
+            environment.insert("XDG_DATA_HOME", QString::fromStdString((own / "data").string()));
+            environment.insert("HOME", QString::fromStdString((own / "home").string()));
+            environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((own / "run").string()));
+            environment.insert("XDG_CONFIG_HOME",
+                               QString::fromStdString(settingsHomes[i].string()));
+            runs[i] = &launch();
+            // The later launch is made once the first changed its settings.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return startedUp() > i || runs[i]->state() == QProcess::NotRunning; },
+                120000));
+        }
+        QProcess& first = *runs[0];
+        QProcess& later = *runs[1];
+        EXPECT_EQ(first.state(), QProcess::Running);
+        if (test.laterEnds) {
+            EXPECT_EQ(later.state(), QProcess::NotRunning);
+            EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(later.exitCode(), 1);
+            EXPECT_EQ(later.readAllStandardError().toStdString(),
+                      std::string(SingleInstance::inUseMessage) + "\n");
+        } else {
+            EXPECT_EQ(later.state(), QProcess::Running);
+        }
+        const std::string runOnly =
+            "fail to use the settings folder: " + (settingsHomes[0] / "orvane").string() +
+            " (not a folder of this user's own that only this user may "
+            "change; settings are kept for this run only)";
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(fs::exists(settingsHomes[i] / "orvane" / "settings.json"), test.written) << i;
+            if (!test.laterEnds || i == 0) {
+                const std::string log = logOf(caches[i]);
+                std::size_t said = 0;
+                for (auto found = log.find(runOnly); found != std::string::npos;
+                     found = log.find(runOnly, found + 1)) {
+                    ++said;
+                }
+                EXPECT_EQ(said, test.written ? 0u : 1u) << i;
+            }
+        }
+        if (fs::is_symlink(settingsHomes[0] / "orvane")) {
+            // Locked and written where the link leads, the links left as they are.
+            EXPECT_TRUE(fs::exists(at / "dotfiles" / "orvane" / "instance.lock"));
+            EXPECT_TRUE(fs::exists(at / "dotfiles" / "orvane" / "settings.json"));
+            EXPECT_TRUE(fs::is_symlink(settingsHomes[1] / "orvane"));
+        }
+        for (QProcess* run : runs) {
+            run->kill();
+            run->waitForFinished(30000);
+        }
+    }
 }
 
 // The program through the shell, with variables set to bytes that need not be UTF-8 (a launcher's

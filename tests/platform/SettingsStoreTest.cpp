@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -512,6 +513,104 @@ TEST(SettingsStore, AValueThatDoesNotFitNeverKeepsTheOthersFromTheFile) {
     store.setString("sessionId", "s-1");
     EXPECT_EQ(SettingsStore::atFile(file).string("sessionId"), "s-1");
     EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
+}
+
+// The system's messages in the words of the C locale for as long as it lives.
+class CMessages {
+public:
+    CMessages() : m_previous(std::setlocale(LC_MESSAGES, nullptr)) {
+        std::setlocale(LC_MESSAGES, "C");
+    }
+    ~CMessages() { std::setlocale(LC_MESSAGES, m_previous.c_str()); }
+    CMessages(const CMessages&) = delete;
+    CMessages& operator=(const CMessages&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// A change the system refuses to write is logged with the system's reason, which the alert sends
+// the user to: a file where the folder should be (no temporary file can be made in it), and a
+// folder put at the file's name after the store read it (the temporary file cannot replace it,
+// and is removed). Each failed change is logged; the user hears of it once.
+TEST(SettingsStore, AWriteTheSystemRefusesIsLoggedWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        // Makes the obstacle in the temporary folder, before and after the store is made; answers
+        // the settings file.
+        std::function<fs::path(const fs::path&)> before;
+        std::function<void(const fs::path&)> after;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"a file at the folder's name",
+         [](const fs::path& root) {
+             std::ofstream(root / "orvane") << "not a folder";
+             return root / "orvane" / "settings.json";
+         },
+         [](const fs::path&) {}, "Not a directory"},
+        {"a folder at the file's name",
+         [](const fs::path& root) { return root / "orvane" / "settings.json"; },
+         [](const fs::path& file) { fs::create_directories(file / "inside"); }, "Is a directory"},
+    };
+    const CMessages messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const fs::path file = c.before(folder.path().toStdString());
+        orvane::test::ScriptedDialogs dialogs;
+        const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+        auto store = SettingsStore::atFile(file);
+        c.after(file);
+        orvane::test::LogCapture log;
+        store.setString("applicationThemeKind", "dark");
+        store.setString("applicationKind", "keynote");
+        const std::string line = "fail to write settings: " + file.string() + " (" + c.reason + ")";
+        EXPECT_EQ(log.messages(), (std::vector<std::string>{line, line}));
+        EXPECT_EQ(dialogs.shownAlerts().size(), 1u);
+        EXPECT_EQ(store.string("applicationThemeKind"), "dark");
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(folder.path().toStdString())) {
+            left.push_back(entry.path().filename());
+        }
+        EXPECT_EQ(left, std::vector<fs::path>{"orvane"});
+        if (fs::is_directory(file.parent_path())) {
+            left.clear();
+            for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+                left.push_back(entry.path().filename());
+            }
+            EXPECT_EQ(left, std::vector<fs::path>{"settings.json"});
+        }
+    }
+}
+
+// A folder that cannot hold the settings: what is in it is neither read nor replaced, the log
+// says so once, the values serve for the run, and the user hears of it once.
+TEST(SettingsStore, AStoreForThisRunOnly_ReadsAndWritesNothingAndSaysSoOnce) {
+    QTemporaryDir folder;
+    const auto file = settingsFile(folder);
+    writeSettings(file, R"({"applicationThemeKind": "dark"})");
+    orvane::test::ScriptedDialogs dialogs;
+    const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+    orvane::test::LogCapture log;
+    auto store = SettingsStore::forThisRunOnly(file.parent_path());
+    EXPECT_FALSE(store.value("applicationThemeKind"));
+    store.setString("applicationThemeKind", "light");
+    store.setString("sessionId", "s-1");
+    store.remove("sessionId");
+    EXPECT_EQ(store.string("applicationThemeKind"), "light");
+    EXPECT_FALSE(store.file());
+    EXPECT_EQ(readText(file), R"({"applicationThemeKind": "dark"})");
+    EXPECT_EQ(
+        log.messages(),
+        std::vector<std::string>{"fail to use the settings folder: " + file.parent_path().string() +
+                                 " (not a folder of this user's own that only this user "
+                                 "may change; settings are kept for this run only)"});
+    EXPECT_EQ(dialogs.shownAlerts(),
+              (std::vector<orvane::test::ScriptedDialogs::ShownAlert>{
+                  {"Your settings could not be saved",
+                   "Changes to the settings last only until Orvane quits. The log file tells "
+                   "why."}}));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
