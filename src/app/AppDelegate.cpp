@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/BaseToolView.h"
 #include "app/BaseToolViewModel.h"
@@ -106,6 +109,30 @@ void centre(QWidget& window) {
     window.move(frame.topLeft());
 }
 
+// Answers as closed (cancelled) the modal window that the settings command came from, and every
+// modal window that would keep the input from the settings, a dialog of `settingsOwner`: each
+// application-modal one (an alert, a panel), and each window-modal one (a page's colour dialog)
+// over that owner or over a window it owns, as such a dialog blocks all the owner's dialogs too.
+void closeDialogsBeforeSettings(const QWidget* commandFrom, const QWidget* settingsOwner) {
+    const QWindow* owner = settingsOwner ? settingsOwner->windowHandle() : nullptr;
+    std::vector<QPointer<QWidget>> modals;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isModal() || !window->windowHandle()) {
+            continue;
+        }
+        if (window == commandFrom || window->windowModality() == Qt::ApplicationModal ||
+            (owner && owner->isAncestorOf(window->windowHandle()))) {
+            modals.emplace_back(window);
+        }
+    }
+    // Kept by guarded pointers: answering one may take another down with it.
+    for (const QPointer<QWidget>& modal : modals) {
+        if (modal) {
+            modal->close();
+        }
+    }
+}
+
 // ---- The bridge's view of the shell: browser windows, the library page, title-bar state ----
 
 class ShellBrowserShell final : public BrowserShell {
@@ -175,12 +202,7 @@ AppDelegate::AppDelegate(Options options)
     m_settingsAction = new QAction(text("Shell.Settings"), this);
     m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(m_settingsAction, &QAction::triggered, this, [this] {
-        // An alert or a panel blocks every other window: it is answered as closed (cancelled),
-        // so that the settings come up usable.
-        if (QWidget* modal = QApplication::activeModalWidget();
-            modal && modal->windowModality() == Qt::ApplicationModal) {
-            modal->close();
-        }
+        closeDialogsBeforeSettings(QApplication::activeWindow(), m_mainWindow);
         orderFrontSettingsPanel();
     });
     m_quitAction = new QAction(text("Shell.Quit"), this);

@@ -3,6 +3,7 @@
 // alerts and the settings are transient for it. Read as the window manager sees it: its stacking
 // list, its active window and the X server's keyboard focus.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "app/LibraryTitlebarView.h"
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
+#include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
 #include "host/ApplicationKind.h"
 #include "platform/Services.h"
@@ -397,6 +399,8 @@ TEST_F(PageDialogs, TheSavePanelOfALibraryInsertIsTransientForTheLibrary) {
 constexpr xcb_keysym_t kControlL = 0xffe3;
 constexpr xcb_keysym_t kComma = 0x002c;
 constexpr xcb_keysym_t kQ = 0x0071;
+constexpr xcb_keysym_t kW = 0x0077;
+constexpr xcb_keysym_t kEscape = 0xff1b;
 
 class KeysEverywhere;
 
@@ -414,26 +418,31 @@ void PrintTo(const KeyCase& keyCase, std::ostream* out) {
     *out << keyCase.name;
 }
 
-// The application with a library and a browser window whose page has a colour field over all of
+// The colour field over all of a page.
+const char* const kColourPage =
+    "<!doctype html><title>Colour</title><body style=\"margin:0\"><input id=\"colour\" "
+    "type=\"color\" style=\"width:100vw;height:100vh;border:0;padding:0\"></body>";
+
+// The application whose library page, and a browser window's page, is a colour field over all of
 // it; the user types the application's keys in another window of the program, on the keyboard.
 class KeysEverywhere : public ShellFixture, public ::testing::WithParamInterface<KeyCase> {
 public:
     using ShellFixture::delegate;
     using ShellFixture::native;
+    using ShellFixture::standIn;
 
     void SetUp() override {
         if (!desktopUnavailable().empty()) {
             GTEST_SKIP() << desktopUnavailable();
         }
-        standIn.setReply("/colour", Reply::html("<!doctype html><title>Colour</title><body "
-                                                "style=\"margin:0\"><input id=\"colour\" "
-                                                "type=\"color\" style=\"width:100vw;height:100vh;"
-                                                "border:0;padding:0\"></body>"));
-        auto& app = makeDelegate();
-        native.trustedOrigins().trust(library->url());
+        standIn.setReply("/library", Reply::html(kColourPage));
+        standIn.setReply("/colour", Reply::html(kColourPage));
+        auto& app = makeDelegateWithPages();
         app.applicationDidFinishLaunching();
-        app.finishInitialing();
-        ASSERT_TRUE(waitFor([&] { return desktop.activeWindow() == idOf(*app.mainWindow()); }));
+        ASSERT_TRUE(waitFor([&] {
+            return !app.rootViewModel().isInitialing() &&
+                   desktop.activeWindow() == idOf(*app.mainWindow());
+        }));
     }
     void TearDown() override {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -441,20 +450,28 @@ public:
         }
     }
 
-    // A click in the page of a browser window: its colour field asks for the colour dialog.
-    void openPageColourDialog() {
-        json::Json params{{"id", "colour"}, {"url", standIn.origin() + "/colour"}};
-        library->post({{"method", "browser.open"}, {"callback", "cb"}, {"params", params.dump()}});
-        // Clicked again until the dialog is up: the page may not be drawn at the first click.
+    // A click in the page of a window (the library, "libraries", or a browser window): its colour
+    // field asks for the colour dialog. `then` runs once the dialog is up.
+    void openPageColourDialog(const std::string& key, std::function<void()> then = {}) {
+        if (key != "libraries") {
+            navigate(standIn.origin() + "/colour", key);
+        }
+        // Clicked again until the dialog is up: the page may not be drawn at the first click. Not
+        // once the dialog was seen, which the keys may have closed since.
         m_clickColour = std::make_unique<QTimer>();
-        QObject::connect(m_clickColour.get(), &QTimer::timeout, [this] {
-            if (pageColourDialog() != nullptr) {
+        QObject::connect(m_clickColour.get(), &QTimer::timeout, [this, key, then] {
+            if (m_colourDialogSeen || pageColourDialog() != nullptr) {
                 m_clickColour->stop();
+                if (then) {
+                    then();
+                }
                 return;
             }
-            BrowserViewModel* model = native.webBrowser("colour");
+            const bool inLibrary = key == "libraries";
+            BrowserViewModel* model =
+                inLibrary ? delegate->rootViewModel().browserManager() : native.webBrowser(key);
             QWidget* view = model ? model->webView() : nullptr;
-            ScrollWindow* window = delegate->window("colour");
+            QWidget* window = inLibrary ? delegate->mainWindow() : delegate->window(key);
             if (!view || !view->focusProxy() || !window || model->isLoading() ||
                 desktop.activeWindow() != idOf(*window)) {
                 return;
@@ -465,57 +482,124 @@ public:
         m_clickColour->start(300);
     }
 
-    static QWidget* pageColourDialog() {
+    QWidget* pageColourDialog() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (qobject_cast<QColorDialog*>(window) && window->isVisible()) {
+                m_colourDialogSeen = true;
                 return window;
             }
         }
         return nullptr;
     }
 
+    // Turns to the browser window of the key once its page is there, as a click on it would: to
+    // the front with the keyboard, again until it has it.
+    void turnTo(const std::string& key) {
+        m_turnTo = std::make_unique<QTimer>();
+        QObject::connect(m_turnTo.get(), &QTimer::timeout, [this, key] {
+            ScrollWindow* window = delegate->window(key);
+            BrowserViewModel* model = native.webBrowser(key);
+            if (!window || !model || model->isLoading()) {
+                return;
+            }
+            if (hasTheKeyboard(window)) {
+                m_turnTo->stop();
+                return;
+            }
+            window->raise();
+            window->activateWindow();
+        });
+        m_turnTo->start(300);
+    }
+
+    // Whether the window is up on top of the others, with the keyboard, as the window manager,
+    // the X server and Qt see it.
+    bool hasTheKeyboard(const QWidget* window) {
+        if (!window || !window->isVisible() || !window->windowHandle()) {
+            return false;
+        }
+        const xcb_window_t id = idOf(*window);
+        const auto order = desktop.stacking();
+        return desktop.activeWindow() == id && desktop.keyboardFocus() == id &&
+               QGuiApplication::focusWindow() == window->windowHandle() && !order.empty() &&
+               order.back() == id;
+    }
+
     WindowManagerView desktop;
     QtDialogs dialogs;
     std::unique_ptr<BridgePage> inspected;
     std::unique_ptr<QTimer> m_clickColour;
+    bool m_colourDialogSeen = false;
+    std::unique_ptr<QTimer> m_turnTo;
 };
 
-// Each key typed once the window has the keyboard: Ctrl+, brings the settings up with the
-// keyboard (answering a panel as cancelled), Ctrl+Q ends the application's loop.
+// What the user types, one key after another, each once the windows are as it needs them.
+struct Keystroke {
+    // What is waited for before the key is typed.
+    const char* awaits;
+    std::function<bool()> ready;
+    // 0 for a key typed alone.
+    xcb_keysym_t modifier;
+    xcb_keysym_t key;
+};
+
+// Ctrl+Q ends the application's loop. Ctrl+, answers as closed the modal window it is typed in and
+// one that would hold the settings back (a dialog over the library), and brings the settings up on
+// top with the keyboard; they take the keys from then on: Ctrl+W and Escape close them, Ctrl+, in
+// the window that has the keyboard then brings them back, and Ctrl+Q quits.
 TEST_P(KeysEverywhere, TheApplicationsKeysActInTheWindow) {
     const KeyCase& c = GetParam();
+    const auto settings = [this] { return delegate->window("preferences"); };
+    const auto settingsUp = [&] {
+        return hasTheKeyboard(settings()) && QApplication::activeModalWidget() == nullptr;
+    };
+    const auto settingsClosed = [&] {
+        return settings() && !settings()->isVisible() &&
+               hasTheKeyboard(QApplication::activeWindow());
+    };
+    std::vector<Keystroke> keys{{"the window up with the keyboard",
+                                 [&] { return hasTheKeyboard(c.window(*this)); }, kControlL,
+                                 c.quit ? kQ : kComma}};
+    if (!c.quit) {
+        keys.push_back(
+            {"the settings up with the keyboard, no modal window left", settingsUp, kControlL, kW});
+        keys.push_back(
+            {"the settings closed, a window with the keyboard", settingsClosed, kControlL, kComma});
+        keys.push_back({"the settings up with the keyboard again, no modal window left", settingsUp,
+                        0, kEscape});
+        keys.push_back({"the settings closed again, a window with the keyboard", settingsClosed,
+                        kControlL, kQ});
+    }
+
     QObject bound;
     QTimer::singleShot(0, &bound, [this, &c] { c.open(*this); });
-    bool typed = false;
+    std::size_t typed = 0;
     QTimer drive;
     QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (!typed) {
-            QWidget* window = c.window(*this);
-            if (window && window->isVisible() && desktop.activeWindow() == idOf(*window) &&
-                desktop.keyboardFocus() == idOf(*window) &&
-                QGuiApplication::focusWindow() == window->windowHandle()) {
-                desktop.type(kControlL, c.quit ? kQ : kComma);
-                typed = true;
-            }
+        if (typed == keys.size() || !keys[typed].ready()) {
             return;
         }
-        ScrollWindow* settings = delegate->window("preferences");
-        if (!c.quit && settings && settings->isVisible() &&
-            desktop.activeWindow() == idOf(*settings)) {
-            QCoreApplication::exit(5);
+        const Keystroke& next = keys[typed];
+        if (next.modifier != 0) {
+            desktop.type(next.modifier, next.key);
+        } else {
+            desktop.press(next.key);
         }
+        ++typed;
     });
     drive.start(50);
     // Should the keys do nothing: a modal window's own loop is ended first.
-    QTimer::singleShot(60000, &bound, [] {
+    QTimer::singleShot(60000, &bound, [&drive] {
+        drive.stop();
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
         QCoreApplication::exit(99);
     });
-    EXPECT_EQ(QApplication::exec(), c.quit ? 0 : 5);
+    EXPECT_EQ(QApplication::exec(), 0);
     drive.stop();
-    EXPECT_TRUE(typed);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
     // What the quit still queued ends a loop here, not one of a later test.
     QObject drain;
     QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
@@ -530,8 +614,28 @@ void openSavePanel(KeysEverywhere& test) {
     test.dialogs.runSavePanel({"Save the Deck", "Save", "", "", {"pptx"}});
 }
 
-QWidget* pageColourDialog(KeysEverywhere&) {
-    return KeysEverywhere::pageColourDialog();
+QWidget* pageColourDialog(KeysEverywhere& test) {
+    return test.pageColourDialog();
+}
+
+void openLibraryColourDialog(KeysEverywhere& test) {
+    test.openPageColourDialog("libraries");
+}
+
+void openBrowserColourDialog(KeysEverywhere& test) {
+    test.openPageColourDialog("colour");
+}
+
+// A browser window opened over the library while the library page's colour dialog is up.
+void openBrowserOverLibraryColourDialog(KeysEverywhere& test) {
+    test.openPageColourDialog("libraries", [&test] {
+        navigate(test.standIn.origin() + "/colour", "colour");
+        test.turnTo("colour");
+    });
+}
+
+QWidget* browserOverLibraryColourDialog(KeysEverywhere& test) {
+    return test.pageColourDialog() ? test.delegate->window("colour") : nullptr;
 }
 
 void openDeveloperTools(KeysEverywhere& test) {
@@ -549,10 +653,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"SettingsInTheSavePanel", openSavePanel, savePanel, false},
         KeyCase{"QuitInTheSavePanel", openSavePanel, savePanel, true},
-        KeyCase{"SettingsInThePagesColourDialog",
-                [](KeysEverywhere& test) { test.openPageColourDialog(); }, pageColourDialog, false},
-        KeyCase{"QuitInThePagesColourDialog",
-                [](KeysEverywhere& test) { test.openPageColourDialog(); }, pageColourDialog, true},
+        KeyCase{"SettingsInTheLibraryPagesColourDialog", openLibraryColourDialog, pageColourDialog,
+                false},
+        KeyCase{"QuitInTheLibraryPagesColourDialog", openLibraryColourDialog, pageColourDialog,
+                true},
+        KeyCase{"SettingsInThePagesColourDialog", openBrowserColourDialog, pageColourDialog, false},
+        KeyCase{"QuitInThePagesColourDialog", openBrowserColourDialog, pageColourDialog, true},
+        KeyCase{"SettingsInABrowserWindowOverTheLibraryPagesColourDialog",
+                openBrowserOverLibraryColourDialog, browserOverLibraryColourDialog, false},
         KeyCase{"SettingsInTheDeveloperTools", openDeveloperTools, developerTools, false},
         KeyCase{"QuitInTheDeveloperTools", openDeveloperTools, developerTools, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
