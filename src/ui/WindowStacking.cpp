@@ -117,10 +117,13 @@ protected:
                    m_native->isExposed() && m_shownAgain) {
             // Exposed: the window manager has taken the owner's native window on again.
             m_shownAgain = false;
-            if (m_window.internalWinId() != 0) {
-                platform::setTransientForOnDisplay(m_window.internalWinId(), m_native->winId());
+            // The platform window's own id: the widget's does not follow when the platform
+            // window is made anew (shown again after its level changed).
+            QWindow* native = m_window.windowHandle();
+            if (native && native->handle()) {
+                platform::setTransientForOnDisplay(native->winId(), m_native->winId());
                 if (m_window.isVisible()) {
-                    m_window.windowHandle()->raise();
+                    native->raise();
                 }
             }
         }

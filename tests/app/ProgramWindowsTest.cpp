@@ -1,7 +1,7 @@
 // The program's windows under a real window manager (openbox on the tests' own Xvfb): the program
 // ends when none of them is on screen any more, and a later launch brings its library back. The
-// tests act as the user and the desktop do: keys through the X server's test extension, closing
-// and minimising through the window manager.
+// tests act as the user and the desktop do: keys through the X server's test extension, closing,
+// minimising and activating through the window manager.
 #include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -364,11 +364,11 @@ TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
         },
         kWaitMs));
     if (GetParam().whilePinned) {
-        // Up floating along with the library; the pin, which kept the keyboard in the library,
-        // released there.
+        // Up floating along with the library. The pin is released from the library, whose pin
+        // button still has its keyboard focus.
         ASSERT_TRUE(desktop.keptAbove(*settings));
-        // Asked again until the library holds the keyboard: the window manager gives the settings
-        // the keyboard as it maps them, and their own request for it may come after this one.
+        // Activated again until the library holds the keyboard: the window manager gives the
+        // settings the keyboard as it maps them, and their own request for it may come after this.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 if (desktop.hasKeyboard(*library)) {
@@ -411,7 +411,8 @@ TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLaterLaunch, SettingsOverTheLibraryShownAgain,
-                         ::testing::Values(SettingsOpening{"OverThePlainLibrary", false}),
+                         ::testing::Values(SettingsOpening{"OverThePlainLibrary", false},
+                                           SettingsOpening{"OverThePinnedLibrary", true}),
                          [](const ::testing::TestParamInfo<SettingsOpening>& info) {
                              return std::string(info.param.name);
                          });
