@@ -92,7 +92,8 @@ private:
 // Names the owner to the window manager again each time the owner comes back on screen: hidden,
 // its native window was withdrawn (or made anew), the window manager forgot the relation, and Qt
 // writes it only as the transient window itself is shown. Without it a click on the owner would
-// put it above the window that should stay above it.
+// put it above the window that should stay above it. The owner came up above the window before
+// the relation was known: the window is raised again, which now lays it above its owner.
 class OwnerOnScreenAgain : public QObject {
 public:
     static constexpr const char* kName = "orvaneOwnerOnScreenAgain";
@@ -116,8 +117,14 @@ protected:
                    m_native->isExposed() && m_shownAgain) {
             // Exposed: the window manager has taken the owner's native window on again.
             m_shownAgain = false;
-            if (m_window.internalWinId() != 0) {
-                platform::setTransientForOnDisplay(m_window.internalWinId(), m_native->winId());
+            // The platform window's own id: the widget's does not follow when the platform
+            // window is made anew (shown again after its level changed).
+            QWindow* native = m_window.windowHandle();
+            if (native && native->handle()) {
+                platform::setTransientForOnDisplay(native->winId(), m_native->winId());
+                if (m_window.isVisible()) {
+                    native->raise();
+                }
             }
         }
         return false;

@@ -1,7 +1,7 @@
 // The program's windows under a real window manager (openbox on the tests' own Xvfb): the program
 // ends when none of them is on screen any more, and a later launch brings its library back. The
-// tests act as the user and the desktop do: keys through the X server's test extension, closing
-// and minimising through the window manager.
+// tests act as the user and the desktop do: keys through the X server's test extension, closing,
+// minimising and activating through the window manager.
 #include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -41,6 +41,8 @@ constexpr int kWaitMs = 120000;
 constexpr xcb_keysym_t kControlL = 0xffe3;
 constexpr xcb_keysym_t kComma = 0x002c;
 constexpr xcb_keysym_t kQ = 0x0071;
+constexpr xcb_keysym_t kTab = 0xff09;
+constexpr xcb_keysym_t kSpace = 0x0020;
 
 // The desktop as another client sees it, and what the user and the desktop do to the program's
 // windows.
@@ -111,6 +113,19 @@ public:
             }
         }
         return std::nullopt;
+    }
+    xcb_window_t transientFor(xcb_window_t window) {
+        return first(values(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW));
+    }
+    // Kept above the other windows (Keep on Top).
+    bool keptAbove(xcb_window_t window) {
+        const auto states = values(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) != states.end();
+    }
+    // What a click on the window's task bar entry does.
+    void activate(xcb_window_t window) {
+        const uint32_t fromPager = 2;
+        sendToRoot(window, "_NET_ACTIVE_WINDOW", {fromPager, XCB_CURRENT_TIME, 0, 0, 0});
     }
     // What Alt+F4 does: the window manager asks the window to close.
     void close(xcb_window_t window) {
@@ -302,6 +317,103 @@ INSTANTIATE_TEST_SUITE_P(ByLaterLaunch, LibraryShownAgain,
                                            ShowingAgain{"WithAnAddress",
                                                         {"https://service.test/elsewhere"}}),
                          [](const ::testing::TestParamInfo<ShowingAgain>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// How the settings came up before the library was closed.
+struct SettingsOpening {
+    const char* name;
+    // While the library was pinned (Keep on Top), which the user then released.
+    bool whilePinned;
+};
+
+void PrintTo(const SettingsOpening& opening, std::ostream* out) {
+    *out << opening.name;
+}
+
+class SettingsOverTheLibraryShownAgain : public ProgramOnTheDesktop,
+                                         public ::testing::WithParamInterface<SettingsOpening> {
+protected:
+    // Presses the library's pin button from the keyboard, the library as it opened: the fourth
+    // Tab stop of its title bar ("Tools", "Reload", "Help", "Keep on Top").
+    void pinTheOpenedLibrary() {
+        for (int stop = 0; stop < 4; ++stop) {
+            desktop.press(kTab);
+        }
+        desktop.press(kSpace);
+    }
+};
+
+// The user opens the settings, closes the library with the window manager's close button and
+// brings it back by a later launch: the library comes back with the keyboard, and the settings, a
+// dialog of it, lie above it at once, without a click, transient for its X window of now (made
+// anew when its level changed since it was last shown).
+TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    if (GetParam().whilePinned) {
+        pinTheOpenedLibrary();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.keptAbove(*library); }, kWaitMs));
+    }
+    desktop.type(kControlL, kComma);
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settings = desktop.windowOf(program.processId(), "Settings");
+            return settings && desktop.hasKeyboard(*settings);
+        },
+        kWaitMs));
+    if (GetParam().whilePinned) {
+        // Up floating along with the library. The pin is released from the library, whose pin
+        // button still has its keyboard focus.
+        ASSERT_TRUE(desktop.keptAbove(*settings));
+        // Activated again until the library holds the keyboard: the window manager gives the
+        // settings the keyboard as it maps them, and their own request for it may come after this.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (desktop.hasKeyboard(*library)) {
+                    return true;
+                }
+                desktop.activate(*library);
+                return false;
+            },
+            kWaitMs));
+        desktop.press(kSpace);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !desktop.keptAbove(*library) && !desktop.keptAbove(*settings); },
+            kWaitMs));
+    }
+
+    desktop.close(*library);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
+    QProcess& later = launch();
+    ASSERT_TRUE(later.waitForFinished(kWaitMs));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            library = desktop.windowOf(program.processId(), "Orvane");
+            return (library && desktop.hasKeyboard(*library)) || ended(program);
+        },
+        kWaitMs));
+    ASSERT_EQ(program.state(), QProcess::Running);
+    // Told to the window manager once the library is on screen again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return desktop.above(*settings, *library) &&
+                   desktop.transientFor(*settings) == *library;
+        },
+        kWaitMs));
+    EXPECT_TRUE(desktop.above(*settings, *library));
+    EXPECT_EQ(desktop.transientFor(*settings), *library);
+    EXPECT_TRUE(desktop.hasKeyboard(*library));
+    EXPECT_TRUE(desktop.shown(*settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByLaterLaunch, SettingsOverTheLibraryShownAgain,
+                         ::testing::Values(SettingsOpening{"OverThePlainLibrary", false},
+                                           SettingsOpening{"OverThePinnedLibrary", true}),
+                         [](const ::testing::TestParamInfo<SettingsOpening>& info) {
                              return std::string(info.param.name);
                          });
 
