@@ -44,6 +44,7 @@ int main(int argc, char* argv[]) {
         std::_Exit(1);
     }
     orvane::platform::forgetUnansweredX11Display(display);
+    orvane::platform::passWebEngineSwitches(command.webEngineArguments);
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
     // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.
