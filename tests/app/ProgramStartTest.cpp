@@ -435,7 +435,10 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
         const char* name;
         std::map<QString, QString> variables;
         std::string error;
+        bool runtimeFolder = true;
     };
+    const std::string withoutRuntimeFolder =
+        " (XDG_RUNTIME_DIR, where its socket is looked for, is not set to an absolute path)";
     const std::vector<Case> cases{
         {"a dead Wayland display and a stale X display",
          {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", display}},
@@ -460,6 +463,19 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
          "orvane: cannot open the X display \"" + hungDisplay.toStdString() +
              "\" (no X server answers there" + howToRun},
         {"no display at all", {}, std::string(platform::kNoGraphicalSessionMessage) + "\n"},
+        // The Wayland client library would say so on the terminal itself.
+        {"a Wayland display named without a runtime folder",
+         {{"WAYLAND_DISPLAY", "wayland-dead"}},
+         "orvane: cannot open the Wayland display \"wayland-dead\"" + withoutRuntimeFolder +
+             "; name a display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+             "--help\n",
+         false},
+        {"a Wayland display named without a runtime folder, and a stale X display",
+         {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", display}},
+         "orvane: cannot open the Wayland display \"wayland-dead\"" + withoutRuntimeFolder +
+             " or the X display \"" + display.toStdString() + "\" (no X server answers there" +
+             howToRun,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,6 +485,11 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
         }
         for (const auto& [name, value] : c.variables) {
             environment.insert(name, value);
+        }
+        if (c.runtimeFolder) {
+            environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        } else {
+            environment.remove("XDG_RUNTIME_DIR");
         }
         QProcess& program = launch();
         // A launch that does not end is told, and the next case is still tried.
