@@ -12,6 +12,7 @@
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
+#include "platform/DataFolderAsText.h"
 #include "platform/GraphicalSession.h"
 #include "platform/Log.h"
 #include "platform/QtMessages.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     orvane::platform::passWebEngineSwitches(command.webEngineArguments);
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
+    orvane::platform::keepQtCachesInTheirFolder();
     // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.
     orvane::QtArguments qtArguments(argv, command, display.platform);
     std::optional<orvane::platform::DisplayPlatformStart> platformStart(std::in_place,
