@@ -27,10 +27,10 @@ inline constexpr const char* kQuietWebEngineSwitch = "--log-level=3";
 bool isPassableWebEngineSwitch(const QString& engineSwitch);
 
 // Hands the web engine the switches given after --webEngineArgs: QTWEBENGINE_CHROMIUM_FLAGS gets
-// them after what it holds, each as its reader takes it apart again (one with a space quoted).
-// The engine reads its switches from there alone once it is set, as quietQtMessages sets it.
-// Switches that are not passable are left out. Call before the Qt application is made and before
-// quietQtMessages, which looks among them for the one that turns the engine's sandbox off.
+// them after what it holds, each as its reader takes it apart again (one with a space, or an empty
+// one, quoted). The engine reads its switches from there alone once it is set, as quietQtMessages
+// sets it. Switches that are not passable are left out. Call before the Qt application is made and
+// before quietQtMessages, which looks among them for the one that turns the engine's sandbox off.
 void passWebEngineSwitches(const QStringList& switches);
 
 // Whether ORVANE_DEBUG asks for Qt's messages.
