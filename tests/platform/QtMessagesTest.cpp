@@ -186,6 +186,9 @@ TEST_F(QtMessages, TheSwitchesAfterWebEngineArgsFollowTheOnesTheEngineIsGiven) {
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
+    if (before.isNull()) {
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
 }
 
 TEST_F(QtMessages, TheDebugSwitchLeavesQtsMessagesAlone) {
