@@ -12,6 +12,7 @@
 #include "designtools/DesignTools.h"
 #include "host/PdfPageRenderer.h"
 #include "imagetools/ImageTools.h"
+#include "platform/DataFolderAsText.h"
 #include "platform/GraphicalSession.h"
 #include "platform/Log.h"
 #include "platform/QtMessages.h"
@@ -44,8 +45,10 @@ int main(int argc, char* argv[]) {
         std::_Exit(1);
     }
     orvane::platform::forgetUnansweredX11Display(display);
+    orvane::platform::passWebEngineSwitches(command.webEngineArguments);
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
+    orvane::platform::keepQtCachesInTheirFolder();
     // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.
     orvane::QtArguments qtArguments(argv, command, display.platform);
     std::optional<orvane::platform::DisplayPlatformStart> platformStart(std::in_place,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/QtMessages.h"
+
 namespace orvane {
 
 namespace {
@@ -23,7 +25,7 @@ constexpr std::array<std::string_view, 5> kQtFlags{"reverse", "widgetcount", "te
 constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue{
     "style=", "stylesheet=", "qmljsdebugger="};
 
-// Where the web engine's own arguments begin: Qt WebEngine hands what follows to Chromium.
+// Where the web engine's own arguments begin.
 constexpr std::string_view kWebEngineArguments = "--webEngineArgs";
 
 template <std::size_t size>
@@ -106,6 +108,14 @@ CommandLine readCommandLine(const QStringList& arguments) {
             continue;
         }
         if (argument == kWebEngineArguments) {
+            command.webEngineArguments = arguments.mid(i + 1);
+            command.argumentsForQt = i;
+            for (const QString& engineSwitch : command.webEngineArguments) {
+                if (!platform::isPassableWebEngineSwitch(engineSwitch)) {
+                    return usageError("the web engine's switch \"" + engineSwitch.toStdString() +
+                                      "\" holds a double quote, which cannot be passed on to it");
+                }
+            }
             break;
         }
         if (argument == "--") {

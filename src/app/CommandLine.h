@@ -15,7 +15,8 @@ namespace orvane {
 // --help and --version work without a display. The program's own options are -h/--help and
 // -v/--version; everything else that begins with "-" must be one of Qt's own options (in one dash
 // or two, as Qt takes them), which are left to Qt, and what follows --webEngineArgs is the web
-// engine's. "--" ends the options: what follows it is URLs, whatever it begins with. The other
+// engine's (a switch there that the engine cannot be given as it is ends the launch as an unknown
+// option does). "--" ends the options: what follows it is URLs, whatever it begins with. The other
 // arguments are URLs for the running application.
 struct CommandLine {
     // A launch that ends before it starts: what to print on standard output and on standard
@@ -33,8 +34,13 @@ struct CommandLine {
     std::optional<std::string> display;
     // Qt's -platformpluginpath, which Qt takes before QT_QPA_PLATFORM_PLUGIN_PATH.
     std::optional<std::string> platformPluginPath;
-    // How many of the arguments (without the program's name) are Qt's to read: those before "--".
+    // How many of the arguments (without the program's name) are Qt's to read: those before "--"
+    // or --webEngineArgs.
     qsizetype argumentsForQt = 0;
+    // What follows --webEngineArgs: the web engine's switches, which the program hands it
+    // (passWebEngineSwitches), as the engine reads them from the command line only while
+    // QTWEBENGINE_CHROMIUM_FLAGS is unset.
+    QStringList webEngineArguments;
 
     // The environment as Qt will see it: -platform, -display and -platformpluginpath in place of
     // QT_QPA_PLATFORM, DISPLAY and QT_QPA_PLATFORM_PLUGIN_PATH, for the check that the windows
@@ -44,8 +50,9 @@ struct CommandLine {
 };
 
 // The arguments Qt is given, kept for the application's lifetime: the program's name and the
-// arguments before "--", then "-platform" and the platform the display check chose. Qt takes the
-// last -platform before QT_QPA_PLATFORM, so it starts that platform and tries no other.
+// arguments before "--" or --webEngineArgs, then "-platform" and the platform the display check
+// chose. Qt takes the last -platform before QT_QPA_PLATFORM, so it starts that platform and tries
+// no other.
 class QtArguments {
 public:
     QtArguments(char** argv, const CommandLine& command, std::string platform);

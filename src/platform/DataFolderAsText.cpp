@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "platform/StandardPaths.h"
@@ -44,6 +45,12 @@ void nameDataFolder() {
     const std::string data = dataDirectory().string();
     if (std::getenv("XDG_DATA_HOME") == nullptr && !readsAsText(QByteArray::fromStdString(data))) {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    }
+}
+
+void keepQtCachesInTheirFolder() {
+    if (!readsAsText(QByteArray::fromStdString(cachesDirectory().string()))) {
+        QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -130,22 +131,48 @@ std::string refusedMessage(const std::string& name) {
            "orvane --help";
 }
 
-// Names every display tried, each of which failed.
-std::string cannotOpenMessage(const std::vector<Display>& displays) {
-    std::string named;
-    int wayland = 0;
+std::string named(const std::vector<Display>& displays) {
+    std::string text;
     for (const auto& display : displays) {
-        named += (named.empty() ? "" : " or ") +
-                 std::string(display.wayland ? "the Wayland display \"" : "the X display \"") +
-                 display.name + "\"";
-        wayland += display.wayland;
+        text += (text.empty() ? "" : " or ") +
+                std::string(display.wayland ? "the Wayland display \"" : "the X display \"") +
+                display.name + "\"";
     }
-    const char* servers = wayland == 0                      ? "no X server answers there"
-                          : wayland == int(displays.size()) ? "no Wayland compositor answers there"
-                                                            : "no display server answers at either";
-    return "orvane: cannot open " + named + " (" + servers +
-           ", or it does not let this user in); name a display that answers (DISPLAY, "
-           "WAYLAND_DISPLAY or -display), or see orvane --help";
+    return text;
+}
+
+// Names every display tried, each of which failed: the one whose socket could not be looked for
+// (withoutRuntimeFolder) with that reason, the others together.
+std::string cannotOpenMessage(const std::vector<Display>& displays,
+                              const std::optional<Display>& withoutRuntimeFolder) {
+    std::vector<Display> probed;
+    std::copy_if(displays.begin(), displays.end(), std::back_inserter(probed),
+                 [&](const Display& display) { return display != withoutRuntimeFolder; });
+    const auto wayland = std::count_if(probed.begin(), probed.end(),
+                                       [](const Display& display) { return display.wayland; });
+    const char* servers = wayland == 0                     ? "no X server answers there"
+                          : wayland == long(probed.size()) ? "no Wayland compositor answers there"
+                                                           : "no display server answers at either";
+    std::string text;
+    for (const auto& display : displays) {
+        if (display == withoutRuntimeFolder) {
+            text += (text.empty() ? "" : " or ") + named({display}) +
+                    " (XDG_RUNTIME_DIR, where its socket is looked for, is not set to an absolute "
+                    "path)";
+        } else if (display == probed.front()) {
+            text += (text.empty() ? "" : " or ") + named(probed) + " (" + servers +
+                    ", or it does not let this user in)";
+        }
+    }
+    return "orvane: cannot open " + text +
+           "; name a display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+           "--help";
+}
+
+// The Wayland client library looks for a display named by a relative name in the runtime folder;
+// without one it refuses, and says so on the terminal itself.
+bool hasRuntimeFolderFor(const std::string& display, const std::optional<std::string>& runtime) {
+    return display.starts_with('/') || (runtime && runtime->starts_with('/'));
 }
 
 // The platforms QT_QPA_PLATFORM names, none of which Qt could load: it would abort on them.
@@ -209,6 +236,12 @@ bool canOpenX11Display(const std::string& display) {
 }
 
 bool canOpenWaylandDisplay(const std::string& display) {
+    const std::string name =
+        display.empty() ? valueOf(processEnvironment, "WAYLAND_DISPLAY").value_or("wayland-0")
+                        : display;
+    if (!hasRuntimeFolderFor(name, processEnvironment("XDG_RUNTIME_DIR"))) {
+        return false;
+    }
     wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
     if (!connection) {
         return false;
@@ -263,6 +296,7 @@ DisplayPlatformChoice chooseDisplayPlatform(const EnvironmentReader& environment
     }
     const auto candidates = platformsQtTries(environment);
     std::vector<Display> tried;
+    std::optional<Display> withoutRuntimeFolder;
     std::optional<std::string> refused;
     DisplayPlatformChoice choice;
     for (const auto& candidate : candidates) {
@@ -292,6 +326,11 @@ DisplayPlatformChoice chooseDisplayPlatform(const EnvironmentReader& environment
             continue;
         }
         tried.push_back(*candidate.display);
+        if (candidate.display->wayland &&
+            !hasRuntimeFolderFor(candidate.display->name, environment("XDG_RUNTIME_DIR"))) {
+            withoutRuntimeFolder = candidate.display;
+            continue;
+        }
         if (answersWithin(candidate.display->wayland ? probes.wayland : probes.x11,
                           candidate.display->name, probes.timeLimit)) {
             choice.platform = candidate.entry;
@@ -302,7 +341,7 @@ DisplayPlatformChoice chooseDisplayPlatform(const EnvironmentReader& environment
         }
     }
     if (!tried.empty()) {
-        return {{}, cannotOpenMessage(tried), std::nullopt};
+        return {{}, cannotOpenMessage(tried, withoutRuntimeFolder), std::nullopt};
     }
     if (refused) {
         return {{}, refusedMessage(*refused), std::nullopt};

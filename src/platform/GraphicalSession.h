@@ -25,7 +25,9 @@ inline constexpr const char* kNoGraphicalSessionMessage =
     "display (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane --help";
 
 // Whether the display server named by a DISPLAY or WAYLAND_DISPLAY value lets this user in (an
-// empty X display is the default one).
+// empty X display is the default one). A Wayland display named by a relative name lies in the
+// runtime folder: without one (XDG_RUNTIME_DIR unset or no absolute path) it does not open, and is
+// not looked for, as the Wayland client library would then print a line of its own.
 using DisplayProbe = std::function<bool(const std::string& display)>;
 bool canOpenX11Display(const std::string& display);
 bool canOpenWaylandDisplay(const std::string& display);
@@ -51,12 +53,13 @@ struct DisplayProbes {
 // line to print, and end with, when the windows have nowhere to go. The platforms Qt would try
 // are walked in its order (QT_QPA_PLATFORM's, else Wayland before X11 when a Wayland display is
 // named, then X11): one without a plugin here is passed over, a desktop display is taken when it
-// answers within the time limit, and a platform that draws elsewhere is taken as it is. Qt is then
-// given that one alone: in its own order it would try again, and wait for ever on, a display
-// that did not answer. The line: a platform named none of which has a plugin here, on which Qt
-// would abort; a session that is missing; every display tried failing to open or not answering;
-// or only a platform named on which the program's windows cannot be drawn
-// (kRefusedPlatforms), where Qt would crash.
+// answers within the time limit (a Wayland display that needs the runtime folder the environment
+// does not name is not probed and fails), and a platform that draws elsewhere is taken as it is.
+// Qt is then given that one alone: in its own order it would try again, and wait for ever on, a
+// display that did not answer. The line: a platform named none of which has a plugin here, on
+// which Qt would abort; a session that is missing; every display tried failing to open or not
+// answering (for a Wayland display without its runtime folder, saying so); or only a platform
+// named on which the program's windows cannot be drawn (kRefusedPlatforms), where Qt would crash.
 struct DisplayPlatformChoice {
     std::string platform;
     std::optional<std::string> problem;

@@ -78,6 +78,28 @@ void quietWebEngine() {
 
 }  // namespace
 
+bool isPassableWebEngineSwitch(const QString& engineSwitch) {
+    return !engineSwitch.contains('"');
+}
+
+void passWebEngineSwitches(const QStringList& switches) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    bool added = false;
+    for (const QString& engineSwitch : switches) {
+        if (!isPassableWebEngineSwitch(engineSwitch)) {
+            continue;
+        }
+        const QByteArray bytes = engineSwitch.toLocal8Bit();
+        // The reader splits at spaces alone, outside quotes.
+        const bool quoted = bytes.isEmpty() || bytes.contains(' ');
+        flags += (flags.isEmpty() ? "" : " ") + (quoted ? '"' + bytes + '"' : bytes);
+        added = true;
+    }
+    if (added) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+}
+
 bool qtDebugRequested() {
     const char* value = std::getenv(kDebugVariable);
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QStringList>
 #include <QtGlobal>
 
 // Qt's and the web engine's own messages on the terminal. A normal run shows the application's own
@@ -12,14 +13,25 @@
 // fatal error (unless it is run by root with its sandbox on: it then ends the process at its start
 // with a line of its own, the only one to say why). The environment variable ORVANE_DEBUG, set to
 // anything but empty or "0", leaves all of it as Qt and the engine have it; QT_LOGGING_RULES still
-// overrides the categories, and a
-// --log-level in QTWEBENGINE_CHROMIUM_FLAGS the engine's level.
+// overrides the categories, and a --log-level in QTWEBENGINE_CHROMIUM_FLAGS or after
+// --webEngineArgs the engine's level.
 namespace orvane::platform {
 
 inline constexpr const char* kDebugVariable = "ORVANE_DEBUG";
 
 // The web engine's switch that keeps its errors, warnings and notes off the terminal.
 inline constexpr const char* kQuietWebEngineSwitch = "--log-level=3";
+
+// Whether the switch reaches the web engine as it is through QTWEBENGINE_CHROMIUM_FLAGS, whose
+// reader takes every double quote for a quote, never for a character.
+bool isPassableWebEngineSwitch(const QString& engineSwitch);
+
+// Hands the web engine the switches given after --webEngineArgs: QTWEBENGINE_CHROMIUM_FLAGS gets
+// them after what it holds, each as its reader takes it apart again (one with a space, or an empty
+// one, quoted). The engine reads its switches from there alone once it is set, as quietQtMessages
+// sets it. Switches that are not passable are left out. Call before the Qt application is made and
+// before quietQtMessages, which looks among them for the one that turns the engine's sandbox off.
+void passWebEngineSwitches(const QStringList& switches);
 
 // Whether ORVANE_DEBUG asks for Qt's messages.
 bool qtDebugRequested();

@@ -25,6 +25,7 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         std::optional<std::string> display = std::nullopt;
         // None: all of them.
         std::optional<qsizetype> argumentsForQt = std::nullopt;
+        QStringList webEngineArguments = {};
     };
     const QString message = "orvane://message/send?message=%7B%7D";
     const std::vector<Case> cases{
@@ -62,7 +63,11 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         {"a double dash after the web engine's marker is the engine's",
          {message, "--webEngineArgs", "--", "https://c.test"},
          std::nullopt,
-         {message}},
+         {message},
+         std::nullopt,
+         std::nullopt,
+         1,
+         {"--", "https://c.test"}},
         // Qt's own: left to Qt, their values are no URLs.
         {"Qt's platform",
          {"-platform", "offscreen", message},
@@ -97,11 +102,38 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         {"joined value on an option Qt takes apart",
          {"-platform=offscreen"},
          CommandLine::Exit{2, "", "orvane: unknown option \"-platform=offscreen\"" + unknown}},
-        // The web engine's: everything after the marker, options and all.
+        // The web engine's: everything after the marker, options and all, and none of it Qt's.
         {"the web engine's arguments",
          {message, "--webEngineArgs", "--remote-debugging-port=9222", "--help", "https://c.test"},
          std::nullopt,
-         {message}},
+         {message},
+         std::nullopt,
+         std::nullopt,
+         1,
+         {"--remote-debugging-port=9222", "--help", "https://c.test"}},
+        {"the web engine's marker alone",
+         {"-reverse", "--webEngineArgs"},
+         std::nullopt,
+         {},
+         std::nullopt,
+         std::nullopt,
+         1},
+        {"Qt's options after the marker are the engine's",
+         {"--webEngineArgs", "-platform", "nosuchplugin", "--js-flags=--expose-gc --no-lazy", ""},
+         std::nullopt,
+         {},
+         std::nullopt,
+         std::nullopt,
+         0,
+         {"-platform", "nosuchplugin", "--js-flags=--expose-gc --no-lazy", ""}},
+        // The engine's reading of QTWEBENGINE_CHROMIUM_FLAGS, where its switches are handed on,
+        // has no double quote that is a character.
+        {"a switch of the engine's with a double quote",
+         {"--webEngineArgs", "--disable-gpu", "--user-agent=a \"b\""},
+         CommandLine::Exit{2, "",
+                           "orvane: the web engine's switch \"--user-agent=a \"b\"\" holds a "
+                           "double quote, which cannot be passed on to it" +
+                               unknown}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +144,7 @@ TEST(CommandLine, WhatTheArgumentsAskFor) {
         EXPECT_EQ(command.display, c.display);
         if (!c.exit) {
             EXPECT_EQ(command.argumentsForQt, c.argumentsForQt.value_or(c.arguments.size()));
+            EXPECT_EQ(command.webEngineArguments, c.webEngineArguments);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,9 +16,12 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "app/CommandLine.h"
@@ -259,6 +263,110 @@ TEST_F(ProgramTerminal, OnlyTheProgramsOwnLinesReachItUnlessDebugIsAsked) {
     ::close(busy);
 }
 
+// A loopback TCP port nothing listens on, as far as can be told: one the system just gave out.
+int freeLoopbackPort() {
+    const auto [socket, port] = busyLoopbackPort();
+    ::close(socket);
+    return port;
+}
+
+// The command lines of the process's children, each argument apart.
+std::vector<QByteArrayList> childCommandLines(qint64 pid) {
+    std::vector<QByteArrayList> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold anything but ends at the last ")".
+        const QByteArray text = stat.readAll();
+        const QByteArrayList after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() < 2 || after[1].toLongLong() != pid) {
+            continue;
+        }
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (commandLine.open(QIODevice::ReadOnly)) {
+            found.push_back(commandLine.readAll().split('\0'));
+        }
+    }
+    return found;
+}
+
+// What the engine's developer tools server answers at the port for its version, empty while
+// nothing does. It keeps the connection open: the answer is read up to the end of its JSON object.
+QByteArray developerToolsVersion(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(5000)) {
+        return {};
+    }
+    socket.write(QStringLiteral("GET /json/version HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n\r\n")
+                     .arg(port)
+                     .toLatin1());
+    QByteArray answer;
+    while (!answer.trimmed().endsWith('}') && socket.waitForReadyRead(5000)) {
+        answer += socket.readAll();
+    }
+    return answer;
+}
+
+// What follows --webEngineArgs reaches the engine, whatever QTWEBENGINE_CHROMIUM_FLAGS holds (the
+// tests' --disable-gpu here), and the program's own switches still apply: its processes carry the
+// level that keeps them quiet, and the terminal holds the program's lines and, for the port asked
+// for, the engine's line saying where its developer tools listen.
+TEST_F(ProgramTerminal, TheSwitchesAfterWebEngineArgsReachTheEngineBesideTheProgramsOwn) {
+    const int port = freeLoopbackPort();
+    const auto pagesBefore = service.requestsTo("/library").size();
+    QProcess& program =
+        launch({"--webEngineArgs", QStringLiteral("--remote-debugging-port=%1").arg(port)});
+    QByteArray version;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            version = developerToolsVersion(port);
+            return version.contains("webSocketDebuggerUrl") ||
+                   program.state() == QProcess::NotRunning;
+        },
+        120000))
+        << "the engine's developer tools never answered";
+    EXPECT_TRUE(version.contains("webSocketDebuggerUrl")) << version.toStdString();
+    // The library page loads: the engine is up and serving.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return service.requestsTo("/library").size() > pagesBefore ||
+                   program.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_EQ(program.state(), QProcess::Running);
+    const auto children = childCommandLines(program.processId());
+    const auto engineProcesses = std::count_if(children.begin(), children.end(), [](const auto& c) {
+        return c.contains("--type=zygote");
+    });
+    EXPECT_GT(engineProcesses, 0);
+    for (const QByteArrayList& commandLine : children) {
+        if (commandLine.contains("--type=zygote")) {
+            EXPECT_TRUE(commandLine.contains("--log-level=3"))
+                << commandLine.join(' ').toStdString();
+        }
+    }
+    program.terminate();
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished(30000);
+    }
+    const std::string error = program.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::regex_match(
+        error, std::regex("\nDevTools listening on ws://127\\.0\\.0\\.1:" + std::to_string(port) +
+                          "/devtools/browser/[0-9a-f-]+\n")))
+        << error;
+    const std::regex ownLine(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
+    for (const QByteArray& line : program.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
+        }
+    }
+}
+
 // An address the program will not use is not passed over in silence: the program says once, in
 // its log and on the terminal, that it is refused and why.
 TEST_F(ProgramTerminal, ARefusedServiceAddressIsToldOnce) {
@@ -327,7 +435,10 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
         const char* name;
         std::map<QString, QString> variables;
         std::string error;
+        bool runtimeFolder = true;
     };
+    const std::string withoutRuntimeFolder =
+        " (XDG_RUNTIME_DIR, where its socket is looked for, is not set to an absolute path)";
     const std::vector<Case> cases{
         {"a dead Wayland display and a stale X display",
          {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", display}},
@@ -352,6 +463,19 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
          "orvane: cannot open the X display \"" + hungDisplay.toStdString() +
              "\" (no X server answers there" + howToRun},
         {"no display at all", {}, std::string(platform::kNoGraphicalSessionMessage) + "\n"},
+        // The Wayland client library would say so on the terminal itself.
+        {"a Wayland display named without a runtime folder",
+         {{"WAYLAND_DISPLAY", "wayland-dead"}},
+         "orvane: cannot open the Wayland display \"wayland-dead\"" + withoutRuntimeFolder +
+             "; name a display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+             "--help\n",
+         false},
+        {"a Wayland display named without a runtime folder, and a stale X display",
+         {{"WAYLAND_DISPLAY", "wayland-dead"}, {"DISPLAY", display}},
+         "orvane: cannot open the Wayland display \"wayland-dead\"" + withoutRuntimeFolder +
+             " or the X display \"" + display.toStdString() + "\" (no X server answers there" +
+             howToRun,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +485,11 @@ TEST_F(ProgramWithoutAWorkingDisplay, OneLineNamesTheDisplaysTriedAndTheStatusIs
         }
         for (const auto& [name, value] : c.variables) {
             environment.insert(name, value);
+        }
+        if (c.runtimeFolder) {
+            environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        } else {
+            environment.remove("XDG_RUNTIME_DIR");
         }
         QProcess& program = launch();
         // A launch that does not end is told, and the next case is still tried.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -30,6 +31,7 @@
 #include "app/SingleInstance.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/VirtualDesktop.h"
 #include "support/standin/StandIn.h"
 
 namespace orvane {
@@ -1199,8 +1201,40 @@ QProcess& launchWithBytes(const QProcessEnvironment& environment,
     return program;
 }
 
+// The paths below the folder whose names hold U+FFFD (EF BF BD in UTF-8), which a byte that is no
+// UTF-8 becomes when a name is read as text.
+std::vector<std::string> namesReadBackAsOthers(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(
+             folder, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (entry->path().filename().string().find("\xef\xbf\xbd") != std::string::npos) {
+            found.push_back(entry->path().string());
+        }
+    }
+    return found;
+}
+
+// Whether the graphics library has kept a shader it compiled in its cache folder: something was
+// drawn with OpenGL.
+bool holdsCompiledShaders(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (entry->is_regular_file(error) && entry->path().filename() != "index") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A home, or a caches folder, whose name is Latin-1 (no UTF-8): the program starts, a later launch
-// reaches it, and every folder it makes or opens is under the real name, none under another.
+// reaches it, and every folder it makes or opens is under the real name, none under another, also
+// where Qt draws with OpenGL and would keep the shaders it compiled among its caches (on an X
+// display).
 TEST_F(ProgramLaunches, AFolderNameThatIsNoUtf8_TheProgramRunsAndWritesUnderTheRealName) {
     const QByteArray root = QFile::encodeName(home.path());
     const QByteArray latin = root + "/h\xe9";
@@ -1227,59 +1261,97 @@ TEST_F(ProgramLaunches, AFolderNameThatIsNoUtf8_TheProgramRunsAndWritesUnderTheR
          root + "/data",
          root + "/Documents"},
     };
+    struct Platform {
+        const char* name;
+        std::map<QString, QString> variables;
+        // Where the graphics library keeps what it compiled, when the program draws with OpenGL.
+        std::optional<std::filesystem::path> shaders;
+    };
+    std::vector<Platform> platforms{{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}}};
+    std::string noDesktop;
+    const auto desktop = test::VirtualDesktop::start(noDesktop);
+    if (desktop) {
+        platforms.push_back(
+            {"an X display",
+             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", QString::fromStdString(desktop->display())}},
+             root.toStdString() + "/shaders"});
+    }
     std::size_t handedOver = 0;
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        const QProcessEnvironment kept = environment;
-        for (const auto& [name, value] : test.variables) {
-            environment.remove(QString::fromLatin1(name));
-        }
-        if (test.variables.front().first == "HOME") {
-            environment.remove("XDG_CACHE_HOME");
-            environment.remove("XDG_CONFIG_HOME");
-            environment.remove("XDG_DATA_HOME");
-        }
-        const auto exists = [](const QByteArray& path) {
-            struct stat info {};
-            return ::lstat(path.constData(), &info) == 0;
-        };
-        QProcess& first = launchWithBytes(environment, programs, test.variables);
-        // Up with its pages: the library's storage is made.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return exists(test.caches + "/orvane/instance") &&
-                       exists(test.data + "/Orvane/QtWebEngine/Pages");
-            },
-            60000))
-            << first.readAllStandardError().toStdString();
-        QProcess& later = launchWithBytes(environment, programs, test.variables, {signedOut});
-        ASSERT_TRUE(later.waitForFinished(60000));
-        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
-        ++handedOver;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return service.requestsTo("/v7/user/logout").size() >= handedOver; }, 60000));
-        EXPECT_EQ(first.state(), QProcess::Running);
-        for (const QByteArray& path :
-             {test.caches + "/orvane/instance.lock", test.caches + "/orvane/orvane.log",
-              test.caches + "/orvane/Pages", test.config + "/orvane/settings.json",
-              test.config + "/orvane/instance.lock", test.data + "/Orvane/instance.lock",
-              test.documents + "/Orvane.Cache/instance.lock"}) {
-            EXPECT_TRUE(exists(path)) << path.toStdString();
-        }
-        // Nothing under the name the Latin-1 byte would get as text.
-        std::vector<std::string> names;
-        if (DIR* listing = ::opendir(root.constData())) {
-            while (const dirent* entry = ::readdir(listing)) {
-                if (entry->d_name[0] == 'h') {
-                    names.emplace_back(entry->d_name);
-                }
+    for (const auto& platform : platforms) {
+        for (const auto& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + ", " + platform.name);
+            const QProcessEnvironment kept = environment;
+            for (const auto& [name, value] : test.variables) {
+                environment.remove(QString::fromLatin1(name));
             }
-            ::closedir(listing);
+            if (test.variables.front().first == "HOME") {
+                environment.remove("XDG_CACHE_HOME");
+                environment.remove("XDG_CONFIG_HOME");
+                environment.remove("XDG_DATA_HOME");
+            }
+            environment.remove("WAYLAND_DISPLAY");
+            for (const auto& [name, value] : platform.variables) {
+                environment.insert(name, value);
+            }
+            // A folder of each run's own, so that what an earlier run compiled is not taken for
+            // this one's drawing.
+            const std::optional<std::filesystem::path> shaders =
+                platform.shaders ? std::optional(*platform.shaders / test.name) : std::nullopt;
+            if (shaders) {
+                // The graphics library makes a folder of its own in it, not the folder itself.
+                std::filesystem::create_directories(*shaders);
+                environment.insert("MESA_SHADER_CACHE_DIR", QString::fromStdString(*shaders));
+            }
+            const auto exists = [](const QByteArray& path) {
+                struct stat info {};
+                return ::lstat(path.constData(), &info) == 0;
+            };
+            QProcess& first = launchWithBytes(environment, programs, test.variables);
+            // Up with its pages: the library's storage is made; and it has drawn, where it draws
+            // with OpenGL.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return (exists(test.caches + "/orvane/instance") &&
+                            exists(test.data + "/Orvane/QtWebEngine/Pages") &&
+                            (!shaders || holdsCompiledShaders(*shaders))) ||
+                           first.state() == QProcess::NotRunning;
+                },
+                120000));
+            ASSERT_EQ(first.state(), QProcess::Running)
+                << first.readAllStandardError().toStdString();
+            QProcess& later = launchWithBytes(environment, programs, test.variables, {signedOut});
+            ASSERT_TRUE(later.waitForFinished(60000));
+            EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+            ++handedOver;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return service.requestsTo("/v7/user/logout").size() >= handedOver; }, 60000));
+            EXPECT_EQ(first.state(), QProcess::Running);
+            for (const QByteArray& path :
+                 {test.caches + "/orvane/instance.lock", test.caches + "/orvane/orvane.log",
+                  test.caches + "/orvane/Pages", test.config + "/orvane/settings.json",
+                  test.config + "/orvane/instance.lock", test.data + "/Orvane/instance.lock",
+                  test.documents + "/Orvane.Cache/instance.lock"}) {
+                EXPECT_TRUE(exists(path)) << path.toStdString();
+            }
+            // Nothing under the name the Latin-1 byte would get as text.
+            std::vector<std::string> names;
+            if (DIR* listing = ::opendir(root.constData())) {
+                while (const dirent* entry = ::readdir(listing)) {
+                    if (entry->d_name[0] == 'h') {
+                        names.emplace_back(entry->d_name);
+                    }
+                }
+                ::closedir(listing);
+            }
+            EXPECT_EQ(names, std::vector<std::string>{"h\xe9"});
+            EXPECT_EQ(namesReadBackAsOthers(root.toStdString()), std::vector<std::string>{});
+            first.kill();
+            first.waitForFinished(30000);
+            environment = kept;
         }
-        EXPECT_EQ(names, std::vector<std::string>{"h\xe9"});
-        first.kill();
-        first.waitForFinished(30000);
-        environment = kept;
+    }
+    if (!desktop) {
+        GTEST_SKIP() << "run offscreen only, not on an X display: " << noDesktop;
     }
 }
 

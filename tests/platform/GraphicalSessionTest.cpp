@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <optional>
@@ -10,12 +11,22 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "platform/GraphicalSession.h"
 #include "support/UnixSocket.h"
 
 namespace orvane::platform {
 namespace {
+
+// The case's variables, and the runtime folder of a desktop session where they name none.
+EnvironmentReader inSession(std::map<std::string, std::string> variables) {
+    variables.emplace("XDG_RUNTIME_DIR", "/run/user/1000");
+    return [variables](const char* name) -> std::optional<std::string> {
+        const auto found = variables.find(name);
+        return found == variables.end() ? std::nullopt : std::optional(found->second);
+    };
+}
 
 TEST(GraphicalSession, TableOfEnvironments) {
     using Environment = std::map<std::string, std::string>;
@@ -137,11 +148,7 @@ TEST(GraphicalSession, TheDisplaysQtWouldTryAreProbedAndNamedWhenNoneOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto read = [&](const char* name) -> std::optional<std::string> {
-            const auto found = c.environment.find(name);
-            return found == c.environment.end() ? std::nullopt
-                                                : std::optional<std::string>(found->second);
-        };
+        const EnvironmentReader read = inSession(c.environment);
         std::vector<std::string> tried;
         const DisplayProbes probes{
             [&](const std::string& display) {
@@ -219,11 +226,7 @@ TEST(GraphicalSession, QtIsGivenTheOnePlatformThatAnswered) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto read = [&](const char* name) -> std::optional<std::string> {
-            const auto found = c.environment.find(name);
-            return found == c.environment.end() ? std::nullopt
-                                                : std::optional<std::string>(found->second);
-        };
+        const EnvironmentReader read = inSession(c.environment);
         const DisplayProbes probes{
             [](const std::string& display) { return display == ":0"; },
             [](const std::string& display) { return display == "wayland-0"; },
@@ -261,13 +264,143 @@ TEST(GraphicalSession, OffscreenForgetsAnXDisplayThatDoesNotAnswer) {
             [](const std::string& display) { return display == ":0"; },
             [](const std::string&) { return false; },
             kDisplayCheckTimeLimit,
-            [](const EnvironmentReader&) { return std::vector<std::string>{"offscreen", "xcb"}; },
+            [](const EnvironmentReader&) {
+                return std::vector<std::string>{"offscreen", "xcb"};
+            },
         };
         const auto choice = chooseDisplayPlatform(read, probes);
         EXPECT_EQ(choice.platform, "offscreen");
         EXPECT_EQ(choice.problem, std::nullopt);
         EXPECT_EQ(choice.unansweredX11Display, c.forgotten);
     }
+}
+
+// The Wayland client library looks for a display named by a relative name in the runtime folder,
+// and without one says so on the terminal itself: such a display is not probed, and the line says
+// why. A display named by its absolute path needs no runtime folder.
+TEST(GraphicalSession, AWaylandDisplayWithoutItsRuntimeFolderIsNotProbed_TheLineSaysWhy) {
+    using Environment = std::map<std::string, std::string>;
+    const std::string howToRun =
+        "; name a display that answers (DISPLAY, WAYLAND_DISPLAY or -display), or see orvane "
+        "--help";
+    const std::string waylandWithoutRuntime =
+        "the Wayland display \"wayland-0\" (XDG_RUNTIME_DIR, where its socket is looked for, is "
+        "not set to an absolute path)";
+    const std::string closedX =
+        "the X display \":93\" (no X server answers there, or it does not let this user in)";
+    struct Case {
+        const char* name;
+        Environment environment;
+        std::vector<std::string> tried;
+        std::string platform;
+        std::optional<std::string> problem;
+    };
+    const std::vector<Case> cases{
+        {"no runtime folder",
+         {{"WAYLAND_DISPLAY", "wayland-0"}},
+         {},
+         "",
+         "orvane: cannot open " + waylandWithoutRuntime + howToRun},
+        {"an empty one",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", ""}},
+         {},
+         "",
+         "orvane: cannot open " + waylandWithoutRuntime + howToRun},
+        {"a relative one",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "run/user/1000"}},
+         {},
+         "",
+         "orvane: cannot open " + waylandWithoutRuntime + howToRun},
+        {"a runtime folder",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+         {"Wayland wayland-0"},
+         "wayland",
+         std::nullopt},
+        {"a display named by its path",
+         {{"WAYLAND_DISPLAY", "/run/user/1000/wayland-0"}},
+         {"Wayland /run/user/1000/wayland-0"},
+         "wayland",
+         std::nullopt},
+        {"an X display beside it that answers",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+         {"X :0"},
+         "xcb",
+         std::nullopt},
+        {"the session type's display beside an X display that answers",
+         {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
+         {"X :0"},
+         "xcb",
+         std::nullopt},
+        {"an X display beside it that does not answer",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":93"}},
+         {"X :93"},
+         "",
+         "orvane: cannot open " + waylandWithoutRuntime + " or " + closedX + howToRun},
+        {"X11 named first",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":93"}, {"QT_QPA_PLATFORM", "xcb;wayland"}},
+         {"X :93"},
+         "",
+         "orvane: cannot open " + closedX + " or " + waylandWithoutRuntime + howToRun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = [&](const char* name) -> std::optional<std::string> {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? std::nullopt
+                                                : std::optional<std::string>(found->second);
+        };
+        std::vector<std::string> tried;
+        const DisplayProbes probes{
+            [&](const std::string& display) {
+                tried.push_back("X " + display);
+                return display == ":0";
+            },
+            [&](const std::string& display) {
+                tried.push_back("Wayland " + display);
+                return display == "wayland-0" || display == "/run/user/1000/wayland-0";
+            },
+            kDisplayCheckTimeLimit,
+            [](const EnvironmentReader&) {
+                return std::vector<std::string>{"wayland", "xcb"};
+            },
+        };
+        const auto choice = chooseDisplayPlatform(read, probes);
+        EXPECT_EQ(choice.platform, c.platform);
+        EXPECT_EQ(choice.problem, c.problem);
+        EXPECT_EQ(tried, c.tried);
+    }
+}
+
+// The probe itself without a runtime folder: it says nothing on the terminal, where the Wayland
+// client library would.
+TEST(GraphicalSession, TheWaylandProbeWithoutARuntimeFolderWritesNothing) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryFile error;
+    ASSERT_TRUE(error.open());
+    std::fflush(stderr);
+    const int terminal = ::dup(STDERR_FILENO);
+    ::dup2(error.handle(), STDERR_FILENO);
+    for (const std::optional<QByteArray>& value :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(""),
+          std::optional<QByteArray>("run/user/1000")}) {
+        if (value) {
+            qputenv("XDG_RUNTIME_DIR", *value);
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        EXPECT_FALSE(canOpenWaylandDisplay("wayland-none")) << value.value_or("(unset)").data();
+    }
+    std::fflush(stderr);
+    ::dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+    if (runtime.isNull()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    QFile written(error.fileName());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "");
 }
 
 // An installed program is not run from a source tree: its lines name what it can be told.
@@ -293,16 +426,8 @@ TEST(GraphicalSession, TheLinesNameADisplayAndTheHelpNotTheSourceTree) {
 // opened once the time limit has passed; one that answers in time is used, and the next display
 // is not tried.
 TEST(GraphicalSession, ADisplayThatNeverAnswersIsGivenUpAfterTheTimeLimit) {
-    const auto environment = [](const char* name) -> std::optional<std::string> {
-        const std::string_view variable = name;
-        if (variable == "DISPLAY") {
-            return ":93";
-        }
-        if (variable == "WAYLAND_DISPLAY") {
-            return "wayland-9";
-        }
-        return std::nullopt;
-    };
+    const EnvironmentReader environment =
+        inSession({{"DISPLAY", ":93"}, {"WAYLAND_DISPLAY", "wayland-9"}});
     // Released at the end, so that the hung probe's thread ends too.
     auto release = std::make_shared<std::promise<void>>();
     const std::shared_future<void> released = release->get_future().share();

@@ -113,6 +113,84 @@ TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
 
+// The engine reads QTWEBENGINE_CHROMIUM_FLAGS alone once it is set, and the program sets it: the
+// switches after --webEngineArgs go there too, after the program's own and the user's, each as
+// the engine's reader takes the text apart (at spaces outside double quotes, every double quote a
+// quote).
+TEST_F(QtMessages, TheSwitchesAfterWebEngineArgsFollowTheOnesTheEngineIsGiven) {
+    const QByteArray before = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    struct Case {
+        const char* name;
+        bool debug;
+        std::optional<QByteArray> given;
+        QStringList switches;
+        std::optional<QByteArray> flags;
+    };
+    const std::vector<Case> cases{
+        {"none given",
+         false,
+         std::nullopt,
+         {"--remote-debugging-port=9222"},
+         "--log-level=3 --remote-debugging-port=9222"},
+        {"after the user's own, a level of theirs last",
+         false,
+         "--disable-gpu",
+         {"--remote-debugging-port=9222", "--log-level=0"},
+         "--log-level=3 --disable-gpu --remote-debugging-port=9222 --log-level=0"},
+        {"a space in a switch, an empty one",
+         false,
+         std::nullopt,
+         {"--js-flags=--expose-gc --no-lazy", "", "--x"},
+         R"(--log-level=3 "--js-flags=--expose-gc --no-lazy" "" --x)"},
+        {"one with a double quote is left out",
+         false,
+         std::nullopt,
+         {R"(--a="b")", "--c"},
+         "--log-level=3 --c"},
+        {"the debug switch",
+         true,
+         std::nullopt,
+         {"--remote-debugging-port=9222"},
+         "--remote-debugging-port=9222"},
+        {"the debug switch, after the user's own",
+         true,
+         "--disable-gpu",
+         {"--x"},
+         "--disable-gpu --x"},
+        {"the debug switch, none at all", true, std::nullopt, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.given) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *c.given);
+        } else {
+            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        }
+        passWebEngineSwitches(c.switches);
+        install(c.debug);
+        EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags.has_value());
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags.value_or(QByteArray()));
+    }
+
+    // Root with the sandbox on, turned off after --webEngineArgs: the engine starts, quieted.
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    passWebEngineSwitches({"--no-sandbox"});
+    install(false);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--log-level=3 --disable-gpu --no-sandbox");
+
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (sandbox.isNull()) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
+    if (before.isNull()) {
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+}
+
 TEST_F(QtMessages, TheDebugSwitchLeavesQtsMessagesAlone) {
     install(true);
     sayEverything();
