@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     orvane::platform::passWebEngineSwitches(command.webEngineArguments);
     orvane::platform::quietQtMessages();
     orvane::prepareWebEngine();
-    orvane::platform::keepQtCachesInTheirFolder();
+    orvane::platform::keepQtFilesInTheUsersFolders();
     // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.
     orvane::QtArguments qtArguments(argv, command, display.platform);
     std::optional<orvane::platform::DisplayPlatformStart> platformStart(std::in_place,

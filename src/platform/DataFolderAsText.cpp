@@ -1,6 +1,7 @@
 #include "platform/DataFolderAsText.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 
 #include "platform/StandardPaths.h"
 
@@ -48,9 +50,18 @@ void nameDataFolder() {
     }
 }
 
-void keepQtCachesInTheirFolder() {
+void keepQtFilesInTheUsersFolders() {
     if (!readsAsText(QByteArray::fromStdString(cachesDirectory().string()))) {
         QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    }
+    const std::filesystem::path config = configDirectory();
+    if (!readsAsText(QByteArray::fromStdString(config.string()))) {
+        // Made as a new folder of the user's own would be: private.
+        ::mkdir(config.c_str(), 0700);
+        const QString text = folderAsText(config);
+        // A folder that cannot be made: nothing Qt writes there is written anywhere.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           text.isEmpty() ? QStringLiteral("/dev/null") : text);
     }
 }
 

@@ -18,12 +18,14 @@ QString folderAsText(const std::filesystem::path& folder);
 // the variable's value, a change other threads reading the environment may meet safely.
 void nameDataFolder();
 
-// For the start, before the Qt application is made: where the caches folder's name is no text, Qt
-// would keep the shaders it compiles for drawing with OpenGL in a folder of another name beside
-// the user's (the name as it comes back from text), and it is told to keep none. The environment
-// variable that names the folder is left as it is, as the processes the program starts (a web
-// browser among them) take it on.
-void keepQtCachesInTheirFolder();
+// For the start, before the Qt application is made, where the user's folders have names that are
+// no text. Qt would keep the shaders it compiles for drawing with OpenGL in a folder of another
+// name beside the user's caches folder (the name as it comes back from text): it is told to keep
+// none. Its own settings (where the file panels were last) go to the user's config folder named
+// as folderAsText does, made if it is not there; where that cannot be had, nowhere. The
+// environment variables that name the folders are left as they are, as the processes the program
+// starts (a web browser among them) take them on.
+void keepQtFilesInTheUsersFolders();
 
 // While it lives, Qt's data folder is the user's one named as folderAsText does, where its name is
 // no text; for the making of what Qt writes below that folder at once (a web engine profile).
