@@ -176,6 +176,39 @@ protected:
         return program;
     }
 
+    // Ctrl+, in the library: the settings come up, holding the keyboard.
+    std::optional<xcb_window_t> openSettings(QProcess& program) {
+        desktop.type(kControlL, kComma);
+        std::optional<xcb_window_t> settings;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                settings = desktop.windowOf(program.processId(), "Settings");
+                return settings && desktop.hasKeyboard(*settings);
+            },
+            kWaitMs));
+        return settings && desktop.hasKeyboard(*settings) ? settings : std::nullopt;
+    }
+
+    // The library closed with the window manager's close button and brought back by a later
+    // launch with the arguments: whether it came back, holding the keyboard, the program running.
+    bool closeLibraryAndLaunchAgain(QProcess& program, const QStringList& arguments = {}) {
+        desktop.close(*library);
+        if (!QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); },
+                             kWaitMs)) {
+            return false;
+        }
+        QProcess& later = launch(arguments);
+        EXPECT_TRUE(later.waitForFinished(kWaitMs));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        return QTest::qWaitFor(
+                   [&] {
+                       library = desktop.windowOf(program.processId(), "Orvane");
+                       return (library && desktop.hasKeyboard(*library)) || ended(program);
+                   },
+                   kWaitMs) &&
+               program.state() == QProcess::Running;
+    }
+
     static bool ended(QProcess& program) {
         return program.state() == QProcess::NotRunning || program.waitForFinished(0);
     }
@@ -221,14 +254,8 @@ TEST_F(ProgramOnTheDesktop, ItStartsOnTheXDisplayBesideAWaylandDisplayThatDoesNo
 TEST_F(ProgramOnTheDesktop, TheSettingsAloneKeepTheProgram_ClosingThemEndsIt) {
     QProcess& program = launchWithLibrary();
     ASSERT_TRUE(library);
-    desktop.type(kControlL, kComma);
-    std::optional<xcb_window_t> settings;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            settings = desktop.windowOf(program.processId(), "Settings");
-            return settings && desktop.hasKeyboard(*settings);
-        },
-        kWaitMs));
+    const std::optional<xcb_window_t> settings = openSettings(program);
+    ASSERT_TRUE(settings);
 
     desktop.close(*library);
     ASSERT_TRUE(
@@ -274,30 +301,12 @@ class LibraryShownAgain : public ProgramOnTheDesktop,
 TEST_P(LibraryShownAgain, TheSettingsStayAboveTheLibrary) {
     QProcess& program = launchWithLibrary();
     ASSERT_TRUE(library);
-    desktop.type(kControlL, kComma);
-    std::optional<xcb_window_t> settings;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            settings = desktop.windowOf(program.processId(), "Settings");
-            return settings && desktop.hasKeyboard(*settings);
-        },
-        kWaitMs));
+    const std::optional<xcb_window_t> settings = openSettings(program);
+    ASSERT_TRUE(settings);
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        desktop.close(*library);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
-        QProcess& later = launch(GetParam().arguments);
-        ASSERT_TRUE(later.waitForFinished(kWaitMs));
-        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                library = desktop.windowOf(program.processId(), "Orvane");
-                return (library && desktop.hasKeyboard(*library)) || ended(program);
-            },
-            kWaitMs));
-        ASSERT_EQ(program.state(), QProcess::Running);
+        ASSERT_TRUE(closeLibraryAndLaunchAgain(program, GetParam().arguments));
 
         // The settings first take the keyboard back, so that the library's taking it tells that
         // the window manager has handled the click on it.
@@ -355,14 +364,8 @@ TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
         pinTheOpenedLibrary();
         ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.keptAbove(*library); }, kWaitMs));
     }
-    desktop.type(kControlL, kComma);
-    std::optional<xcb_window_t> settings;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            settings = desktop.windowOf(program.processId(), "Settings");
-            return settings && desktop.hasKeyboard(*settings);
-        },
-        kWaitMs));
+    const std::optional<xcb_window_t> settings = openSettings(program);
+    ASSERT_TRUE(settings);
     if (GetParam().whilePinned) {
         // Up floating along with the library. The pin is released from the library, whose pin
         // button still has its keyboard focus.
@@ -384,19 +387,7 @@ TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
             kWaitMs));
     }
 
-    desktop.close(*library);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !desktop.managed(*library) || ended(program); }, kWaitMs));
-    QProcess& later = launch();
-    ASSERT_TRUE(later.waitForFinished(kWaitMs));
-    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            library = desktop.windowOf(program.processId(), "Orvane");
-            return (library && desktop.hasKeyboard(*library)) || ended(program);
-        },
-        kWaitMs));
-    ASSERT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(closeLibraryAndLaunchAgain(program));
     // Told to the window manager once the library is on screen again.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
