@@ -91,7 +91,10 @@ bool Receiver::take(const QString& name, const QString& text) {
         return true;
     }
     const auto units = static_cast<std::size_t>(text.size());
-    if (m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) {
+    // Those dropped while others waited before them count among the texts until they leave: they
+    // still take their place.
+    if ((m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) ||
+        m_waiting.size() >= kMaxWaitingTexts) {
         logDrop();
         return true;
     }
@@ -197,9 +200,10 @@ void Receiver::logDrop() {
         return;
     }
     m_dropping = true;
-    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(m_waitingUnits) +
-                     " units of earlier ones wait to be handled, at most " +
-                     std::to_string(kMaxWaitingUnits) + " may");
+    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(m_waiting.size()) + " texts of " +
+                     std::to_string(m_waitingUnits) + " units in all wait to be handled, at most " +
+                     std::to_string(kMaxWaitingTexts) + " texts of " +
+                     std::to_string(kMaxWaitingUnits) + " units may");
 }
 
 void Receiver::dropMessages(double /*pageCount*/) {

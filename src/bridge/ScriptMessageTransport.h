@@ -33,6 +33,10 @@ inline constexpr std::size_t kMaxBodyDepth = 256;
 // waiting always goes. Room for bursts of a few hundred requests of any size pages send in
 // earnest.
 inline constexpr std::size_t kMaxWaitingUnits = kMaxBodyBytes;
+// How many texts may wait in the application from one page, whatever their size: each costs the
+// application some bytes beyond its units, so that texts of a unit or two would otherwise keep
+// hundreds of times the bound. Far above the bursts pages send in earnest.
+inline constexpr std::size_t kMaxWaitingTexts = 1 << 16;
 
 // The body a transported text carries, or why there is none: the text is over a limit, or not in
 // the transport's form. The limits are checked before anything is built from the text.
@@ -62,9 +66,10 @@ struct Sender {
 // which the channel delivers nothing: taking a text in stays cheap, and the channel keeps being
 // emptied however long earlier texts take. A text that waits for its sender holds back those
 // after it. Everything that waits from the page, heard or not, counts against one bound in UTF-16
-// units of the texts (kMaxWaitingUnits): a text that would pass it is dropped, the first of a
-// burst (until nothing waits) says so in one log line, and a text that finds nothing waiting is
-// always taken. What still waits when the receiver goes is never handled. Main thread only.
+// units of the texts (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts): a text that would
+// pass either is dropped, the first of a burst (until nothing waits) says so in one log line, and
+// a text that finds nothing waiting is always taken. What still waits when the receiver goes is
+// never handled. Main thread only.
 class Receiver : public QObject {
     Q_OBJECT
 

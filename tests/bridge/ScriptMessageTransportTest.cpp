@@ -105,11 +105,12 @@ void handleWaiting(scriptmessage::Receiver& receiver) {
     QCoreApplication::processEvents();
 }
 
-// The texts a page posts wait in the receiver, bounded in units, and are handed on in order from
-// the event loop, not while they are taken in. A burst is posted whole before the loop runs, as a
-// page that calls the web channel itself can send it.
+// The texts a page posts wait in the receiver, bounded in units and in texts, and are handed on in
+// order from the event loop, not while they are taken in. A burst is posted whole before the loop
+// runs, as a page that calls the web channel itself can send it.
 TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) {
     constexpr long long bound = scriptmessage::kMaxWaitingUnits;
+    constexpr long long texts = scriptmessage::kMaxWaitingTexts;
     constexpr long long mebi = 1 << 20;
     // The i-th text of a burst, `units` long: its number first.
     const auto text = [](long long i, long long units) {
@@ -128,6 +129,8 @@ TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) 
         {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31},
         {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64)},
         {"one text over the bound, with nothing waiting", 1, bound + 1, bound + 1, 1},
+        {"as many texts as may wait, each of a few units", texts, 1, 1, texts},
+        {"one text more", texts + 1, 1, 1, texts},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,9 +308,9 @@ TEST(ScriptMessageTransport, ThePagesCountOfItsDroppedMessagesIsNotTrusted) {
         test::LogCapture log;
         receiver.dropMessages(count);
         receiver.dropMessages(count);
-        EXPECT_EQ(log.messages(),
-                  std::vector<std::string>{"drop page messages: 5 units of earlier ones wait to "
-                                           "be handled, at most 33554432 may"});
+        EXPECT_EQ(log.messages(), std::vector<std::string>{
+                                      "drop page messages: 1 texts of 5 units in all wait to "
+                                      "be handled, at most 65536 texts of 33554432 units may"});
     }
 }
 
