@@ -22,6 +22,13 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+    // No session bus, for these tests and the programs they start: on a desktop, the
+    // accessibility bridge asks for one as the first widget is named. Without an address the D-Bus
+    // library would launch a bus, forking from a thread of its own, and under AddressSanitizer
+    // such a child can hang before it runs its program, and the process waiting for the bus with
+    // it. Nothing here talks to a bus.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-session-bus").c_str(),
+             1);
 
     bool listing = false;
     for (int i = 1; i < argc; ++i) {

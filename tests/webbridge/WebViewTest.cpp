@@ -1439,7 +1439,10 @@ function encoded(body) {
 // answers no question, until the cookie `release` is set.
 function flood(count, name) {
   var text = encoded({method: 'x.flood', params: 'x'.repeat(1 << 20), callback: 'console.log'});
-  for (var i = 0; i < count; ++i) { direct.postDocumentMessage(name, text); }
+  for (var i = 0; i < count; ++i) {
+    direct.postDocumentMessage(name, text);
+    if (i % 8 === 0) { probe.objectName = 'sending ' + i; }
+  }
   probe.objectName = 'sent ' + count;
   while (document.cookie.indexOf('release=' + name) < 0) {
     var since = Date.now();
@@ -1457,8 +1460,14 @@ function flood(count, name) {
     ASSERT_NE(receiver, nullptr);
     QObject probe;
     page.findChild<QWebChannel*>()->registerObject(QStringLiteral("probe"), &probe);
-    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
-                                R"("message":"ok","traces":"","time":T})";
+    // The library's request: its handler counts it, so that the test sees it handled without a
+    // round trip to a page, which a loaded machine may hold up behind the flood.
+    int libraryHeard = 0;
+    native.setMethod(BridgeNamespace::application, "libraryAsks", [&](const BridgeCall& call) {
+        ++libraryHeard;
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    const std::string ok = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
     struct Case {
         const char* name;
         QUrl url;
@@ -1482,25 +1491,31 @@ function flood(count, name) {
         SCOPED_TRACE(c.name);
         const std::uint32_t since = test::nowSeconds();
         probe.setObjectName(QString());
-        ASSERT_TRUE(navigateAndWait(page.enginePage(), c.url, [&] { window.load(c.url); }));
+        // Behind what the last case's page sent once let go.
+        ASSERT_TRUE(navigateAndWait(
+            page.enginePage(), c.url, [&] { window.load(c.url); }, true));
         ASSERT_TRUE(test::waitInLoop(
-            [&] { return evaluate(page.enginePage(), "direct !== null").toBool(); }, kWaitMs));
+            [&] {
+                return evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool();
+            },
+            kFloodRoundTripMs));
         const QString name = evaluate(page.enginePage(), c.sender).toString();
         const std::size_t before = test::allocatedBytes();
         evaluate(page.enginePage(),
                  QStringLiteral("setTimeout(function () { flood(%1, '%2'); }, 0); 1")
                      .arg(floodTexts)
                      .arg(name));
-        evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
-        // Every text has come once the probe has heard from the page: the texts before it came
-        // on the same channel.
+        libraryHeard = 0;
+        evaluate(enginePage(), "post({method: 'application.libraryAsks', callback: 'cb'}); 1");
+        // Every text has come once the probe has heard the page's last word: the texts before it
+        // came on the same channel. Its words on the way tell how far the flood has come.
         std::size_t most = 0;
-        ASSERT_TRUE(test::waitInLoop(
+        ASSERT_TRUE(waitWhileAdvancing(
             [&] {
                 most = std::max(most, receiver->waitingUnits());
                 return probe.objectName() == QStringLiteral("sent %1").arg(floodTexts);
             },
-            5 * kWaitMs));
+            [&] { return probe.objectName(); }));
         for (int turn = 0; turn < 100; ++turn) {
             QCoreApplication::processEvents();
             most = std::max(most, receiver->waitingUnits());
@@ -1509,14 +1524,19 @@ function flood(count, name) {
         EXPECT_LE(most, c.most);
         // Half as much again for what else the application holds meanwhile.
         EXPECT_LE(held, std::ptrdiff_t(boundBytes + boundBytes / 2));
-        EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
+        // The library's request is handled, after those of the flood handled first.
+        EXPECT_TRUE(waitWhileAdvancing([&] { return libraryHeard == 1; },
+                                       [&] { return receiver->waitingUnits(); }));
 
-        // Let go, the page answers again, and nothing of what it sent is left waiting.
+        // Let go, the page answers again, and nothing of what it sent is left waiting; the
+        // library has its answer.
         page.enginePage()->profile()->cookieStore()->setCookie(
             QNetworkCookie("release", name.toUtf8()), c.url);
-        EXPECT_TRUE(test::waitInLoop([&] { return receiver->waitingUnits() == 0; }, 5 * kWaitMs));
-        EXPECT_EQ(evaluate(page.enginePage(), "direct !== null").toBool(), true);
-        evaluate(enginePage(), "answers = []; 1");
+        EXPECT_TRUE(waitWhileAdvancing([&] { return receiver->waitingUnits() == 0; },
+                                       [&] { return receiver->waitingUnits(); }));
+        EXPECT_EQ(evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool(), true);
+        EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{ok});
+        evaluate(enginePage(), "answers = []; 1", kFloodRoundTripMs);
     }
 }
 
