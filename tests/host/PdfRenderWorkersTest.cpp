@@ -968,6 +968,8 @@ TEST_F(PdfRenderWorkersTest, AWorkerEndedAtItsMemoryLimitLeavesTheTerminalAloneA
             const std::string_view reason = ": its render worker ";
             logged.push_back(message.substr(0, message.find(reason)));
         }
+        // Workers side by side may reach their bombs in either order.
+        std::sort(logged.begin(), logged.end());
         EXPECT_EQ(logged, (std::vector<std::string>{"page 2 left out", "page 4 left out"})) << what;
     }
 }

@@ -16,17 +16,14 @@
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
-#include <QNetworkCookie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebChannel>
-#include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
@@ -1435,8 +1432,15 @@ function encoded(body) {
     return typeof value === 'string' ? 's' + value : value;
   });
 }
+// Whether the test has let the page go: a request of its own that waits for no event.
+function released(name) {
+  var request = new XMLHttpRequest();
+  request.open('GET', '/release/' + name + '?' + Date.now(), false);
+  request.send();
+  return request.status === 200;
+}
 // Sends `count` texts of a mebibyte under the name and tells the probe; then stays busy, and
-// answers no question, until the cookie `release` is set.
+// answers no question, until the test lets it go.
 function flood(count, name) {
   var text = encoded({method: 'x.flood', params: 'x'.repeat(1 << 20), callback: 'console.log'});
   for (var i = 0; i < count; ++i) {
@@ -1444,7 +1448,7 @@ function flood(count, name) {
     if (i % 8 === 0) { probe.objectName = 'sending ' + i; }
   }
   probe.objectName = 'sent ' + count;
-  while (document.cookie.indexOf('release=' + name) < 0) {
+  while (!released(name)) {
     var since = Date.now();
     while (Date.now() - since < 5) {}
   }
@@ -1470,30 +1474,31 @@ function flood(count, name) {
     const std::string ok = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
     struct Case {
         const char* name;
-        QUrl url;
+        // Serves the page at /flood, and lets it go.
+        test::PageServer* server;
         // The name the texts are sent under.
         QString sender;
         // What waits at most, in units.
         std::size_t most;
     };
     const std::vector<Case> cases{
-        {"a trusted page, under a made-up name", service.url("/flood"),
-         "'0123456789abcdef0123456789abcdef'", scriptmessage::kMaxWaitingUnits},
-        {"a page of another origin, under a made-up name", elsewhere.url("/flood"),
+        {"a trusted page, under a made-up name", &service, "'0123456789abcdef0123456789abcdef'",
+         scriptmessage::kMaxWaitingUnits},
+        {"a page of another origin, under a made-up name", &elsewhere,
          "'fedcba9876543210fedcba9876543210'", scriptmessage::kMaxWaitingUnits},
-        {"a trusted page, under its own name", service.url("/flood"), "window.orvaneDocument",
+        {"a trusted page, under its own name", &service, "window.orvaneDocument",
          scriptmessage::kMaxWaitingUnits},
         // Known not to be heard: nothing of it is kept.
-        {"a page of another origin, under its own name", elsewhere.url("/flood"),
-         "window.orvaneDocument", 0},
+        {"a page of another origin, under its own name", &elsewhere, "window.orvaneDocument", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint32_t since = test::nowSeconds();
         probe.setObjectName(QString());
         // Behind what the last case's page sent once let go.
+        const QUrl url = c.server->url("/flood");
         ASSERT_TRUE(navigateAndWait(
-            page.enginePage(), c.url, [&] { window.load(c.url); }, true));
+            page.enginePage(), url, [&] { window.load(url); }, true));
         ASSERT_TRUE(test::waitInLoop(
             [&] {
                 return evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool();
@@ -1530,8 +1535,7 @@ function flood(count, name) {
 
         // Let go, the page answers again, and nothing of what it sent is left waiting; the
         // library has its answer.
-        page.enginePage()->profile()->cookieStore()->setCookie(
-            QNetworkCookie("release", name.toUtf8()), c.url);
+        c.server->page("/release/" + name.toStdString(), "");
         EXPECT_TRUE(waitWhileAdvancing([&] { return receiver->waitingUnits() == 0; },
                                        [&] { return receiver->waitingUnits(); }));
         EXPECT_EQ(evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool(), true);
