@@ -23,6 +23,15 @@ void record(QtMsgType, const QMessageLogContext&, const QString& message) {
     g_shown.push_back(message.toStdString());
 }
 
+// Sets the variable, or unsets it where the value is null, as qgetenv gives for one unset.
+void putOrUnset(const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+        qunsetenv(name);
+    } else {
+        qputenv(name, value);
+    }
+}
+
 // Puts the recorder where the terminal's handler would be, then the filter (or not) in front.
 class QtMessages : public ::testing::Test {
 protected:
@@ -86,11 +95,7 @@ TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.given) {
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *c.given);
-        } else {
-            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        }
+        putOrUnset("QTWEBENGINE_CHROMIUM_FLAGS", c.given.value_or(QByteArray()));
         install(c.debug);
         install(c.debug);
         EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags);
@@ -106,11 +111,8 @@ TEST_F(QtMessages, TheWebEngineIsToldToLogNothingBelowAFatalError) {
         EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
                   refuses ? given : QByteArray("--log-level=3 ") + given);
     }
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
-    if (sandbox.isNull()) {
-        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
+    putOrUnset("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    putOrUnset("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
 
 // The engine reads QTWEBENGINE_CHROMIUM_FLAGS alone once it is set, and the program sets it: the
@@ -163,11 +165,7 @@ TEST_F(QtMessages, TheSwitchesAfterWebEngineArgsFollowTheOnesTheEngineIsGiven) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.given) {
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *c.given);
-        } else {
-            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        }
+        putOrUnset("QTWEBENGINE_CHROMIUM_FLAGS", c.given.value_or(QByteArray()));
         passWebEngineSwitches(c.switches);
         install(c.debug);
         EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags.has_value());
@@ -181,14 +179,8 @@ TEST_F(QtMessages, TheSwitchesAfterWebEngineArgsFollowTheOnesTheEngineIsGiven) {
     install(false);
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--log-level=3 --disable-gpu --no-sandbox");
 
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
-    if (sandbox.isNull()) {
-        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
-    if (before.isNull()) {
-        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    }
+    putOrUnset("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    putOrUnset("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
 
 TEST_F(QtMessages, TheDebugSwitchLeavesQtsMessagesAlone) {
