@@ -127,6 +127,46 @@ public:
         const uint32_t fromPager = 2;
         sendToRoot(window, "_NET_ACTIVE_WINDOW", {fromPager, XCB_CURRENT_TIME, 0, 0, 0});
     }
+    // A round trip to the window's program through the window manager's ping, which the program
+    // answers to the root window. Whatever the program sent on events that came to it before the
+    // ping (the activation a window asks for once it is mapped, among them) has reached the
+    // window manager before the answer, and so before anything this client sends after it.
+    bool pingAnswered(xcb_window_t window, int waitMs) {
+        const uint32_t hearRoot = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &hearRoot);
+        const uint32_t stamp = ++m_pings;
+        xcb_client_message_event_t ping{};
+        ping.response_type = XCB_CLIENT_MESSAGE;
+        ping.format = 32;
+        ping.window = window;
+        ping.type = atom("WM_PROTOCOLS");
+        ping.data.data32[0] = atom("_NET_WM_PING");
+        ping.data.data32[1] = stamp;
+        ping.data.data32[2] = window;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&ping));
+        xcb_flush(m_connection);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                bool heard = false;
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                        const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                        heard = heard || (message->type == ping.type &&
+                                          message->data.data32[0] == ping.data.data32[0] &&
+                                          message->data.data32[1] == stamp &&
+                                          message->data.data32[2] == window);
+                    }
+                    std::free(event);
+                }
+                return heard;
+            },
+            waitMs);
+        const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(m_connection);
+        return answered;
+    }
     // What Alt+F4 does: the window manager asks the window to close.
     void close(xcb_window_t window) {
         sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
@@ -138,6 +178,8 @@ public:
     }
 
 private:
+    uint32_t m_pings = 0;
+
     void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -370,8 +412,10 @@ TEST_P(SettingsOverTheLibraryShownAgain, TheSettingsLieAboveItWithoutAClick) {
         // Up floating along with the library. The pin is released from the library, whose pin
         // button still has its keyboard focus.
         ASSERT_TRUE(desktop.keptAbove(*settings));
-        // Activated again until the library holds the keyboard: the window manager gives the
-        // settings the keyboard as it maps them, and their own request for it may come after this.
+        // The window manager gives the settings the keyboard as it maps them, and their own
+        // request for it may come later: past the ping it has come, and the library, activated
+        // again, keeps the keyboard.
+        ASSERT_TRUE(desktop.pingAnswered(*settings, kWaitMs));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 if (desktop.hasKeyboard(*library)) {
