@@ -135,17 +135,9 @@ public:
         const uint32_t hearRoot = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &hearRoot);
         const uint32_t stamp = ++m_pings;
-        xcb_client_message_event_t ping{};
-        ping.response_type = XCB_CLIENT_MESSAGE;
-        ping.format = 32;
-        ping.window = window;
-        ping.type = atom("WM_PROTOCOLS");
-        ping.data.data32[0] = atom("_NET_WM_PING");
-        ping.data.data32[1] = stamp;
-        ping.data.data32[2] = window;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&ping));
-        xcb_flush(m_connection);
+        const auto ping =
+            clientMessage(window, "WM_PROTOCOLS", {atom("_NET_WM_PING"), stamp, window, 0, 0});
+        send(window, XCB_EVENT_MASK_NO_EVENT, ping);
         const bool answered = QTest::qWaitFor(
             [&] {
                 bool heard = false;
@@ -180,17 +172,23 @@ public:
 private:
     uint32_t m_pings = 0;
 
-    void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t clientMessage(xcb_window_t window, const std::string& type,
+                                             std::array<uint32_t, 5> data) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
         event.type = atom(type);
         std::copy(data.begin(), data.end(), event.data.data32);
-        xcb_send_event(m_connection, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+        return event;
+    }
+    void send(xcb_window_t to, uint32_t mask, const xcb_client_message_event_t& event) {
+        xcb_send_event(m_connection, 0, to, mask, reinterpret_cast<const char*>(&event));
         xcb_flush(m_connection);
+    }
+    void sendToRoot(xcb_window_t window, const std::string& type, std::array<uint32_t, 5> data) {
+        send(m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+             clientMessage(window, type, data));
     }
 };
 
