@@ -331,9 +331,9 @@ scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
 }
 
 void BridgePage::documentWaits(const QString& name) {
+    // The document shown has been told already: the answer is on its way.
     if (scriptmessage::isDocumentName(name) && name == m_documentName &&
         m_namedDocument == document()) {
-        tellShownDocument();
         return;
     }
     // A document not known yet: the page's answer to a question asked after it spoke tells

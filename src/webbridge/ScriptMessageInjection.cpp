@@ -133,13 +133,18 @@ constexpr const char* kBridgeSource = R"JS(
   Object.defineProperty(window, '%2', { value: {
     document: function () { return name + ' ' + window.location.href; },
     shown: function (shownName, heard) {
-      if (shownName !== name || trusted === heard) { return; }
+      if (shownName !== name) { return; }
       trusted = heard;
+      // Told again once it has been away and is shown again (from the history): the batch it
+      // sent before went with the document the application knew, and is heard of no more.
+      units -= batchUnits;
+      texts -= batch;
+      batch = batchUnits = 0;
       if (!heard) {
         queue = [];
-        first = units = texts = batch = batchUnits = 0;
-        return;
+        first = units = texts = 0;
       }
+      if (texts === 0) { dropping = false; }
       opened();
     },
     handled: function (handledName) {
