@@ -1645,7 +1645,7 @@ TEST_F(WebFixture, NoPageScriptReachesTheChannel) {
         const std::uint32_t since = test::nowSeconds();
         const QUrl url = trusted ? service.url("/start") : elsewhere.url("/start");
         ASSERT_TRUE(loadAndWait(url, trusted));
-        EXPECT_EQ(evaluate(enginePage(), look).toString(), nothing);
+        EXPECT_EQ(evaluate(enginePage(), look).toString().toStdString(), nothing.toStdString());
         if (trusted) {
             evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
             EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
@@ -1923,8 +1923,9 @@ function reportHere() { return 'own'; }
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return evaluate(enginePage(), "String(window.ran)").toString() == c.ran; },
             kWaitMs));
-        EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString(), c.planted);
-        EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString(), "function");
+        EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString().toStdString(), c.planted);
+        EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString().toStdString(),
+                  "function");
 
         // Answered once the next document has replaced it, before the application has heard of
         // that one: nothing of it is declared or run there.
@@ -1947,11 +1948,13 @@ function reportHere() { return 'own'; }
             QObject::disconnect(connection);
             ASSERT_TRUE(answered);
             test::drainMainQueue();
-            EXPECT_EQ(evaluate(enginePage(), "document.title").toString(), "next");
-            EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString(), "undefined");
-            EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString(), "undefined");
-            EXPECT_EQ(evaluate(enginePage(), "reportHere()").toString(), "own");
-            EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString(), "function");
+            EXPECT_EQ(evaluate(enginePage(), "document.title").toString().toStdString(), "next");
+            EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString().toStdString(),
+                      "undefined");
+            EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString().toStdString(), "undefined");
+            EXPECT_EQ(evaluate(enginePage(), "reportHere()").toString().toStdString(), "own");
+            EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString().toStdString(),
+                      "function");
         }
     }
 }
@@ -2011,7 +2014,7 @@ ask('9', 'app.answers.take');
             [&] { return evaluate(enginePage(), "got[got.length - 1]").toString() == "dotted 9"; },
             kWaitMs));
         test::drainMainQueue();
-        EXPECT_EQ(evaluate(enginePage(), "got.join()").toString(), c.got);
+        EXPECT_EQ(evaluate(enginePage(), "got.join()").toString().toStdString(), c.got);
         // No answer was refused but the statements' in the strict page.
         const auto lines = log.messages();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -2044,7 +2047,7 @@ window.opened = [window.open('https://example.test/frame'), window.open(''),
         const std::size_t before = platform.workspace.urls().size();
         ASSERT_TRUE(
             loadAndWait(trusted ? service.url("/start") : elsewhere.url("/start"), trusted));
-        EXPECT_EQ(evaluate(enginePage(), open).toString(), "null,null,null");
+        EXPECT_EQ(evaluate(enginePage(), open).toString().toStdString(), "null,null,null");
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return evaluate(enginePage(), "String(frames[0].window.opened)").toString() ==
