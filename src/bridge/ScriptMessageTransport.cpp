@@ -232,7 +232,9 @@ void Receiver::handleNext() {
     }
     // Last: handling may reach back into the receiver.
     for (const QString& name : batchesDone) {
-        m_page.handled(name);
+        if (m_page.handled) {
+            m_page.handled(name);
+        }
     }
     if (next) {
         m_page.handle(next->document, next->text);
