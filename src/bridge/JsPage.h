@@ -35,6 +35,13 @@ public:
             evaluateJavaScript(script, std::move(onError));
         }
     }
+    // Calls the page function `method` with the argument text `message` ("method(message)") in
+    // the given document only, as evaluateJavaScriptIn() runs a script.
+    virtual void evaluateCallIn(std::uint64_t document, const QString& method,
+                                const QString& message, ErrorHandler onError) {
+        evaluateJavaScriptIn(document, method + QLatin1Char('(') + message + QLatin1Char(')'),
+                             std::move(onError));
+    }
     // The address of the document shown; empty before the first load.
     virtual QUrl url() const = 0;
     virtual void load(const QUrl& url) = 0;

@@ -1,6 +1,7 @@
 #include "bridge/ScriptMessageTransport.h"
 
 #include <limits>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -85,61 +86,92 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
     return std::move(*body);
 }
 
-bool Receiver::take(const QString& name, const QString& text) {
-    const Sender sender = m_page.judge(name);
-    if (sender.kind == Sender::Kind::refused) {
-        return true;
-    }
-    const auto units = static_cast<std::size_t>(text.size());
-    // Those dropped while others waited before them count among the texts until they leave: they
-    // still take their place.
-    if ((m_waitingUnits > 0 && units > kMaxWaitingUnits - m_waitingUnits) ||
-        m_waiting.size() >= kMaxWaitingTexts) {
-        logDrop();
-        return true;
-    }
-    Waiting waiting{name, text, std::nullopt, sender.question};
-    if (sender.kind == Sender::Kind::heard) {
-        waiting.document = sender.document;
-    }
-    m_waiting.push_back(std::move(waiting));
-    if (m_settled + 1 == m_waiting.size() && m_waiting.back().document) {
-        ++m_settled;
-    }
-    m_waitingUnits += units;
-    m_takenSinceLastTurn = true;
-    nextTurn();
-    return true;
+namespace {
+
+// What waits in every receiver together. Main thread only, as the receivers are.
+std::size_t g_allWaitingUnits = 0;
+std::size_t g_allWaitingTexts = 0;
+
+// Whether `units` more fit beside `held` within `bound`: always when nothing is held; never once
+// what is held has reached the bound (a text taken alone may pass it).
+bool fits(std::size_t held, std::size_t units, std::size_t bound) {
+    return held == 0 || (held < bound && units <= bound - held);
 }
 
-std::size_t Receiver::confirm(std::uint64_t question, const QString& name,
-                              std::optional<std::uint64_t> document) {
-    std::size_t refused = 0;
-    // Those that waited for a later question, and every one after them, still wait.
-    for (; m_settled < m_waiting.size(); ++m_settled) {
-        Waiting& waiting = m_waiting[m_settled];
-        if (waiting.document || waiting.dropped) {
-            continue;
-        }
-        if (waiting.question > question) {
-            break;
-        }
-        if (waiting.name != name) {
+}  // namespace
+
+Receiver::Receiver(Page page, QObject* parent) : QObject(parent), m_page(std::move(page)) {}
+
+Receiver::~Receiver() {
+    for (Waiting& waiting : m_waiting) {
+        if (!waiting.dropped) {
             drop(waiting);
-        } else if (document) {
-            waiting.document = document;
-        } else {
-            drop(waiting);
-            ++refused;
         }
     }
+}
+
+std::size_t Receiver::allWaitingUnits() {
+    return g_allWaitingUnits;
+}
+
+bool Receiver::pageHasRoomFor(std::size_t units) const {
+    // Those dropped while others waited before them count among the texts until they leave: they
+    // still take their place.
+    return m_waiting.size() < kMaxWaitingTexts && fits(m_waitingUnits, units, kMaxWaitingUnits);
+}
+
+bool Receiver::allHaveRoomFor(std::size_t units) {
+    return g_allWaitingTexts < kMaxAllWaitingTexts &&
+           fits(g_allWaitingUnits, units, kMaxAllWaitingUnits);
+}
+
+void Receiver::postDocumentMessages(const QString& name, const QStringList& texts) {
+    const Sender sender = m_page.judge(name);
+    if (!sender.heard) {
+        return;
+    }
+    const std::size_t before = m_waiting.size();
+    for (const QString& text : texts) {
+        const auto units = static_cast<std::size_t>(text.size());
+        const bool allHaveRoom = allHaveRoomFor(units);
+        if (!allHaveRoom || !pageHasRoomFor(units)) {
+            logDrop(!allHaveRoom);
+            continue;
+        }
+        m_waiting.push_back({name, text, sender.document});
+        m_waitingUnits += units;
+        g_allWaitingUnits += units;
+        ++g_allWaitingTexts;
+    }
+    if (m_waiting.size() == before) {
+        // Nothing of it was taken: the page still hears that it may send the next, after what
+        // waits before it.
+        if (m_waiting.size() >= kMaxWaitingTexts) {
+            return;
+        }
+        m_waiting.push_back({name, QString(), sender.document, false, true});
+    }
+    m_waiting.back().endsBatch = true;
+    m_takenSinceLastTurn = true;
     nextTurn();
-    return refused;
+}
+
+void Receiver::hello(const QString& name) {
+    if (m_page.waiting) {
+        m_page.waiting(name);
+    }
+}
+
+void Receiver::dropMessages(const QString& name) {
+    // The page's own count is its word and is not used: the line says what waits here.
+    if (m_page.judge(name).heard) {
+        logDrop(false);
+    }
 }
 
 void Receiver::endDocumentsBefore(std::uint64_t document) {
     for (Waiting& waiting : m_waiting) {
-        if (waiting.document && *waiting.document < document && !waiting.dropped) {
+        if (waiting.document < document && !waiting.dropped) {
             drop(waiting);
         }
     }
@@ -148,9 +180,15 @@ void Receiver::endDocumentsBefore(std::uint64_t document) {
 }
 
 void Receiver::drop(Waiting& waiting) {
-    m_waitingUnits -= static_cast<std::size_t>(waiting.text.size());
+    release(static_cast<std::size_t>(waiting.text.size()));
     waiting.text = QString();
     waiting.dropped = true;
+}
+
+void Receiver::release(std::size_t units) {
+    m_waitingUnits -= units;
+    g_allWaitingUnits -= units;
+    --g_allWaitingTexts;
 }
 
 void Receiver::nextTurn() {
@@ -170,44 +208,56 @@ void Receiver::handleNext() {
         nextTurn();
         return;
     }
+    // The batches that ended with what has gone may be followed by the next.
+    std::vector<QString> batchesDone;
     while (!m_waiting.empty() && m_waiting.front().dropped) {
-        m_waiting.pop_front();
-        m_settled -= m_settled > 0 ? 1 : 0;
-    }
-    // Until the front's sender is confirmed, nothing after it goes either.
-    if (m_waiting.empty() || !m_waiting.front().document) {
-        if (m_waiting.empty()) {
-            m_dropping = false;
+        if (m_waiting.front().endsBatch) {
+            batchesDone.push_back(m_waiting.front().name);
         }
-        return;
+        m_waiting.pop_front();
     }
-    const std::uint64_t document = *m_waiting.front().document;
-    const QString text = std::move(m_waiting.front().text);
-    m_waiting.pop_front();
-    m_settled -= m_settled > 0 ? 1 : 0;
-    m_waitingUnits -= static_cast<std::size_t>(text.size());
+    std::optional<Waiting> next;
+    if (!m_waiting.empty()) {
+        next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        release(static_cast<std::size_t>(next->text.size()));
+        if (next->endsBatch) {
+            batchesDone.push_back(next->name);
+        }
+    }
     if (m_waiting.empty()) {
         m_dropping = false;
     } else {
         nextTurn();
     }
     // Last: handling may reach back into the receiver.
-    m_page.handle(document, text);
+    for (const QString& name : batchesDone) {
+        if (m_page.handled) {
+            m_page.handled(name);
+        }
+    }
+    if (next) {
+        m_page.handle(next->document, next->text);
+    }
 }
 
-void Receiver::logDrop() {
+void Receiver::logDrop(bool allPagesFull) {
     if (m_dropping) {
         return;
     }
     m_dropping = true;
-    ORVANE_LOG_ERROR("drop page messages: " + std::to_string(m_waiting.size()) + " texts of " +
-                     std::to_string(m_waitingUnits) + " units in all wait to be handled, at most " +
-                     std::to_string(kMaxWaitingTexts) + " texts of " +
-                     std::to_string(kMaxWaitingUnits) + " units may");
-}
-
-void Receiver::dropMessages(double /*pageCount*/) {
-    logDrop();
+    std::string line = "drop page messages: " + std::to_string(m_waiting.size()) + " texts of " +
+                       std::to_string(m_waitingUnits) +
+                       " units in all wait to be handled, at most " +
+                       std::to_string(kMaxWaitingTexts) + " texts of " +
+                       std::to_string(kMaxWaitingUnits) + " units may";
+    if (allPagesFull) {
+        line += "; " + std::to_string(g_allWaitingTexts) + " texts of " +
+                std::to_string(g_allWaitingUnits) + " units from all pages, at most " +
+                std::to_string(kMaxAllWaitingTexts) + " texts of " +
+                std::to_string(kMaxAllWaitingUnits) + " units may";
+    }
+    ORVANE_LOG_ERROR(line);
 }
 
 }  // namespace orvane::scriptmessage

@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 
 #include "bridge/NavigationPolicy.h"
+#include "bridge/ScriptExpression.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -35,6 +36,28 @@ constexpr QSize kDeveloperToolsSize(960, 640);
 // Completion values of an evaluation, so that a script that throws can be told from one that ran.
 constexpr const char* kDoneMarker = "\x01orvane-done";
 constexpr const char* kErrorMarker = "\x01orvane-error:";
+// The page's description of an error as one line of the log: on one line, and a short prefix
+// with the length of a long one.
+QString loggable(const QString& error) {
+    constexpr qsizetype kMostShown = 300;
+    const QString line = error.simplified();
+    return line.size() <= kMostShown
+               ? line
+               : line.left(kMostShown) + QStringLiteral("… (%1 characters)").arg(line.size());
+}
+// The world of the application's own script and of the web channel, apart from every page's.
+constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
+// A page that opens a window has its address opened in the default browser (newWindowRequested)
+// and gets no window: the engine is asked for a window without an opener, which it makes
+// nowhere, so that the page never holds one, not even for the moment before it is refused.
+constexpr const char* kWindowOpenSource = R"JS((function () {
+  var open = window.open;
+  window.open = function (url) {
+    open.call(window, url === undefined ? '' : url, '_blank', 'noopener');
+    return null;
+  };
+})();
+)JS";
 }  // namespace
 
 class BridgePage::EnginePage : public QWebEnginePage {
@@ -103,29 +126,50 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
         });
     }
 
+    QWebEngineScript windowOpen;
+    windowOpen.setName(QStringLiteral("orvane-window-open"));
+    windowOpen.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    windowOpen.setWorldId(QWebEngineScript::MainWorld);
+    windowOpen.setRunsOnSubFrames(true);
+    windowOpen.setSourceCode(QString::fromLatin1(kWindowOpenSource));
+    m_engine->scripts().insert(windowOpen);
+
     if (options.bridge) {
-        m_receiver =
-            new scriptmessage::Receiver({[this](const QString& name) { return judgeSender(name); },
-                                         [this](std::uint64_t document, const QString& text) {
-                                             // Its document may have ended since without the
-                                             // receiver being told yet.
-                                             if (document == this->document()) {
-                                                 receiveFromDocument(text);
-                                             }
-                                         }},
-                                        this);
+        m_receiver = new scriptmessage::Receiver(
+            {[this](const QString& name) { return judgeSender(name); },
+             [this](std::uint64_t document, const QString& text) {
+                 // Its document may have ended since without the receiver being told yet.
+                 if (document == this->document()) {
+                     receiveFromDocument(text);
+                 }
+             },
+             [this](const QString& name) {
+                 if (name == m_documentName && m_namedDocument == document()) {
+                     runInBridgeWorld(QStringLiteral("%1.handled('%2')")
+                                          .arg(QLatin1String(scriptmessage::kBridgeObject), name));
+                 }
+             },
+             [this](const QString& name) { documentWaits(name); }},
+            this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName),
                                   m_receiver);
-        m_engine->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+        m_engine->setWebChannel(m_channel, kBridgeWorld);
 
-        QWebEngineScript script;
-        script.setName(QStringLiteral("orvane-external"));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        script.setRunsOnSubFrames(false);
-        script.setSourceCode(scriptmessage::injectedScriptSource());
-        m_engine->scripts().insert(script);
+        // The application's script first, so that it hears the page's script name the document.
+        const auto mainFrameScript = [](const char* name, quint32 world, const QString& source) {
+            QWebEngineScript script;
+            script.setName(QString::fromLatin1(name));
+            script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            script.setWorldId(world);
+            script.setRunsOnSubFrames(false);
+            script.setSourceCode(source);
+            return script;
+        };
+        m_engine->scripts().insert(
+            mainFrameScript("orvane-bridge", kBridgeWorld, scriptmessage::bridgeScriptSource()));
+        m_engine->scripts().insert(mainFrameScript("orvane-external", QWebEngineScript::MainWorld,
+                                                   scriptmessage::pageScriptSource()));
 
         // What may follow a new document in the main frame: the page is asked which one it
         // shows. A navigation that loads nothing (a download, an empty reply, a stop) leaves the
@@ -175,46 +219,85 @@ BridgePage::~BridgePage() {
     m_engine->setWebChannel(nullptr);
 }
 
-void BridgePage::evaluateJavaScriptIn(std::uint64_t document, const QString& script,
-                                      ErrorHandler onError) {
+bool BridgePage::isNamedAndShown(std::uint64_t document) const {
     // Known here to be gone, ended without another in its place (its window closed), or without
     // a name (no request came from it): nothing to run in.
-    if (document != this->document() || m_namedDocument != document || m_documentName.isEmpty()) {
+    return document == this->document() && m_namedDocument == document && !m_documentName.isEmpty();
+}
+
+QString BridgePage::documentGuard() const {
+    // Decided in the page too, since another document may have replaced it there already: the
+    // statement ends the whole script in any other document before any other statement of it
+    // runs. The name is 32 hexadecimal digits: it cannot leave its quotes.
+    return QStringLiteral("if (window.") + QString::fromLatin1(scriptmessage::kDocumentProperty) +
+           QStringLiteral(" !== '") + m_documentName + QStringLiteral("') { throw 0; }\n");
+}
+
+void BridgePage::evaluateJavaScriptIn(std::uint64_t document, const QString& script,
+                                      ErrorHandler onError) {
+    if (!isNamedAndShown(document)) {
         return;
     }
-    // Decided in the page too, since another document may have replaced it there already: the
-    // first statement ends the whole script in any other document, before anything of the
-    // script runs, whatever its text holds. A check around the script would not do: a callback
-    // that closes a brace leaves it. Nor would running the script from a string, which a page's
-    // content security policy may forbid.
-    runJavaScript(
-        QStringLiteral("if (window.") + QString::fromLatin1(scriptmessage::kDocumentProperty) +
-            QStringLiteral(" !== '") + m_documentName + QStringLiteral("') { throw 0; }\n"),
-        script, std::move(onError));
+    // Any text: the engine reads the script whole and makes its declarations before the guard
+    // runs, so that the text is only a string to it until the guard has passed, and is run then.
+    // A page whose content security policy forbids running strings gets nothing run, and the
+    // refusal is reported.
+    runJavaScript(documentGuard(), script, std::move(onError), true);
+}
+
+void BridgePage::evaluateCallIn(std::uint64_t document, const QString& method,
+                                const QString& message, ErrorHandler onError) {
+    if (!isNamedAndShown(document)) {
+        return;
+    }
+    // A call the engine reads as one expression in parentheses declares nothing: it runs as it
+    // is, in any page, and not at all past the guard. The message is the application's own text
+    // (an answer's JSON, or none).
+    if (method.isEmpty() && !message.isEmpty()) {
+        runJavaScript(documentGuard(), QLatin1Char('(') + message + QLatin1Char(')'),
+                      std::move(onError));
+    } else if (script::isOneExpression(method)) {
+        runJavaScript(documentGuard(),
+                      QLatin1Char('(') + method + QStringLiteral(")(") + message + QLatin1Char(')'),
+                      std::move(onError));
+    } else {
+        JsPage::evaluateCallIn(document, method, message, std::move(onError));
+    }
 }
 
 void BridgePage::evaluateJavaScript(const QString& script, ErrorHandler onError) {
     runJavaScript(QString(), script, std::move(onError));
 }
 
-void BridgePage::runJavaScript(const QString& guard, const QString& script, ErrorHandler onError) {
+void BridgePage::runJavaScript(const QString& guard, const QString& script, ErrorHandler onError,
+                               bool fromString) {
+    const auto marked = [](const QString& text) {
+        return QStringLiteral("try {\n") + text + QStringLiteral("\n;'") +
+               QString::fromLatin1(kDoneMarker) + QStringLiteral("'} catch (error) { '") +
+               QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
+    };
+    QString body = onError ? marked(script) : script;
+    if (fromString) {
+        body = QStringLiteral("eval(") + script::quoted(body) + QLatin1Char(')');
+        // A refusal to run a string (a content security policy) is reported like a throw.
+        if (onError) {
+            body = QStringLiteral("try { ") + body + QStringLiteral(" } catch (error) { '") +
+                   QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
+        }
+    }
     if (!onError) {
-        m_engine->runJavaScript(guard + script, QWebEngineScript::MainWorld);
+        m_engine->runJavaScript(guard + body, QWebEngineScript::MainWorld);
         return;
     }
-    const QString wrapped = guard + QStringLiteral("try {\n") + script + QStringLiteral("\n;'") +
-                            QString::fromLatin1(kDoneMarker) +
-                            QStringLiteral("'} catch (error) { '") +
-                            QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
     m_engine->runJavaScript(
-        wrapped, QWebEngineScript::MainWorld,
+        guard + body, QWebEngineScript::MainWorld,
         [onError = std::move(onError), guarded = !guard.isEmpty()](const QVariant& result) {
             const QString text = result.toString();
             if (text == QLatin1String(kDoneMarker)) {
                 return;
             }
             if (text.startsWith(QLatin1String(kErrorMarker))) {
-                onError(text.mid(int(qstrlen(kErrorMarker))));
+                onError(loggable(text.mid(int(qstrlen(kErrorMarker)))));
             } else if (guarded) {
                 onError(QStringLiteral(
                     "the script did not run: it does not parse, or its document has gone"));
@@ -225,9 +308,8 @@ void BridgePage::runJavaScript(const QString& guard, const QString& script, Erro
 }
 
 scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
-    using Kind = scriptmessage::Sender::Kind;
-    // The page's handler always names its document: a text without a name, or with one no
-    // document is given, was sent past it.
+    // The application's script sends only under the name of a document it has been told is
+    // heard: any other name was sent past it, or by a document that has ended since.
     if (!scriptmessage::isDocumentName(name)) {
         if (!m_unnamedMessagesLogged) {
             m_unnamedMessagesLogged = true;
@@ -235,40 +317,42 @@ scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
         }
         return {};
     }
-    if (name == m_documentName) {
-        // Ended without another known in its place (its window closed, or a load told of a new
-        // one): nothing more of it is heard.
-        if (m_namedDocument != document()) {
-            return {};
-        }
-        if (!m_native.trustedOrigins().isTrusted(m_documentAddress)) {
-            logRefused("refuse messages of untrusted page " +
-                       TrustedOrigins::loggable(m_documentAddress).toStdString());
-            return {};
-        }
-        return {Kind::heard, m_namedDocument, 0};
+    // Ended without another known in its place (its window closed, or a load told of a new
+    // one), or replaced: nothing more of it is heard.
+    if (name != m_documentName || m_namedDocument != document()) {
+        return {};
     }
-    // A name not known yet: a new document's, sent before the page has said it shows it, a gone
-    // document's, or a made-up one. The page's answer to a question asked after it came tells
-    // which. One question at a time: a page busy sending does not answer, and more questions
-    // would only pile up behind it.
+    if (!m_native.trustedOrigins().isTrusted(m_documentAddress)) {
+        logRefused("refuse messages of untrusted page " +
+                   TrustedOrigins::loggable(m_documentAddress).toStdString());
+        return {};
+    }
+    return {true, m_namedDocument};
+}
+
+void BridgePage::documentWaits(const QString& name) {
+    // The document shown has been told already: the answer is on its way.
+    if (scriptmessage::isDocumentName(name) && name == m_documentName &&
+        m_namedDocument == document()) {
+        return;
+    }
+    // A document not known yet: the page's answer to a question asked after it spoke tells
+    // which it is. One question at a time: a page busy sending does not answer, and more
+    // questions would only pile up behind it.
     m_questionNeeded = m_lastAsked + 1;
-    if (m_lastAnswered == m_lastAsked) {
-        askDocument();
-    }
-    return {Kind::unconfirmed, 0, m_questionNeeded};
+    askDocumentUnlessAsking();
 }
 
 void BridgePage::askDocument() {
     const std::uint64_t asked = ++m_lastAsked;
-    // The name and the address are read together, in one turn of the document shown, from
-    // properties no page script can change.
+    // The name and the address are read together, in one turn of the document shown, in the
+    // application's world, which no page script reaches.
     m_engine->runJavaScript(
-        QStringLiteral("(function () { var name = window.") +
-            QString::fromLatin1(scriptmessage::kDocumentProperty) +
-            QStringLiteral("; return (typeof name === 'string' ? name : '') + ' ' + "
-                           "window.location.href; })()"),
-        QWebEngineScript::MainWorld,
+        QStringLiteral("(function () { var bridge = window.") +
+            QString::fromLatin1(scriptmessage::kBridgeObject) +
+            QStringLiteral(
+                "; return bridge ? bridge.document() : ' ' + window.location.href; })()"),
+        kBridgeWorld,
         [this, asked, alive = std::weak_ptr<const bool>(m_alive)](const QVariant& answer) {
             if (alive.expired()) {
                 return;
@@ -296,26 +380,37 @@ void BridgePage::documentShown(std::uint64_t asked, const QString& name, const Q
     m_lastAnswered = asked;
     if (name != m_documentName) {
         m_documentName = name;
+        m_toldTrusted.reset();
         // Unless the shown document has ended already (a load told of it, or its window closed),
         // the new one ends it now.
         documentReplaced();
         m_namedDocument = this->document();
     }
     m_documentAddress = address;
-    // The texts that came before the question: the shown document's are heard when it is
-    // trusted; those of any other document are dropped.
-    std::optional<std::uint64_t> heard;
-    const bool trusted = m_native.trustedOrigins().isTrusted(address);
-    if (!name.isEmpty() && trusted && m_namedDocument == this->document()) {
-        heard = m_namedDocument;
-    }
-    if (m_receiver->confirm(asked, name, heard) > 0 && !trusted) {
-        logRefused("refuse messages of untrusted page " +
-                   TrustedOrigins::loggable(address).toStdString());
+    if (!name.isEmpty() &&
+        m_toldTrusted != m_native.trustedOrigins().isTrusted(m_documentAddress)) {
+        tellShownDocument();
     }
     if (m_questionNeeded > m_lastAsked) {
         askDocument();
     }
+}
+
+void BridgePage::tellShownDocument() {
+    const bool trusted = m_native.trustedOrigins().isTrusted(m_documentAddress);
+    m_toldTrusted = trusted;
+    // The name is 32 hexadecimal digits: it cannot leave its quotes.
+    runInBridgeWorld(QStringLiteral("%1.shown('%2', %3)")
+                         .arg(QLatin1String(scriptmessage::kBridgeObject), m_documentName,
+                              trusted ? QLatin1String("true") : QLatin1String("false")));
+}
+
+void BridgePage::runInBridgeWorld(const QString& script) {
+    // In whatever document is shown when it comes: the script checks the name it is given.
+    m_engine->runJavaScript(QStringLiteral("window.") +
+                                QString::fromLatin1(scriptmessage::kBridgeObject) +
+                                QStringLiteral(" && ") + script,
+                            kBridgeWorld);
 }
 
 void BridgePage::documentReplaced() {

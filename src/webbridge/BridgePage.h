@@ -29,12 +29,15 @@ class Native;
 // for open in the default browser when they are http or https addresses, and nowhere otherwise.
 //
 // With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
-// external.postMessage` (see ScriptMessageTransport.h). A message is judged by its sender when it
-// comes: by the name its document gave itself, once the main frame has reported that document
-// together with its own address. The messages of a document whose origin the bridge trusts are
-// decoded, within the transport's limits, and handed to the script message handler, as long as
-// that document lasts; those of any other document, of one that has ended and those that name
-// none are dropped undecoded, with one log line for each page load. Main thread only.
+// external.postMessage` (see ScriptMessageInjection.h); the web channel lives in a JavaScript
+// world of the application's own, which no page script reaches. The application asks the main
+// frame which document it shows, by name and address, and tells that document whether it is
+// heard: only a document whose origin the bridge trusts sends anything. Each batch is judged
+// again by its sender when it comes: those of the document shown and trusted are decoded, within
+// the transport's limits, and handed to the script message handler, as long as that document
+// lasts; any other is dropped undecoded, with one log line for each page load. Every page gets
+// `window.open` that opens web addresses in the default browser and gives the page no window.
+// Main thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 
@@ -54,6 +57,8 @@ public:
     void evaluateJavaScript(const QString& script, ErrorHandler onError) override;
     void evaluateJavaScriptIn(std::uint64_t document, const QString& script,
                               ErrorHandler onError) override;
+    void evaluateCallIn(std::uint64_t document, const QString& method, const QString& message,
+                        ErrorHandler onError) override;
     QUrl url() const override;
     bool tellsDocumentsApart() const override { return m_channel != nullptr; }
     void load(const QUrl& url) override;
@@ -74,20 +79,32 @@ private:
     class EnginePage;
 
     // Runs the script after the guard, a statement that may end the whole script first; with
-    // `onError`, a script that throws or does not run is reported.
-    void runJavaScript(const QString& guard, const QString& script, ErrorHandler onError);
+    // `onError`, a script that throws or does not run is reported. `fromString` has the engine
+    // read the script only once the guard has passed.
+    void runJavaScript(const QString& guard, const QString& script, ErrorHandler onError,
+                       bool fromString = false);
+    // Whether the document is the one shown, known by its name.
+    bool isNamedAndShown(std::uint64_t document) const;
+    // The statement that ends a script in any document but the one shown now, by its name.
+    QString documentGuard() const;
     // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
     QMenu* contextMenu();
 
-    // Who sent a text that has just come, from the name it carries and what is known of the
+    // Who sent a batch that has just come, from the name it carries and what is known of the
     // document of that name now.
     scriptmessage::Sender judgeSender(const QString& name);
+    // A document has texts to send before it has been told whether it is heard.
+    void documentWaits(const QString& name);
     // Asks the main frame which document it shows, and at which address.
     void askDocument();
     void askDocumentUnlessAsking();
     // The main frame's answer to a question: the name of the document it shows (empty for one
     // without a name) and that document's own address.
     void documentShown(std::uint64_t asked, const QString& name, const QUrl& address);
+    // Tells the document shown whether it is heard.
+    void tellShownDocument();
+    // Runs the script in the application's world of the main frame, where its script lives.
+    void runInBridgeWorld(const QString& script);
     // Another document has replaced the one shown: ends it, unless it has ended already.
     void documentReplaced();
     void receiveFromDocument(const QString& text);
@@ -108,11 +125,12 @@ private:
     QString m_documentName;
     QUrl m_documentAddress;
     std::uint64_t m_namedDocument = 0;
+    // What the document of that name was last told: whether it is heard.
+    std::optional<bool> m_toldTrusted;
     // The name known when the main frame's navigation under way started.
     std::optional<QString> m_nameAtLoadStart;
     // The questions to the main frame, numbered: the last asked and the last answered, and the
-    // one that the texts waiting for their sender need (the first asked after the last of them
-    // came).
+    // one that a document waiting to be told needs (the first asked after it said so).
     std::uint64_t m_lastAsked = 0;
     std::uint64_t m_lastAnswered = 0;
     std::uint64_t m_questionNeeded = 0;

@@ -6,13 +6,13 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-#include "webbridge/BridgeAnswers.h"
-#include "webbridge/BrowserShell.h"
-#include "webbridge/BrowserViewModel.h"
 #include "bridge/NativeBase.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "webbridge/BridgeAnswers.h"
+#include "webbridge/BrowserShell.h"
+#include "webbridge/BrowserViewModel.h"
 
 namespace orvane {
 
@@ -184,10 +184,11 @@ void Native::evaluateJavaScript(const PageRef& webview, const std::string& metho
     if (!page) {
         return;
     }
-    const QString script = QString::fromStdString(method + "(" + message + ")");
-    page->evaluateJavaScriptIn(webview.document(), script, [](const QString& error) {
-        platform::log(platform::LogLevel::Error, kEvaluateOrigin, error.toStdString());
-    });
+    page->evaluateCallIn(webview.document(), QString::fromStdString(method),
+                         QString::fromStdString(message), [](const QString& error) {
+                             platform::log(platform::LogLevel::Error, kEvaluateOrigin,
+                                           error.toStdString());
+                         });
 }
 
 void Native::setMessageHandler(MessageHandler handler) {

@@ -90,16 +90,16 @@ protected:
         return test::waitFor([&] { return model.url() == url && !model.isLoading(); });
     }
 
-    static QVariant evaluate(BrowserViewModel& model, const std::string& script) {
+    static QVariant evaluate(BrowserViewModel& model, const std::string& script,
+                             quint32 world = QWebEngineScript::MainWorld) {
         QVariant result;
         bool done = false;
         static_cast<BridgePage&>(model.page())
             .enginePage()
-            ->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld,
-                            [&](const QVariant& value) {
-                                result = value;
-                                done = true;
-                            });
+            ->runJavaScript(QString::fromStdString(script), world, [&](const QVariant& value) {
+                result = value;
+                done = true;
+            });
         EXPECT_TRUE(test::waitFor([&] { return done; })) << script;
         return result;
     }
@@ -145,21 +145,27 @@ protected:
         return *model;
     }
 
-    // The page's web channel transport is there (it is, in the main frame of every page).
+    // The page's web channel transport is there: in the application's own world of the main
+    // frame of every page, which no page script reaches.
     static void waitForTransport(BrowserViewModel& model) {
         EXPECT_TRUE(test::waitFor([&] {
-            return evaluate(model, "typeof qt === 'object' && !!qt.webChannelTransport").toBool();
+            return evaluate(model, "typeof qt === 'object' && !!qt.webChannelTransport",
+                            QWebEngineScript::ApplicationWorld)
+                .toBool();
         }));
     }
 
-    // Script that sends text to the bridge's "external" object straight over the web channel
-    // transport, under the document's own name, past the handler the application gives pages
-    // (which queues until its channel is up). So the text has reached the application when the
-    // script's value comes back.
-    static std::string sendOverTransport(const std::string& textExpression) {
-        return "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
-               "method: 'postDocumentMessage', args: [window.orvaneDocument, " +
-               textExpression + "], id: 424242})); 1";
+    // Sends text to the bridge's "external" object straight over the web channel transport,
+    // under the document's own name, past the handler the application gives pages and past its
+    // script's rules, as a page's own process could were it taken over. So the text has reached
+    // the application when the script's value comes back.
+    static void sendOverTransport(BrowserViewModel& model, const std::string& textExpression) {
+        evaluate(model,
+                 "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
+                 "method: 'postDocumentMessages', args: [orvaneBridge.document().split(' ')[0], "
+                 "[" +
+                     textExpression + "]], id: 424242})); 1",
+                 QWebEngineScript::ApplicationWorld);
     }
 
     test::PageServer elsewhere;
@@ -173,12 +179,12 @@ TEST_F(HostilePages, DeepMessage_LeavesTheApplicationRunningAndIsAnsweredNever) 
     waitForTransport(library());
 
     // 30,000 nested lists, from a page that is not the service's and from the service's own.
-    evaluate(third, sendOverTransport(kDeepText));
-    evaluate(library(), sendOverTransport(kDeepText));
+    sendOverTransport(third, kDeepText);
+    sendOverTransport(library(), kDeepText);
     // Just inside the nesting limit, the same road is open: a request with 255 lists in a key.
-    evaluate(library(),
-             sendOverTransport("'{\"method\":\"smethod.ok\",\"callback\":\"scb\",\"x\":' + "
-                               "'['.repeat(255) + ']'.repeat(255) + '}'"));
+    sendOverTransport(library(),
+                      "'{\"method\":\"smethod.ok\",\"callback\":\"scb\",\"x\":' + "
+                      "'['.repeat(255) + ']'.repeat(255) + '}'");
 
     // Texts are handled from the event loop: the answer of the one within the limit comes first.
     EXPECT_TRUE(test::waitFor([&] { return answers(library()).size() >= 2; }));
@@ -239,10 +245,9 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
     start();
     auto& third = openThirdParty("user");
     // Requests in the transport's form (texts marked "s").
-    evaluate(third, sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
-    evaluate(third,
-             sendOverTransport(R"('{"method":"slibraries.addPicture","callback":"scb",)"
-                               R"("params":"s{\\"url\\":\\"https://example.test/a.png\\"}"}')"));
+    sendOverTransport(third, R"('{"method":"sclient.getSession","callback":"scb"}')");
+    sendOverTransport(third, R"('{"method":"slibraries.addPicture","callback":"scb",)"
+                             R"("params":"s{\\"url\\":\\"https://example.test/a.png\\"}"}')");
     EXPECT_TRUE(answers(third).empty());
     // Nor does trust come from being opened a second time, or from the library's own window.
     // (The library's document that asks is answered before the answer's work replaces it: it
@@ -263,7 +268,7 @@ TEST_F(HostilePages, ThirdPartyPageOpenedByTheLibrary_GetsNoBridgeAnswer) {
             0, test::nowSeconds(), &inRange),
         std::vector<std::string>{kOk});
     waitForTransport(library());
-    evaluate(library(), sendOverTransport(R"('{"method":"sclient.getSession","callback":"scb"}')"));
+    sendOverTransport(library(), R"('{"method":"sclient.getSession","callback":"scb"}')");
     EXPECT_TRUE(answers(library()).empty());
     EXPECT_TRUE(platform.workspace.urls().empty());
 

@@ -88,13 +88,23 @@ int dropLines(test::LogCapture& log) {
     }));
 }
 
-// Hears every text as the document named "d", the page's first.
-scriptmessage::Receiver::Page hearingAll(std::function<void(const QString&)> handle) {
-    return {[](const QString&) {
-                return Sender{Sender::Kind::heard, 0, 0};
-            },
-            [handle = std::move(handle)](std::uint64_t, const QString& text) { handle(text); }};
-}
+// Hears every batch as the page's document 0; counts the batches it says are handled.
+struct HearingAll {
+    explicit HearingAll(std::function<void(const QString&)> handleText)
+        : handle(std::move(handleText)) {}
+
+    std::function<void(const QString&)> handle;
+    std::vector<QString> batchesHandled;
+
+    scriptmessage::Receiver::Page page() {
+        return {[](const QString&) {
+                    return Sender{true, 0};
+                },
+                [this](std::uint64_t, const QString& text) { handle(text); },
+                [this](const QString& name) { batchesHandled.push_back(name); },
+                [](const QString&) {}};
+    }
+};
 
 void handleWaiting(scriptmessage::Receiver& receiver) {
     QCoreApplication::sendPostedEvents();
@@ -105,9 +115,9 @@ void handleWaiting(scriptmessage::Receiver& receiver) {
     QCoreApplication::processEvents();
 }
 
-// The texts a page posts wait in the receiver, bounded in units and in texts, and are handed on in
-// order from the event loop, not while they are taken in. A burst is posted whole before the loop
-// runs, as a page that calls the web channel itself can send it.
+// The texts a page sends wait in the receiver, bounded in units and in texts, and are handed on in
+// order from the event loop, not while they are taken in. A burst is sent whole, a text a batch,
+// before the loop runs, as a sender that does not wait for its batches to be handled could.
 TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) {
     constexpr long long bound = scriptmessage::kMaxWaitingUnits;
     constexpr long long texts = scriptmessage::kMaxWaitingTexts;
@@ -119,199 +129,236 @@ TEST(ScriptMessageTransport, WhatWaitsInTheReceiverIsBoundedAndHandedOnInOrder) 
     struct Case {
         const char* name;
         long long count;
+        long long first;
         long long each;
         long long last;
         long long handled;
     };
     const std::vector<Case> cases{
-        {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 300},
-        {"texts that fill the bound", 32, bound / 32, bound / 32, 32},
-        {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31},
-        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, bound / (mebi + 64)},
-        {"one text over the bound, with nothing waiting", 1, bound + 1, bound + 1, 1},
-        {"as many texts as may wait, each of a few units", texts, 1, 1, texts},
-        {"one text more", texts + 1, 1, 1, texts},
+        {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 2048, 300},
+        {"texts that fill the bound", 32, bound / 32, bound / 32, bound / 32, 32},
+        {"the last a unit over it", 32, bound / 32, bound / 32, bound / 32 + 1, 31},
+        {"200 texts of a mebibyte", 200, mebi + 64, mebi + 64, mebi + 64, bound / (mebi + 64)},
+        {"one text over the bound, with nothing waiting", 1, bound + 1, bound + 1, bound + 1, 1},
+        // Taken alone, it passes the bound: nothing more is taken until it has gone.
+        {"one text over the bound, then texts of a mebibyte", 100, bound + 1, mebi, mebi, 1},
+        {"one text of the bound, then texts of a unit", 100, bound, 1, 1, 1},
+        {"as many texts as may wait, each of a few units", texts, 1, 1, 1, texts},
+        {"one text more", texts + 1, 1, 1, 1, texts},
+    };
+    const auto unitsOf = [&](const Case& c, long long i) {
+        return i == 0 ? c.first : i + 1 < c.count ? c.each : c.last;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<QString> heard;
-        scriptmessage::Receiver receiver(hearingAll(
-            [&](const QString& t) { heard.push_back(t.left(8) + QString::number(t.size())); }));
+        HearingAll page{
+            [&](const QString& t) { heard.push_back(t.left(8) + QString::number(t.size())); }};
+        scriptmessage::Receiver receiver(page.page());
         test::LogCapture log;
+        std::size_t most = 0;
         for (long long i = 0; i < c.count; ++i) {
-            EXPECT_TRUE(receiver.postDocumentMessage(QStringLiteral("d"),
-                                                     text(i, i + 1 < c.count ? c.each : c.last)));
+            receiver.postDocumentMessages(QStringLiteral("d"), {text(i, unitsOf(c, i))});
+            most = std::max(most, receiver.waitingUnits());
         }
         EXPECT_TRUE(heard.empty());
-        EXPECT_LE(receiver.waitingUnits(), std::max<std::size_t>(bound, c.each));
+        EXPECT_LE(most, std::max<std::size_t>(bound, c.first));
+        EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), receiver.waitingUnits());
         handleWaiting(receiver);
         std::vector<QString> expected;
         for (long long i = 0; i < c.handled; ++i) {
-            const QString t = text(i, i + 1 < c.count ? c.each : c.last);
+            const QString t = text(i, unitsOf(c, i));
             expected.push_back(t.left(8) + QString::number(t.size()));
         }
         EXPECT_EQ(heard, expected);
         EXPECT_EQ(dropLines(log), c.handled < c.count ? 1 : 0);
+        // Every batch is said to be handled, those dropped whole among them.
+        EXPECT_EQ(page.batchesHandled.size(), std::size_t(std::min(c.count, texts)));
+        EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
     }
 
     // One log line a burst: once what waited has been handled, a later burst over the bound says
     // so again.
     std::size_t handled = 0;
-    scriptmessage::Receiver receiver(hearingAll([&](const QString&) { ++handled; }));
+    HearingAll counting{[&](const QString&) { ++handled; }};
+    scriptmessage::Receiver receiver(counting.page());
     test::LogCapture log;
     for (int burst = 0; burst < 2; ++burst) {
         for (int i = 0; i < 40; ++i) {
-            receiver.postDocumentMessage(QStringLiteral("d"), text(i, bound / 32));
+            receiver.postDocumentMessages(QStringLiteral("d"), {text(i, bound / 32)});
         }
         handleWaiting(receiver);
     }
     EXPECT_EQ(handled, 64u);
     EXPECT_EQ(dropLines(log), 2);
 
-    // What waits when the receiver goes is never handled.
+    // What waits when the receiver goes is never handled, and no longer counts.
     handled = 0;
-    auto gone =
-        std::make_unique<scriptmessage::Receiver>(hearingAll([&](const QString&) { ++handled; }));
+    HearingAll going{[&](const QString&) { ++handled; }};
+    auto gone = std::make_unique<scriptmessage::Receiver>(going.page());
     for (int i = 0; i < 10; ++i) {
-        gone->postDocumentMessage(QStringLiteral("d"), text(i, 100));
+        gone->postDocumentMessages(QStringLiteral("d"), {text(i, 100)});
     }
+    EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 1000u);
     gone.reset();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, 0u);
+    EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 
-// A page as the receiver sees it: documents known by name, each heard or not, and the question
-// the page would ask for a name it does not know.
+// A batch is taken whole when it fits, and the page hears once, after its last text has been
+// handed on, that it may send the next; a batch that finds no room at all is still said to be
+// handled, in its turn, so that the page is not left waiting.
+TEST(ScriptMessageTransport, ABatchIsSaidHandledOnceItsLastTextHasGone) {
+    std::vector<QString> events;
+    scriptmessage::Receiver receiver(
+        {[](const QString&) {
+             return Sender{true, 0};
+         },
+         [&](std::uint64_t, const QString& text) { events.push_back("text " + text); },
+         [&](const QString& name) { events.push_back("batch of " + name); },
+         [](const QString&) {}});
+    const QString full(qsizetype(scriptmessage::kMaxWaitingUnits), QLatin1Char('x'));
+    receiver.postDocumentMessages(QStringLiteral("a"), {"1", "2", "3"});
+    receiver.postDocumentMessages(QStringLiteral("b"), {"4"});
+    EXPECT_EQ(receiver.waitingUnits(), 4u);
+    handleWaiting(receiver);
+    EXPECT_EQ(events, (std::vector<QString>{"text 1", "text 2", "batch of a", "text 3",
+                                            "batch of b", "text 4"}));
+    events.clear();
+    test::LogCapture log;
+    receiver.postDocumentMessages(QStringLiteral("c"), {full});
+    receiver.postDocumentMessages(QStringLiteral("d"), {"5", "6"});
+    EXPECT_EQ(receiver.waitingUnits(), full.size());
+    handleWaiting(receiver);
+    EXPECT_EQ(events, (std::vector<QString>{"batch of c", "text " + full, "batch of d"}));
+    EXPECT_EQ(dropLines(log), 1);
+}
+
+// What waits from all pages together is bounded too, in units and in texts, and a text a unit or a
+// text past either is dropped there and said once; the pages' own bounds are each kept.
+TEST(ScriptMessageTransport, WhatWaitsFromAllPagesTogetherIsBounded) {
+    constexpr std::size_t bound = scriptmessage::kMaxWaitingUnits;
+    constexpr std::size_t texts = scriptmessage::kMaxWaitingTexts;
+    static_assert(scriptmessage::kMaxAllWaitingUnits == 2 * bound);
+    static_assert(scriptmessage::kMaxAllWaitingTexts == 2 * texts);
+    const QString half(qsizetype(bound / 2), QLatin1Char('x'));
+    const QStringList ones(qsizetype(texts), QStringLiteral("1"));
+    struct Case {
+        const char* name;
+        // What the first two pages send, and then the third.
+        std::vector<QStringList> first;
+        std::vector<QStringList> second;
+        QStringList third;
+        std::size_t thirdTakes;
+    };
+    const std::vector<Case> cases{
+        {"units: a unit under the bound of all",
+         {{half}, {half}},
+         {{half}, {half.left(half.size() - 1)}},
+         {"1"},
+         1},
+        {"units: at it", {{half}, {half}}, {{half}, {half}}, {"1"}, 0},
+        {"texts: one under the bound of all", {ones}, {ones.mid(1)}, {"1"}, 1},
+        {"texts: at it", {ones}, {ones}, {"1"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t thirdHeard = 0;
+        HearingAll quiet{[](const QString&) {}};
+        HearingAll third{[&](const QString&) { ++thirdHeard; }};
+        scriptmessage::Receiver first(quiet.page());
+        scriptmessage::Receiver second(quiet.page());
+        scriptmessage::Receiver last(third.page());
+        for (const auto& batch : c.first) {
+            first.postDocumentMessages(QStringLiteral("a"), batch);
+        }
+        for (const auto& batch : c.second) {
+            second.postDocumentMessages(QStringLiteral("b"), batch);
+        }
+        test::LogCapture log;
+        last.postDocumentMessages(QStringLiteral("c"), c.third);
+        EXPECT_EQ(last.waitingUnits(), c.thirdTakes);
+        const auto lines = log.messages();
+        EXPECT_EQ(lines.size(), c.thirdTakes == 0 ? 1u : 0u);
+        if (c.thirdTakes == 0) {
+            EXPECT_NE(lines.front().find(" units from all pages, at most "), std::string::npos)
+                << lines.front();
+        }
+        handleWaiting(first);
+        handleWaiting(second);
+        handleWaiting(last);
+        EXPECT_EQ(thirdHeard, c.thirdTakes);
+    }
+}
+
+// A page as the receiver sees it: the documents it hears by name, the others not.
 struct JudgingPage {
-    std::map<QString, std::optional<std::uint64_t>> known;
-    std::uint64_t nextQuestion = 1;
+    std::map<QString, std::uint64_t> heard;
     std::vector<QString> judged;
     std::vector<std::pair<std::uint64_t, QString>> handled;
+    std::vector<QString> waiting;
 
     scriptmessage::Receiver::Page page() {
-        return {
-            [this](const QString& name) {
-                judged.push_back(name);
-                if (name.isEmpty()) {
-                    return Sender{};
-                }
-                const auto found = known.find(name);
-                if (found == known.end()) {
-                    return Sender{Sender::Kind::unconfirmed, 0, nextQuestion};
-                }
-                return found->second ? Sender{Sender::Kind::heard, *found->second, 0} : Sender{};
-            },
-            [this](std::uint64_t document, const QString& text) {
-                handled.emplace_back(document, text);
-            }};
+        return {[this](const QString& name) {
+                    judged.push_back(name);
+                    const auto found = heard.find(name);
+                    return found == heard.end() ? Sender{} : Sender{true, found->second};
+                },
+                [this](std::uint64_t document, const QString& text) {
+                    handled.emplace_back(document, text);
+                },
+                [](const QString&) {}, [this](const QString& name) { waiting.push_back(name); }};
     }
 };
 
-// Each text is judged once, as it comes, by the name it carries: one without a name or of a
-// document not heard is dropped then and costs nothing; one of a document not known yet waits
-// for the page's answer, and holds back what came after it; texts of a document that has ended
-// are dropped wherever they wait.
+// Each batch is judged once, as it comes, by the name it carries: one of a document not heard is
+// dropped then and costs nothing, and its word that it dropped messages is not logged; texts of a
+// document that has ended are dropped wherever they wait.
 TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     using Handled = std::vector<std::pair<std::uint64_t, QString>>;
     JudgingPage page;
-    page.known[QStringLiteral("shown")] = 1;
-    page.known[QStringLiteral("untrusted")] = std::nullopt;
+    page.heard[QStringLiteral("shown")] = 1;
     scriptmessage::Receiver receiver(page.page());
+    test::LogCapture log;
 
-    EXPECT_TRUE(receiver.postMessage(QStringLiteral("raw")));
-    EXPECT_TRUE(receiver.postDocumentMessage(QStringLiteral("untrusted"), QStringLiteral("u")));
-    EXPECT_EQ(page.judged, (std::vector<QString>{QString(), QStringLiteral("untrusted")}));
+    receiver.postDocumentMessages(QStringLiteral("untrusted"), {"u1", "u2"});
+    receiver.postDocumentMessages(QString(), {"raw"});
+    receiver.dropMessages(QStringLiteral("untrusted"));
+    EXPECT_EQ(page.judged, (std::vector<QString>{"untrusted", QString(), "untrusted"}));
     EXPECT_EQ(receiver.waitingUnits(), 0u);
+    EXPECT_EQ(dropLines(log), 0);
 
-    // A new document's first texts, behind one of the shown document and ahead of another.
-    receiver.postDocumentMessage(QStringLiteral("shown"), QStringLiteral("s1"));
-    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n1"));
-    receiver.postDocumentMessage(QStringLiteral("made-up"), QStringLiteral("m1"));
-    receiver.postDocumentMessage(QStringLiteral("shown"), QStringLiteral("s2"));
-    page.nextQuestion = 2;
-    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n2"));
-    EXPECT_EQ(receiver.waitingUnits(), 10u);
-    // Held back at the first text whose sender is not known yet, however long the loop runs.
-    for (int turn = 0; turn < 10; ++turn) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(page.handled, (Handled{{1, QStringLiteral("s1")}}));
-
-    // The answer to the first question: "new" is shown, and heard as the page's document 2. The
-    // made-up name's text goes; "n2" came after the question and waits for the next answer.
-    EXPECT_EQ(receiver.confirm(1, QStringLiteral("new"), 2), 0u);
-    for (int turn = 0; turn < 10; ++turn) {
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(
-        page.handled,
-        (Handled{{1, QStringLiteral("s1")}, {2, QStringLiteral("n1")}, {1, QStringLiteral("s2")}}));
-    EXPECT_EQ(receiver.waitingUnits(), 2u);
-    EXPECT_EQ(receiver.confirm(2, QStringLiteral("new"), 2), 0u);
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"s1", "s2"});
+    receiver.postDocumentMessages(QStringLiteral("made-up"), {"m1"});
+    EXPECT_EQ(receiver.waitingUnits(), 4u);
     handleWaiting(receiver);
-    EXPECT_EQ(page.handled.back(), std::make_pair(std::uint64_t(2), QStringLiteral("n2")));
+    EXPECT_EQ(page.handled, (Handled{{1, "s1"}, {1, "s2"}}));
 
-    // A document shown but not heard: what it sent while unknown is dropped, and counted.
-    receiver.postDocumentMessage(QStringLiteral("other"), QStringLiteral("o1"));
-    receiver.postDocumentMessage(QStringLiteral("other"), QStringLiteral("o2"));
-    receiver.postDocumentMessage(QStringLiteral("else"), QStringLiteral("e1"));
-    EXPECT_EQ(receiver.confirm(2, QStringLiteral("other"), std::nullopt), 2u);
-    EXPECT_EQ(receiver.waitingUnits(), 0u);
-
-    // The heard texts of documents that have ended are dropped; later ones are not.
+    // The texts of documents that have ended are dropped; later ones are not.
     page.handled.clear();
-    page.known[QStringLiteral("new")] = 2;
-    page.known[QStringLiteral("third")] = 3;
-    receiver.postDocumentMessage(QStringLiteral("new"), QStringLiteral("n3"));
-    receiver.postDocumentMessage(QStringLiteral("third"), QStringLiteral("t1"));
+    page.heard[QStringLiteral("third")] = 3;
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"s3"});
+    receiver.postDocumentMessages(QStringLiteral("third"), {"t1"});
     receiver.endDocumentsBefore(3);
     EXPECT_EQ(receiver.waitingUnits(), 2u);
     handleWaiting(receiver);
-    EXPECT_EQ(page.handled, (Handled{{3, QStringLiteral("t1")}}));
-}
+    EXPECT_EQ(page.handled, (Handled{{3, "t1"}}));
 
-// Texts waiting for their sender count against the same bound: a page that never answers which
-// document it shows gains nothing by sending more, and the drop is logged once.
-TEST(ScriptMessageTransport, TextsWaitingForTheirSenderCountAgainstTheBound) {
-    constexpr std::size_t bound = scriptmessage::kMaxWaitingUnits;
-    JudgingPage page;
-    scriptmessage::Receiver receiver(page.page());
-    test::LogCapture log;
-    const QString mebibyte(1 << 20, QLatin1Char('x'));
-    for (int i = 0; i < 100; ++i) {
-        receiver.postDocumentMessage(QStringLiteral("made-up"), mebibyte);
-        EXPECT_LE(receiver.waitingUnits(), bound);
-    }
-    EXPECT_EQ(receiver.waitingUnits(), bound / mebibyte.size() * mebibyte.size());
-    EXPECT_EQ(dropLines(log), 1);
-    // Answered at last: all of it goes, and the next burst is taken again.
-    receiver.confirm(1, QStringLiteral("shown"), 1);
-    EXPECT_EQ(receiver.waitingUnits(), 0u);
-    handleWaiting(receiver);
-    page.known[QStringLiteral("shown")] = 1;
-    for (int i = 0; i < 32; ++i) {
-        receiver.postDocumentMessage(QStringLiteral("shown"), mebibyte);
-    }
-    EXPECT_EQ(receiver.waitingUnits(), 32u * mebibyte.size());
-    handleWaiting(receiver);
-    EXPECT_EQ(page.handled.size(), 32u);
-}
+    // A document that waits to be told whether it is heard is passed to the page, whatever it is.
+    receiver.hello(QStringLiteral("new"));
+    EXPECT_EQ(page.waiting, std::vector<QString>{"new"});
 
-// The count a page gives when it drops messages of its own is its word, not used: whatever it
-// says, one line says what waits here.
-TEST(ScriptMessageTransport, ThePagesCountOfItsDroppedMessagesIsNotTrusted) {
-    for (const double count : {1e300, std::nan(""), -1.0, -HUGE_VAL, 1e19}) {
-        SCOPED_TRACE(count);
-        scriptmessage::Receiver receiver(hearingAll([](const QString&) {}));
-        receiver.postDocumentMessage(QStringLiteral("d"), QStringLiteral("12345"));
-        test::LogCapture log;
-        receiver.dropMessages(count);
-        receiver.dropMessages(count);
-        EXPECT_EQ(log.messages(), std::vector<std::string>{
-                                      "drop page messages: 1 texts of 5 units in all wait to "
-                                      "be handled, at most 65536 texts of 33554432 units may"});
-    }
+    // A heard page's word that it dropped messages is one line, with the application's own
+    // figures.
+    receiver.postDocumentMessages(QStringLiteral("third"), {"12345"});
+    test::LogCapture dropLog;
+    receiver.dropMessages(QStringLiteral("third"));
+    receiver.dropMessages(QStringLiteral("third"));
+    EXPECT_EQ(dropLog.messages(),
+              std::vector<std::string>{"drop page messages: 1 texts of 5 units in all wait to "
+                                       "be handled, at most 65536 texts of 33554432 units may"});
 }
 
 }  // namespace

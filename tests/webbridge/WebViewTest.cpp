@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -63,15 +64,61 @@ function cb(answer) { answers.push(JSON.stringify(answer)); }
 function post(body) { return window.webkit.messageHandlers.external.postMessage(body); }
 </script></head>)";
 
-// Runs script text in a page and waits for its value.
-QVariant evaluate(QWebEnginePage* page, const QString& script, int waitMs = kWaitMs) {
+// The JavaScript world of the application's own script in a page, where the web channel is.
+constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
+
+// Runs script text in a page (in the page's own world unless told otherwise) and waits for its
+// value.
+QVariant evaluate(QWebEnginePage* page, const QString& script, int waitMs = kWaitMs,
+                  quint32 world = QWebEngineScript::MainWorld) {
     // Shared with the callback, which may still come after a wait that gave up.
     auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, QWebEngineScript::MainWorld,
-                        [result](const QVariant& value) { *result = value; });
+    page->runJavaScript(script, world, [result](const QVariant& value) { *result = value; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, waitMs))
         << script.toStdString();
     return result->value_or(QVariant());
+}
+
+// Runs script text in the application's own world of a page.
+QVariant evaluateInBridgeWorld(QWebEnginePage* page, const QString& script, int waitMs = kWaitMs) {
+    return evaluate(page, script, waitMs, kBridgeWorld);
+}
+
+// What a sender past the application's script could send, were a page's own process taken over:
+// in the application's world of the page, the web channel's client, `direct` (the application's
+// receiver, once the channel is up; `probe` too, when the test has put one on the channel),
+// `documentName`, and `transported`, which writes a body in the transport's form. No page script
+// reaches any of it.
+QString directSenderScript() {
+    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    EXPECT_TRUE(client.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(client.readAll()) + QStringLiteral(R"(
+var direct = null;
+var probe = null;
+var documentName = orvaneBridge.document().split(' ')[0];
+(function connect() {
+  if (typeof qt === 'undefined') { setTimeout(connect, 5); return; }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    direct = channel.objects.external;
+    probe = channel.objects.probe || null;
+  });
+})();
+function transported(body) {
+  return JSON.stringify(body, function (key, value) {
+    return typeof value === 'string' ? 's' + value : value;
+  });
+}
+1;
+)");
+}
+
+// Puts the direct sender and the script after it into the page's application world, and waits
+// until its channel is up.
+void addDirectSender(QWebEnginePage* page, const QString& script = QString(),
+                     int waitMs = kWaitMs) {
+    evaluateInBridgeWorld(page, directSenderScript() + script + QStringLiteral("\n1"), waitMs);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return evaluateInBridgeWorld(page, "direct !== null", waitMs).toBool(); }, waitMs));
 }
 
 // How long a round trip to a page may take while the application works through a flood of texts
@@ -342,9 +389,13 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
         evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
     }));
     EXPECT_EQ(enginePage()->url(), elsewhere.url("/start"));
-    evaluate(enginePage(),
-             "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: "
-             "'postMessage', args: ['{\"method\":\"sx.y\",\"callback\":\"scb\"}'], id: 1})); 1");
+    // Nothing of the channel is in its reach; sent past its handler, straight over the channel
+    // from the application's own world, its message is not heard either.
+    EXPECT_EQ(evaluate(enginePage(), "typeof qt").toString(), "undefined");
+    addDirectSender(enginePage());
+    evaluateInBridgeWorld(enginePage(),
+                          "direct.postDocumentMessages(documentName, "
+                          "['{\"method\":\"sx.y\",\"callback\":\"scb\"}']); 1");
     test::drainMainQueue();
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
@@ -389,10 +440,12 @@ TEST_F(WebFixture, SiblingHostOfTheServiceOverHttpsIsHeardAndLookAlikesAreNot) {
                             at("http", "account.orvane.test", service.url("/").port(), "/start")}) {
         EXPECT_TRUE(loadAndWait(url, false)) << url.toString().toStdString();
         evaluate(enginePage(), messageUrl(R"({\"action\":\"close\"})"));
-        evaluate(enginePage(),
-                 "qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', "
-                 "method: 'postMessage', args: ['{\"method\":\"x.y\",\"callback\":\"cb\"}'], "
-                 "id: 1})); 1");
+        evaluate(enginePage(), "post({method: 'x.y', callback: 'cb'}); 1");
+        EXPECT_EQ(evaluate(enginePage(), "typeof qt").toString(), "undefined");
+        addDirectSender(enginePage());
+        evaluateInBridgeWorld(enginePage(),
+                              "direct.postDocumentMessages(documentName, "
+                              "['{\"method\":\"sx.y\",\"callback\":\"scb\"}']); 1");
         test::drainMainQueue();
         EXPECT_TRUE(received.empty()) << url.toString().toStdString();
         EXPECT_EQ(evaluate(enginePage(), "answers.length").toInt(), 0);
@@ -1172,52 +1225,37 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
     }
 }
 
-// The application bounds what waits from a page whatever the page calls: a page that loads the
-// web channel's client itself and posts to the channel's object directly, past the injected
-// handler and its count, has its texts taken in up to the bound and the rest dropped, the first
-// of a burst logged once, and the page keeps working. Each burst is posted in one go.
+// The application bounds what waits from a page whatever reaches it: a sender that calls the web
+// channel's object directly, past the page's handler and the application's script with their
+// count (as a page's own process could, were it taken over), has its texts taken in up to the
+// bound and the rest dropped, the first of a burst logged once, and the page keeps working. Each
+// burst is posted in one go, a text a batch.
 TEST_F(WebFixture, WhatWaitsFromAPageThatCallsTheChannelItselfIsBoundedInTheApplication) {
     constexpr long long bound = scriptmessage::kMaxWaitingUnits;
     constexpr long long mebi = 1 << 20;
-    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
-    service.page("/direct", kPageHead + "<body><script>" + client.readAll().toStdString() +
-                                R"(</script><script>
-var direct = null;
-var taken = 0;
+    service.page("/direct", kPageHead + R"(<body><script>
 var lastAt = null;
 function last() { lastAt = answers.length; }
-(function connect() {
-  if (typeof qt === 'undefined') { setTimeout(connect, 5); return; }
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    direct = channel.objects.external;
-  });
-})();
-function encoded(body) {
-  return JSON.stringify(body, function (key, value) {
-    return typeof value === 'string' ? 's' + value : value;
-  });
-}
+</script></body></html>)");
+    const QString sender = QStringLiteral(R"(
+var taken = 0;
 function request(units, callback) {
-  var empty = encoded({method: 'application.getName', params: '', callback: callback}).length;
-  return encoded({method: 'application.getName', params: 'x'.repeat(units - empty),
-                  callback: callback});
+  var empty = transported({method: 'application.getName', params: '', callback: callback}).length;
+  return transported({method: 'application.getName', params: 'x'.repeat(units - empty),
+                      callback: callback});
 }
-// Under the document's own name, as the application's handler sends it.
+// Under the document's own name, as the application's script sends it.
 function send(text) {
-  direct.postDocumentMessage(window.orvaneDocument, text,
-                             function (answer) { if (answer) { ++taken; } });
+  direct.postDocumentMessages(documentName, [text], function () { ++taken; });
 }
 // `count` texts, all of `each` units but the last, of `last`.
 function burst(count, each, lastUnits) {
   taken = 0;
-  lastAt = null;
-  answers = [];
   var text = request(each, 'cb');
   for (var i = 0; i < count - 1; ++i) { send(text); }
   send(request(lastUnits, 'cb'));
 }
-</script></body></html>)");
+)");
     auto* receiver =
         static_cast<BridgePage&>(viewModel.page()).findChild<scriptmessage::Receiver*>();
     ASSERT_NE(receiver, nullptr);
@@ -1243,17 +1281,17 @@ function burst(count, each, lastUnits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(loadAndWait(service.url("/direct")));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return evaluate(enginePage(), "direct !== null").toBool(); }, kWaitMs));
+        addDirectSender(enginePage(), sender);
         test::LogCapture log;
         std::size_t most = 0;
         const auto taken = [&] {
-            return evaluate(enginePage(), "taken", kFloodRoundTripMs).toInt();
+            return evaluateInBridgeWorld(enginePage(), "taken", kFloodRoundTripMs).toInt();
         };
-        evaluate(enginePage(), QStringLiteral("setTimeout(function () { burst(%1, %2, %3); }); 1")
-                                   .arg(c.count)
-                                   .arg(c.each)
-                                   .arg(c.last));
+        evaluateInBridgeWorld(enginePage(),
+                              QStringLiteral("setTimeout(function () { burst(%1, %2, %3); }); 1")
+                                  .arg(c.count)
+                                  .arg(c.each)
+                                  .arg(c.last));
         // Every text reaches the application and is answered as taken in, then what waits is
         // handled.
         EXPECT_TRUE(waitWhileAdvancing(
@@ -1264,7 +1302,7 @@ function burst(count, each, lastUnits) {
             [&] { return std::pair(taken(), receiver->waitingUnits()); }));
         EXPECT_LE(most, static_cast<std::size_t>(bound));
         // The page keeps working: a later request is answered, after every one taken before it.
-        evaluate(enginePage(), "send(request(100, 'last')); 1", kFloodRoundTripMs);
+        evaluateInBridgeWorld(enginePage(), "send(request(100, 'last')); 1", kFloodRoundTripMs);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !evaluate(enginePage(), "lastAt === null", kFloodRoundTripMs).toBool(); },
             kFloodRoundTripMs));
@@ -1279,83 +1317,66 @@ function burst(count, each, lastUnits) {
     }
 }
 
-// What a page sends to the bridge straight over the web channel, past the handler the application
-// gives it, and by the handler, to be run in one go: `raw` sends a text with no document's name,
-// `named` a text under a name of the page's choice; `transported` writes a body in the transport's
-// form.
-const std::string kSenderHead = kPageHead + R"(<script>
-function transported(body) {
-  return JSON.stringify(body, function (key, value) {
-    return typeof value === 'string' ? 's' + value : value;
-  });
-}
-var sentStraight = 0;
-function raw(text) {
-  if (sentStraight === 0) {
-    // The channel answers each with its id, which the channel's client in the page does not know:
-    // those answers are not passed on to it.
-    var client = qt.webChannelTransport.onmessage;
-    qt.webChannelTransport.onmessage = function (message) {
-      if (JSON.parse(message.data).id >= 900000) { return; }
-      client(message);
-    };
-  }
-  qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external', method: 'postMessage',
-                                              args: [text], id: 900000 + ++sentStraight}));
-}
-</script>)";
-
 // Each text is judged by the document that sent it, when it comes: a page of another origin in
-// the library's window sends requests straight over the channel (no name) and through its
-// handler (its own name), each a download of its own origin whose callbacks report the stored
-// secret of the document they run in to that origin, and then moves back to the library's
-// address. None is carried out, nothing of it runs in the library's document, and the library's
-// own first request is answered. So too a window asked for after a flood of cheap texts.
+// the library's window sends requests through its handler (under its own name) and straight over
+// the channel (no name, as its process could were it taken over), each a download of its own
+// origin whose callbacks report the stored secret of the document they run in to that origin,
+// and then moves back to the library's address. None is carried out, nothing of it runs in the
+// library's document, and the library's own first request is answered. So too a window asked for
+// after a flood of cheap texts.
 TEST_F(WebFixture, AnUntrustedPagesRequestsNeverRunForTheTrustedPageThatFollowsIt) {
-    const std::string library = kSenderHead + R"(<body><script>
+    const std::string library = kPageHead + R"(<body><script>
 localStorage.setItem('secret', 'the trusted secret');
 post({method: 'foo.bar', callback: 'cb'});
 </script></body></html>)";
     service.page("/library", library);
     service.page("/back", library);
     const std::string other = elsewhere.url("").toString().toStdString();
-    elsewhere.page("/other",
-                   kSenderHead + R"JS(<body><script>
+    // The requests, in the page's world and in the application's.
+    const std::string requests =
+        R"JS(
 var report = "(function () { window.otherRan = true; new Image().src = ')JS" +
-                       other +
-                       R"JS(/stolen?' + encodeURIComponent(localStorage.getItem('secret')); })";
+        other +
+        R"JS(/stolen?' + encodeURIComponent(localStorage.getItem('secret')); })";
 function download(i) {
   return {method: 'client.download', callback: report,
           params: JSON.stringify({url: ')JS" +
-                       other + R"JS(/files/' + i, progress: report,
+        other + R"JS(/files/' + i, progress: report,
                                   completed: report})};
 }
-function requests(count, back) {
-  for (var i = 0; i < count; ++i) {
-    raw(transported(download(i)));
-    post(download(count + i));
-  }
+)JS";
+    elsewhere.page("/other", kPageHead + "<body><script>" + requests + R"JS(
+function named(count) {
+  for (var i = 0; i < count; ++i) { post(download(count + i)); }
+}
+</script></body></html>)JS");
+    const QString straight = QString::fromStdString(requests) + QStringLiteral(R"JS(
+function raw(text) { direct.postDocumentMessages('', [text]); }
+function rawThenBack(count, back) {
+  for (var i = 0; i < count; ++i) { raw(transported(download(i))); }
   location.href = back;
 }
 function windowAfterCheapTexts(count, back) {
   for (var i = 0; i < count; ++i) { raw('1'); }
   raw(transported({method: 'browser.open', callback: report,
-                   params: JSON.stringify({id: 'other', url: ')JS" +
-                       other + R"JS(/other'})}));
+                   params: JSON.stringify({id: 'other', url: ')JS") +
+                             QString::fromStdString(other) + QStringLiteral(R"JS(/other'})}));
   location.href = back;
 }
-</script></body></html>)JS");
+)JS");
     const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
                                 R"("message":"ok","traces":"","time":T})";
     struct Case {
         const char* name;
+        // In the page's world, then in the application's, which ends with the move back.
         QString attack;
+        QString straightAttack;
     };
     const std::vector<Case> cases{
-
-        {"2,000 requests each way", "requests(2000, '%1')"},
-        {"20,000 requests each way", "requests(20000, '%1')"},
-        {"a window asked for after 200,000 cheap texts", "windowAfterCheapTexts(200000, '%1')"},
+        {"2,000 requests each way", "named(2000)", "rawThenBack(2000, '%1')"},
+        {"20,000 requests each way", "named(20000)", "rawThenBack(20000, '%1')"},
+        {"a window asked for after 200,000 cheap texts", "0",
+         "windowAfterCheapTexts(200000, '%1')"},
     };
     auto* receiver =
         static_cast<BridgePage&>(viewModel.page()).findChild<scriptmessage::Receiver*>();
@@ -1369,19 +1390,16 @@ function windowAfterCheapTexts(count, back) {
             evaluate(enginePage(),
                      "location.href = '" + elsewhere.url("/other").toString() + "'; 1");
         }));
-        ASSERT_TRUE(test::waitInLoop(
-            [&] {
-                return evaluate(enginePage(), "typeof qt === 'object' && !!qt.webChannelTransport")
-                    .toBool();
-            },
-            kWaitMs));
+        addDirectSender(enginePage(), straight);
 
         ASSERT_TRUE(startAndWait(
             service.url("/back"),
             [&] {
-                evaluate(enginePage(), "setTimeout(function () { " +
-                                           c.attack.arg(service.url("/back").toString()) +
-                                           "; }); 1");
+                evaluate(enginePage(), "setTimeout(function () { " + c.attack + "; }); 1");
+                evaluateInBridgeWorld(enginePage(),
+                                      "setTimeout(function () { " +
+                                          c.straightAttack.arg(service.url("/back").toString()) +
+                                          "; }); 1");
             },
             true));
         // The library's own first request, sent before the application knows its document.
@@ -1404,34 +1422,18 @@ function windowAfterCheapTexts(count, back) {
     }
 }
 
-// What waits from a page that never says which document it shows is bounded, whatever it sends:
-// a page in a window of its own sends texts of a mebibyte straight to the application in a busy
-// loop, four times as many as may wait, and stays busy until told, answering nothing meanwhile.
-// Under a made-up name, from a trusted page or one of another origin, and as a control under the
-// page's own name: what the application holds once every text has come stays within the bound,
-// and the library's requests are still answered.
+// What waits from a page is bounded whatever reaches the application under whatever name: texts of
+// a mebibyte sent straight to the application from a page in a window of its own (as its process
+// could, were it taken over), in a busy loop, four times as many as may wait, and the page stays
+// busy until told, answering nothing meanwhile. Under a made-up name, from a trusted page or one
+// of another origin, and as a control under the page's own name: what the application holds once
+// every text has come stays within the bound, and the library's requests are still answered.
 TEST_F(WebFixture, WhatAPageSendsUnderAnyNameWaitsWithinTheBound) {
     // What may wait, in bytes: two for each unit.
     constexpr std::size_t boundBytes = 2 * scriptmessage::kMaxWaitingUnits;
     constexpr int floodTexts = 4 * int(scriptmessage::kMaxWaitingUnits >> 20);
-    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
-    const std::string flood = kPageHead + "<body><script>" + client.readAll().toStdString() +
-                              R"(</script><script>
-var direct = null;
-var probe = null;
-(function connect() {
-  if (typeof qt === 'undefined') { setTimeout(connect, 5); return; }
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    direct = channel.objects.external;
-    probe = channel.objects.probe;
-  });
-})();
-function encoded(body) {
-  return JSON.stringify(body, function (key, value) {
-    return typeof value === 'string' ? 's' + value : value;
-  });
-}
+    const std::string flood = kPageHead + "<body></body></html>";
+    const QString sender = QStringLiteral(R"(
 // Whether the test has let the page go: a request of its own that waits for no event.
 function released(name) {
   var request = new XMLHttpRequest();
@@ -1442,9 +1444,10 @@ function released(name) {
 // Sends `count` texts of a mebibyte under the name and tells the probe; then stays busy, and
 // answers no question, until the test lets it go.
 function flood(count, name) {
-  var text = encoded({method: 'x.flood', params: 'x'.repeat(1 << 20), callback: 'console.log'});
+  var text = transported({method: 'x.flood', params: 'x'.repeat(1 << 20),
+                          callback: 'console.log'});
   for (var i = 0; i < count; ++i) {
-    direct.postDocumentMessage(name, text);
+    direct.postDocumentMessages(name, [text]);
     if (i % 8 === 0) { probe.objectName = 'sending ' + i; }
   }
   probe.objectName = 'sent ' + count;
@@ -1453,7 +1456,7 @@ function flood(count, name) {
     while (Date.now() - since < 5) {}
   }
 }
-</script></body></html>)";
+)");
     service.page("/flood", flood);
     elsewhere.page("/flood", flood);
     service.page("/library", kPageHead + "<body></body></html>");
@@ -1499,17 +1502,13 @@ function flood(count, name) {
         const QUrl url = c.server->url("/flood");
         ASSERT_TRUE(navigateAndWait(
             page.enginePage(), url, [&] { window.load(url); }, true));
-        ASSERT_TRUE(test::waitInLoop(
-            [&] {
-                return evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool();
-            },
-            kFloodRoundTripMs));
+        addDirectSender(page.enginePage(), sender, kFloodRoundTripMs);
         const QString name = evaluate(page.enginePage(), c.sender).toString();
         const std::size_t before = test::allocatedBytes();
-        evaluate(page.enginePage(),
-                 QStringLiteral("setTimeout(function () { flood(%1, '%2'); }, 0); 1")
-                     .arg(floodTexts)
-                     .arg(name));
+        evaluateInBridgeWorld(page.enginePage(),
+                              QStringLiteral("setTimeout(function () { flood(%1, '%2'); }, 0); 1")
+                                  .arg(floodTexts)
+                                  .arg(name));
         libraryHeard = 0;
         evaluate(enginePage(), "post({method: 'application.libraryAsks', callback: 'cb'}); 1");
         // Every text has come once the probe has heard the page's last word: the texts before it
@@ -1538,7 +1537,9 @@ function flood(count, name) {
         c.server->page("/release/" + name.toStdString(), "");
         EXPECT_TRUE(waitWhileAdvancing([&] { return receiver->waitingUnits() == 0; },
                                        [&] { return receiver->waitingUnits(); }));
-        EXPECT_EQ(evaluate(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool(), true);
+        EXPECT_EQ(
+            evaluateInBridgeWorld(page.enginePage(), "direct !== null", kFloodRoundTripMs).toBool(),
+            true);
         EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{ok});
         evaluate(enginePage(), "answers = []; 1", kFloodRoundTripMs);
     }
@@ -1615,6 +1616,454 @@ TEST_F(WebFixture, AnAnswerWhateverItsCallbackRunsOnlyInTheDocumentThatAsked) {
                                 }),
                   1)
             << ::testing::PrintToString(lines);
+    }
+}
+
+// Nothing that sends to the application is in a page script's reach: the web channel, its
+// transport and the application's script live in a world of their own. A trusted document and
+// one of another origin find none of them, only the handler, which the trusted one is answered
+// through.
+TEST_F(WebFixture, NoPageScriptReachesTheChannel) {
+    service.page("/start", kPageHead + "<body>x</body></html>");
+    elsewhere.page("/start", kPageHead + "<body>x</body></html>");
+    const QString look = QStringLiteral(R"(JSON.stringify({
+  qt: typeof qt, client: typeof QWebChannel, types: typeof QWebChannelMessageTypes,
+  bridge: typeof orvaneBridge, transport: typeof (window.qt && window.qt.webChannelTransport),
+  handler: Object.keys(window.webkit.messageHandlers.external).join(),
+  inFrame: (function () {
+    var frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    return typeof frame.contentWindow.qt;
+  })()}))");
+    const QString nothing = QStringLiteral(
+        R"({"qt":"undefined","client":"undefined","types":"undefined","bridge":"undefined",)"
+        R"("transport":"undefined","handler":"postMessage","inFrame":"undefined"})");
+    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
+                                R"("message":"ok","traces":"","time":T})";
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "a trusted document" : "a document of another origin");
+        const std::uint32_t since = test::nowSeconds();
+        const QUrl url = trusted ? service.url("/start") : elsewhere.url("/start");
+        ASSERT_TRUE(loadAndWait(url, trusted));
+        EXPECT_EQ(evaluate(enginePage(), look).toString().toStdString(), nothing.toStdString());
+        if (trusted) {
+            evaluate(enginePage(), "post({method: 'foo.bar', callback: 'cb'}); 1");
+            EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
+        }
+    }
+}
+
+// A page of another origin in the library's window asks to go back to the library's address and
+// floods while it is replaced, from its document's start, through everything a page can call:
+// none of it reaches the application (nothing is refused there, as nothing comes), and the
+// library's first request is answered. How long that took is printed, not asserted.
+TEST_F(WebFixture, AFloodOfAnotherOriginHoldsUpNothingOfTheDocumentThatReplacesIt) {
+    service.page("/library", kPageHead + R"(<body><script>
+post({method: 'foo.bar', callback: 'cb'});
+</script></body></html>)");
+    const std::string back = service.url("/library").toString().toStdString();
+    elsewhere.page("/flood", kPageHead + R"(<script>
+function flood(texts) {
+  for (var i = 0; i < texts; ++i) {
+    post({method: 'x.flood', callback: 'cb'});
+    window.dispatchEvent(new CustomEvent('orvane:message', {detail: '1'}));
+    try {
+      qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external',
+          method: 'postDocumentMessage', args: [window.orvaneDocument, '1'], id: 900000 + i}));
+    } catch (error) {}
+  }
+  setTimeout(function () { flood(texts); }, 0);
+}
+flood(2000);
+location.href = ')" + back + R"(';
+</script><body></body></html>)");
+    const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
+                                R"("message":"ok","traces":"","time":T})";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint32_t since = test::nowSeconds();
+        test::LogCapture log;
+        QElapsedTimer took;
+        std::size_t most = 0;
+        ASSERT_TRUE(startAndWait(
+            service.url("/library"),
+            [&] {
+                took.start();
+                viewModel.page().load(elsewhere.url("/flood"));
+            },
+            true));
+        ASSERT_TRUE(test::waitInLoop(
+            [&] {
+                most = std::max(most, scriptmessage::Receiver::allWaitingUnits());
+                return evaluate(enginePage(), "answers.length", kFloodRoundTripMs).toInt() == 1;
+            },
+            kFloodRoundTripMs));
+        std::cerr << "the library's first request answered " << took.elapsed()
+                  << " ms after the flooding page was asked for\n";
+        EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
+        EXPECT_EQ(most, 0u);
+        const auto lines = log.messages();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.starts_with("refuse"); }),
+                  0)
+            << ::testing::PrintToString(lines);
+    }
+}
+
+// Many windows flooding at once keep what the application holds within the bound of what may wait
+// from all pages (kMaxAllWaitingUnits, in bytes two for each unit, and half as much again for
+// what else it holds meanwhile): eight windows each send texts of a mebibyte, four times as many
+// as may wait from one page, through everything a page can call, and the library's requests are
+// handled while they do. Windows of another origin, whose texts stay in their own process, and
+// windows of the service's own origin, whose texts come one batch at a time.
+TEST_F(WebFixture, ManyWindowsFloodingAtOnceKeepTheApplicationWithinItsBound) {
+    constexpr std::size_t bound = 2 * scriptmessage::kMaxAllWaitingUnits;
+    constexpr int floodTexts = 4 * int(scriptmessage::kMaxWaitingUnits >> 20);
+    const std::string flood = kPageHead + R"(<body><script>
+function flood(count) {
+  var text = 'x'.repeat(1 << 20);
+  for (var i = 0; i < count; ++i) {
+    post({method: 'x.flood', params: text, callback: 'console.log'});
+    window.dispatchEvent(new CustomEvent('orvane:message', {detail: text}));
+    try {
+      qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'external',
+          method: 'postDocumentMessage', args: ['0123456789abcdef0123456789abcdef', text],
+          id: 900000 + i}));
+    } catch (error) {}
+  }
+  document.title = 'sent';
+}
+</script></body></html>)";
+    service.page("/flood", flood);
+    elsewhere.page("/flood", flood);
+    service.page("/library", kPageHead + "<body></body></html>");
+    ASSERT_TRUE(loadAndWait(service.url("/library")));
+    int libraryHeard = 0;
+    native.setMethod(BridgeNamespace::application, "libraryAsks", [&](const BridgeCall& call) {
+        ++libraryHeard;
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    struct Case {
+        const char* name;
+        test::PageServer* server;
+    };
+    const std::vector<Case> cases{{"eight windows of another origin", &elsewhere},
+                                  {"eight windows of the service's origin", &service}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BridgePage*> windows;
+        for (int i = 0; i < 8; ++i) {
+            BrowserViewModel& window =
+                native.ensureWebBrowser("flood" + std::to_string(round) + "-" + std::to_string(i));
+            auto& page = static_cast<BridgePage&>(window.page());
+            const QUrl url = c.server->url("/flood");
+            ASSERT_TRUE(navigateAndWait(
+                page.enginePage(), url, [&] { window.load(url); }, true));
+            windows.push_back(&page);
+        }
+        ++round;
+        const std::size_t before = test::allocatedBytes();
+        std::ptrdiff_t most = 0;
+        const auto measure = [&] {
+            most = std::max(most, std::ptrdiff_t(test::allocatedBytes()) - std::ptrdiff_t(before));
+        };
+        for (BridgePage* page : windows) {
+            evaluate(page->enginePage(),
+                     QStringLiteral("setTimeout(function () { flood(%1); }); 1").arg(floodTexts),
+                     kFloodRoundTripMs);
+        }
+        // The library asks while they flood, and once they have sent all.
+        libraryHeard = 0;
+        evaluate(enginePage(), "post({method: 'application.libraryAsks', callback: 'cb'}); 1",
+                 kFloodRoundTripMs);
+        EXPECT_TRUE(waitWhileAdvancing(
+            [&] {
+                measure();
+                return libraryHeard == 1;
+            },
+            [&] { return std::ptrdiff_t(test::allocatedBytes()); }));
+        EXPECT_TRUE(waitWhileAdvancing(
+            [&] {
+                measure();
+                return std::all_of(windows.begin(), windows.end(), [](BridgePage* page) {
+                    return page->title() == QStringLiteral("sent");
+                });
+            },
+            [&] { return std::ptrdiff_t(test::allocatedBytes()); }));
+        evaluate(enginePage(), "post({method: 'application.libraryAsks', callback: 'cb'}); 1",
+                 kFloodRoundTripMs);
+        EXPECT_TRUE(waitWhileAdvancing(
+            [&] {
+                measure();
+                return libraryHeard == 2 && scriptmessage::Receiver::allWaitingUnits() == 0;
+            },
+            [&] { return scriptmessage::Receiver::allWaitingUnits(); }));
+        EXPECT_LE(most, std::ptrdiff_t(bound + bound / 2)) << most;
+        std::cerr << c.name << ": the application held at most " << (most >> 20)
+                  << " MiB more while they flooded\n";
+        for (BridgePage* page : windows) {
+            page->load(QUrl(QStringLiteral("about:blank")));
+        }
+    }
+}
+
+// A trusted page's burst past the bound is cut on the page's side, where the application's script
+// counts what the application counts, and said once; the rest is handled whole and in order.
+TEST_F(WebFixture, ATrustedPagesBurstPastTheBoundIsCutInThePageAndSaidOnce) {
+    constexpr int burst = 200000;
+    constexpr std::size_t kept = scriptmessage::kMaxWaitingTexts;
+    std::vector<std::string> handled;
+    native.setMethod(BridgeNamespace::application, "record", [&](const BridgeCall& call) {
+        if (const auto config = jsonSerializeObject<IdConfig>(call.params)) {
+            handled.push_back(config->id.value_or(""));
+        }
+    });
+    service.page("/burst", kPageHead + R"(<body><script>
+function burst(count) {
+  for (var i = 0; i < count; ++i) {
+    post({method: 'application.record', params: JSON.stringify({id: String(i)}),
+          callback: 'cb', padding: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'});
+  }
+}
+</script></body></html>)");
+    ASSERT_TRUE(loadAndWait(service.url("/burst")));
+    test::LogCapture log;
+    evaluate(enginePage(), QStringLiteral("burst(%1); 1").arg(burst), kFloodRoundTripMs);
+    ASSERT_TRUE(
+        waitWhileAdvancing([&] { return handled.size() >= kept; }, [&] { return handled.size(); }));
+    // A later request, sent once the page has heard that the last of the burst is handled (a
+    // round trip to the page after it), comes after every one kept, and alone.
+    evaluate(enginePage(), "1");
+    evaluate(enginePage(), "post({method: 'application.record', params: '{\"id\":\"last\"}'}); 1");
+    ASSERT_TRUE(waitWhileAdvancing([&] { return handled.size() >= kept + 1; },
+                                   [&] { return handled.size(); }));
+    test::drainMainQueue();
+    ASSERT_EQ(handled.size(), kept + 1);
+    EXPECT_EQ(handled.back(), "last");
+    for (std::size_t i = 0; i < kept; ++i) {
+        ASSERT_EQ(handled[i], std::to_string(i));
+    }
+    const auto lines = log.messages();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.starts_with("drop page messages: "); }),
+              1)
+        << ::testing::PrintToString(lines);
+}
+
+// What a page finds of a name: "undefined" when it is not declared, and a word when reading it
+// throws (a declaration made but never run).
+const QString kTypeOfPlanted = QStringLiteral(
+    "(function () { try { return typeof planted; } catch (error) { return 'throws'; } })()");
+
+// Nothing of an answer's script takes effect in any document but the one that asked, whatever its
+// callback's text: callbacks that leave the block they are put in and declare a function, a
+// variable, a lexical name or a class, by any way of reading a script (comments of HTML and of
+// JavaScript among them), each answered the moment the engine reports the next document (of the
+// same origin and of another), before the application has heard of it. Nothing is declared or run
+// there, and each runs in the asking document when it stays.
+TEST_F(WebFixture, AnAnswersScriptDeclaresNothingInAnotherDocument) {
+    service.page("/asking",
+                 kPageHead + "<body><script>document.title = 'asking';</script></body></html>");
+    const std::string next = kPageHead + R"(<body><script>
+document.title = 'next';
+function reportHere() { return 'own'; }
+</script></body></html>)";
+    service.page("/next", next);
+    elsewhere.page("/next", next);
+    std::optional<BridgeCall> asked;
+    native.setMethod(BridgeNamespace::application, "later",
+                     [&](const BridgeCall& call) { asked = call; });
+    struct Case {
+        const char* name;
+        std::string callback;
+        // What it leaves in the asking document: window.ran, and what `planted` is there.
+        const char* ran;
+        const char* planted;
+    };
+    const std::vector<Case> cases{
+        {"a function",
+         "} catch (e) {}\nfunction planted() {}\nfunction reportHere() { return 'planted'; }\n"
+         "window.ran = 'function';\ntry { //",
+         "function", "function"},
+        {"a variable", "} catch (e) {}\nvar planted = 'var'; window.ran = planted;\ntry { //",
+         "var", "string"},
+        // Run from a string, a lexical name stays inside it.
+        {"a lexical name", "} catch (e) {}\nlet planted = 'let'; window.ran = planted;\ntry { //",
+         "let", "undefined"},
+        {"a constant", "} catch (e) {}\nconst planted = 'const'; window.ran = planted;\ntry { //",
+         "const", "undefined"},
+        {"a class", "} catch (e) {}\nclass planted {}\nwindow.ran = 'class';\ntry { //", "class",
+         "undefined"},
+        {"JSON itself", "} catch (e) {}\nlet JSON = 'let'; window.ran = JSON;\ntry { //", "let",
+         "undefined"},
+        {"comments of HTML",
+         "0 <!-- a comment\n--> another\n} catch (e) {}\nvar planted = 'html'; "
+         "window.ran = planted;\ntry { //",
+         "html", "string"},
+        {"comments of JavaScript",
+         "0 /* */ } catch (e) {}\nfunction planted() {}\nwindow.ran = 'slashes';\ntry { //",
+         "slashes", "function"},
+    };
+    const auto ask = [&](const Case& c) {
+        asked.reset();
+        evaluate(enginePage(), "post({method: 'application.later', callback: " +
+                                   QString::fromStdString(json::Json(c.callback).dump()) + "}); 1");
+        EXPECT_TRUE(test::waitInLoop([&] { return asked.has_value(); }, kWaitMs));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Answered in the document that asked, which stays.
+        ASSERT_TRUE(loadAndWait(service.url("/asking")));
+        ask(c);
+        ASSERT_TRUE(asked);
+        Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
+        test::drainMainQueue();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(enginePage(), "String(window.ran)").toString() == c.ran; },
+            kWaitMs));
+        EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString().toStdString(), c.planted);
+        EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString().toStdString(),
+                  "function");
+
+        // Answered once the next document has replaced it, before the application has heard of
+        // that one: nothing of it is declared or run there.
+        for (const QUrl& nextUrl : {service.url("/next"), elsewhere.url("/next")}) {
+            SCOPED_TRACE(nextUrl.toString().toStdString());
+            ASSERT_TRUE(loadAndWait(service.url("/asking")));
+            ask(c);
+            ASSERT_TRUE(asked);
+            bool answered = false;
+            const auto connection = QObject::connect(
+                enginePage(), &QWebEnginePage::urlChanged, enginePage(), [&](const QUrl& url) {
+                    if (url == nextUrl && !answered) {
+                        answered = true;
+                        Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
+                    }
+                });
+            ASSERT_TRUE(startAndWait(nextUrl, [&] {
+                evaluate(enginePage(), "location.href = '" + nextUrl.toString() + "'; 1");
+            }));
+            QObject::disconnect(connection);
+            ASSERT_TRUE(answered);
+            test::drainMainQueue();
+            EXPECT_EQ(evaluate(enginePage(), "document.title").toString().toStdString(), "next");
+            EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString().toStdString(),
+                      "undefined");
+            EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString().toStdString(), "undefined");
+            EXPECT_EQ(evaluate(enginePage(), "reportHere()").toString().toStdString(), "own");
+            EXPECT_EQ(evaluate(enginePage(), "typeof JSON.stringify").toString().toStdString(),
+                      "function");
+        }
+    }
+}
+
+// The callbacks pages send keep their answers, in a page that may run strings and in one whose
+// content security policy forbids it: a dotted path, one read by a key, a function expression,
+// none (the parenthesised answer alone), JSON null and "console.log" (both the console). A
+// callback that is not one expression is run from a string inside the document's check, which
+// such a page refuses: one log line, and no answer.
+TEST_F(WebFixture, TheCallbacksPagesSendKeepTheirAnswersWhateverThePagesPolicy) {
+    native.setMethod(BridgeNamespace::application, "echo", [](const BridgeCall& call) {
+        if (const auto config = jsonSerializeObject<IdConfig>(call.params)) {
+            call.answer(createResponse<IdConfig>(config, 200, "ok"));
+        }
+    });
+    const std::string body = R"(<body><script>
+window.got = [];
+window.app = {answers: {take: function (answer) { got.push('dotted ' + answer.body.id); }}};
+window.keyed = function (answer) { got.push('keyed ' + answer.body.id); };
+function ask(id, callback) {
+  var request = {method: 'application.echo', params: JSON.stringify({id: id})};
+  if (callback !== undefined) { request.callback = callback; }
+  post(request);
+}
+ask('1', 'app.answers.take');
+ask('2', "window['keyed']");
+ask('3', 'function (answer) { got.push("function " + answer.body.id); }');
+ask('4', '');
+ask('5', null);
+ask('6', 'console.log');
+ask('7', 'app.answers.take');
+ask('8', '0; window.statements = function () { got.push("statements"); }; statements');
+ask('9', 'app.answers.take');
+</script></body></html>)";
+    service.page("/open", kPageHead + body);
+    service.page("/strict",
+                 R"(<!doctype html><html><head><meta http-equiv="Content-Security-Policy" )"
+                 R"(content="script-src 'self' 'unsafe-inline'">)" +
+                     kPageHead.substr(std::string("<!doctype html><html><head>").size()) + body);
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* got;
+        long long refusals;
+    };
+    const std::vector<Case> cases{
+        {"a page that may run strings", "/open",
+         "dotted 1,keyed 2,function 3,dotted 7,statements,dotted 9", 0},
+        {"a page whose policy forbids running strings", "/strict",
+         "dotted 1,keyed 2,function 3,dotted 7,dotted 9", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        ASSERT_TRUE(loadAndWait(service.url(c.path)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(enginePage(), "got[got.length - 1]").toString() == "dotted 9"; },
+            kWaitMs));
+        test::drainMainQueue();
+        EXPECT_EQ(evaluate(enginePage(), "got.join()").toString().toStdString(), c.got);
+        // No answer was refused but the statements' in the strict page.
+        const auto lines = log.messages();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("EvalError") != std::string::npos;
+                                }),
+                  c.refusals)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.size(), std::size_t(c.refusals)) << ::testing::PrintToString(lines);
+    }
+}
+
+// A page that opens a window gets none: `window.open` gives null in every page and frame, the
+// address of a web page goes to the default browser, and no page of the engine holds it.
+TEST_F(WebFixture, WindowOpenGivesThePageNoWindow) {
+    const std::string frame = R"(<!doctype html><script>
+window.opened = [window.open('https://example.test/frame'), window.open(''),
+                 window.open('about:blank', 'x')].map(String).join();
+</script>)";
+    service.page("/frame", frame);
+    const std::string page = kPageHead + R"(<body><iframe src="/frame"></iframe></body></html>)";
+    service.page("/start", page);
+    elsewhere.page("/start", page);
+    elsewhere.page("/frame", frame);
+    const QString open = QStringLiteral(
+        "[window.open('https://example.test/a?b=1'), window.open(''), "
+        "window.open('about:blank', 'x')].map(String).join()");
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "a trusted page" : "a page of another origin");
+        const std::size_t before = platform.workspace.urls().size();
+        ASSERT_TRUE(
+            loadAndWait(trusted ? service.url("/start") : elsewhere.url("/start"), trusted));
+        EXPECT_EQ(evaluate(enginePage(), open).toString().toStdString(), "null,null,null");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return evaluate(enginePage(), "String(frames[0].window.opened)").toString() ==
+                       "null,null,null";
+            },
+            kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return platform.workspace.urls().size() >= before + 2; },
+                                    kWaitMs));
+        test::drainMainQueue();
+        auto urls = platform.workspace.urls();
+        urls.erase(urls.begin(), urls.begin() + std::ptrdiff_t(before));
+        std::sort(urls.begin(), urls.end());
+        EXPECT_EQ(urls, (std::vector<std::string>{"https://example.test/a?b=1",
+                                                  "https://example.test/frame"}));
+        // The page stays where it is.
+        EXPECT_EQ(enginePage()->url(), trusted ? service.url("/start") : elsewhere.url("/start"));
     }
 }
 
