@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "webbridge/BrowserViewModel.h"
 #include "bridge/JsPage.h"
 #include "platform/Services.h"
 #include "ui/ThemeSwitch.h"
-#include "webbridge/BrowserViewModel.h"
 
 namespace orvane {
 

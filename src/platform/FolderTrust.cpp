@@ -41,39 +41,34 @@ GroupEntry groupOf(const group& entry) {
     return result;
 }
 
-// Every entry of a passwd(5) or group(5) file, in order, until `each` says stop.
-void eachUserIn(const std::filesystem::path& file,
-                const std::function<bool(const UserEntry&)>& each) {
+// Every entry of a file in the form of /etc/passwd or /etc/group, read by `read` (fgetpwent_r,
+// fgetgrent_r), in order, until `each` says stop.
+template <class Raw, class Entry>
+void eachEntryIn(const std::filesystem::path& file, int (*read)(FILE*, Raw*, char*, size_t, Raw**),
+                 Entry (*convert)(const Raw&), const std::function<bool(const Entry&)>& each) {
     FILE* stream = std::fopen(file.c_str(), "re");
     if (!stream) {
         return;
     }
     std::vector<char> buffer(kEntryBytes);
-    passwd entry{};
-    passwd* found = nullptr;
-    while (::fgetpwent_r(stream, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
-        if (!each(userOf(entry))) {
+    Raw entry{};
+    Raw* found = nullptr;
+    while (read(stream, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        if (!each(convert(entry))) {
             break;
         }
     }
     std::fclose(stream);
 }
 
+void eachUserIn(const std::filesystem::path& file,
+                const std::function<bool(const UserEntry&)>& each) {
+    eachEntryIn<passwd, UserEntry>(file, ::fgetpwent_r, userOf, each);
+}
+
 void eachGroupIn(const std::filesystem::path& file,
                  const std::function<bool(const GroupEntry&)>& each) {
-    FILE* stream = std::fopen(file.c_str(), "re");
-    if (!stream) {
-        return;
-    }
-    std::vector<char> buffer(kEntryBytes);
-    group entry{};
-    group* found = nullptr;
-    while (::fgetgrent_r(stream, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
-        if (!each(groupOf(entry))) {
-            break;
-        }
-    }
-    std::fclose(stream);
+    eachEntryIn<group, GroupEntry>(file, ::fgetgrent_r, groupOf, each);
 }
 
 // The name service's enumeration is one position for the whole process.
@@ -96,24 +91,17 @@ void eachSystemUser(const std::function<bool(const UserEntry&)>& each) {
     ::endpwent();
 }
 
-std::optional<UserEntry> systemUser(uid_t uid) {
+// The name service's entry of that id, read by `read` (getpwuid_r, getgrgid_r).
+template <class Id, class Raw, class Entry>
+std::optional<Entry> systemEntry(Id id, int (*read)(Id, Raw*, char*, size_t, Raw**),
+                                 Entry (*convert)(const Raw&)) {
     std::vector<char> buffer(kEntryBytes);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    Raw entry{};
+    Raw* found = nullptr;
+    if (read(id, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
         return std::nullopt;
     }
-    return userOf(entry);
-}
-
-std::optional<GroupEntry> systemGroup(gid_t gid) {
-    std::vector<char> buffer(kEntryBytes);
-    group entry{};
-    group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
-        return std::nullopt;
-    }
-    return groupOf(entry);
+    return convert(entry);
 }
 
 std::string octal(mode_t mode) {
@@ -173,8 +161,8 @@ bool GroupDatabase::lookUp(gid_t gid, uid_t uid) const {
         });
         eachUser = [this](const auto& each) { eachUserIn(m_files->first, each); };
     } else {
-        user = systemUser(uid);
-        group = systemGroup(gid);
+        user = systemEntry<uid_t, passwd, UserEntry>(uid, ::getpwuid_r, userOf);
+        group = systemEntry<gid_t, ::group, GroupEntry>(gid, ::getgrgid_r, groupOf);
         eachUser = eachSystemUser;
     }
     if (!user || !group || user->group != gid || user->name.empty() || group->name != user->name) {

@@ -76,7 +76,7 @@ SettingsStore& settings() {
         std::string why;
         if (lockSettings({}, &why) != LockState::held) {
             return new SettingsStore(SettingsStore::forThisRunOnly(
-                settingsLockFile().string() + ": the settings lock cannot be taken (" + why + ")"));
+                settingsLockFile().string() + ": the settings lock cannot be taken: " + why));
         }
         // The lock holder alone: what earlier runs' writes left half done is no one's now.
         SettingsStore::removePartialWrites(file);

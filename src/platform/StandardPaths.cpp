@@ -567,10 +567,13 @@ LockState lockSettings(const std::vector<int>& held, std::string* why) {
         return LockState::unavailable;
     }
     const LockState state = lockFile(file, lock.fd, held);
+    const int error = errno;
     if (why && state == LockState::heldElsewhere) {
         *why = "another run holds it";
     } else if (why && state == LockState::unavailable) {
-        *why = std::generic_category().message(errno);
+        // A folder or a link where the lock belongs is no lock file of the program's.
+        *why = std::generic_category().message(error) +
+               (error == EISDIR || error == ELOOP ? "; move what is there aside" : "");
     }
     return state;
 }

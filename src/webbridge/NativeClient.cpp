@@ -3,7 +3,9 @@
 #include <memory>
 #include <utility>
 
+#include "webbridge/BridgeAnswers.h"
 #include "bridge/ClientRecords.h"
+#include "webbridge/Native.h"
 #include "bridge/NativeBase.h"
 #include "bridge/PageDownloads.h"
 #include "bridge/PageFetch.h"
@@ -16,8 +18,6 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "webbridge/BridgeAnswers.h"
-#include "webbridge/Native.h"
 
 // The "client" namespace: what the service client knows of the session and the installation, and
 // downloads whose progress and completion go to page functions of the page's choice.
@@ -88,7 +88,8 @@ void download(const BridgeCall& call, const DownloadConfig& config) {
     auto unfinished = PageDownloads::admit(*page);
     if (!unfinished) {
         ORVANE_LOG_ERROR("download refused: the page has " +
-                         std::to_string(PageDownloads::kMaxUnfinished) + " downloads unfinished");
+                         std::to_string(PageDownloads::kMaxUnfinished) +
+                         " downloads unfinished");
         // Failed at once, and told like every failed download.
         if (config.completed) {
             call.notify(*config.completed, DownloadComplete{std::string(), source}.toJson());

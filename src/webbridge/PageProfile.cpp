@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 
-#include "platform/DataFolderAsText.h"
 #include "platform/Log.h"
+#include "platform/DataFolderAsText.h"
 #include "platform/StandardPaths.h"
 #include "webbridge/WebEngineSetup.h"
 
