@@ -48,22 +48,34 @@ mode_t modeOf(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// Every folder below the home, not through links, with its mode, other than those listed.
+// The folders the program makes for itself in a home, not through links, whose mode is not 0700,
+// other than those listed (made beforehand): the standard folders and their parents, and every
+// folder in the program's own. Other libraries' folders there are theirs.
 std::vector<std::string> foldersNotPrivate(const fs::path& home,
                                            const std::vector<fs::path>& madeBefore) {
-    std::vector<std::string> found;
+    std::vector<fs::path> folders;
+    for (const char* standard : {".config", ".cache", ".local", ".local/share", "Documents"}) {
+        folders.push_back(home / standard);
+    }
     std::error_code error;
-    for (fs::recursive_directory_iterator entry(home, error);
-         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (!entry->is_directory(error) || entry->is_symlink(error)) {
-            continue;
+    for (const char* own :
+         {".config/orvane", ".cache/orvane", ".local/share/Orvane", "Documents/Orvane.Cache"}) {
+        folders.push_back(home / own);
+        for (fs::recursive_directory_iterator entry(home / own, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            if (entry->is_directory(error) && !entry->is_symlink(error)) {
+                folders.push_back(entry->path());
+            }
         }
+    }
+    std::vector<std::string> found;
+    for (const auto& folder : folders) {
         const bool before =
-            std::find(madeBefore.begin(), madeBefore.end(), entry->path()) != madeBefore.end();
-        if (!before && modeOf(entry->path()) != 0700) {
+            std::find(madeBefore.begin(), madeBefore.end(), folder) != madeBefore.end();
+        if (!before && fs::is_directory(fs::symlink_status(folder)) && modeOf(folder) != 0700) {
             char mode[8];
-            std::snprintf(mode, sizeof(mode), "%04o", unsigned(modeOf(entry->path())));
-            found.push_back(entry->path().string() + " " + mode);
+            std::snprintf(mode, sizeof(mode), "%04o", unsigned(modeOf(folder)));
+            found.push_back(folder.string() + " " + mode);
         }
     }
     return found;
