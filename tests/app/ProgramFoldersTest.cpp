@@ -279,7 +279,12 @@ TEST_F(ProgramFolders, FoldersOthersMayChange_AreRefusedByName) {
             const fs::path userHome = newHome("home" + std::to_string(round++));
             const fs::path folder = userHome / test.folder;
             makeFolder(folder, test.mode, test.group);
-            QProcess& program = launch();
+            if (!test.ends) {
+                // Up, its page loaded, before it is looked at and quit.
+                QProcess* running = nullptr;
+                EXPECT_EQ(launchAndStore(running), "cookie=");
+            }
+            QProcess& program = test.ends ? launch() : *programs.back();
             if (test.ends) {
                 ASSERT_TRUE(program.waitForFinished(kWaitMs));
                 EXPECT_EQ(program.exitCode(), 1);
