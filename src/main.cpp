@@ -88,7 +88,10 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::noLockMessage);
             return 1;
         case orvane::SingleInstance::Start::noFolder:
-            std::fprintf(stderr, "%s\n", orvane::SingleInstance::noFolderMessage);
+            std::fprintf(stderr, "%s\n",
+                         orvane::SingleInstance::noFolderMessage(
+                             instance.folderRefusal().value_or(orvane::platform::FolderRefusal{}))
+                             .c_str());
             return 1;
         case orvane::SingleInstance::Start::foreign:
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::foreignMessage);
@@ -100,7 +103,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", orvane::SingleInstance::notTakenMessage);
             return 1;
         case orvane::SingleInstance::Start::inUse:
-            std::fprintf(stderr, "%s\n", orvane::SingleInstance::inUseMessage);
+            std::fprintf(stderr, "%s\n",
+                         orvane::SingleInstance::inUseMessage(instance.folderInUse()).c_str());
             return 1;
     }
     // The lock holder alone: what the private temporary folder holds was left by earlier runs.

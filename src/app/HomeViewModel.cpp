@@ -41,8 +41,10 @@ HomeViewModel::HomeViewModel(Native& native, Client& client, std::unique_ptr<JsP
     m_selectThemeIndex = static_cast<int>(caseIndex(theme));
 
     if (settings.string(kFirstRunKey) != std::optional<std::string>("false")) {
-        settings.setString(kFirstRunKey, "false");
-        settings.setString(kHostKey, std::string(rawValue(ApplicationKind::powerPoint)));
+        // The program's defaults, not a choice of the user's.
+        settings.setString(kFirstRunKey, "false", platform::SettingsStore::ChangedBy::program);
+        settings.setString(kHostKey, std::string(rawValue(ApplicationKind::powerPoint)),
+                           platform::SettingsStore::ChangedBy::program);
     }
 
     const auto storedHost = settings.string(kHostKey);

@@ -64,34 +64,17 @@ bool survivesText(const QByteArray& path) {
     return QFile::encodeName(QFile::decodeName(path)) == path;
 }
 
-// Whether the two descriptors are of the same file.
-bool sameFile(int first, int second) {
-    struct stat one {};
-    struct stat other {};
-    return ::fstat(first, &one) == 0 && ::fstat(second, &other) == 0 &&
-           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-// Opens and locks a lock file without waiting, never through a link; not inherited by the programs
-// this one starts, which could otherwise keep the lock alive. A file this process already holds
-// by one of the given descriptors (two folders given as one) is held: fd stays -1.
-SingleInstance::Lock lockFile(const char* path, int& fd, const std::vector<int>& held = {}) {
-    fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return SingleInstance::Lock::unavailable;
+SingleInstance::Lock lockFile(const std::filesystem::path& path, int& fd,
+                              const std::vector<int>& held = {}) {
+    switch (platform::lockFile(path, fd, held)) {
+        case platform::LockState::held:
+            return SingleInstance::Lock::held;
+        case platform::LockState::heldElsewhere:
+            return SingleInstance::Lock::heldElsewhere;
+        case platform::LockState::unavailable:
+            break;
     }
-    if (std::any_of(held.begin(), held.end(), [fd](int other) { return sameFile(fd, other); })) {
-        ::close(fd);
-        fd = -1;
-        return SingleInstance::Lock::held;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        fd = -1;
-        return busy ? SingleInstance::Lock::heldElsewhere : SingleInstance::Lock::unavailable;
-    }
-    return SingleInstance::Lock::held;
+    return SingleInstance::Lock::unavailable;
 }
 
 // Whether the program at the other end of the connection runs as this user: the kernel's word for
@@ -114,12 +97,22 @@ struct SingleInstance::Pending {
     std::optional<QStringList> answered;
 };
 
-std::filesystem::path SingleInstance::socketFile() {
+std::string SingleInstance::noFolderMessage(const platform::FolderRefusal& refusal) {
+    return "orvane: cannot use " + refusal.folder.string() +
+           " for its instance lock and socket: " + refusal.reason + "; nothing was done";
+}
+
+std::string SingleInstance::inUseMessage(const std::filesystem::path& folder) {
+    return "orvane: is already running with another caches folder but with " + folder.string() +
+           ", which this launch would use too; nothing was done";
+}
+
+std::filesystem::path SingleInstance::socketFile(platform::FolderRefusal* refusal) {
     // Beside the files the lock guards, whatever runtime folder (if any) this launch was given.
     // Never through a link, never someone else's nor open to others' changes: whoever could
     // change the folder could hold the lock and listen in this user's place.
-    const auto folder = platform::privateFolder(platform::cachesDirectory(), "orvane",
-                                                platform::LooseFolder::tightenUnchangeable);
+    const auto folder = platform::privateFolder(
+        platform::cachesDirectory(), "orvane", platform::LooseFolder::tightenUnchangeable, refusal);
     if (folder.empty()) {
         return {};
     }
@@ -131,14 +124,10 @@ QString SingleInstance::socketPath() {
 }
 
 std::vector<std::filesystem::path> SingleInstance::otherLockFiles() {
-    // Where the settings are written, the very folder the store writes in; then the
-    // application's folder of the data folder, which holds the pages' storage, made as the
+    // The application's folder of the data folder, which holds the pages' storage, made as the
     // socket's folder is, for the same reason. The response cache's folder lies outside the
     // caches folder too.
     std::vector<std::filesystem::path> files;
-    if (const auto settings = platform::settingsFolder(); !settings.empty()) {
-        files.push_back(settings / "instance.lock");
-    }
     QString application = QCoreApplication::applicationName();
     if (!QCoreApplication::organizationName().isEmpty()) {
         application = QCoreApplication::organizationName() + "/" + application;
@@ -160,7 +149,16 @@ QString SingleInstance::lockPath(const QString& socketPath) {
     return socketPath + ".lock";
 }
 
-SingleInstance::SingleInstance() : SingleInstance(socketFile(), otherLockFiles()) {}
+SingleInstance::SingleInstance() : SingleInstance(socketFile(), otherLockFiles()) {
+    m_takesSettingsLock = true;
+    if (m_file.isEmpty()) {
+        // Looked at again for the words: this launch ends either way.
+        platform::FolderRefusal refusal{platform::cachesDirectory() / "orvane",
+                                        "it changed while it was looked at; try again"};
+        socketFile(&refusal);
+        m_refusal = refusal;
+    }
+}
 
 SingleInstance::SingleInstance(const QString& path, QObject* parent)
     : SingleInstance(std::filesystem::path(QFile::encodeName(path).toStdString()), {}, parent) {}
@@ -207,6 +205,9 @@ void SingleInstance::releaseLocks() {
         ::close(fd);
     }
     m_otherLocks.clear();
+    if (m_takesSettingsLock) {
+        platform::releaseSettingsLock();
+    }
     if (m_lock >= 0) {
         ::close(m_lock);
         m_lock = -1;
@@ -221,23 +222,33 @@ SingleInstance::Lock SingleInstance::lock() {
         return Lock::unavailable;
     }
     int fd = -1;
-    if (const Lock result = lockFile(QByteArray(m_file + ".lock").constData(), fd);
+    if (const Lock result = lockFile(QByteArray(m_file + ".lock").toStdString(), fd);
         result != Lock::held) {
         return result;
     }
     m_lock = fd;
+    m_folderInUse.clear();
     // Taken after the caches folder's, so that of two launches sharing that folder the later one
-    // always hands over to the other, which holds this one.
+    // always hands over to the other, which holds this one. The settings lock comes first: where
+    // it cannot be taken the settings are not written (the store says why), and the launch runs.
+    if (m_takesSettingsLock &&
+        platform::lockSettings({m_lock}) == platform::LockState::heldElsewhere) {
+        m_folderInUse = platform::settingsLockFile().parent_path();
+        releaseLocks();
+        return Lock::otherFolderHeldElsewhere;
+    }
     for (const auto& file : m_otherLockFiles) {
         std::vector<int> held = m_otherLocks;
         held.push_back(m_lock);
+        if (m_takesSettingsLock) {
+            held.push_back(platform::settingsLockDescriptor());
+        }
         switch (lockFile(file.c_str(), fd, held)) {
             case Lock::held:
-                if (fd >= 0) {
-                    m_otherLocks.push_back(fd);
-                }
+                m_otherLocks.push_back(fd);
                 break;
             case Lock::heldElsewhere:
+                m_folderInUse = file.parent_path();
                 releaseLocks();
                 return Lock::otherFolderHeldElsewhere;
             default:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include "platform/StandardPaths.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -62,9 +65,8 @@ public:
     static constexpr const char* noLockMessage =
         "orvane cannot use its instance lock in the caches folder; nothing was done";
     // What a launch that has no folder of the user's own for the lock and the socket prints
-    // before it ends with status 1.
-    static constexpr const char* noFolderMessage =
-        "orvane has no private folder for its instance lock and socket; nothing was done";
+    // before it ends with status 1: the folder that stood in the way, why, and what to do.
+    static std::string noFolderMessage(const platform::FolderRefusal& refusal);
     // What a launch that finds another user's program at the socket prints before it ends with
     // status 1.
     static constexpr const char* foreignMessage =
@@ -77,10 +79,9 @@ public:
     static constexpr const char* notTakenMessage =
         "orvane is already running but did not confirm that it took this launch";
     // What a launch prints before it ends with status 1 when another run, with another caches
-    // folder, holds its settings folder, its pages' storage folder or its response cache's folder.
-    static constexpr const char* inUseMessage =
-        "orvane is already running with another caches folder but with this launch's settings, "
-        "pages' storage or response cache folder; nothing was done";
+    // folder, holds its settings folder, its pages' storage folder or its response cache's folder:
+    // that folder.
+    static std::string inUseMessage(const std::filesystem::path& folder);
 
     enum class Start {
         // This launch holds the lock and listens: it is the running instance.
@@ -111,20 +112,22 @@ public:
 
     // The socket in the folder "orvane" of the user's caches folder, made owner-only when missing
     // (and closed to others when they could only look in). Empty when that folder is not the
-    // user's own, closed to everyone else and reached without a link. The file's bytes, then as
-    // text (where a byte that is no UTF-8 is lost).
-    static std::filesystem::path socketFile();
+    // user's own, closed to everyone else and reached without a link, as `refusal` says. The
+    // file's bytes, then as text (where a byte that is no UTF-8 is lost).
+    static std::filesystem::path socketFile(platform::FolderRefusal* refusal = nullptr);
     static QString socketPath();
     // The lock file beside the socket.
     static QString lockPath(const QString& socketPath);
-    // The lock files of the other folders the application writes: in the folder the settings are
-    // written in (platform::settingsFolder(), where a link there leads), in the application's
-    // folder of the data folder, made as the socket's folder is, and in the response cache's
-    // folder ("Orvane.Cache" in the documents folder). A folder that cannot be had so is left
-    // out: nothing is written there.
+    // The lock files of the other folders the application writes beside the settings': in the
+    // application's folder of the data folder, made as the socket's folder is, and in the
+    // response cache's folder ("Orvane.Cache" in the documents folder). A folder that cannot be
+    // had so is left out: nothing is written there.
     static std::vector<std::filesystem::path> otherLockFiles();
 
-    // The application's: the socket in the caches folder, and the locks of the other folders.
+    // The application's: the socket in the caches folder, the settings lock
+    // (platform::lockSettings, where the settings file is written) and the locks of the other
+    // folders. Where the settings lock cannot be taken (a folder or a link at its name), the
+    // launch runs, and its settings are kept for the run only.
     SingleInstance();
     // At that socket, with the locks of those other folders too.
     explicit SingleInstance(std::filesystem::path socket,
@@ -142,8 +145,12 @@ public:
     Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime,
                 std::chrono::milliseconds answer = answerTime);
     // Tries the lock, then the other folders' locks, without waiting; once all are held they stay
-    // held until this object is destroyed. When one of the others is held elsewhere none is kept.
+    // held until this object is destroyed. When one of the others is held elsewhere none is kept,
+    // and folderInUse() names its folder.
     Lock lock();
+    const std::filesystem::path& folderInUse() const { return m_folderInUse; }
+    // Why there is no socket file, for the application's own instance.
+    const std::optional<platform::FolderRefusal>& folderRefusal() const { return m_refusal; }
     // Sends the URLs to the running instance once, without waiting for its answer, and confirms
     // them at once: for a caller that cannot wait, on the running instance's own thread. True when
     // they were written to one of this user's. A listener of another user is sent nothing, nor is
@@ -193,6 +200,9 @@ private:
     int m_lock = -1;
     std::vector<std::filesystem::path> m_otherLockFiles;
     std::vector<int> m_otherLocks;
+    bool m_takesSettingsLock = false;
+    std::filesystem::path m_folderInUse;
+    std::optional<platform::FolderRefusal> m_refusal;
     QLocalServer* m_server = nullptr;
     Clock m_clock;
     QHash<QLocalSocket*, std::shared_ptr<Pending>> m_pending;

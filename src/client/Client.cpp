@@ -88,7 +88,7 @@ bool Client::acceptsServiceId(std::string_view what, const std::string& id) {
 void Client::setAppKey(const std::optional<std::string>& key) {
     const auto value = key.value_or(std::string());
     m_session.setAppKey(value);
-    platform::settings().setString("appKey", value);
+    platform::settings().setString("appKey", value, platform::SettingsStore::ChangedBy::program);
 }
 
 }  // namespace orvane

@@ -151,7 +151,8 @@ Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
         const auto kind = action.type;
         if (kind == ResponseActionKind::registerDevice) {
             m_session.setAppKey("");
-            platform::settings().setString("appKey", "");
+            platform::settings().setString("appKey", "",
+                                           platform::SettingsStore::ChangedBy::program);
             ensureAppKey();
             return ActionOutcome::retry;
         }
@@ -166,7 +167,8 @@ Client::ActionOutcome Client::runActions(const IJsResponse& answer) {
             return ActionOutcome::retry;
         }
         if (kind == ResponseActionKind::resetSession) {
-            platform::settings().setString("sessionId", "");
+            platform::settings().setString("sessionId", "",
+                                           platform::SettingsStore::ChangedBy::program);
             createSession();
             refresh();
             continue;

@@ -62,8 +62,8 @@ ResponseCache::Settings cacheSettings(ResponseCache::Settings settings) {
         // Without a documents folder the cache keeps its files in its own default place.
         std::error_code error;
         const auto documents = platform::documentsDirectory();
-        std::filesystem::create_directories(documents, error);
-        if (!error && std::filesystem::is_directory(documents, error)) {
+        platform::makeFolders(documents);
+        if (std::filesystem::is_directory(documents, error)) {
             settings.folder = documents / "Orvane.Cache";
         }
     }

@@ -105,7 +105,8 @@ std::optional<std::string> Client::createSession() {
             answer->body->sessionId.reset();
         }
         if (answer && answer->body && answer->body->sessionId) {
-            platform::settings().setString("sessionId", *answer->body->sessionId);
+            platform::settings().setString("sessionId", *answer->body->sessionId,
+                                           platform::SettingsStore::ChangedBy::program);
             result = answer->body->sessionId;
         } else {
             platform::dialogs().runAlert(networkErrorAlert());

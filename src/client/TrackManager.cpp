@@ -12,7 +12,7 @@ TrackManager TrackManager::create(const std::optional<std::filesystem::path>& st
     const auto stored = settings.string("clientId");
     if (!stored || stored->empty() || *stored == " ") {
         track.clientId = platform::newUuidText();
-        settings.setString("clientId", track.clientId);
+        settings.setString("clientId", track.clientId, platform::SettingsStore::ChangedBy::program);
     } else {
         track.clientId = *stored;
     }

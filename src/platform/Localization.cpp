@@ -47,7 +47,7 @@ const std::unordered_map<std::string_view, std::string_view>& table() {
          "No program on this system opened it. To open it yourself, copy its path:\n%@"},
         {"Settings.NotSaved", "Your settings could not be saved"},
         {"Settings.NotSavedMessage",
-         "Changes to the settings last only until Orvane quits. The log file tells why."},
+         "Changes to the settings last only until Orvane quits. The log file tells why:\n%@"},
 
         // Host automation
         {"AppleScriptError.Compile", "The script could not be compiled."},

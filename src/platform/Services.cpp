@@ -65,11 +65,22 @@ void swapIn(Slot<T>& slot, T* replacement, T*& previous, bool& replaced) {
 
 SettingsStore& settings() {
     return resolve(settingsSlot(), [] {
-        // Where the settings lock is held, so that no other run writes the same file.
-        const auto folder = settingsFolder();
-        return new SettingsStore(folder.empty()
-                                     ? SettingsStore::forThisRunOnly(configDirectory() / "orvane")
-                                     : SettingsStore::atFile(folder / "settings.json"));
+        // Only where the settings lock is held, so that no other run writes the same file.
+        const auto file = settingsFile();
+        if (file.empty()) {
+            const auto refusal = settingsFolderRefusal();
+            return new SettingsStore(SettingsStore::forThisRunOnly(
+                refusal ? refusal->text()
+                        : (configDirectory() / "orvane").string() + ": it cannot be used"));
+        }
+        std::string why;
+        if (lockSettings({}, &why) != LockState::held) {
+            return new SettingsStore(SettingsStore::forThisRunOnly(
+                settingsLockFile().string() + ": the settings lock cannot be taken: " + why));
+        }
+        // The lock holder alone: what earlier runs' writes left half done is no one's now.
+        SettingsStore::removePartialWrites(file);
+        return new SettingsStore(SettingsStore::atFile(file));
     });
 }
 

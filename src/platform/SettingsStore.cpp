@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/StandardPaths.h"
 
 namespace orvane::platform {
 
@@ -70,6 +72,35 @@ std::optional<SettingsStore::Value> decode(const json::OrderedJson& value) {
         return QByteArray::fromBase64(QByteArray::fromStdString(text));
     }
     return std::nullopt;
+}
+
+// What the name of a new file being written has between the file's name and its six random
+// letters or digits.
+constexpr const char* kPartialInfix = ".partial-";
+constexpr std::size_t kPartialSuffixLength = 6;
+
+// The names in the folder that are the prefix and six letters or digits.
+std::vector<std::string> partialWriteNames(int folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    const int fd = ::dup(folder);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + kPartialSuffixLength && name.starts_with(prefix) &&
+            std::all_of(name.begin() + prefix.size(), name.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            })) {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
 }
 
 // Renames `from` to `to` unless `to` exists, in one step; errno tells why not.
@@ -198,10 +229,9 @@ SettingsStore SettingsStore::atFile(std::filesystem::path file) {
     return store;
 }
 
-SettingsStore SettingsStore::forThisRunOnly(const std::filesystem::path& folder) {
-    ORVANE_LOG_ERROR("fail to use the settings folder: " + folder.string() +
-                     " (not a folder of this user's own that only this user may change; settings "
-                     "are kept for this run only)");
+SettingsStore SettingsStore::forThisRunOnly(const std::string& why) {
+    ORVANE_LOG_ERROR("fail to use the settings folder: " + why +
+                     " (settings are kept for this run only)");
     SettingsStore store;
     store.m_memoryOnly = true;
     return store;
@@ -369,23 +399,20 @@ bool SettingsStore::saveLocked() {
     const bool indented = dumpedSize(document, 2, kMaxFileBytes - 1).has_value();
     const std::string text = dump(document, indented ? 2 : -1) + "\n";
 
-    std::error_code error;
-    const auto folder = m_file->parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        ::chmod(folder.c_str(), 0700);
+    if (const auto folder = m_file->parent_path(); !folder.empty()) {
+        makeFolders(folder);
     }
     // Write a private temporary beside the file, then rename it over: a reader never sees half a
     // file, and the values are never readable by other users.
-    const auto fail = [this](int number) {
-        ORVANE_LOG_ERROR("fail to write settings: " + m_file->string() + " (" +
-                         std::generic_category().message(number) + ")");
-        return false;
+    const auto notWritten = [this](int number) {
+        return "fail to write settings: " + m_file->string() + " (" +
+               std::generic_category().message(number) + ")";
     };
-    std::string temporary = m_file->string() + ".XXXXXX";
+    std::string temporary = m_file->string() + kPartialInfix + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return fail(errno);
+        ORVANE_LOG_ERROR(notWritten(errno));
+        return false;
     }
     ::fchmod(fd, 0600);
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
@@ -394,12 +421,35 @@ bool SettingsStore::saveLocked() {
     if (!written || ::rename(temporary.c_str(), m_file->c_str()) != 0) {
         const int number = written ? errno : writeError;
         ::unlink(temporary.c_str());
-        return fail(number);
+        ORVANE_LOG_ERROR(notWritten(number));
+        return false;
     }
     return m_leftOut.empty();
 }
 
-void SettingsStore::reportUnsaved() {
+void SettingsStore::removePartialWrites(const std::filesystem::path& file) {
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return;
+    }
+    const std::string prefix = file.filename().string() + kPartialInfix;
+    for (const auto& name : partialWriteNames(folder, prefix)) {
+        // What this store makes: a regular file of the user's, owner-only, with one name. A
+        // link is a name of someone's making, never removed nor followed.
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 &&
+            (info.st_mode & 077) == 0) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    ::close(folder);
+}
+
+void SettingsStore::reportUnsaved(ChangedBy by) {
+    if (by != ChangedBy::user) {
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_userTold) {
@@ -407,7 +457,8 @@ void SettingsStore::reportUnsaved() {
         }
         m_userTold = true;
     }
-    dialogs().showAlert(localized("Settings.NotSaved"), localized("Settings.NotSavedMessage"));
+    dialogs().showAlert(localized("Settings.NotSaved"),
+                        localizedFormat("Settings.NotSavedMessage", {logFilePath().string()}));
 }
 
 std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key) const {
@@ -419,7 +470,7 @@ std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key)
     return found->second;
 }
 
-void SettingsStore::setValue(const std::string& key, Value value) {
+void SettingsStore::setValue(const std::string& key, Value value, ChangedBy by) {
     bool saved = true;
     {
         std::lock_guard lock(m_mutex);
@@ -428,11 +479,11 @@ void SettingsStore::setValue(const std::string& key, Value value) {
         saved = saveLocked();
     }
     if (!saved) {
-        reportUnsaved();
+        reportUnsaved(by);
     }
 }
 
-void SettingsStore::remove(const std::string& key) {
+void SettingsStore::remove(const std::string& key, ChangedBy by) {
     bool saved = true;
     {
         std::lock_guard lock(m_mutex);
@@ -441,7 +492,7 @@ void SettingsStore::remove(const std::string& key) {
         }
     }
     if (!saved) {
-        reportUnsaved();
+        reportUnsaved(by);
     }
 }
 

@@ -51,22 +51,38 @@ public:
     // until the rest fits, each logged once; they keep serving from memory for this run. Every
     // other value is still written.
     //
-    // The first change of a run that does not reach the file (a value left out, the file not
-    // written, no file to write to) is shown to the user in an alert; later ones only in the log.
-    // Every file not written is logged with the system's reason.
+    // The new file is written as "<file>.partial-XXXXXX" (six letters or digits), a name that
+    // serves nothing else, so that what a run killed meanwhile leaves can be told and removed
+    // (removePartialWrites).
+    //
+    // The first change of the user's in a run that does not reach the file (a value left out,
+    // the file not written, no file to write to) is shown to the user in an alert that names the
+    // log file; later ones only in the log, as are the program's own records (ChangedBy::program)
+    // that do not reach it. Every file not written is logged with the system's reason.
     static SettingsStore atFile(std::filesystem::path file);
-    // For a folder that cannot hold the settings (not the user's own, or others may change it):
-    // nothing is read from it or written to it, which the log says once, and every value lasts
-    // for this run only. The first change is shown to the user as one that does not reach the
-    // file.
-    static SettingsStore forThisRunOnly(const std::filesystem::path& folder);
+    // For a folder that cannot hold the settings (not the user's own, others may change it, its
+    // lock cannot be taken): nothing is read from it or written to it, which the log says once
+    // with `why` ("FOLDER: REASON"), and every value lasts for this run only. The user's first
+    // change is shown to the user as one that does not reach the file.
+    static SettingsStore forThisRunOnly(const std::string& why);
+
+    // Removes what earlier writes of the file left half done when their run was killed: regular
+    // files of the user's named as atFile names its new files, beside the file, and nothing else
+    // (never through a link, nor a link itself). For the holder of the settings lock alone, before
+    // the store is made.
+    static void removePartialWrites(const std::filesystem::path& file);
+
+    // Who made a change: the user (a setting chosen in a window, a tool's settings), or the
+    // program, keeping records of its own there (the first-run defaults, the installation's and
+    // the session's ids). Only the user hears of a change that is not saved.
+    enum class ChangedBy { user, program };
 
     SettingsStore(SettingsStore&& other) noexcept;
     SettingsStore& operator=(SettingsStore&& other) noexcept;
 
     std::optional<Value> value(const std::string& key) const;
-    void setValue(const std::string& key, Value value);
-    void remove(const std::string& key);
+    void setValue(const std::string& key, Value value, ChangedBy by = ChangedBy::user);
+    void remove(const std::string& key, ChangedBy by = ChangedBy::user);
 
     std::optional<std::string> string(const std::string& key) const;
     std::optional<bool> boolean(const std::string& key) const;
@@ -74,11 +90,21 @@ public:
     std::optional<double> number(const std::string& key) const;
     std::optional<QByteArray> data(const std::string& key) const;
 
-    void setString(const std::string& key, std::string value) { setValue(key, std::move(value)); }
-    void setBoolean(const std::string& key, bool value) { setValue(key, value); }
-    void setInteger(const std::string& key, std::int64_t value) { setValue(key, value); }
-    void setNumber(const std::string& key, double value) { setValue(key, value); }
-    void setData(const std::string& key, QByteArray value) { setValue(key, std::move(value)); }
+    void setString(const std::string& key, std::string value, ChangedBy by = ChangedBy::user) {
+        setValue(key, std::move(value), by);
+    }
+    void setBoolean(const std::string& key, bool value, ChangedBy by = ChangedBy::user) {
+        setValue(key, value, by);
+    }
+    void setInteger(const std::string& key, std::int64_t value, ChangedBy by = ChangedBy::user) {
+        setValue(key, value, by);
+    }
+    void setNumber(const std::string& key, double value, ChangedBy by = ChangedBy::user) {
+        setValue(key, value, by);
+    }
+    void setData(const std::string& key, QByteArray value, ChangedBy by = ChangedBy::user) {
+        setValue(key, std::move(value), by);
+    }
 
     const std::optional<std::filesystem::path>& file() const { return m_file; }
 
@@ -88,8 +114,8 @@ private:
     void setAside();
     // Writes every value to the file; false when a value or the whole change did not reach it.
     bool saveLocked();
-    // Tells the user, the first time, that a change was not saved.
-    void reportUnsaved();
+    // Tells the user, the first time, that a change of the user's was not saved.
+    void reportUnsaved(ChangedBy by);
 
     mutable std::mutex m_mutex;
     std::map<std::string, Value> m_values;

@@ -19,6 +19,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include "platform/FileLock.h"
+#include "platform/FolderTrust.h"
+
 namespace orvane::platform {
 
 namespace {
@@ -76,32 +79,55 @@ Descriptor openFolderAt(int parent, const char* name) {
     return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Why the folder of that name in the parent cannot be opened as one, without following a link.
+std::string unopenable(int parent, const char* name, int error) {
+    struct stat info {};
+    if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            return "it is a link, and the program's own folders are never reached through one; "
+                   "move it aside";
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return "it is not a folder; move what is there aside";
+        }
+    }
+    return "it cannot be opened (" + std::generic_category().message(error) + ")";
+}
+
+// Why what was opened may not serve so (the one rule, see FolderTrust.h); none when it may.
+std::optional<std::string> refusalOf(int fd, const std::filesystem::path& path, FolderUse use) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return "it cannot be looked at (" + std::generic_category().message(errno) + ")";
+    }
+    return folderRefusal(info, path, use);
+}
+
+void refuse(FolderRefusal* refusal, const std::filesystem::path& path, std::string reason) {
+    if (refusal) {
+        *refusal = FolderRefusal{path, std::move(reason)};
+    }
+}
+
 // Ours (the effective user's, who owns what this process makes), a real folder, nobody else may
 // enter it: judged on what was opened, not on a name.
 bool isPrivateFolder(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return false;
-    }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return !refusalOf(fd, {}, FolderUse::closed);
 }
 
-// Ours, a real folder, and only we may add, rename or remove what it holds.
-bool isClosedFolder(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return false;
-    }
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
-}
-
-// The folder of that name in the parent, made private when missing. A folder that was there
-// already is taken only as it is, when it passes the check: never tightened, since someone else
-// may have put it there.
-Descriptor folderAt(int parent, const char* name, bool (*passes)(int)) {
+// The folder of that name in the parent (named `path` for the user), made private when missing.
+// A folder that was there already is taken only as it is, when it may serve so: never tightened,
+// since someone else may have put it there.
+Descriptor folderAt(int parent, const char* name, FolderUse use, const std::filesystem::path& path,
+                    FolderRefusal* refusal = nullptr) {
     ::mkdirat(parent, name, 0700);
     Descriptor folder = openFolderAt(parent, name);
-    if (!folder || !passes(folder.get())) {
+    if (!folder) {
+        refuse(refusal, path, unopenable(parent, name, errno));
+        return {};
+    }
+    if (const auto why = refusalOf(folder.get(), path, use)) {
+        refuse(refusal, path, *why);
         return {};
     }
     return folder;
@@ -179,19 +205,17 @@ void removeEntryAt(int parent, const std::string& name) {
 }
 
 // One of the user's folders (caches, data) as the user set it (a link there is the user's own
-// choice), when it is safe to build on: the user's or the system's, and where others may write,
-// one whose entries only their owners may rename or remove (a sticky folder).
-Descriptor openUserFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
+// choice), when it is safe to build on (FolderUse::standard); made private when missing.
+Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr) {
+    makeFolders(path);
     Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info {};
-    if (!folder || ::fstat(folder.get(), &info) != 0) {
+    if (!folder) {
+        refuse(refusal, path,
+               "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return {};
     }
-    const bool ownerTrusted = info.st_uid == ::geteuid() || info.st_uid == 0;
-    const bool othersMayRename = (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0;
-    if (!ownerTrusted || othersMayRename) {
+    if (const auto why = refusalOf(folder.get(), path, FolderUse::standard)) {
+        refuse(refusal, path, *why);
         return {};
     }
     return folder;
@@ -199,14 +223,23 @@ Descriptor openUserFolder(const std::filesystem::path& path) {
 
 // The folder of that name in the parent, made private when missing. One that was there already
 // must be ours; opened without a link on the way, closing it to others harms nobody.
-Descriptor ownPrivateFolderAt(int parent, const char* name) {
+Descriptor ownPrivateFolderAt(int parent, const char* name, const std::filesystem::path& path,
+                              FolderRefusal* refusal = nullptr) {
     ::mkdirat(parent, name, 0700);
     Descriptor folder = openFolderAt(parent, name);
-    struct stat info {};
-    if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
+    if (!folder) {
+        refuse(refusal, path, unopenable(parent, name, errno));
         return {};
     }
-    if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), 0700) != 0) {
+    struct stat info {};
+    if (::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
+        refuse(refusal, path, folderRefusal(info, path, FolderUse::closed).value_or(""));
+        return {};
+    }
+    if (refusalOf(folder.get(), path, FolderUse::closed) && ::fchmod(folder.get(), 0700) != 0) {
+        refuse(refusal, path,
+               "it cannot be closed to others (" + std::generic_category().message(errno) +
+                   "); chmod go-rwx " + path.string());
         return {};
     }
     return folder;
@@ -295,13 +328,14 @@ std::optional<TemporaryFolder> openTemporaryFolder() {
     TemporaryFolder result;
     // The log lives beside "tmp" and tightens this folder itself; here it need only be closed
     // to others' changes.
-    result.application = folderAt(caches.get(), kApplicationFolder, isClosedFolder);
+    result.application = folderAt(caches.get(), kApplicationFolder, FolderUse::unchangeable,
+                                  cachesDirectory() / kApplicationFolder);
     if (!result.application) {
         return std::nullopt;
     }
     const int application = result.application.get();
     result.name = kTemporaryName;
-    result.folder = folderAt(application, kTemporaryName, isPrivateFolder);
+    result.folder = folderAt(application, kTemporaryName, FolderUse::closed, {});
     if (!result.folder) {
         for (const auto& name : entriesOf(application)) {
             if (Descriptor found = openFreshFolder(application, name)) {
@@ -336,56 +370,82 @@ std::mutex& temporaryFolderMutex() {
 
 }  // namespace
 
-bool ensurePrivateFolder(const std::filesystem::path& path) {
+void makeFolders(const std::filesystem::path& path) {
+    std::filesystem::path step;
+    for (const auto& part : path.lexically_normal()) {
+        step /= part;
+        // Made with its final mode: never open to others, not even for a moment.
+        if (!part.empty() && part != "/") {
+            ::mkdir(step.c_str(), 0700);
+        }
+    }
+}
+
+std::string FolderRefusal::text() const {
+    return folder.string() + ": " + reason;
+}
+
+bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal) {
     const auto parentPath = path.parent_path();
     const auto name = path.filename();
     if (name.empty() || name == "." || name == "..") {
+        refuse(refusal, path, "it names no folder");
         return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(parentPath, error);
+    makeFolders(parentPath);
     // The parent is the caller's chosen place (it may be a link the user set up); the folder
     // itself is never reached through one.
     const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent) {
+        refuse(refusal, parentPath,
+               "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return false;
     }
-    return bool(ownPrivateFolderAt(parent.get(), name.c_str()));
+    return bool(ownPrivateFolderAt(parent.get(), name.c_str(), path, refusal));
 }
 
 std::filesystem::path privateFolder(const std::filesystem::path& home,
-                                    const std::filesystem::path& relative, LooseFolder loose) {
+                                    const std::filesystem::path& relative, LooseFolder loose,
+                                    FolderRefusal* refusal) {
     std::vector<std::string> steps;
     for (const auto& step : relative) {
         const std::string name = step.string();
         if (name.empty() || name == "." || name == ".." || name == "/") {
+            refuse(refusal, home / relative, "it names no folder below " + home.string());
             return {};
         }
         steps.push_back(name);
     }
     if (steps.empty()) {
+        refuse(refusal, home, "it names no folder below it");
         return {};
     }
-    Descriptor folder = openUserFolder(home);
+    Descriptor folder = openUserFolder(home, refusal);
+    std::filesystem::path path = home;
     for (std::size_t i = 0; folder && i + 1 < steps.size(); ++i) {
-        folder = folderAt(folder.get(), steps[i].c_str(), isClosedFolder);
+        path /= steps[i];
+        folder = folderAt(folder.get(), steps[i].c_str(), FolderUse::unchangeable, path, refusal);
     }
     if (!folder) {
         return {};
     }
+    path /= steps.back();
     const char* last = steps.back().c_str();
     Descriptor found;
     switch (loose) {
         case LooseFolder::tighten:
-            found = ownPrivateFolderAt(folder.get(), last);
+            found = ownPrivateFolderAt(folder.get(), last, path, refusal);
             break;
         case LooseFolder::refuse:
-            found = folderAt(folder.get(), last, isPrivateFolder);
+            found = folderAt(folder.get(), last, FolderUse::closed, path, refusal);
             break;
         case LooseFolder::tightenUnchangeable:
             // Nobody else could have put anything in it: closing it harms nobody.
-            found = folderAt(folder.get(), last, isClosedFolder);
+            found = folderAt(folder.get(), last, FolderUse::unchangeable, path, refusal);
             if (found && !isPrivateFolder(found.get()) && ::fchmod(found.get(), 0700) != 0) {
+                refuse(refusal, path,
+                       "it cannot be closed to others (" + std::generic_category().message(errno) +
+                           ")");
                 found = {};
             }
             break;
@@ -396,31 +456,141 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
     return home / relative;
 }
 
-std::filesystem::path settingsFolder() {
-    static const std::filesystem::path folder = [] {
-        const auto home = configDirectory();
-        if (auto own = privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable);
-            !own.empty()) {
-            return own;
+namespace {
+
+constexpr char kSettingsName[] = "settings.json";
+
+// Where the file is written: the settings file itself, or, when it is a link of the user's to a
+// regular file of the user's, in a folder nobody else may change, the file it leads to (a
+// dotfiles file linked in). Any other link stays the file's own name, which the store sets aside.
+std::filesystem::path settingsFileIn(const std::filesystem::path& folder) {
+    const auto file = folder / kSettingsName;
+    struct stat link {};
+    if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid()) {
+        return file;
+    }
+    std::error_code error;
+    const auto target = std::filesystem::canonical(file, error);
+    struct stat info {};
+    if (error || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return file;
+    }
+    const Descriptor targetFolder(
+        ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!targetFolder ||
+        refusalOf(targetFolder.get(), target.parent_path(), FolderUse::unchangeable)) {
+        return file;
+    }
+    return target;
+}
+
+struct SettingsPlace {
+    std::filesystem::path file;
+    std::optional<FolderRefusal> refusal;
+};
+
+SettingsPlace findSettingsPlace() {
+    const auto home = configDirectory();
+    FolderRefusal refusal;
+    if (auto own =
+            privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable, &refusal);
+        !own.empty()) {
+        return {settingsFileIn(own), std::nullopt};
+    }
+    // A link of the user's own, in a folder where nobody else may replace it, is the user's
+    // set-up: the lock and the file go where it leads, when that is a folder the user alone
+    // may change.
+    const auto link = home / kApplicationFolder;
+    struct stat info {};
+    if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() ||
+        !openUserFolder(home)) {
+        return {{}, refusal};
+    }
+    std::error_code error;
+    const auto target = std::filesystem::canonical(link, error);
+    if (error || target.parent_path() == target) {
+        return {{},
+                FolderRefusal{link,
+                              "it is a link that leads to no folder; make the folder "
+                              "it leads to, or remove the link"}};
+    }
+    const auto folder = privateFolder(target.parent_path(), target.filename(),
+                                      LooseFolder::tightenUnchangeable, &refusal);
+    if (folder.empty()) {
+        return {{}, refusal};
+    }
+    return {settingsFileIn(folder), std::nullopt};
+}
+
+const SettingsPlace& settingsPlace() {
+    static const SettingsPlace place = findSettingsPlace();
+    return place;
+}
+
+struct SettingsLock {
+    std::mutex mutex;
+    int fd = -1;
+};
+
+SettingsLock& settingsLock() {
+    static SettingsLock lock;
+    return lock;
+}
+
+}  // namespace
+
+std::filesystem::path settingsFile() {
+    return settingsPlace().file;
+}
+
+std::optional<FolderRefusal> settingsFolderRefusal() {
+    return settingsPlace().refusal;
+}
+
+std::filesystem::path settingsLockFile() {
+    const auto file = settingsFile();
+    return file.empty() ? file : file.parent_path() / "instance.lock";
+}
+
+LockState lockSettings(const std::vector<int>& held, std::string* why) {
+    auto& lock = settingsLock();
+    std::lock_guard guard(lock.mutex);
+    if (lock.fd >= 0) {
+        return LockState::held;
+    }
+    const auto file = settingsLockFile();
+    if (file.empty()) {
+        if (why) {
+            *why = "there is no folder for it";
         }
-        // A link of the user's own, in a folder where nobody else may replace it, is the user's
-        // set-up: the lock and the file go where it leads, when that is a folder the user alone
-        // may change.
-        const auto link = home / kApplicationFolder;
-        struct stat info {};
-        if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
-            info.st_uid != ::geteuid() || !openUserFolder(home)) {
-            return std::filesystem::path();
-        }
-        std::error_code error;
-        const auto target = std::filesystem::canonical(link, error);
-        if (error || target.parent_path() == target) {
-            return std::filesystem::path();
-        }
-        return privateFolder(target.parent_path(), target.filename(),
-                             LooseFolder::tightenUnchangeable);
-    }();
-    return folder;
+        return LockState::unavailable;
+    }
+    const LockState state = lockFile(file, lock.fd, held);
+    const int error = errno;
+    if (why && state == LockState::heldElsewhere) {
+        *why = "another run holds it";
+    } else if (why && state == LockState::unavailable) {
+        // A folder or a link where the lock belongs is no lock file of the program's.
+        *why = std::generic_category().message(error) +
+               (error == EISDIR || error == ELOOP ? "; move what is there aside" : "");
+    }
+    return state;
+}
+
+int settingsLockDescriptor() {
+    auto& lock = settingsLock();
+    std::lock_guard guard(lock.mutex);
+    return lock.fd;
+}
+
+void releaseSettingsLock() {
+    auto& lock = settingsLock();
+    std::lock_guard guard(lock.mutex);
+    if (lock.fd >= 0) {
+        ::close(lock.fd);
+        lock.fd = -1;
+    }
 }
 
 StartupRuntimeFolder::StartupRuntimeFolder() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/FileLock.h"
 
 // The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and HOME move every
 // file the application writes; nothing is ever written to the shared /tmp.
@@ -18,11 +22,29 @@ std::filesystem::path dataDirectory();
 // ~/Downloads).
 std::filesystem::path documentsDirectory();
 std::filesystem::path downloadsDirectory();
+// A folder that cannot be used, and why, in words for the user that end in what the user can do.
+struct FolderRefusal {
+    std::filesystem::path folder;
+    std::string reason;
+    // "FOLDER: REASON", for one line.
+    std::string text() const;
+};
+
+// Every folder the functions below make is made with mode 0700, whatever the umask, and never
+// changed after: missing parents of the user's folders included. Whether a folder found there may
+// be used is decided by one rule (folderRefusal, FolderTrust.h), under which a folder the user's
+// own private group may change is as good as the user's alone.
+
+// Makes each missing folder of the path, the last included, with mode 0700 whatever the umask;
+// what is there already is taken as it is.
+void makeFolders(const std::filesystem::path& path);
+
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
-// when the place holds something else: a link, a file, or someone else's folder. The parents are
-// taken as they are (a link among them is the user's own set-up); the folder itself is never
-// reached through a link, and only a folder of the user's own is ever tightened.
-bool ensurePrivateFolder(const std::filesystem::path& path);
+// when the place holds something else: a link, a file, or someone else's folder, as `refusal`
+// says. The parents are taken as they are (a link among them is the user's own set-up); the
+// folder itself is never reached through a link, and only a folder of the user's own is ever
+// tightened.
+bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr);
 // How privateFolder takes a folder of the user's own that others may enter, found at the last
 // step: closed to them; passed over (someone else may already have put something in it); or closed
 // to them when they could only look in, passed over when they could also change what it holds.
@@ -35,19 +57,37 @@ enum class LooseFolder { tighten, refuse, tightenUnchangeable };
 // (mode 0700) and opened without following a link: the steps on the way must be folders of the
 // user's own that nobody else may change, the last one a folder of the user's own, closed to
 // everyone else (or closed by this call, as `loose` says). Empty when no such folder can be had,
-// or when the relative path is empty or has "." or ".." in it.
+// or when the relative path is empty or has "." or ".." in it; `refusal` then names the folder
+// that stood in the way and why.
 std::filesystem::path privateFolder(const std::filesystem::path& home,
                                     const std::filesystem::path& relative,
-                                    LooseFolder loose = LooseFolder::tighten);
+                                    LooseFolder loose = LooseFolder::tighten,
+                                    FolderRefusal* refusal = nullptr);
 
-// The folder the settings file is written in, and the settings lock taken: the folder "orvane" of
-// the settings folder as privateFolder takes it with LooseFolder::tightenUnchangeable, or, when
-// that name is a link of the user's own (a dotfiles folder linked in), the folder the link leads
-// to, taken the same way at its own place. Empty when neither can be had: a folder others may
-// change or that is not the user's, or a link to one or to nothing. Decided on the first call and
-// kept for the process, so that the lock and the settings store name one folder whatever becomes of
-// the link meanwhile.
-std::filesystem::path settingsFolder();
+// The settings file as it is written, decided on the first call and kept for the process, so that
+// the lock and the settings store name one file whatever becomes of a link meanwhile. It lies in
+// the folder "orvane" of the settings folder as privateFolder takes it with
+// LooseFolder::tightenUnchangeable, or, when that name is a link of the user's own (a dotfiles
+// folder linked in), in the folder the link leads to, taken the same way at its own place. When
+// "settings.json" there is a link of the user's to a regular file of the user's in a folder
+// nobody else may change (a dotfiles file linked in), it is the file the link leads to: written
+// beside it and moved over it, the link stays. Empty when no folder can be had: a folder others
+// may change or that is not the user's, or a link to one or to nothing, as
+// settingsFolderRefusal() says.
+std::filesystem::path settingsFile();
+std::optional<FolderRefusal> settingsFolderRefusal();
+
+// The settings lock, "instance.lock" beside the settings file as written; empty when there is no
+// settings file.
+std::filesystem::path settingsLockFile();
+// Takes the settings lock for the process, without waiting; once held it stays held until
+// released. The settings are written only while it is held. A lock file this process holds by
+// one of the given descriptors is held already (the settings lock is the caches folder's when the
+// two folders are one). `why` says why it is not held.
+LockState lockSettings(const std::vector<int>& held = {}, std::string* why = nullptr);
+void releaseSettingsLock();
+// The descriptor that holds it, -1 while it is not held.
+int settingsLockDescriptor();
 
 // While it lives, a launch given no runtime folder (from ssh, su or cron) has the application's
 // private caches folder as one, so that the toolkit, which looks into the runtime folder as its

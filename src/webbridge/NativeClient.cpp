@@ -138,7 +138,8 @@ MethodTable clientMethods() {
         // Gives up the stored session and answers the new one.
         {"resetSession",
          [state](const BridgeCall& call) {
-             platform::settings().setString(kSessionIdKey, "");
+             platform::settings().setString(kSessionIdKey, "",
+                                            platform::SettingsStore::ChangedBy::program);
              answerSessionOrFailure(call, renewSession(*state));
          }},
         {"refreshSession",

@@ -25,18 +25,21 @@ void deleteShared() {
 }
 
 // The engine's own storage folder for a profile of that name, which it writes to while the
-// profile is made, made private first; empty when it cannot be had that way.
-std::filesystem::path storageFolder() {
+// profile is made, made private first; empty when it cannot be had that way, as `refusal` says.
+std::filesystem::path storageFolder(platform::FolderRefusal& refusal) {
     const std::filesystem::path data = platform::dataDirectory();
     const std::filesystem::path application =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .toStdString();
     if (!platform::isInsideFolder(data, application)) {
+        refusal = {application, "it does not lie in the data folder " + data.string()};
         return {};
     }
     return platform::privateFolder(
-        data, application.lexically_normal().lexically_relative(data.lexically_normal()) /
-                  "QtWebEngine" / PageProfile::kName);
+        data,
+        application.lexically_normal().lexically_relative(data.lexically_normal()) / "QtWebEngine" /
+            PageProfile::kName,
+        platform::LooseFolder::tighten, &refusal);
 }
 
 }  // namespace
@@ -45,18 +48,21 @@ std::unique_ptr<QWebEngineProfile> PageProfile::make() {
     // The engine writes below the data folder Qt names as the profile is made: a folder whose name
     // is no text is given to Qt by descriptor, so that nothing is made under another name.
     const platform::DataFolderAsText named;
-    const std::filesystem::path storage = storageFolder();
+    platform::FolderRefusal storageRefusal;
+    platform::FolderRefusal cacheRefusal;
+    const std::filesystem::path storage = storageFolder(storageRefusal);
     const std::filesystem::path cache = platform::privateFolder(
-        platform::cachesDirectory(), std::filesystem::path("orvane") / kName);
+        platform::cachesDirectory(), std::filesystem::path("orvane") / kName,
+        platform::LooseFolder::tighten, &cacheRefusal);
     if (storage.empty()) {
         ORVANE_LOG_ERROR(
             "keep the pages' cookies and storage for this run only: no private folder "
             "for them under " +
-            platform::dataDirectory().string());
+            platform::dataDirectory().string() + " (" + storageRefusal.text() + ")");
     }
     if (cache.empty()) {
         ORVANE_LOG_ERROR("keep the pages' cache in memory: no private folder for it under " +
-                         platform::cachesDirectory().string());
+                         platform::cachesDirectory().string() + " (" + cacheRefusal.text() + ")");
     }
     std::unique_ptr<QWebEngineProfile> profile;
     if (storage.empty()) {

@@ -4,10 +4,10 @@
 
 #include "app/HomeViewModel.h"
 #include "bridge/FakeJsPage.h"
-#include "webbridge/Native.h"
 #include "client/Client.h"
 #include "support/TestPlatform.h"
 #include "ui/ThemeSwitch.h"
+#include "webbridge/Native.h"
 
 namespace orvane {
 namespace {
@@ -198,6 +198,20 @@ TEST_F(RootViewModel, Theme_IndexSelectsStoresAndApplies) {
     model->setSelectThemeIndex(0);
     EXPECT_EQ(stored("applicationThemeKind"), "system");
     EXPECT_EQ(ThemeSwitch::instance().appearance(), ThemeSwitch::instance().systemAppearance());
+}
+
+// Settings that cannot be saved: the first-run defaults written as the model is made are the
+// program's, not the user's, and bring no alert; the user's first choice of a theme does, once.
+TEST_F(RootViewModel, SettingsThatCannotBeSaved_TheUserHearsOfItAtTheFirstChoice) {
+    platform.settings = platform::SettingsStore::forThisRunOnly("/nowhere: not usable");
+    const auto model =
+        std::make_unique<HomeViewModel>(native, *client, std::make_unique<test::FakeJsPage>());
+    EXPECT_EQ(stored("applicationKind"), "powerPoint");
+    EXPECT_TRUE(platform.dialogs.shownAlerts().empty());
+    model->setSelectThemeIndex(2);
+    model->setSelectThemeIndex(0);
+    ASSERT_EQ(platform.dialogs.shownAlerts().size(), 1u);
+    EXPECT_EQ(platform.dialogs.shownAlerts().front().title, "Your settings could not be saved");
 }
 
 TEST_F(RootViewModel, SidebarFlags_SettingOneWhileTheOtherIsSetLeavesBothClear) {

@@ -817,8 +817,14 @@ TEST_F(ProgramLaunches, NoPrivateFolderForTheSocket_NothingIsSentAndTheLaunchEnd
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_EQ(program.readAllStandardError().toStdString(),
-                  std::string(SingleInstance::noFolderMessage) + "\n");
+        // One line: the folder, why, and what to do.
+        const std::string said = program.readAllStandardError().toStdString();
+        const std::string start = "orvane: cannot use " +
+                                  QFile::encodeName(sharedPath).toStdString() +
+                                  "/orvane for its instance lock and socket: ";
+        EXPECT_TRUE(said.starts_with(start) && said.ends_with("; nothing was done\n") &&
+                    std::count(said.begin(), said.end(), '\n') == 1)
+            << said;
         EXPECT_EQ(theirs.received(), QList<QByteArray>());
         struct stat after {};
         ASSERT_EQ(::lstat(QFile::encodeName(sharedPath + "/orvane").constData(), &after), 0);
@@ -1004,12 +1010,17 @@ TEST_F(ProgramLaunches, LaunchesSharingAnyFolderTheProgramWrites_NeverRunAtOnce)
         int status;
         std::string message;
     };
-    const std::string inUse = std::string(SingleInstance::inUseMessage) + "\n";
+    // The line names the folder the two would share.
+    const auto inUse = [&](const char* variable, const char* folder) {
+        return SingleInstance::inUseMessage(
+                   QFile::encodeName(shared.value(variable) + folder).toStdString()) +
+               "\n";
+    };
     const std::vector<Case> cases{
         {"the caches folder", "XDG_CACHE_HOME", 0, ""},
-        {"the settings folder", "XDG_CONFIG_HOME", 1, inUse},
-        {"the pages' storage folder", "XDG_DATA_HOME", 1, inUse},
-        {"the response cache's folder", "HOME", 1, inUse},
+        {"the settings folder", "XDG_CONFIG_HOME", 1, inUse("XDG_CONFIG_HOME", "/orvane")},
+        {"the pages' storage folder", "XDG_DATA_HOME", 1, inUse("XDG_DATA_HOME", "/Orvane")},
+        {"the response cache's folder", "HOME", 1, inUse("HOME", "/Documents/Orvane.Cache")},
     };
     int round = 0;
     for (const auto& test : cases) {
@@ -1052,10 +1063,12 @@ TEST_F(ProgramLaunches, LaunchesSharingAnyFolderTheProgramWrites_NeverRunAtOnce)
 
 // Two runs apart in every other folder (caches, data, home, runtime) whose settings folders are
 // one folder: through a link in each (a dotfiles folder linked in), as a folder made beforehand
-// with mode 0775, as a plain folder. They never both write one settings file: the later launch
-// says why it cannot run and ends where the settings lock is taken (the link's target for a
-// link); where the folder cannot hold the settings, both run and each keeps its settings for the
-// run only, which its log says once. Sharing nothing, both run and each writes its own settings.
+// that others may change (mode 0775, its group not the user's own), as a plain folder, as a folder
+// whose settings lock cannot be taken (a folder or a link at its name). They never both write one
+// settings file: the later launch says why it cannot run and ends where the settings lock is taken
+// (the link's target for a link); where the folder cannot hold the settings, or the lock cannot be
+// taken, both run and each keeps its settings for the run only, which its log says once, naming
+// the folder or the lock. Sharing nothing, both run and each writes its own settings.
 TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
     namespace fs = std::filesystem;
     struct Case {
@@ -1066,6 +1079,10 @@ TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
         bool laterEnds;
         // Whether a settings file is written in "orvane" of the settings homes.
         bool written;
+        // What the log names as the reason it is not, in the first run's settings home.
+        std::string refused = "";
+        // The folder the later launch's line names.
+        std::string shared = "";
     };
     const std::vector<Case> cases{
         {"a link to one folder in each",
@@ -1078,20 +1095,41 @@ TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
              }
              return std::array<fs::path, 2>{at / "one", at / "two"};
          },
-         true, true},
-        {"one folder made with mode 0775",
+         true, true, "", "../dotfiles/orvane"},
+        {"one folder made with mode 0775, its group another's",
          [](const fs::path& at) {
              fs::create_directories(at / "shared" / "orvane");
-             ::chmod((at / "shared" / "orvane").c_str(), 0775);
+             // A group of others: the user's own private group would be the user's alone.
+             if (::lchown((at / "shared" / "orvane").c_str(), uid_t(-1), kOtherUser) == 0) {
+                 ::chmod((at / "shared" / "orvane").c_str(), 0775);
+             } else {
+                 ::chmod((at / "shared" / "orvane").c_str(), 0777);
+             }
              return std::array<fs::path, 2>{at / "shared", at / "shared"};
          },
-         false, false},
+         false, false, "orvane"},
         {"one plain folder",
          [](const fs::path& at) {
              fs::create_directories(at / "shared");
              return std::array<fs::path, 2>{at / "shared", at / "shared"};
          },
-         true, true},
+         true, true, "", "orvane"},
+        {"one folder whose settings lock is a folder",
+         [](const fs::path& at) {
+             fs::create_directories(at / "shared" / "orvane" / "instance.lock");
+             return std::array<fs::path, 2>{at / "shared", at / "shared"};
+         },
+         false, false, "orvane/instance.lock"},
+        {"one folder whose settings lock is a link",
+         [](const fs::path& at) {
+             fs::create_directories(at / "shared" / "orvane");
+             fs::create_directories(at / "dotfiles");
+             std::ofstream(at / "dotfiles" / "instance.lock") << "";
+             fs::create_symlink(at / "dotfiles" / "instance.lock",
+                                at / "shared" / "orvane" / "instance.lock");
+             return std::array<fs::path, 2>{at / "shared", at / "shared"};
+         },
+         false, false, "orvane/instance.lock"},
         {"nothing shared",
          [](const fs::path& at) {
              fs::create_directories(at / "one");
@@ -1143,15 +1181,17 @@ TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
             EXPECT_EQ(later.state(), QProcess::NotRunning);
             EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(later.exitCode(), 1);
-            EXPECT_EQ(later.readAllStandardError().toStdString(),
-                      std::string(SingleInstance::inUseMessage) + "\n");
+            EXPECT_EQ(
+                later.readAllStandardError().toStdString(),
+                SingleInstance::inUseMessage((settingsHomes[0] / test.shared).lexically_normal()) +
+                    "\n");
         } else {
             EXPECT_EQ(later.state(), QProcess::Running);
         }
-        const std::string runOnly =
-            "fail to use the settings folder: " + (settingsHomes[0] / "orvane").string() +
-            " (not a folder of this user's own that only this user may "
-            "change; settings are kept for this run only)";
+        // One line names what cannot hold the settings, and why.
+        const std::string runOnly = "fail to use the settings folder: ";
+        const std::string named = runOnly + (settingsHomes[0] / test.refused).string() + ": ";
+        const std::string runOnlyEnd = " (settings are kept for this run only)";
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(fs::exists(settingsHomes[i] / "orvane" / "settings.json"), test.written) << i;
             if (!test.laterEnds || i == 0) {
@@ -1160,6 +1200,8 @@ TEST_F(ProgramLaunches, RunsThatWouldWriteOneSettingsFile_NeverRunAtOnce) {
                 for (auto found = log.find(runOnly); found != std::string::npos;
                      found = log.find(runOnly, found + 1)) {
                     ++said;
+                    const std::string line = log.substr(found, log.find('\n', found) - found);
+                    EXPECT_TRUE(line.starts_with(named) && line.ends_with(runOnlyEnd)) << line;
                 }
                 EXPECT_EQ(said, test.written ? 0u : 1u) << i;
             }

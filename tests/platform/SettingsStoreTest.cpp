@@ -508,7 +508,8 @@ TEST(SettingsStore, AValueThatDoesNotFitNeverKeepsTheOthersFromTheFile) {
               (std::vector<orvane::test::ScriptedDialogs::ShownAlert>{
                   {"Your settings could not be saved",
                    "Changes to the settings last only until Orvane quits. The log file tells "
-                   "why."}}));
+                   "why:\n" +
+                       orvane::platform::logFilePath().string()}}));
 
     store.setString("sessionId", "s-1");
     EXPECT_EQ(SettingsStore::atFile(file).string("sessionId"), "s-1");
@@ -593,7 +594,8 @@ TEST(SettingsStore, AStoreForThisRunOnly_ReadsAndWritesNothingAndSaysSoOnce) {
     orvane::test::ScriptedDialogs dialogs;
     const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
     orvane::test::LogCapture log;
-    auto store = SettingsStore::forThisRunOnly(file.parent_path());
+    auto store = SettingsStore::forThisRunOnly(file.parent_path().string() +
+                                               ": others may add, rename or remove what it holds");
     EXPECT_FALSE(store.value("applicationThemeKind"));
     store.setString("applicationThemeKind", "light");
     store.setString("sessionId", "s-1");
@@ -604,13 +606,125 @@ TEST(SettingsStore, AStoreForThisRunOnly_ReadsAndWritesNothingAndSaysSoOnce) {
     EXPECT_EQ(
         log.messages(),
         std::vector<std::string>{"fail to use the settings folder: " + file.parent_path().string() +
-                                 " (not a folder of this user's own that only this user "
-                                 "may change; settings are kept for this run only)"});
+                                 ": others may add, rename or remove what it holds (settings "
+                                 "are kept for this run only)"});
     EXPECT_EQ(dialogs.shownAlerts(),
               (std::vector<orvane::test::ScriptedDialogs::ShownAlert>{
                   {"Your settings could not be saved",
                    "Changes to the settings last only until Orvane quits. The log file tells "
-                   "why."}}));
+                   "why:\n" +
+                       orvane::platform::logFilePath().string()}}));
+}
+
+// What the program keeps there of its own (the first-run defaults, the installation's and the
+// session's ids, written as the program starts) is not the user's change: a store that cannot
+// write tells the user at the user's first change, not before, and names the log file.
+TEST(SettingsStore, TheUserHearsOfTheFirstChangeOfTheUsersOwn) {
+    using By = SettingsStore::ChangedBy;
+    struct Case {
+        const char* name;
+        std::function<SettingsStore(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases{
+        {"for this run only",
+         [](const std::filesystem::path& file) {
+             return SettingsStore::forThisRunOnly(file.parent_path().string() + ": not usable");
+         }},
+        {"a file that cannot be written",
+         [](const std::filesystem::path& file) {
+             auto store = SettingsStore::atFile(file);
+             std::filesystem::create_directories(file / "inside");
+             return store;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        orvane::test::ScriptedDialogs dialogs;
+        const orvane::platform::ScopedServices scope({.dialogs = &dialogs});
+        orvane::test::LogCapture log;
+        auto store = c.make(settingsFile(folder));
+        store.setString("Orvane.NoUserDefault.applicationKind", "false", By::program);
+        store.setString("applicationKind", "powerPoint", By::program);
+        store.setString("clientId", "c-1", By::program);
+        store.remove("clientId", By::program);
+        EXPECT_TRUE(dialogs.shownAlerts().empty());
+        store.setString("applicationThemeKind", "dark");
+        store.setString("sessionId", "s-1", By::program);
+        store.setString("applicationKind", "keynote");
+        // Each line names the function that failed.
+        for (const auto& line : log.lines()) {
+            EXPECT_TRUE(line.starts_with("ERROR SettingsStore.forThisRunOnly:") ||
+                        line.starts_with("ERROR SettingsStore.saveLocked:"))
+                << line;
+        }
+        ASSERT_EQ(dialogs.shownAlerts().size(), 1u);
+        EXPECT_NE(
+            dialogs.shownAlerts().front().message.find(orvane::platform::logFilePath().string()),
+            std::string::npos);
+        EXPECT_EQ(store.string("applicationThemeKind"), "dark");
+        EXPECT_EQ(store.string("applicationKind"), "keynote");
+    }
+}
+
+// A run killed while it wrote the settings leaves its new file half written beside them: the next
+// start removes it. Only a file as the store makes it goes (its kind of name, a regular file of
+// the user's, owner-only, with no other name); a link is neither followed nor removed, and
+// nothing else in the folder is touched.
+TEST(SettingsStore, PartialWritesOfEarlierRuns_GoAndNothingElse) {
+    namespace fs = std::filesystem;
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const auto file = settingsFile(folder);
+    writeSettings(file, R"({"applicationThemeKind": "dark"})");
+    const fs::path victim = fs::path(elsewhere.path().toStdString()) / "victim.json";
+    std::ofstream(victim) << "theirs";
+    ::chmod(victim.c_str(), 0600);
+    const auto make = [&](const std::string& name, mode_t mode) {
+        const auto path = file.parent_path() / name;
+        std::ofstream(path) << "{\"half";
+        ::chmod(path.c_str(), mode);
+        return path;
+    };
+    const std::vector<fs::path> gone{make("settings.json.partial-AbC123", 0600),
+                                     make("settings.json.partial-zz9ZZ0", 0600)};
+    std::vector<fs::path> kept{
+        file,
+        make("settings.json.partial-AbC12", 0600),
+        make("settings.json.partial-AbC1234", 0600),
+        make("settings.json.partial-Ab-123", 0600),
+        make("settings.json.backup", 0600),
+        make("settings.json.Xy12Ab", 0600),
+        make("settings.json.partial-Mode44", 0644),
+        make("other.json.partial-AbC123", 0600),
+    };
+    const auto twoNames = make("settings.json.partial-TwoNam", 0600);
+    fs::create_hard_link(twoNames, folder.path().toStdString() + "/second-name");
+    kept.push_back(twoNames);
+    const auto link = file.parent_path() / "settings.json.partial-Link12";
+    fs::create_symlink(victim, link);
+    kept.push_back(link);
+    const auto inner = file.parent_path() / "settings.json.partial-Fold12";
+    fs::create_directories(inner);
+    std::ofstream(inner / "inside") << "kept";
+    kept.push_back(inner);
+    if (::geteuid() == 0) {
+        const auto theirs = make("settings.json.partial-Theirs", 0600);
+        ASSERT_EQ(::lchown(theirs.c_str(), 65534, 65534), 0);
+        kept.push_back(theirs);
+    }
+
+    SettingsStore::removePartialWrites(file);
+    for (const auto& path : gone) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+    }
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readText(victim), "theirs");
+    EXPECT_EQ(readText(inner / "inside"), "kept");
+    EXPECT_EQ(SettingsStore::atFile(file).string("applicationThemeKind"), "dark");
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -245,6 +245,9 @@ struct FolderCase {
     bool storage;
     bool cache;
     bool needsRoot = false;
+    // The folder the log names as the one that stood in the way of each, where none can be had.
+    std::function<fs::path(const fs::path& data, const fs::path& caches)> storageRefused = {};
+    std::function<fs::path(const fs::path& data, const fs::path& caches)> cacheRefused = {};
 };
 
 // Each case makes a profile in folders laid out beforehand and has a page keep values in it:
@@ -258,6 +261,9 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
     const auto cacheUnder = [](const fs::path& caches) {
         return caches / "orvane" / PageProfile::kName;
     };
+    const auto applicationData = [](const fs::path& data, const fs::path&) {
+        return data / QCoreApplication::applicationName().toStdString();
+    };
     const std::vector<FolderCase> cases{
         {"fresh folders", [](const fs::path&, const fs::path&, const fs::path&) {}, true, true},
         {"the storage folder the user's own but open to others: closed",
@@ -270,41 +276,49 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
          [&](const fs::path& data, const fs::path&, const fs::path& victim) {
              link(storageUnder(data), victim);
          },
-         false, true},
+         false, true, false,
+         [](const fs::path& data, const fs::path&) { return storageUnder(data); }},
         {"a link where the application's data folder goes",
          [&](const fs::path& data, const fs::path&, const fs::path& victim) {
              link(data / QCoreApplication::applicationName().toStdString(), victim);
          },
-         false, true},
+         false, true, false, applicationData},
         {"a folder on the way that anyone may change",
          [](const fs::path& data, const fs::path&, const fs::path&) {
              fs::create_directories(storageUnder(data));
              ::chmod(storageUnder(data).parent_path().c_str(), 0777);
          },
-         false, true},
+         false, true, false,
+         [](const fs::path& data, const fs::path&) { return storageUnder(data).parent_path(); }},
         {"a data folder anyone may rename in",
          [](const fs::path& data, const fs::path&, const fs::path&) {
              ::chmod(data.c_str(), 0777);
          },
-         false, true},
+         false, true, false, [](const fs::path& data, const fs::path&) { return data; }},
         {"the storage folder someone else's",
          [](const fs::path& data, const fs::path&, const fs::path&) {
              fs::create_directories(storageUnder(data));
              ::chmod(storageUnder(data).c_str(), 0700);
              EXPECT_EQ(::lchown(storageUnder(data).c_str(), kOtherUser, kOtherUser), 0);
          },
-         false, true, true},
+         false, true, true,
+         [](const fs::path& data, const fs::path&) { return storageUnder(data); }},
         {"a link where the cache folder goes",
          [&](const fs::path&, const fs::path& caches, const fs::path& victim) {
              link(cacheUnder(caches), victim);
          },
-         true, false},
+         true,
+         false,
+         false,
+         {},
+         [&](const fs::path&, const fs::path& caches) { return cacheUnder(caches); }},
         {"links where both folders go",
          [&](const fs::path& data, const fs::path& caches, const fs::path& victim) {
              link(data / QCoreApplication::applicationName().toStdString(), victim);
              link(cacheUnder(caches), victim);
          },
-         false, false},
+         false, false, false, applicationData,
+         [&](const fs::path&, const fs::path& caches) { return cacheUnder(caches); }},
     };
     test::PageServer server;
     server.page("/keep", kKeepingPage);
@@ -333,19 +347,26 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
         EXPECT_EQ(keep(*page, "write"), "written");
         page.reset();
 
+        // Each line names the folder in the way, and why, after what it always said.
         std::vector<std::string> expectedLog;
         if (!c.storage) {
             expectedLog.push_back(
                 "keep the pages' cookies and storage for this run only: no private folder for "
                 "them under " +
-                data.string());
+                data.string() + " (" + c.storageRefused(data, caches).string() + ": ");
         }
         if (!c.cache) {
             expectedLog.push_back(
                 "keep the pages' cache in memory: no private folder for it under " +
-                caches.string());
+                caches.string() + " (" + c.cacheRefused(data, caches).string() + ": ");
         }
-        EXPECT_EQ(log.messages(), expectedLog);
+        const auto messages = log.messages();
+        ASSERT_EQ(messages.size(), expectedLog.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_TRUE(messages[i].starts_with(expectedLog[i]) && messages[i].ends_with(")") &&
+                        messages[i].find("; ") != std::string::npos)
+                << messages[i];
+        }
         EXPECT_EQ(profile->isOffTheRecord(), !c.storage);
         EXPECT_EQ(profile->httpCacheType(), c.storage && c.cache
                                                 ? QWebEngineProfile::DiskHttpCache

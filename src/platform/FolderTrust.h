@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+// Whether a folder may hold the user's files: the one rule every place that keeps files of the
+// program's applies. Any thread may call it.
+namespace orvane::platform {
+
+// What the accounts database says about a group, as far as the rule needs it: whether a group is
+// a user's own private group, the user's primary group named as the user with no other member
+// (listed in the group, or having it as primary group). The group a desktop gives each user under
+// the umask 002, and the one that makes a folder its group may write no less private.
+class GroupDatabase {
+public:
+    // The system's, through the name service; answers are kept for the process.
+    GroupDatabase() = default;
+    // From files in the form of /etc/passwd and /etc/group (tests).
+    GroupDatabase(std::filesystem::path passwd, std::filesystem::path group);
+
+    bool isPrivateGroupOf(gid_t group, uid_t user) const;
+
+private:
+    bool lookUp(gid_t group, uid_t user) const;
+
+    std::optional<std::pair<std::filesystem::path, std::filesystem::path>> m_files;
+    mutable std::mutex m_mutex;
+    mutable std::map<std::pair<gid_t, uid_t>, bool> m_known;
+};
+
+const GroupDatabase& systemGroups();
+
+// What a folder is to serve as.
+enum class FolderUse {
+    // One of the user's standard folders as set (home, settings, data, caches, documents): a link
+    // there is the user's own choice. The user's or the system's; where others may write, only
+    // the owner of an entry may rename or remove it (the sticky bit).
+    standard,
+    // A folder of the program's: the user's, and nobody else may add, rename or remove what it
+    // holds.
+    unchangeable,
+    // A folder of the program's that nobody else may even enter.
+    closed,
+};
+
+// Why the folder (as fstat describes it, for the effective user) may not serve so, in words for
+// the user that end in what the user can do about it (for example "chmod go-w FOLDER"); none
+// when it may. "Nobody else" counts the user's own private group as the user: a folder its
+// group may write is refused only when that group is another.
+std::optional<std::string> folderRefusal(const struct stat& info,
+                                         const std::filesystem::path& folder, FolderUse use,
+                                         const GroupDatabase& groups = systemGroups());
+
+}  // namespace orvane::platform

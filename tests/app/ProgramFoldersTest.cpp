@@ -1,0 +1,350 @@
+// The real program in homes as users have them: made under the umask 002 that desktops give a
+// user with a group of the user's own, folders made beforehand by other programs, a settings file
+// linked in from a dotfiles folder, what a killed run left.
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QTest>
+#include <QUrl>
+
+#include "app/ProgramFixture.h"
+#include "platform/FolderTrust.h"
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 120000;
+// A group that is not the user's: nobody's.
+constexpr gid_t kOtherGroup = 65534;
+
+// Reports what it finds stored, then stores a cookie that outlives the run and says so.
+const char* const kStoringPage = R"(<!doctype html><html><head><title>Library</title></head><body>
+<script>
+const found = 'cookie=' + document.cookie;
+document.cookie = 'kept=yes; max-age=86400; path=/';
+fetch('/stored?' + encodeURIComponent(found));
+</script></body></html>)";
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The folders the program makes for itself in a home, not through links, whose mode is not 0700,
+// other than those listed (made beforehand): the standard folders and their parents, and every
+// folder in the program's own. Other libraries' folders there are theirs.
+std::vector<std::string> foldersNotPrivate(const fs::path& home,
+                                           const std::vector<fs::path>& madeBefore) {
+    std::vector<fs::path> folders;
+    for (const char* standard : {".config", ".cache", ".local", ".local/share", "Documents"}) {
+        folders.push_back(home / standard);
+    }
+    std::error_code error;
+    for (const char* own :
+         {".config/orvane", ".cache/orvane", ".local/share/Orvane", "Documents/Orvane.Cache"}) {
+        folders.push_back(home / own);
+        for (fs::recursive_directory_iterator entry(home / own, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            if (entry->is_directory(error) && !entry->is_symlink(error)) {
+                folders.push_back(entry->path());
+            }
+        }
+    }
+    std::vector<std::string> found;
+    for (const auto& folder : folders) {
+        const bool before =
+            std::find(madeBefore.begin(), madeBefore.end(), folder) != madeBefore.end();
+        if (!before && fs::is_directory(fs::symlink_status(folder)) && modeOf(folder) != 0700) {
+            char mode[8];
+            std::snprintf(mode, sizeof(mode), "%04o", unsigned(modeOf(folder)));
+            found.push_back(folder.string() + " " + mode);
+        }
+    }
+    return found;
+}
+
+// Whether the user's primary group is a private group of the user's own on this system.
+bool hasPrivateGroup() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user && platform::systemGroups().isPrivateGroupOf(user->pw_gid, ::geteuid());
+}
+
+gid_t primaryGroup() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user ? user->pw_gid : ::getegid();
+}
+
+void makeFolder(const fs::path& path, mode_t mode, gid_t group = gid_t(-1)) {
+    fs::create_directories(path);
+    if (group != gid_t(-1)) {
+        ASSERT_EQ(::lchown(path.c_str(), uid_t(-1), group), 0) << path;
+    }
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+class ProgramFolders : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        service.setReply("/library", Reply::html(kStoringPage));
+        // As a desktop starts a user's programs under a user private group.
+        launchModifier = [] { ::umask(002); };
+    }
+
+    // A home of its own for a case, made as a user's home is (0700), with the standard folders
+    // in it (no XDG variables).
+    fs::path newHome(const std::string& name) {
+        const fs::path path = fs::path(home.path().toStdString()) / name;
+        fs::create_directories(path);
+        ::chmod(path.c_str(), 0700);
+        environment.insert("HOME", QString::fromStdString(path.string()));
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            environment.remove(variable);
+        }
+        return path;
+    }
+
+    // Starts the program and waits until its library page has stored its cookie; answers what
+    // the page found stored before.
+    std::string launchAndStore(QProcess*& program) {
+        service.clearRequests();
+        program = &launch();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !service.requestsTo("/stored").empty() ||
+                       program->state() == QProcess::NotRunning;
+            },
+            kWaitMs));
+        const auto stored = service.requestsTo("/stored");
+        return stored.empty()
+                   ? "nothing reported: " + program->readAllStandardError().toStdString()
+                   : QUrl::fromPercentEncoding(stored.front().rawQuery.c_str()).toStdString();
+    }
+
+    static void quit(QProcess& program) {
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+        ASSERT_TRUE(program.waitForFinished(kWaitMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+};
+
+// Homes where the program keeps what it is given: it starts, a setting it was given (the service
+// session) and a page's cookie are there in the next run, the lock and the socket are made, and
+// every folder it made is private whatever the umask. Folders made beforehand that the user's own
+// private group may change are used as they are.
+TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
+    struct Case {
+        const char* name;
+        // Lays out the home; answers the folders made beforehand, whose modes are left alone.
+        std::function<std::vector<fs::path>(const fs::path& home)> arrange;
+        // Where the settings are written, in the home.
+        fs::path settings = ".config/orvane/settings.json";
+        bool needsPrivateGroup = false;
+    };
+    const std::vector<Case> cases{
+        {"a fresh home", [](const fs::path&) { return std::vector<fs::path>{}; }},
+        {"standard folders made 0775 beforehand, the group the user's private group",
+         [](const fs::path& home) {
+             std::vector<fs::path> made{home / ".config", home / ".cache", home / ".local",
+                                        home / ".local/share"};
+             for (const auto& folder : made) {
+                 makeFolder(folder, 0775, primaryGroup());
+             }
+             return made;
+         },
+         ".config/orvane/settings.json", true},
+        {"a settings file linked in from a dotfiles folder",
+         [](const fs::path& home) {
+             makeFolder(home / "dotfiles", 0755);
+             makeFolder(home / ".config/orvane", 0700);
+             std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
+             ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
+             fs::create_symlink("../../dotfiles/settings.json",
+                                home / ".config/orvane/settings.json");
+             return std::vector<fs::path>{home / "dotfiles", home / ".config",
+                                          home / ".config/orvane"};
+         },
+         "dotfiles/settings.json"},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsPrivateGroup && !hasPrivateGroup()) {
+            std::cout << "not run here: the user's primary group is not the user's alone\n";
+            continue;
+        }
+        // Each case on its own: a case that stops early lets the next one run.
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const auto madeBefore = test.arrange(userHome);
+            std::vector<mode_t> modesBefore;
+            for (const auto& folder : madeBefore) {
+                modesBefore.push_back(modeOf(folder));
+            }
+
+            QProcess* first = nullptr;
+            EXPECT_EQ(launchAndStore(first), "cookie=");
+            ASSERT_EQ(first->state(), QProcess::Running);
+            const fs::path lock = userHome / test.settings.parent_path() / "instance.lock";
+            for (const fs::path& made :
+                 {userHome / ".cache/orvane/instance", userHome / ".cache/orvane/instance.lock",
+                  lock, userHome / ".local/share/Orvane/instance.lock",
+                  userHome / ".local/share/Orvane/QtWebEngine/Pages",
+                  userHome / "Documents/Orvane.Cache/instance.lock"}) {
+                EXPECT_TRUE(fs::exists(fs::symlink_status(made))) << made;
+            }
+            const std::string firstSettings = readText(userHome / test.settings);
+            EXPECT_NE(firstSettings.find("\"sessionId\""), std::string::npos) << firstSettings;
+            quit(*first);
+            EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
+
+            // The next run finds what the first kept, and asks for no new session.
+            QProcess* second = nullptr;
+            EXPECT_EQ(launchAndStore(second), "cookie=kept=yes");
+            EXPECT_TRUE(service.requestsTo("/v7/session").empty());
+            quit(*second);
+
+            EXPECT_EQ(foldersNotPrivate(userHome, madeBefore), std::vector<std::string>{});
+            for (std::size_t i = 0; i < madeBefore.size(); ++i) {
+                EXPECT_EQ(modeOf(madeBefore[i]), modesBefore[i]) << madeBefore[i];
+            }
+            if (fs::is_symlink(userHome / ".config/orvane/settings.json") ||
+                test.settings != ".config/orvane/settings.json") {
+                // Read and written through the link, which stays; nothing set aside.
+                EXPECT_TRUE(fs::is_symlink(userHome / ".config/orvane/settings.json"));
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(userHome / test.settings)));
+                const std::string text = readText(userHome / test.settings);
+                EXPECT_NE(text.find(R"("fromTheDotfiles": "kept")"), std::string::npos) << text;
+                EXPECT_NE(text.find("\"sessionId\""), std::string::npos) << text;
+                for (const auto& entry : fs::directory_iterator(userHome / ".config/orvane")) {
+                    EXPECT_EQ(entry.path().filename().string().find("unreadable"),
+                              std::string::npos)
+                        << entry.path();
+                }
+            }
+        }();
+    }
+}
+
+// Folders another user may change are still refused, with one line that names the folder, why,
+// and what the user can do: the caches folder ends the launch (the instance lock belongs there),
+// the settings folder keeps the settings for the run only and says so in the log.
+TEST_F(ProgramFolders, FoldersOthersMayChange_AreRefusedByName) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        const char* folder;
+        // The launch ends with its line, else it runs and logs it.
+        bool ends;
+        std::string remedy;
+        bool needsRoot = false;
+    };
+    // The folder's group is the user's: only others' write bit is in the way when that group is
+    // the user's alone.
+    const std::vector<Case> cases{
+        {"a world-writable caches folder", 0777, gid_t(-1), ".cache", true,
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"a caches folder its group may change, the group another's", 0775, kOtherGroup, ".cache",
+         true, "chmod g-w ", true},
+        {"a settings folder its group may change, the group another's", 0775, kOtherGroup,
+         ".config", false, "chmod g-w ", true},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path folder = userHome / test.folder;
+            makeFolder(folder, test.mode, test.group);
+            if (!test.ends) {
+                // Up, its page loaded, before it is looked at and quit.
+                QProcess* running = nullptr;
+                EXPECT_EQ(launchAndStore(running), "cookie=");
+            }
+            QProcess& program = test.ends ? launch() : *programs.back();
+            if (test.ends) {
+                ASSERT_TRUE(program.waitForFinished(kWaitMs));
+                EXPECT_EQ(program.exitCode(), 1);
+                const std::string said = program.readAllStandardError().toStdString();
+                const std::string start =
+                    "orvane: cannot use " + folder.string() + " for its instance lock and socket: ";
+                EXPECT_TRUE(said.starts_with(start) && said.ends_with("; nothing was done\n") &&
+                            said.find(test.remedy + folder.string()) != std::string::npos &&
+                            std::count(said.begin(), said.end(), '\n') == 1)
+                    << said;
+                return;
+            }
+            const fs::path log = userHome / ".cache/orvane/orvane.log";
+            const std::string line = "fail to use the settings folder: " + folder.string() + ": ";
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return readText(log).find(line) != std::string::npos ||
+                           program.state() == QProcess::NotRunning;
+                },
+                kWaitMs))
+                << readText(log);
+            const std::string text = readText(log);
+            const auto at = text.find(line);
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string said = text.substr(at, text.find('\n', at) - at);
+            EXPECT_NE(
+                said.find(test.remedy + folder.string() + " (settings are kept for this run only)"),
+                std::string::npos)
+                << said;
+            EXPECT_EQ(program.state(), QProcess::Running);
+            EXPECT_FALSE(fs::exists(folder / "orvane" / "settings.json"));
+            quit(program);
+        }();
+    }
+}
+
+// A run killed while it wrote the settings left its half-written file: the next start removes it,
+// and nothing else in the folder.
+TEST_F(ProgramFolders, AHalfWrittenSettingsFileOfAKilledRun_IsGoneAfterTheNextStart) {
+    launchModifier = nullptr;
+    const fs::path userHome = newHome("home");
+    const fs::path settings = userHome / ".config/orvane";
+    makeFolder(settings, 0700);
+    const auto make = [&](const char* name, mode_t mode) {
+        std::ofstream(settings / name) << R"({"applicationThemeKind": "da)";
+        ::chmod((settings / name).c_str(), mode);
+        return settings / name;
+    };
+    const fs::path partial = make("settings.json.partial-K1lled", 0600);
+    const std::vector<fs::path> kept{make("settings.json.partial-Users1", 0644),
+                                     make("settings.json.backup", 0600)};
+    QProcess* program = nullptr;
+    EXPECT_EQ(launchAndStore(program), "cookie=");
+    EXPECT_FALSE(fs::exists(partial));
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(settings / "settings.json"));
+    quit(*program);
+}
+
+}  // namespace
+}  // namespace orvane::test

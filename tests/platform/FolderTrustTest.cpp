@@ -1,0 +1,178 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include "platform/FolderTrust.h"
+
+namespace orvane::platform {
+namespace {
+
+// The user the test runs as is "ada" in each database below, whatever the user's real name and
+// groups: ada's primary group is 4100; bob, carol and dan are other users.
+const uid_t kAda = ::geteuid();
+const uid_t kBob = kAda + 1;
+const uid_t kCarol = kAda + 2;
+
+// A database of the users and groups given, in the form of /etc/passwd and /etc/group.
+class Accounts {
+public:
+    Accounts(const std::vector<std::string>& groups, bool carolShares = false) {
+        const std::string folder = m_folder.path().toStdString();
+        std::ofstream passwd(folder + "/passwd");
+        passwd << "ada:x:" << kAda << ":4100:Ada:/home/ada:/bin/sh\n"
+               << "bob:x:" << kBob << ":4101:Bob:/home/bob:/bin/sh\n"
+               << "carol:x:" << kCarol << ":" << (carolShares ? 4100 : 4102)
+               << ":Carol:/home/carol:/bin/sh\n";
+        std::ofstream group(folder + "/group");
+        for (const auto& line : groups) {
+            group << line << "\n";
+        }
+    }
+    GroupDatabase database() const {
+        const std::string folder = m_folder.path().toStdString();
+        return GroupDatabase(folder + "/passwd", folder + "/group");
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+struct stat folderStat(mode_t mode, uid_t owner = kAda, gid_t group = 4100) {
+    struct stat info {};
+    info.st_mode = S_IFDIR | mode;
+    info.st_uid = owner;
+    info.st_gid = group;
+    return info;
+}
+
+// The one rule, case by case: who besides the user may change or enter a folder, with the user's
+// own private group (primary, named as the user, no other member) counted as the user, as a
+// desktop's umask 002 needs. Each refusal names what the user can do.
+TEST(FolderTrust, AFolderIsRefusedOnlyWhenSomeoneElseMayChangeOrEnterIt) {
+    const std::vector<std::string> privateGroups{
+        "ada:x:4100:", "bob:x:4101:", "carol:x:4102:", "staff:x:50:ada,bob"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> groups;
+        bool carolShares;
+        struct stat info;
+        FolderUse use;
+        std::optional<std::string> refusal;
+    };
+    const std::string folder = "/home/ada/.config";
+    const std::vector<Case> cases{
+        {"private", privateGroups, false, folderStat(0700), FolderUse::closed, std::nullopt},
+        {"others may look in: changeable by nobody else", privateGroups, false, folderStat(0755),
+         FolderUse::unchangeable, std::nullopt},
+        {"others may look in: not closed", privateGroups, false, folderStat(0755),
+         FolderUse::closed, "others may look into it (mode 0755); chmod go-rwx /home/ada/.config"},
+        {"the user's private group may change it (umask 002)", privateGroups, false,
+         folderStat(0775), FolderUse::unchangeable, std::nullopt},
+        {"the user's private group may change it: a standard folder", privateGroups, false,
+         folderStat(0775), FolderUse::standard, std::nullopt},
+        {"the user's private group may enter it: closed", privateGroups, false, folderStat(0770),
+         FolderUse::closed, std::nullopt},
+        {"the private group listing the user alone",
+         {"ada:x:4100:ada"},
+         false,
+         folderStat(0775),
+         FolderUse::unchangeable,
+         std::nullopt},
+        {"a group with another member",
+         {"ada:x:4100:ada,bob"},
+         false,
+         folderStat(0775),
+         FolderUse::unchangeable,
+         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"a group another user has as primary group", privateGroups, true, folderStat(0775),
+         FolderUse::unchangeable,
+         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"a group with another member may look in: not closed",
+         {"ada:x:4100:bob"},
+         false,
+         folderStat(0750),
+         FolderUse::closed,
+         "others may look into it (mode 0750); chmod go-rwx /home/ada/.config"},
+        {"the user's primary group named otherwise",
+         {"users:x:4100:"},
+         false,
+         folderStat(0775),
+         FolderUse::unchangeable,
+         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"a group that is not the user's primary group", privateGroups, false,
+         folderStat(0775, kAda, 50), FolderUse::unchangeable,
+         "its group (group id 50), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"another user's private group", privateGroups, false, folderStat(0775, kAda, 4101),
+         FolderUse::standard,
+         "its group (group id 4101), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"a group the database does not have",
+         {},
+         false,
+         folderStat(0775),
+         FolderUse::standard,
+         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
+        {"a group the database does not have, not writable",
+         {},
+         false,
+         folderStat(0755),
+         FolderUse::unchangeable,
+         std::nullopt},
+        {"world-writable, the group the user's", privateGroups, false, folderStat(0777),
+         FolderUse::standard,
+         "others may add, rename or remove what it holds (mode 0777); chmod o-w "
+         "/home/ada/.config"},
+        {"world-writable, the group another's", privateGroups, false, folderStat(0777, kAda, 50),
+         FolderUse::unchangeable,
+         "others may add, rename or remove what it holds (mode 0777); chmod go-w "
+         "/home/ada/.config"},
+        {"world-writable and sticky: a standard folder", privateGroups, false,
+         folderStat(01777, kAda, 50), FolderUse::standard, std::nullopt},
+        {"world-writable and sticky: not the program's own", privateGroups, false,
+         folderStat(01777), FolderUse::unchangeable,
+         "others may add, rename or remove what it holds (mode 1777); chmod o-w "
+         "/home/ada/.config"},
+        {"the system's: a standard folder", privateGroups, false, folderStat(0755, 0, 0),
+         FolderUse::standard, std::nullopt},
+        {"another user's", privateGroups, false, folderStat(0700, kBob, 4101), FolderUse::standard,
+         "it belongs to another user (user id " + std::to_string(kBob) +
+             "); move it aside or use a folder of your own"},
+        {"not a folder", privateGroups, false,
+         [] {
+             struct stat info = folderStat(0600);
+             info.st_mode = S_IFREG | 0600;
+             return info;
+         }(),
+         FolderUse::standard, "it is not a folder; move what is there aside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Accounts accounts(c.groups, c.carolShares);
+        const GroupDatabase groups = accounts.database();
+        EXPECT_EQ(folderRefusal(c.info, folder, c.use, groups), c.refusal);
+    }
+}
+
+// A folder whose name needs quoting is quoted in the command the user is told.
+TEST(FolderTrust, TheCommandNamesTheFolderAsOneWord) {
+    const Accounts accounts({"ada:x:4100:"});
+    EXPECT_EQ(folderRefusal(folderStat(0777), "/home/ada/my 'files'", FolderUse::standard,
+                            accounts.database()),
+              "others may add, rename or remove what it holds (mode 0777); chmod o-w "
+              "'/home/ada/my '\\''files'\\'''");
+}
+
+}  // namespace
+}  // namespace orvane::platform
