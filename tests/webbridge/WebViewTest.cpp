@@ -1545,6 +1545,48 @@ function flood(count, name) {
     }
 }
 
+// Requests of "application.later", held by the application until the test answers them: in the
+// document that asked, or the moment the engine reports the next document, before the
+// application has heard of that one.
+struct LaterAnswers {
+    explicit LaterAnswers(WebFixture& fixture) : f(fixture) {
+        f.native.setMethod(BridgeNamespace::application, "later",
+                           [this](const BridgeCall& call) { asked = call; });
+    }
+
+    // The page asks with the callback; true once the application holds the request.
+    bool ask(const std::string& callback) {
+        asked.reset();
+        evaluate(f.enginePage(), "post({method: 'application.later', callback: " +
+                                     QString::fromStdString(json::Json(callback).dump()) + "}); 1");
+        return test::waitInLoop([&] { return asked.has_value(); }, kWaitMs);
+    }
+    void answer(const std::string& callback) {
+        Native::evaluateJavaScript(asked->webview, callback, R"({"answer":1})");
+        test::drainMainQueue();
+    }
+    // Moves the page to `next`, answering as the engine reports it; whether it was answered then.
+    bool answerAsTheNextIsShown(const QUrl& next, const std::string& callback) {
+        bool answered = false;
+        const auto connection = QObject::connect(
+            f.enginePage(), &QWebEnginePage::urlChanged, f.enginePage(), [&](const QUrl& url) {
+                if (url == next && !answered) {
+                    answered = true;
+                    Native::evaluateJavaScript(asked->webview, callback, R"({"answer":1})");
+                }
+            });
+        const bool loaded = f.startAndWait(next, [&] {
+            evaluate(f.enginePage(), "location.href = '" + next.toString() + "'; 1");
+        });
+        QObject::disconnect(connection);
+        test::drainMainQueue();
+        return loaded && answered;
+    }
+
+    WebFixture& f;
+    std::optional<BridgeCall> asked;
+};
+
 // An answer runs only in the document that asked, whatever its callback's text: when another
 // document has replaced the asking one in the page before the application has heard of it, a
 // callback that closes a brace and comments out the rest of its line runs nothing there. Each
@@ -1554,9 +1596,7 @@ TEST_F(WebFixture, AnAnswerWhateverItsCallbackRunsOnlyInTheDocumentThatAsked) {
                  kPageHead + "<body><script>document.title = 'asking';</script></body></html>");
     service.page("/next",
                  kPageHead + "<body><script>document.title = 'next';</script></body></html>");
-    std::optional<BridgeCall> asked;
-    native.setMethod(BridgeNamespace::application, "later",
-                     [&](const BridgeCall& call) { asked = call; });
+    LaterAnswers later(*this);
     struct Case {
         const char* name;
         std::string callback;
@@ -1572,41 +1612,20 @@ TEST_F(WebFixture, AnAnswerWhateverItsCallbackRunsOnlyInTheDocumentThatAsked) {
          "0 }\nwindow.ran = document.title;\n{ (function () {}) //", "undefined"},
         {"one that throws once out", "0 } throw window.ran = document.title; { //", "undefined"},
     };
-    const auto ask = [&](const Case& c) {
-        asked.reset();
-        evaluate(enginePage(), "post({method: 'application.later', callback: " +
-                                   QString::fromStdString(json::Json(c.callback).dump()) + "}); 1");
-        EXPECT_TRUE(test::waitInLoop([&] { return asked.has_value(); }, kWaitMs));
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Answered in the document that asked.
         ASSERT_TRUE(loadAndWait(service.url("/asking")));
-        ask(c);
-        ASSERT_TRUE(asked);
-        Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
-        test::drainMainQueue();
+        ASSERT_TRUE(later.ask(c.callback));
+        later.answer(c.callback);
         EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString(), c.inAsking);
 
         // Answered once the next document has replaced it, before the application has heard of
         // that one: the page itself turns it away.
         ASSERT_TRUE(loadAndWait(service.url("/asking")));
-        ask(c);
-        ASSERT_TRUE(asked);
+        ASSERT_TRUE(later.ask(c.callback));
         test::LogCapture log;
-        bool answered = false;
-        const auto connection = QObject::connect(
-            enginePage(), &QWebEnginePage::urlChanged, enginePage(), [&](const QUrl& url) {
-                if (url == service.url("/next") && !answered) {
-                    answered = true;
-                    Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
-                }
-            });
-        ASSERT_TRUE(startAndWait(service.url("/next"),
-                                 [&] { evaluate(enginePage(), "location.href = '/next'; 1"); }));
-        QObject::disconnect(connection);
-        ASSERT_TRUE(answered);
-        test::drainMainQueue();
+        ASSERT_TRUE(later.answerAsTheNextIsShown(service.url("/next"), c.callback));
         EXPECT_EQ(evaluate(enginePage(), "document.title").toString(), "next");
         EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString(), "undefined");
         const auto lines = log.messages();
@@ -1872,9 +1891,7 @@ function reportHere() { return 'own'; }
 </script></body></html>)";
     service.page("/next", next);
     elsewhere.page("/next", next);
-    std::optional<BridgeCall> asked;
-    native.setMethod(BridgeNamespace::application, "later",
-                     [&](const BridgeCall& call) { asked = call; });
+    LaterAnswers later(*this);
     struct Case {
         const char* name;
         std::string callback;
@@ -1906,20 +1923,12 @@ function reportHere() { return 'own'; }
          "0 /* */ } catch (e) {}\nfunction planted() {}\nwindow.ran = 'slashes';\ntry { //",
          "slashes", "function"},
     };
-    const auto ask = [&](const Case& c) {
-        asked.reset();
-        evaluate(enginePage(), "post({method: 'application.later', callback: " +
-                                   QString::fromStdString(json::Json(c.callback).dump()) + "}); 1");
-        EXPECT_TRUE(test::waitInLoop([&] { return asked.has_value(); }, kWaitMs));
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Answered in the document that asked, which stays.
         ASSERT_TRUE(loadAndWait(service.url("/asking")));
-        ask(c);
-        ASSERT_TRUE(asked);
-        Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
-        test::drainMainQueue();
+        ASSERT_TRUE(later.ask(c.callback));
+        later.answer(c.callback);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return evaluate(enginePage(), "String(window.ran)").toString() == c.ran; },
             kWaitMs));
@@ -1929,25 +1938,11 @@ function reportHere() { return 'own'; }
 
         // Answered once the next document has replaced it, before the application has heard of
         // that one: nothing of it is declared or run there.
-        for (const QUrl& nextUrl : {service.url("/next"), elsewhere.url("/next")}) {
-            SCOPED_TRACE(nextUrl.toString().toStdString());
+        for (const QUrl& next : {service.url("/next"), elsewhere.url("/next")}) {
+            SCOPED_TRACE(next.toString().toStdString());
             ASSERT_TRUE(loadAndWait(service.url("/asking")));
-            ask(c);
-            ASSERT_TRUE(asked);
-            bool answered = false;
-            const auto connection = QObject::connect(
-                enginePage(), &QWebEnginePage::urlChanged, enginePage(), [&](const QUrl& url) {
-                    if (url == nextUrl && !answered) {
-                        answered = true;
-                        Native::evaluateJavaScript(asked->webview, c.callback, R"({"answer":1})");
-                    }
-                });
-            ASSERT_TRUE(startAndWait(nextUrl, [&] {
-                evaluate(enginePage(), "location.href = '" + nextUrl.toString() + "'; 1");
-            }));
-            QObject::disconnect(connection);
-            ASSERT_TRUE(answered);
-            test::drainMainQueue();
+            ASSERT_TRUE(later.ask(c.callback));
+            ASSERT_TRUE(later.answerAsTheNextIsShown(next, c.callback));
             EXPECT_EQ(evaluate(enginePage(), "document.title").toString().toStdString(), "next");
             EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString().toStdString(),
                       "undefined");
