@@ -402,30 +402,24 @@ constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kW = 0x0077;
 constexpr xcb_keysym_t kEscape = 0xff1b;
 
-class KeysEverywhere;
-
-struct KeyCase {
-    const char* name;
-    // Opens the window (a modal one runs its loop from here), once the application's loop runs.
-    std::function<void(KeysEverywhere&)> open;
-    // The window, once it is up.
-    std::function<QWidget*(KeysEverywhere&)> window;
-    // Ctrl+Q; else Ctrl+,.
-    bool quit;
+// What the user types, one key after another, each once the windows are as it needs them.
+struct Keystroke {
+    // What is waited for before the key is typed.
+    const char* awaits;
+    std::function<bool()> ready;
+    // 0 for a key typed alone.
+    xcb_keysym_t modifier;
+    xcb_keysym_t key;
 };
-
-void PrintTo(const KeyCase& keyCase, std::ostream* out) {
-    *out << keyCase.name;
-}
 
 // The colour field over all of a page.
 const char* const kColourPage =
     "<!doctype html><title>Colour</title><body style=\"margin:0\"><input id=\"colour\" "
     "type=\"color\" style=\"width:100vw;height:100vh;border:0;padding:0\"></body>";
 
-// The application whose library page, and a browser window's page, is a colour field over all of
-// it; the user types the application's keys in another window of the program, on the keyboard.
-class KeysEverywhere : public ShellFixture, public ::testing::WithParamInterface<KeyCase> {
+// The application on the test's own desktop; the user types on the keyboard and clicks with the
+// mouse, through the X server, as the window manager lets them.
+class DesktopKeys : public ShellFixture {
 public:
     using ShellFixture::delegate;
     using ShellFixture::native;
@@ -435,6 +429,16 @@ public:
         if (!desktopUnavailable().empty()) {
             GTEST_SKIP() << desktopUnavailable();
         }
+    }
+    void TearDown() override {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    }
+
+    // Launches the application whose library page, and a browser window's page, is a colour
+    // field over all of it, and waits until the library is the active window.
+    void launchOverColourPages() {
         standIn.setReply("/library", Reply::html(kColourPage));
         standIn.setReply("/colour", Reply::html(kColourPage));
         auto& app = makeDelegateWithPages();
@@ -443,11 +447,6 @@ public:
             return !app.rootViewModel().isInitialing() &&
                    desktop.activeWindow() == idOf(*app.mainWindow());
         }));
-    }
-    void TearDown() override {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
     }
 
     // A click in the page of a window (the library, "libraries", or a browser window): its colour
@@ -493,7 +492,7 @@ public:
     }
 
     // Turns to the browser window of the key once its page is there, as a click on it would: to
-    // the front with the keyboard, again until it has it.
+    // the front with the keyboard, again until it has it. Then it is done (turned()).
     void turnTo(const std::string& key) {
         m_turnTo = std::make_unique<QTimer>();
         QObject::connect(m_turnTo.get(), &QTimer::timeout, [this, key] {
@@ -511,6 +510,7 @@ public:
         });
         m_turnTo->start(300);
     }
+    bool turned() const { return m_turnTo && !m_turnTo->isActive(); }
 
     // Whether the window is up on top of the others, with the keyboard, as the window manager,
     // the X server and Qt see it.
@@ -525,6 +525,58 @@ public:
                order.back() == id;
     }
 
+    ScrollWindow* settings() { return delegate ? delegate->window("preferences") : nullptr; }
+    // The settings up on top with the keyboard, no modal window left.
+    bool settingsUp() {
+        return hasTheKeyboard(settings()) && QApplication::activeModalWidget() == nullptr;
+    }
+    // The settings closed, a window with the keyboard.
+    bool settingsClosed() {
+        return settings() && !settings()->isVisible() &&
+               hasTheKeyboard(QApplication::activeWindow());
+    }
+
+    // Runs the application's loop: `open` once it runs, then the keys, each once it is ready. The
+    // loop ends with the keys (the last one quits) or, should they do nothing, after a minute.
+    // Answers how many keys were typed.
+    std::size_t typeInTheLoop(const std::function<void()>& open,
+                              const std::vector<Keystroke>& keys) {
+        QObject bound;
+        if (open) {
+            QTimer::singleShot(0, &bound, open);
+        }
+        std::size_t typed = 0;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (typed == keys.size() || !keys[typed].ready()) {
+                return;
+            }
+            const Keystroke& next = keys[typed];
+            if (next.modifier != 0) {
+                desktop.type(next.modifier, next.key);
+            } else {
+                desktop.press(next.key);
+            }
+            ++typed;
+        });
+        drive.start(50);
+        // Should the keys do nothing: a modal window's own loop is ended first.
+        QTimer::singleShot(60000, &bound, [&drive] {
+            drive.stop();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+            QCoreApplication::exit(99);
+        });
+        EXPECT_EQ(QApplication::exec(), 0);
+        drive.stop();
+        // What the quit still queued ends a loop here, not one of a later test.
+        QObject drain;
+        QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        return typed;
+    }
+
     WindowManagerView desktop;
     QtDialogs dialogs;
     std::unique_ptr<BridgePage> inspected;
@@ -533,14 +585,32 @@ public:
     std::unique_ptr<QTimer> m_turnTo;
 };
 
-// What the user types, one key after another, each once the windows are as it needs them.
-struct Keystroke {
-    // What is waited for before the key is typed.
-    const char* awaits;
-    std::function<bool()> ready;
-    // 0 for a key typed alone.
-    xcb_keysym_t modifier;
-    xcb_keysym_t key;
+class KeysEverywhere;
+
+struct KeyCase {
+    const char* name;
+    // Opens the window (a modal one runs its loop from here), once the application's loop runs.
+    std::function<void(KeysEverywhere&)> open;
+    // The window, once it is up.
+    std::function<QWidget*(KeysEverywhere&)> window;
+    // Ctrl+Q; else Ctrl+,.
+    bool quit;
+};
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+    *out << keyCase.name;
+}
+
+// The application whose library page, and a browser window's page, is a colour field over all of
+// it; the user types the application's keys in another window of the program, on the keyboard.
+class KeysEverywhere : public DesktopKeys, public ::testing::WithParamInterface<KeyCase> {
+public:
+    void SetUp() override {
+        DesktopKeys::SetUp();
+        if (!IsSkipped()) {
+            launchOverColourPages();
+        }
+    }
 };
 
 // Ctrl+Q ends the application's loop. Ctrl+, answers as closed the modal window it is typed in and
@@ -549,61 +619,22 @@ struct Keystroke {
 // the window that has the keyboard then brings them back, and Ctrl+Q quits.
 TEST_P(KeysEverywhere, TheApplicationsKeysActInTheWindow) {
     const KeyCase& c = GetParam();
-    const auto settings = [this] { return delegate->window("preferences"); };
-    const auto settingsUp = [&] {
-        return hasTheKeyboard(settings()) && QApplication::activeModalWidget() == nullptr;
-    };
-    const auto settingsClosed = [&] {
-        return settings() && !settings()->isVisible() &&
-               hasTheKeyboard(QApplication::activeWindow());
-    };
-    std::vector<Keystroke> keys{{"the window up with the keyboard",
-                                 [&] { return hasTheKeyboard(c.window(*this)); }, kControlL,
-                                 c.quit ? kQ : kComma}};
+    const auto windowReady = [&] { return hasTheKeyboard(c.window(*this)); };
+    std::vector<Keystroke> keys{
+        {"the window up with the keyboard", windowReady, kControlL, c.quit ? kQ : kComma}};
     if (!c.quit) {
-        keys.push_back(
-            {"the settings up with the keyboard, no modal window left", settingsUp, kControlL, kW});
-        keys.push_back(
-            {"the settings closed, a window with the keyboard", settingsClosed, kControlL, kComma});
-        keys.push_back({"the settings up with the keyboard again, no modal window left", settingsUp,
-                        0, kEscape});
-        keys.push_back({"the settings closed again, a window with the keyboard", settingsClosed,
-                        kControlL, kQ});
+        keys.push_back({"the settings up with the keyboard, no modal window left",
+                        [this] { return settingsUp(); }, kControlL, kW});
+        keys.push_back({"the settings closed, a window with the keyboard",
+                        [this] { return settingsClosed(); }, kControlL, kComma});
+        keys.push_back({"the settings up with the keyboard again, no modal window left",
+                        [this] { return settingsUp(); }, 0, kEscape});
+        keys.push_back({"the settings closed again, a window with the keyboard",
+                        [this] { return settingsClosed(); }, kControlL, kQ});
     }
-
-    QObject bound;
-    QTimer::singleShot(0, &bound, [this, &c] { c.open(*this); });
-    std::size_t typed = 0;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (typed == keys.size() || !keys[typed].ready()) {
-            return;
-        }
-        const Keystroke& next = keys[typed];
-        if (next.modifier != 0) {
-            desktop.type(next.modifier, next.key);
-        } else {
-            desktop.press(next.key);
-        }
-        ++typed;
-    });
-    drive.start(50);
-    // Should the keys do nothing: a modal window's own loop is ended first.
-    QTimer::singleShot(60000, &bound, [&drive] {
-        drive.stop();
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-        QCoreApplication::exit(99);
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
-    drive.stop();
+    const std::size_t typed = typeInTheLoop([this, &c] { c.open(*this); }, keys);
     EXPECT_EQ(typed, keys.size()) << "still waiting for "
                                   << keys[std::min(typed, keys.size() - 1)].awaits;
-    // What the quit still queued ends a loop here, not one of a later test.
-    QObject drain;
-    QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
 }
 
 QWidget* savePanel(KeysEverywhere&) {
@@ -634,8 +665,9 @@ void openBrowserOverLibraryColourDialog(KeysEverywhere& test) {
     });
 }
 
+// Once the user has turned to it: the keys come after the turn, never before it is done.
 QWidget* browserOverLibraryColourDialog(KeysEverywhere& test) {
-    return test.pageColourDialog() ? test.delegate->window("colour") : nullptr;
+    return test.pageColourDialog() && test.turned() ? test.delegate->window("colour") : nullptr;
 }
 
 void openDeveloperTools(KeysEverywhere& test) {
