@@ -322,7 +322,7 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         }
         if (key == kSettingsKey) {
             shown->makeDialogOf(m_mainWindow);
-            addCloseShortcut(*shown, QKeySequence(Qt::Key_Escape));
+            addCloseKey(*shown, Qt::Key_Escape);
             shown->setWindowTitle(text("Sider.Settings.Title"));
             shown->setBackground(&palette::SettingBackgroundColor);
         } else {

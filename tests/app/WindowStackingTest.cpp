@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -401,6 +403,7 @@ constexpr xcb_keysym_t kComma = 0x002c;
 constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kW = 0x0077;
 constexpr xcb_keysym_t kEscape = 0xff1b;
+constexpr xcb_keysym_t kSpace = 0x0020;
 
 // What the user types, one key after another, each once the windows are as it needs them.
 struct Keystroke {
@@ -696,6 +699,35 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"SettingsInTheDeveloperTools", openDeveloperTools, developerTools, false},
         KeyCase{"QuitInTheDeveloperTools", openDeveloperTools, developerTools, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Escape in the settings' open drop-down list closes the list alone, as in every dialog of the
+// desktop; the next Escape closes the settings.
+TEST_F(DesktopKeys, EscapeInAnOpenListClosesTheListAlone) {
+    launchOverColourPages();
+    const auto appearance = [this]() -> QComboBox* {
+        return settings() ? settings()->findChild<QComboBox*>() : nullptr;
+    };
+    const auto listOpen = [&] {
+        QComboBox* list = appearance();
+        return list && list->view()->isVisible() && QApplication::activePopupWidget() != nullptr &&
+               QApplication::activePopupWidget()->windowHandle() &&
+               QApplication::activePopupWidget()->windowHandle()->isExposed();
+    };
+    const std::vector<Keystroke> keys{
+        {"the library with the keyboard", [this] { return hasTheKeyboard(delegate->mainWindow()); },
+         kControlL, kComma},
+        {"the settings up with the keyboard in their appearance list",
+         [&] { return settingsUp() && appearance() && appearance()->hasFocus(); }, 0, kSpace},
+        {"the list open", listOpen, 0, kEscape},
+        {"the list closed, the settings still up with the keyboard",
+         [&] { return !listOpen() && settingsUp() && appearance()->hasFocus(); }, 0, kEscape},
+        {"the settings closed, a window with the keyboard", [this] { return settingsClosed(); },
+         kControlL, kQ},
+    };
+    const std::size_t typed = typeInTheLoop({}, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+}
 
 // Every window has its title for the window manager's title bar, also where the display platform
 // puts no name of its own in place of an empty one (Wayland).
