@@ -40,6 +40,7 @@
 #include "support/VirtualDesktop.h"
 #include "support/XClient.h"
 #include "ui/ColorPanel.h"
+#include "ui/OutlinedMenu.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
 #include "webbridge/BridgePage.h"
@@ -404,6 +405,7 @@ constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kW = 0x0077;
 constexpr xcb_keysym_t kEscape = 0xff1b;
 constexpr xcb_keysym_t kSpace = 0x0020;
+constexpr xcb_keysym_t kF10 = 0xffc7;
 
 // What the user types, one key after another, each once the windows are as it needs them.
 struct Keystroke {
@@ -419,6 +421,26 @@ struct Keystroke {
 const char* const kColourPage =
     "<!doctype html><title>Colour</title><body style=\"margin:0\"><input id=\"colour\" "
     "type=\"color\" style=\"width:100vw;height:100vh;border:0;padding:0\"></body>";
+
+// Notes when a window is made Qt's active one.
+class ActivationSeen : public QObject {
+public:
+    explicit ActivationSeen(QWidget& window) : m_window(window) { window.installEventFilter(this); }
+    ~ActivationSeen() override { m_window.removeEventFilter(this); }
+    ActivationSeen(const ActivationSeen&) = delete;
+    ActivationSeen& operator=(const ActivationSeen&) = delete;
+
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen = seen || (watched == &m_window && event->type() == QEvent::WindowActivate);
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
 
 // The application on the test's own desktop; the user types on the keyboard and clicks with the
 // mouse, through the X server, as the window manager lets them.
@@ -515,6 +537,38 @@ public:
     }
     bool turned() const { return m_turnTo && !m_turnTo->isActive(); }
 
+    // A click of the mouse into the window where `avoid` does not cover it (a corner of its
+    // inside), as the user turns to a window, once. clickedInto() tells once Qt has heard that the
+    // window manager made the window the active one.
+    void clickInto(QWidget& window, const QWidget* avoid = nullptr) {
+        const auto inside = desktop.area(idOf(window));
+        const auto covered = avoid ? desktop.area(idOf(*avoid)) : XClient::Area{};
+        for (const auto& [x, y] :
+             {std::pair{inside.x + 4, inside.y + inside.height - 5},
+              std::pair{inside.x + inside.width - 5, inside.y + inside.height - 5},
+              std::pair{inside.x + 4, inside.y + 4}}) {
+            if (!covered.contains(x, y)) {
+                m_activated = std::make_unique<ActivationSeen>(window);
+                desktop.click(int16_t(x), int16_t(y));
+                return;
+            }
+        }
+        ADD_FAILURE() << "every corner of the window is covered";
+    }
+    bool clickedInto() const { return m_activated && m_activated->seen; }
+
+    // Does what the user does next once the windows are ready for it, once.
+    void once(std::function<bool()> ready, std::function<void()> act) {
+        auto* timer = m_steps.emplace_back(std::make_unique<QTimer>()).get();
+        QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+            if (ready()) {
+                timer->stop();
+                act();
+            }
+        });
+        timer->start(50);
+    }
+
     // Whether the window is up on top of the others, with the keyboard, as the window manager,
     // the X server and Qt see it.
     bool hasTheKeyboard(const QWidget* window) {
@@ -586,6 +640,8 @@ public:
     std::unique_ptr<QTimer> m_clickColour;
     bool m_colourDialogSeen = false;
     std::unique_ptr<QTimer> m_turnTo;
+    std::unique_ptr<ActivationSeen> m_activated;
+    std::vector<std::unique_ptr<QTimer>> m_steps;
 };
 
 class KeysEverywhere;
@@ -598,6 +654,8 @@ struct KeyCase {
     std::function<QWidget*(KeysEverywhere&)> window;
     // Ctrl+Q; else Ctrl+,.
     bool quit;
+    // Whether the keys may be typed in the window; none: once it is up on top with the keyboard.
+    std::function<bool(KeysEverywhere&, QWidget&)> ready = {};
 };
 
 void PrintTo(const KeyCase& keyCase, std::ostream* out) {
@@ -622,7 +680,10 @@ public:
 // the window that has the keyboard then brings them back, and Ctrl+Q quits.
 TEST_P(KeysEverywhere, TheApplicationsKeysActInTheWindow) {
     const KeyCase& c = GetParam();
-    const auto windowReady = [&] { return hasTheKeyboard(c.window(*this)); };
+    const auto windowReady = [&] {
+        QWidget* window = c.window(*this);
+        return window && (c.ready ? c.ready(*this, *window) : hasTheKeyboard(window));
+    };
     std::vector<Keystroke> keys{
         {"the window up with the keyboard", windowReady, kControlL, c.quit ? kQ : kComma}};
     if (!c.quit) {
@@ -673,6 +734,43 @@ QWidget* browserOverLibraryColourDialog(KeysEverywhere& test) {
     return test.pageColourDialog() && test.turned() ? test.delegate->window("colour") : nullptr;
 }
 
+// The library page's colour dialog is up, and the user clicks into the library beside it.
+void openLibraryColourDialogAndClickIntoTheLibrary(KeysEverywhere& test) {
+    test.openPageColourDialog("libraries", [&test] {
+        test.once(
+            [&test] { return test.hasTheKeyboard(test.pageColourDialog()); },
+            [&test] { test.clickInto(*test.delegate->mainWindow(), test.pageColourDialog()); });
+    });
+}
+
+// The library was made the active window at the click, its page's colour dialog still up over it:
+// the dialog, once it has the keyboard again.
+QWidget* dialogOverTheLibraryClickedInto(KeysEverywhere& test) {
+    return test.clickedInto() ? test.pageColourDialog() : nullptr;
+}
+
+OutlinedMenu* libraryMenu(KeysEverywhere& test) {
+    auto* home = qobject_cast<HomeView*>(test.delegate->mainWindow()->content());
+    return home ? home->titleBar()->primaryMenu() : nullptr;
+}
+
+// F10 in the library opens the menu of its title bar, as on the desktop's own windows.
+void openLibraryMenu(KeysEverywhere& test) {
+    test.once([&test] { return test.hasTheKeyboard(test.delegate->mainWindow()); },
+              [&test] { test.desktop.press(kF10); });
+}
+
+QWidget* openLibraryMenuWindow(KeysEverywhere& test) {
+    OutlinedMenu* menu = libraryMenu(test);
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// The menu is up, the pop-up that takes the keys.
+bool menuTakesTheKeys(KeysEverywhere&, QWidget& menu) {
+    return QApplication::activePopupWidget() == &menu && menu.windowHandle() &&
+           menu.windowHandle()->isExposed();
+}
+
 void openDeveloperTools(KeysEverywhere& test) {
     test.inspected =
         std::make_unique<BridgePage>(test.native, BridgePage::Options{.developerTools = true});
@@ -696,6 +794,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"QuitInThePagesColourDialog", openBrowserColourDialog, pageColourDialog, true},
         KeyCase{"SettingsInABrowserWindowOverTheLibraryPagesColourDialog",
                 openBrowserOverLibraryColourDialog, browserOverLibraryColourDialog, false},
+        KeyCase{"SettingsAfterAClickIntoTheLibraryUnderItsPagesColourDialog",
+                openLibraryColourDialogAndClickIntoTheLibrary, dialogOverTheLibraryClickedInto,
+                false},
+        KeyCase{"QuitAfterAClickIntoTheLibraryUnderItsPagesColourDialog",
+                openLibraryColourDialogAndClickIntoTheLibrary, dialogOverTheLibraryClickedInto,
+                true},
+        KeyCase{"SettingsWithTheLibrarysMenuOpen", openLibraryMenu, openLibraryMenuWindow, false,
+                menuTakesTheKeys},
+        KeyCase{"QuitWithTheLibrarysMenuOpen", openLibraryMenu, openLibraryMenuWindow, true,
+                menuTakesTheKeys},
         KeyCase{"SettingsInTheDeveloperTools", openDeveloperTools, developerTools, false},
         KeyCase{"QuitInTheDeveloperTools", openDeveloperTools, developerTools, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
