@@ -191,6 +191,29 @@ AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 AppDelegate::AppDelegate(Options options)
     : m_native(options.native ? *options.native : Native::shared()),
       m_client(options.client ? *options.client : Client::shared()) {
+    // The application menu's commands come first, and every window takes them in as it comes up
+    // (and every window already up now), so that their shortcuts work wherever the user is: an
+    // alert may come up before the delegate, or while the root view model is made, and answers
+    // them as every other one does.
+    m_settingsAction = new QAction(text("Shell.Settings"), this);
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settingsAction, &QAction::triggered, this,
+            [this] { settingsCommand(QApplication::activeWindow()); });
+    m_quitAction = new QAction(text("Shell.Quit"), this);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    for (auto* action : {m_settingsAction, m_quitAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            takeCommands(*window);
+        }
+    }
+
     m_rootViewModel = new HomeViewModel(m_native, m_client, std::move(options.libraryPage), this);
     if (options.setUpLogging) {
         setUpLogging();
@@ -212,22 +235,6 @@ AppDelegate::AppDelegate(Options options)
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
-
-    // The application menu's commands; each window takes them in (openWindow), so that their
-    // shortcuts work wherever the user is.
-    m_settingsAction = new QAction(text("Shell.Settings"), this);
-    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(m_settingsAction, &QAction::triggered, this,
-            [this] { settingsCommand(QApplication::activeWindow()); });
-    m_quitAction = new QAction(text("Shell.Quit"), this);
-    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
-    for (auto* action : {m_settingsAction, m_quitAction}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->installEventFilter(this);
-    }
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
@@ -300,7 +307,10 @@ bool AppDelegate::commandInMenu(QKeyEvent& key) {
 
 void AppDelegate::settingsCommand(QWidget* typedIn) {
     closeDialogsBeforeSettings(typedIn, m_mainWindow);
-    orderFrontSettingsPanel();
+    // Not before the root view model exists: no loop runs before then.
+    if (m_rootViewModel) {
+        orderFrontSettingsPanel();
+    }
 }
 
 AppDelegate::~AppDelegate() {

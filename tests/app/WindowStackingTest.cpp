@@ -43,6 +43,7 @@
 #include "ui/OutlinedMenu.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
@@ -836,6 +837,85 @@ TEST_F(DesktopKeys, EscapeInAnOpenListClosesTheListAlone) {
     EXPECT_EQ(typed, keys.size()) << "still waiting for "
                                   << keys[std::min(typed, keys.size() - 1)].awaits;
 }
+
+// When the alert that comes at start-up is raised: before the application's delegate is made (the
+// services main sets up first may raise one), or while it is made (here as the root view model
+// takes on the stored appearance).
+struct StartUpAlertCase {
+    const char* name;
+    bool whileTheDelegateIsMade;
+    // Ctrl+Q; else Ctrl+,.
+    bool quit;
+};
+
+void PrintTo(const StartUpAlertCase& alertCase, std::ostream* out) {
+    *out << alertCase.name;
+}
+
+// An alert up before the application's windows answers its keys as every other one: Ctrl+, answers
+// it as closed and brings the settings up on top with the keyboard, Ctrl+Q quits.
+class StartUpAlert : public DesktopKeys, public ::testing::WithParamInterface<StartUpAlertCase> {
+protected:
+    void TearDown() override {
+        DesktopKeys::TearDown();
+        ThemeSwitch::instance().setAppearance(m_appearance);
+        if (m_followedSystem) {
+            ThemeSwitch::instance().followSystem();
+        }
+    }
+
+    Appearance m_appearance = ThemeSwitch::instance().appearance();
+    bool m_followedSystem = ThemeSwitch::instance().isFollowingSystem();
+};
+
+TEST_P(StartUpAlert, TheApplicationsKeysAnswerIt) {
+    const StartUpAlertCase& c = GetParam();
+    const auto raise = [this] {
+        dialogs.showAlert("Settings could not be saved",
+                          "Changes to the settings last for this run only.");
+    };
+    QObject hook;
+    if (c.whileTheDelegateIsMade) {
+        ThemeSwitch::instance().setAppearance(Appearance::light);
+        platform.settings.setString("applicationThemeKind", "dark");
+        QObject::connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, &hook,
+                         [&hook, raise] {
+                             QObject::disconnect(&ThemeSwitch::instance(), nullptr, &hook, nullptr);
+                             raise();
+                         });
+    } else {
+        raise();
+    }
+    ASSERT_EQ(QApplication::activeModalWidget() != nullptr, !c.whileTheDelegateIsMade);
+    auto& app = makeDelegate();
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+
+    std::vector<Keystroke> keys{
+        {"the alert up with the keyboard",
+         [&] { return QApplication::activeModalWidget() == alert && hasTheKeyboard(alert); },
+         kControlL, c.quit ? kQ : kComma}};
+    if (!c.quit) {
+        keys.push_back({"the settings up with the keyboard, no modal window left",
+                        [this] { return settingsUp(); }, kControlL, kQ});
+    }
+    const std::size_t typed = typeInTheLoop({}, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StartUpAlert,
+    ::testing::Values(StartUpAlertCase{"SettingsInAnAlertRaisedBeforeTheDelegate", false, false},
+                      StartUpAlertCase{"QuitInAnAlertRaisedBeforeTheDelegate", false, true},
+                      StartUpAlertCase{"SettingsInAnAlertRaisedWhileTheDelegateIsMade", true,
+                                       false},
+                      StartUpAlertCase{"QuitInAnAlertRaisedWhileTheDelegateIsMade", true, true}),
+    [](const ::testing::TestParamInfo<StartUpAlertCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Every window has its title for the window manager's title bar, also where the display platform
 // puts no name of its own in place of an empty one (Wayland).
