@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
 #include <QScreen>
@@ -133,6 +134,21 @@ void closeDialogsBeforeSettings(const QWidget* commandFrom, const QWidget* setti
     }
 }
 
+// The modal dialog that keeps the input from the window: an application-modal one, or a
+// window-modal one over it or over a window it owns. Null when none does.
+QWidget* dialogBlocking(const QWindow& window) {
+    for (QWidget* dialog : QApplication::topLevelWidgets()) {
+        const QWindow* handle = dialog->windowHandle();
+        if (!dialog->isVisible() || !dialog->isModal() || !handle || handle == &window) {
+            continue;
+        }
+        if (dialog->windowModality() == Qt::ApplicationModal || window.isAncestorOf(handle)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
 // ---- The bridge's view of the shell: browser windows, the library page, title-bar state ----
 
 class ShellBrowserShell final : public BrowserShell {
@@ -175,6 +191,29 @@ AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 AppDelegate::AppDelegate(Options options)
     : m_native(options.native ? *options.native : Native::shared()),
       m_client(options.client ? *options.client : Client::shared()) {
+    // The application menu's commands come first, and every window takes them in as it comes up
+    // (and every window already up now), so that their shortcuts work wherever the user is: an
+    // alert may come up before the delegate, or while the root view model is made, and answers
+    // them as every other one does.
+    m_settingsAction = new QAction(text("Shell.Settings"), this);
+    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settingsAction, &QAction::triggered, this,
+            [this] { settingsCommand(QApplication::activeWindow()); });
+    m_quitAction = new QAction(text("Shell.Quit"), this);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    for (auto* action : {m_settingsAction, m_quitAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            takeCommands(*window);
+        }
+    }
+
     m_rootViewModel = new HomeViewModel(m_native, m_client, std::move(options.libraryPage), this);
     if (options.setUpLogging) {
         setUpLogging();
@@ -196,40 +235,82 @@ AppDelegate::AppDelegate(Options options)
     installBridgeRows();
     m_browserShell = std::make_unique<ShellBrowserShell>(*this);
     m_native.setBrowserShell(m_browserShell.get());
-
-    // The application menu's commands; each window takes them in (openWindow), so that their
-    // shortcuts work wherever the user is.
-    m_settingsAction = new QAction(text("Shell.Settings"), this);
-    m_settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(m_settingsAction, &QAction::triggered, this, [this] {
-        closeDialogsBeforeSettings(QApplication::activeWindow(), m_mainWindow);
-        orderFrontSettingsPanel();
-    });
-    m_quitAction = new QAction(text("Shell.Quit"), this);
-    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(m_quitAction, &QAction::triggered, this, [] { QCoreApplication::quit(); });
-    for (auto* action : {m_settingsAction, m_quitAction}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->installEventFilter(this);
-    }
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show) {
-        return false;
-    }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !widget->isWindow()) {
-        return false;
-    }
-    const Qt::WindowType kind = widget->windowType();
-    if ((kind == Qt::Window || kind == Qt::Dialog) && !widget->actions().contains(m_quitAction)) {
-        widget->addAction(m_settingsAction);
-        widget->addAction(m_quitAction);
+    switch (event->type()) {
+        case QEvent::Show:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
+                takeCommands(*widget);
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
+                handOnToItsDialog(*widget);
+            }
+            break;
+        case QEvent::ShortcutOverride:
+            // What a window is sent first of a key, before Qt looks for its shortcut, and then its
+            // widgets and a page's own items, which are not all of a type this program can read:
+            // the receiver is not looked at. Once the command runs, no other receiver sees it.
+            return commandInMenu(*static_cast<QKeyEvent*>(event));
+        default:
+            break;
     }
     return false;
+}
+
+void AppDelegate::takeCommands(QWidget& window) {
+    const Qt::WindowType kind = window.windowType();
+    if ((kind == Qt::Window || kind == Qt::Dialog) && !window.actions().contains(m_quitAction)) {
+        window.addAction(m_settingsAction);
+        window.addAction(m_quitAction);
+    }
+}
+
+void AppDelegate::handOnToItsDialog(QWidget& window) {
+    // Qt hands the activation of a window that an application-modal dialog blocks on to that
+    // dialog, and not that of a window a window-modal one blocks (a page's colour dialog): the
+    // window would take the keyboard and drop every key, the application's own among them.
+    QWindow* handle = window.windowHandle();
+    QWidget* dialog = handle ? dialogBlocking(*handle) : nullptr;
+    if (dialog && dialog->windowModality() == Qt::WindowModal) {
+        dialog->activateWindow();
+    }
+}
+
+bool AppDelegate::commandInMenu(QKeyEvent& key) {
+    // Qt's shortcuts reach no window's commands while a pop-up (a menu) is up, which takes the
+    // keys.
+    if (!QApplication::activePopupWidget()) {
+        return false;
+    }
+    const QKeySequence typed(key.keyCombination());
+    const bool settings = typed == m_settingsAction->shortcut();
+    if (!settings && typed != m_quitAction->shortcut()) {
+        return false;
+    }
+    key.accept();
+    // The menu closes as it does when one of its entries is picked.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) {
+            break;
+        }
+    }
+    if (settings) {
+        settingsCommand(QApplication::activeWindow());
+    } else {
+        QCoreApplication::quit();
+    }
+    return true;
+}
+
+void AppDelegate::settingsCommand(QWidget* typedIn) {
+    closeDialogsBeforeSettings(typedIn, m_mainWindow);
+    // Not before the root view model exists: no loop runs before then.
+    if (m_rootViewModel) {
+        orderFrontSettingsPanel();
+    }
 }
 
 AppDelegate::~AppDelegate() {
@@ -322,7 +403,7 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         }
         if (key == kSettingsKey) {
             shown->makeDialogOf(m_mainWindow);
-            addCloseShortcut(*shown, QKeySequence(Qt::Key_Escape));
+            addCloseKey(*shown, Qt::Key_Escape);
             shown->setWindowTitle(text("Sider.Settings.Title"));
             shown->setBackground(&palette::SettingBackgroundColor);
         } else {

@@ -14,6 +14,7 @@
 #include "ui/WindowStacking.h"
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace orvane {
@@ -59,9 +60,11 @@ public:
         bool setUpLogging = true;
     };
 
-    // Creates the root view model (and with it the library's browser view model, the bridge and
-    // the service client), then the log destinations, and installs itself where the other
-    // subsystems reach the shell.
+    // Creates the application menu's commands (settings, quit) and from then on gives them to
+    // every window of the program as it comes up (and at once to every window up already), then
+    // the root view model (and with it the library's browser view model, the bridge and the
+    // service client), then the log destinations, and installs itself where the other subsystems
+    // reach the shell.
     AppDelegate();
     explicit AppDelegate(Options options);
     ~AppDelegate() override;
@@ -144,6 +147,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives a window or dialog the application menu's commands, once.
+    void takeCommands(QWidget& window);
+    // The window was made the active one while a window-modal dialog blocks it (a click into it):
+    // the dialog takes the keyboard back, as an application-modal one does.
+    void handOnToItsDialog(QWidget& window);
+    // Runs the command the key calls for while a menu is open, which Qt's own shortcuts do not
+    // reach; the menu closes first. Whether it ran.
+    bool commandInMenu(QKeyEvent& key);
+    // The settings command, typed in the window: what would keep the settings from the user is
+    // answered as closed first.
+    void settingsCommand(QWidget* typedIn);
     void windowWillClose(ScrollWindow* window);
     void quitWhenNoWindowIsShown();
     void installBridgeRows();

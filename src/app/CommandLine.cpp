@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -188,6 +190,10 @@ QtArguments::QtArguments(char** argv, const CommandLine& command, std::string pl
 }
 
 int printEnding(const CommandLine::Exit& exit, std::FILE* output, std::FILE* error) {
+    // A write to a pipe whose reader has gone then fails with EPIPE instead of ending the process
+    // by SIGPIPE, which would leave the user no line and a status of the shell's own. Left so: the
+    // streams are flushed once more as the process exits, and what failed here would fail again.
+    ::signal(SIGPIPE, SIG_IGN);
     std::fputs(exit.error.c_str(), error);
     std::fflush(error);
     if (exit.output.empty()) {
@@ -202,6 +208,7 @@ int printEnding(const CommandLine::Exit& exit, std::FILE* output, std::FILE* err
     const int cause = errno;
     std::fprintf(error, "orvane: cannot write to the standard output%s%s\n", cause ? ": " : "",
                  cause ? std::strerror(cause) : "");
+    std::fflush(error);
     return 1;
 }
 

@@ -74,7 +74,8 @@ CommandLine readCommandLine(int argc, char** argv);
 
 // Prints what a launch that ends before it starts prints and answers its exit status. Output that
 // cannot be written (a full disk, a closed pipe) ends with status 1 and a line on `error` saying
-// so, as nothing else would tell the user that the help or version never arrived.
+// so, as nothing else would tell the user that the help or version never arrived. From then on
+// the process ignores SIGPIPE: it is for the end of a launch.
 int printEnding(const CommandLine::Exit& exit, std::FILE* output = stdout,
                 std::FILE* error = stderr);
 

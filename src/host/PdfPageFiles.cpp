@@ -96,4 +96,15 @@ PdfPageFiles::Result PdfPageFiles::write(int page) {
     return writePagePng(rendered, m_job.pagePath(page)) ? Result::written : Result::failed;
 }
 
+std::string PdfPageFiles::leftOutLine(int page, std::string_view why) {
+    return "page " + std::to_string(page) + " left out: " + std::string(why);
+}
+
+std::string PdfPageFiles::whyNotWritten(Result result, std::uint64_t pagePixels) {
+    if (result == Result::tooManyPixels) {
+        return "it has more than " + std::to_string(pagePixels) + " pixels";
+    }
+    return "it could not be rendered, or its file not written";
+}
+
 }  // namespace orvane

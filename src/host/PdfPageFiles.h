@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/PdfPageJob.h"
 
@@ -40,6 +42,12 @@ public:
     // Renders page `page` (1-based) at the job's scale onto white and writes it to the job's
     // path for that page, replacing a file of that name.
     Result write(int page);
+
+    // A page a job did not write is one line of the log, which says why: these are its words.
+    // The line for the page, and why by what write() answered (not `written`) where a page may
+    // have `pagePixels` pixels.
+    static std::string leftOutLine(int page, std::string_view why);
+    static std::string whyNotWritten(Result result, std::uint64_t pagePixels);
 
 private:
     PdfPageJob m_job;

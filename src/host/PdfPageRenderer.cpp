@@ -24,15 +24,17 @@ std::optional<PdfRenderWorkers::Options> workers() {
     return g_workers;
 }
 
+// As the workers do, every page left out is one line of the log.
 std::vector<int> renderHere(const PdfPageJob& job, const std::vector<int>& pages) {
     std::vector<int> written;
     PdfPageFiles files(job);
     for (const int page : pages) {
-        if (page > files.pageCount()) {
-            break;
-        }
-        if (files.write(page) == PdfPageFiles::Result::written) {
+        const auto result = files.write(page);
+        if (result == PdfPageFiles::Result::written) {
             written.push_back(page);
+        } else {
+            ORVANE_LOG_ERROR(PdfPageFiles::leftOutLine(
+                page, PdfPageFiles::whyNotWritten(result, PdfPageFiles::maxPixels)));
         }
     }
     return written;

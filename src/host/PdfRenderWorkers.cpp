@@ -322,7 +322,7 @@ std::optional<std::pair<int, Result>> answer(std::string_view line) {
 // What the workers of a job have answered.
 struct Answers {
     std::vector<int> written;
-    // Pages with more pixels than their worker's share.
+    // Pages with more pixels than their worker's share, to be tried again.
     std::vector<int> tooLarge;
     // Pages that ended their worker by a crash, to be tried again. A worker short of memory ends
     // so: the PDF library ends the process when the system refuses an allocation.
@@ -333,8 +333,11 @@ struct Answers {
 
 enum class Heard { open, ended, broke };
 
-// Reads what the worker has sent: whether it is still open, has ended, or broke the protocol.
-Heard receive(Worker& worker, Answers& answers) {
+// Reads what the worker has sent: whether it is still open, has ended, or broke the protocol. A
+// page it did not write is logged as left out, unless it was too large for the worker's share of
+// the pixels and `tooLargeTriedAlone`: then it is answered among the too large pages.
+Heard receive(Worker& worker, Answers& answers, const PdfRenderWorkers::Limits& limits,
+              bool tooLargeTriedAlone) {
     char buffer[512];
     const auto count = ::recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
     if (count < 0) {
@@ -364,8 +367,11 @@ Heard receive(Worker& worker, Answers& answers) {
         worker.heard(Clock::now());
         if (parsed->second == Result::written) {
             answers.written.push_back(parsed->first);
-        } else if (parsed->second == Result::tooManyPixels) {
+        } else if (parsed->second == Result::tooManyPixels && tooLargeTriedAlone) {
             answers.tooLarge.push_back(parsed->first);
+        } else {
+            ORVANE_LOG_ERROR(PdfPageFiles::leftOutLine(
+                parsed->first, PdfPageFiles::whyNotWritten(parsed->second, limits.pixels)));
         }
     }
     return worker.answers.overlong() ? Heard::broke : Heard::open;
@@ -445,13 +451,14 @@ std::string howEnded(std::optional<std::string_view> endedFor, int status) {
     return "exited with status " + std::to_string(WEXITSTATUS(status));
 }
 
-// Renders `pages` in up to `processes` workers with these limits. A page that ended its worker is
-// logged as left out, unless it crashed it and `crashedTriedAgain`: then it is answered among the
-// crashed pages. None when not one worker became ready.
+// Renders `pages` in up to `processes` workers with these limits. A page not written is logged as
+// left out, unless `triedAgainAlone` and it was too large for the workers' share or crashed its
+// worker: then it is answered among the too large or the crashed pages. None when not one worker
+// became ready.
 std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
                                   const std::string& jobLine,
                                   const PdfRenderWorkers::Limits& limits, std::size_t processes,
-                                  const std::vector<int>& pages, bool crashedTriedAgain) {
+                                  const std::vector<int>& pages, bool triedAgainAlone) {
     Answers answers;
     std::vector<Worker> workers;
     const auto arguments = PdfRenderWorkers::limitArguments(limits);
@@ -528,7 +535,7 @@ std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
             Worker& worker = workers[polledWorkers[i]];
             auto heard = Heard::open;
             if (ready > 0 && polled[i].revents != 0) {
-                heard = receive(worker, answers);
+                heard = receive(worker, answers, limits, triedAgainAlone);
             }
             // Ended here, and why: it broke the protocol, ran out of time, or cannot be waited for.
             std::optional<std::string_view> endedFor;
@@ -557,14 +564,13 @@ std::optional<Answers> renderWith(const PdfRenderWorkers::Options& options,
                     unanswered.pop_front();
                     const bool crashed =
                         !endedFor && WIFSIGNALED(status) && WTERMSIG(status) != SIGXCPU;
-                    if (crashed && crashedTriedAgain) {
+                    if (crashed && triedAgainAlone) {
                         answers.crashed.push_back(page);
                     } else {
                         // What the worker printed as it ended went nowhere: the log keeps this
                         // one line of it.
-                        ORVANE_LOG_ERROR("page " + std::to_string(page) +
-                                         " left out: its render worker " +
-                                         howEnded(endedFor, status));
+                        ORVANE_LOG_ERROR(PdfPageFiles::leftOutLine(
+                            page, "its render worker " + howEnded(endedFor, status)));
                     }
                 }
                 waiting.giveBack(polledWorkers[i], unanswered);
@@ -595,6 +601,11 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         jobLine = job.toJson().dump() + "\n";
     } catch (const nlohmann::json::exception&) {
         // Paths that are not UTF-8 text cannot be handed over.
+        for (const int page : pages) {
+            ORVANE_LOG_ERROR(PdfPageFiles::leftOutLine(
+                page,
+                "the job's paths are not UTF-8 text, which a render worker cannot be handed"));
+        }
         return std::vector<int>{};
     }
     const auto limitsFor = [&options](std::uint64_t pixels) {
@@ -632,10 +643,18 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         std::sort(answers->crashed.begin(), answers->crashed.end());
         alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
     }
+    // Pages no worker could be had for are said as well: the job is answered without them.
+    const auto noWorkerFor = [](const std::vector<int>& pages) {
+        for (const int page : pages) {
+            ORVANE_LOG_ERROR(
+                PdfPageFiles::leftOutLine(page, "no render worker could be started for it"));
+        }
+    };
     while (!alone.empty()) {
         const auto whole =
             renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone, false);
         if (!whole) {
+            noWorkerFor(alone);
             break;
         }
         answers->written.insert(answers->written.end(), whole->written.begin(),
@@ -646,6 +665,7 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         });
         // A worker that started no page would start none the next time either.
         if (after.size() == alone.size()) {
+            noWorkerFor(after);
             break;
         }
         alone = std::move(after);

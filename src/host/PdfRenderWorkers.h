@@ -43,8 +43,11 @@ namespace orvane {
 // none remains, to a new worker with the whole budget, in a job of one worker too.
 //
 // A worker's standard error goes nowhere, so that nothing it prints reaches the application's
-// terminal (a worker past its memory limit aborts with a line of the C++ runtime's); a page left
-// out because it ended its worker is one line of the application's log instead.
+// terminal (a worker past its memory limit aborts with a line of the C++ runtime's). Every page
+// left out of the answer is one line of the application's log instead, saying why: it ended its
+// worker (and how the worker ended), it was too large for the whole budget, it could not be
+// rendered or written, no worker could be started for it, or the job's paths cannot be handed
+// over.
 class PdfRenderWorkers {
 public:
     static constexpr const char* serveArgument = "--render-pdf-pages";

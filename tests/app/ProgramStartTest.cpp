@@ -1,8 +1,10 @@
 // How the real program starts: its command line, a Wayland session, and the line it ends with when
 // its windows have nowhere to go.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -61,27 +64,53 @@ std::pair<int, QString> listeningXDisplayOnTcp() {
 
 using ProgramCommandLine = ProgramFixture;
 
-// What --help and --version print cannot be written: status 1 and one line saying so, not a
-// silent success.
+// What --help and --version print cannot be written, to a full disk or to a pipe whose reader has
+// gone (`orvane --version | true`): status 1 and one line saying so, not a silent success and not
+// an end by SIGPIPE. The pipe's writer gets SIGPIPE's default, as a shell gives the commands of a
+// pipeline.
 TEST_F(ProgramCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
-    for (const char* option : {"--version", "--help"}) {
-        SCOPED_TRACE(option);
-        programs.push_back(std::make_unique<QProcess>());
-        QProcess& program = *programs.back();
-        program.setProcessEnvironment(environment);
-        program.setStandardOutputFile(QStringLiteral("/dev/full"));
-        program.start(QStringLiteral(ORVANE_EXECUTABLE), {option});
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 1);
-        // The program tells it before it takes on the user's locale: in the C locale's words,
-        // whatever locale this test runs under.
-        const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
-        EXPECT_EQ(program.readAllStandardError().toStdString(),
-                  std::string("orvane: cannot write to the standard output: ") +
-                      ::strerror_l(ENOSPC, cLocale) + "\n");
-        ::freelocale(cLocale);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    ::close(pipeEnds[0]);
+    const int readerGone = pipeEnds[1];
+    const struct {
+        const char* where;
+        std::function<void(QProcess&)> redirect;
+        int cause;
+    } cases[] = {
+        {"a full disk",
+         [](QProcess& program) { program.setStandardOutputFile(QStringLiteral("/dev/full")); },
+         ENOSPC},
+        {"a pipe whose reader has gone",
+         [readerGone](QProcess& program) {
+             program.setChildProcessModifier([readerGone] {
+                 ::dup2(readerGone, STDOUT_FILENO);
+                 ::signal(SIGPIPE, SIG_DFL);
+             });
+         },
+         EPIPE},
+    };
+    for (const auto& c : cases) {
+        for (const char* option : {"--version", "--help"}) {
+            SCOPED_TRACE(std::string(c.where) + ", " + option);
+            programs.push_back(std::make_unique<QProcess>());
+            QProcess& program = *programs.back();
+            program.setProcessEnvironment(environment);
+            c.redirect(program);
+            program.start(QStringLiteral(ORVANE_EXECUTABLE), {option});
+            ASSERT_TRUE(program.waitForFinished(60000));
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 1);
+            // The program tells it before it takes on the user's locale: in the C locale's words,
+            // whatever locale this test runs under.
+            const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+            EXPECT_EQ(program.readAllStandardError().toStdString(),
+                      std::string("orvane: cannot write to the standard output: ") +
+                          ::strerror_l(c.cause, cLocale) + "\n");
+            ::freelocale(cLocale);
+        }
     }
+    ::close(readerGone);
 }
 
 // A display platform that is not there, or cannot start: one line naming it and status 1, not

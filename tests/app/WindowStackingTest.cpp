@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -38,8 +40,10 @@
 #include "support/VirtualDesktop.h"
 #include "support/XClient.h"
 #include "ui/ColorPanel.h"
+#include "ui/OutlinedMenu.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
+#include "ui/ThemeSwitch.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
@@ -401,31 +405,47 @@ constexpr xcb_keysym_t kComma = 0x002c;
 constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kW = 0x0077;
 constexpr xcb_keysym_t kEscape = 0xff1b;
+constexpr xcb_keysym_t kSpace = 0x0020;
+constexpr xcb_keysym_t kF10 = 0xffc7;
 
-class KeysEverywhere;
-
-struct KeyCase {
-    const char* name;
-    // Opens the window (a modal one runs its loop from here), once the application's loop runs.
-    std::function<void(KeysEverywhere&)> open;
-    // The window, once it is up.
-    std::function<QWidget*(KeysEverywhere&)> window;
-    // Ctrl+Q; else Ctrl+,.
-    bool quit;
+// What the user types, one key after another, each once the windows are as it needs them.
+struct Keystroke {
+    // What is waited for before the key is typed.
+    const char* awaits;
+    std::function<bool()> ready;
+    // 0 for a key typed alone.
+    xcb_keysym_t modifier;
+    xcb_keysym_t key;
 };
-
-void PrintTo(const KeyCase& keyCase, std::ostream* out) {
-    *out << keyCase.name;
-}
 
 // The colour field over all of a page.
 const char* const kColourPage =
     "<!doctype html><title>Colour</title><body style=\"margin:0\"><input id=\"colour\" "
     "type=\"color\" style=\"width:100vw;height:100vh;border:0;padding:0\"></body>";
 
-// The application whose library page, and a browser window's page, is a colour field over all of
-// it; the user types the application's keys in another window of the program, on the keyboard.
-class KeysEverywhere : public ShellFixture, public ::testing::WithParamInterface<KeyCase> {
+// Notes when a window is made Qt's active one.
+class ActivationSeen : public QObject {
+public:
+    explicit ActivationSeen(QWidget& window) : m_window(window) { window.installEventFilter(this); }
+    ~ActivationSeen() override { m_window.removeEventFilter(this); }
+    ActivationSeen(const ActivationSeen&) = delete;
+    ActivationSeen& operator=(const ActivationSeen&) = delete;
+
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen = seen || (watched == &m_window && event->type() == QEvent::WindowActivate);
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+// The application on the test's own desktop; the user types on the keyboard and clicks with the
+// mouse, through the X server, as the window manager lets them.
+class DesktopKeys : public ShellFixture {
 public:
     using ShellFixture::delegate;
     using ShellFixture::native;
@@ -435,6 +455,16 @@ public:
         if (!desktopUnavailable().empty()) {
             GTEST_SKIP() << desktopUnavailable();
         }
+    }
+    void TearDown() override {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    }
+
+    // Launches the application whose library page, and a browser window's page, is a colour
+    // field over all of it, and waits until the library is the active window.
+    void launchOverColourPages() {
         standIn.setReply("/library", Reply::html(kColourPage));
         standIn.setReply("/colour", Reply::html(kColourPage));
         auto& app = makeDelegateWithPages();
@@ -443,11 +473,6 @@ public:
             return !app.rootViewModel().isInitialing() &&
                    desktop.activeWindow() == idOf(*app.mainWindow());
         }));
-    }
-    void TearDown() override {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
     }
 
     // A click in the page of a window (the library, "libraries", or a browser window): its colour
@@ -493,7 +518,7 @@ public:
     }
 
     // Turns to the browser window of the key once its page is there, as a click on it would: to
-    // the front with the keyboard, again until it has it.
+    // the front with the keyboard, again until it has it. Then it is done (turned()).
     void turnTo(const std::string& key) {
         m_turnTo = std::make_unique<QTimer>();
         QObject::connect(m_turnTo.get(), &QTimer::timeout, [this, key] {
@@ -511,6 +536,39 @@ public:
         });
         m_turnTo->start(300);
     }
+    bool turned() const { return m_turnTo && !m_turnTo->isActive(); }
+
+    // A click of the mouse into the window where `avoid` does not cover it (a corner of its
+    // inside), as the user turns to a window, once. clickedInto() tells once Qt has heard that the
+    // window manager made the window the active one.
+    void clickInto(QWidget& window, const QWidget* avoid = nullptr) {
+        const auto inside = desktop.area(idOf(window));
+        const auto covered = avoid ? desktop.area(idOf(*avoid)) : XClient::Area{};
+        for (const auto& [x, y] :
+             {std::pair{inside.x + 4, inside.y + inside.height - 5},
+              std::pair{inside.x + inside.width - 5, inside.y + inside.height - 5},
+              std::pair{inside.x + 4, inside.y + 4}}) {
+            if (!covered.contains(x, y)) {
+                m_activated = std::make_unique<ActivationSeen>(window);
+                desktop.click(int16_t(x), int16_t(y));
+                return;
+            }
+        }
+        ADD_FAILURE() << "every corner of the window is covered";
+    }
+    bool clickedInto() const { return m_activated && m_activated->seen; }
+
+    // Does what the user does next once the windows are ready for it, once.
+    void once(std::function<bool()> ready, std::function<void()> act) {
+        auto* timer = m_steps.emplace_back(std::make_unique<QTimer>()).get();
+        QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+            if (ready()) {
+                timer->stop();
+                act();
+            }
+        });
+        timer->start(50);
+    }
 
     // Whether the window is up on top of the others, with the keyboard, as the window manager,
     // the X server and Qt see it.
@@ -525,22 +583,96 @@ public:
                order.back() == id;
     }
 
+    ScrollWindow* settings() { return delegate ? delegate->window("preferences") : nullptr; }
+    // The settings up on top with the keyboard, no modal window left.
+    bool settingsUp() {
+        return hasTheKeyboard(settings()) && QApplication::activeModalWidget() == nullptr;
+    }
+    // The settings closed, a window with the keyboard.
+    bool settingsClosed() {
+        return settings() && !settings()->isVisible() &&
+               hasTheKeyboard(QApplication::activeWindow());
+    }
+
+    // Runs the application's loop: `open` once it runs, then the keys, each once it is ready. The
+    // loop ends with the keys (the last one quits) or, should they do nothing, after a minute.
+    // Answers how many keys were typed.
+    std::size_t typeInTheLoop(const std::function<void()>& open,
+                              const std::vector<Keystroke>& keys) {
+        QObject bound;
+        if (open) {
+            QTimer::singleShot(0, &bound, open);
+        }
+        std::size_t typed = 0;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (typed == keys.size() || !keys[typed].ready()) {
+                return;
+            }
+            const Keystroke& next = keys[typed];
+            if (next.modifier != 0) {
+                desktop.type(next.modifier, next.key);
+            } else {
+                desktop.press(next.key);
+            }
+            ++typed;
+        });
+        drive.start(50);
+        // Should the keys do nothing: a modal window's own loop is ended first.
+        QTimer::singleShot(60000, &bound, [&drive] {
+            drive.stop();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+            QCoreApplication::exit(99);
+        });
+        EXPECT_EQ(QApplication::exec(), 0);
+        drive.stop();
+        // What the quit still queued ends a loop here, not one of a later test.
+        QObject drain;
+        QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        return typed;
+    }
+
     WindowManagerView desktop;
     QtDialogs dialogs;
     std::unique_ptr<BridgePage> inspected;
     std::unique_ptr<QTimer> m_clickColour;
     bool m_colourDialogSeen = false;
     std::unique_ptr<QTimer> m_turnTo;
+    std::unique_ptr<ActivationSeen> m_activated;
+    std::vector<std::unique_ptr<QTimer>> m_steps;
 };
 
-// What the user types, one key after another, each once the windows are as it needs them.
-struct Keystroke {
-    // What is waited for before the key is typed.
-    const char* awaits;
-    std::function<bool()> ready;
-    // 0 for a key typed alone.
-    xcb_keysym_t modifier;
-    xcb_keysym_t key;
+class KeysEverywhere;
+
+struct KeyCase {
+    const char* name;
+    // Opens the window (a modal one runs its loop from here), once the application's loop runs.
+    std::function<void(KeysEverywhere&)> open;
+    // The window, once it is up.
+    std::function<QWidget*(KeysEverywhere&)> window;
+    // Ctrl+Q; else Ctrl+,.
+    bool quit;
+    // Whether the keys may be typed in the window; none: once it is up on top with the keyboard.
+    std::function<bool(KeysEverywhere&, QWidget&)> ready = {};
+};
+
+void PrintTo(const KeyCase& keyCase, std::ostream* out) {
+    *out << keyCase.name;
+}
+
+// The application whose library page, and a browser window's page, is a colour field over all of
+// it; the user types the application's keys in another window of the program, on the keyboard.
+class KeysEverywhere : public DesktopKeys, public ::testing::WithParamInterface<KeyCase> {
+public:
+    void SetUp() override {
+        DesktopKeys::SetUp();
+        if (!IsSkipped()) {
+            launchOverColourPages();
+        }
+    }
 };
 
 // Ctrl+Q ends the application's loop. Ctrl+, answers as closed the modal window it is typed in and
@@ -549,61 +681,25 @@ struct Keystroke {
 // the window that has the keyboard then brings them back, and Ctrl+Q quits.
 TEST_P(KeysEverywhere, TheApplicationsKeysActInTheWindow) {
     const KeyCase& c = GetParam();
-    const auto settings = [this] { return delegate->window("preferences"); };
-    const auto settingsUp = [&] {
-        return hasTheKeyboard(settings()) && QApplication::activeModalWidget() == nullptr;
+    const auto windowReady = [&] {
+        QWidget* window = c.window(*this);
+        return window && (c.ready ? c.ready(*this, *window) : hasTheKeyboard(window));
     };
-    const auto settingsClosed = [&] {
-        return settings() && !settings()->isVisible() &&
-               hasTheKeyboard(QApplication::activeWindow());
-    };
-    std::vector<Keystroke> keys{{"the window up with the keyboard",
-                                 [&] { return hasTheKeyboard(c.window(*this)); }, kControlL,
-                                 c.quit ? kQ : kComma}};
+    std::vector<Keystroke> keys{
+        {"the window up with the keyboard", windowReady, kControlL, c.quit ? kQ : kComma}};
     if (!c.quit) {
-        keys.push_back(
-            {"the settings up with the keyboard, no modal window left", settingsUp, kControlL, kW});
-        keys.push_back(
-            {"the settings closed, a window with the keyboard", settingsClosed, kControlL, kComma});
-        keys.push_back({"the settings up with the keyboard again, no modal window left", settingsUp,
-                        0, kEscape});
-        keys.push_back({"the settings closed again, a window with the keyboard", settingsClosed,
-                        kControlL, kQ});
+        keys.push_back({"the settings up with the keyboard, no modal window left",
+                        [this] { return settingsUp(); }, kControlL, kW});
+        keys.push_back({"the settings closed, a window with the keyboard",
+                        [this] { return settingsClosed(); }, kControlL, kComma});
+        keys.push_back({"the settings up with the keyboard again, no modal window left",
+                        [this] { return settingsUp(); }, 0, kEscape});
+        keys.push_back({"the settings closed again, a window with the keyboard",
+                        [this] { return settingsClosed(); }, kControlL, kQ});
     }
-
-    QObject bound;
-    QTimer::singleShot(0, &bound, [this, &c] { c.open(*this); });
-    std::size_t typed = 0;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        if (typed == keys.size() || !keys[typed].ready()) {
-            return;
-        }
-        const Keystroke& next = keys[typed];
-        if (next.modifier != 0) {
-            desktop.type(next.modifier, next.key);
-        } else {
-            desktop.press(next.key);
-        }
-        ++typed;
-    });
-    drive.start(50);
-    // Should the keys do nothing: a modal window's own loop is ended first.
-    QTimer::singleShot(60000, &bound, [&drive] {
-        drive.stop();
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-        QCoreApplication::exit(99);
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
-    drive.stop();
+    const std::size_t typed = typeInTheLoop([this, &c] { c.open(*this); }, keys);
     EXPECT_EQ(typed, keys.size()) << "still waiting for "
                                   << keys[std::min(typed, keys.size() - 1)].awaits;
-    // What the quit still queued ends a loop here, not one of a later test.
-    QObject drain;
-    QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
 }
 
 QWidget* savePanel(KeysEverywhere&) {
@@ -634,8 +730,46 @@ void openBrowserOverLibraryColourDialog(KeysEverywhere& test) {
     });
 }
 
+// Once the user has turned to it: the keys come after the turn, never before it is done.
 QWidget* browserOverLibraryColourDialog(KeysEverywhere& test) {
-    return test.pageColourDialog() ? test.delegate->window("colour") : nullptr;
+    return test.pageColourDialog() && test.turned() ? test.delegate->window("colour") : nullptr;
+}
+
+// The library page's colour dialog is up, and the user clicks into the library beside it.
+void openLibraryColourDialogAndClickIntoTheLibrary(KeysEverywhere& test) {
+    test.openPageColourDialog("libraries", [&test] {
+        test.once(
+            [&test] { return test.hasTheKeyboard(test.pageColourDialog()); },
+            [&test] { test.clickInto(*test.delegate->mainWindow(), test.pageColourDialog()); });
+    });
+}
+
+// The library was made the active window at the click, its page's colour dialog still up over it:
+// the dialog, once it has the keyboard again.
+QWidget* dialogOverTheLibraryClickedInto(KeysEverywhere& test) {
+    return test.clickedInto() ? test.pageColourDialog() : nullptr;
+}
+
+OutlinedMenu* libraryMenu(KeysEverywhere& test) {
+    auto* home = qobject_cast<HomeView*>(test.delegate->mainWindow()->content());
+    return home ? home->titleBar()->primaryMenu() : nullptr;
+}
+
+// F10 in the library opens the menu of its title bar, as on the desktop's own windows.
+void openLibraryMenu(KeysEverywhere& test) {
+    test.once([&test] { return test.hasTheKeyboard(test.delegate->mainWindow()); },
+              [&test] { test.desktop.press(kF10); });
+}
+
+QWidget* openLibraryMenuWindow(KeysEverywhere& test) {
+    OutlinedMenu* menu = libraryMenu(test);
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// The menu is up, the pop-up that takes the keys.
+bool menuTakesTheKeys(KeysEverywhere&, QWidget& menu) {
+    return QApplication::activePopupWidget() == &menu && menu.windowHandle() &&
+           menu.windowHandle()->isExposed();
 }
 
 void openDeveloperTools(KeysEverywhere& test) {
@@ -661,9 +795,127 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"QuitInThePagesColourDialog", openBrowserColourDialog, pageColourDialog, true},
         KeyCase{"SettingsInABrowserWindowOverTheLibraryPagesColourDialog",
                 openBrowserOverLibraryColourDialog, browserOverLibraryColourDialog, false},
+        KeyCase{"SettingsAfterAClickIntoTheLibraryUnderItsPagesColourDialog",
+                openLibraryColourDialogAndClickIntoTheLibrary, dialogOverTheLibraryClickedInto,
+                false},
+        KeyCase{"QuitAfterAClickIntoTheLibraryUnderItsPagesColourDialog",
+                openLibraryColourDialogAndClickIntoTheLibrary, dialogOverTheLibraryClickedInto,
+                true},
+        KeyCase{"SettingsWithTheLibrarysMenuOpen", openLibraryMenu, openLibraryMenuWindow, false,
+                menuTakesTheKeys},
+        KeyCase{"QuitWithTheLibrarysMenuOpen", openLibraryMenu, openLibraryMenuWindow, true,
+                menuTakesTheKeys},
         KeyCase{"SettingsInTheDeveloperTools", openDeveloperTools, developerTools, false},
         KeyCase{"QuitInTheDeveloperTools", openDeveloperTools, developerTools, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Escape in the settings' open drop-down list closes the list alone, as in every dialog of the
+// desktop; the next Escape closes the settings.
+TEST_F(DesktopKeys, EscapeInAnOpenListClosesTheListAlone) {
+    launchOverColourPages();
+    const auto appearance = [this]() -> QComboBox* {
+        return settings() ? settings()->findChild<QComboBox*>() : nullptr;
+    };
+    const auto listOpen = [&] {
+        QComboBox* list = appearance();
+        return list && list->view()->isVisible() && QApplication::activePopupWidget() != nullptr &&
+               QApplication::activePopupWidget()->windowHandle() &&
+               QApplication::activePopupWidget()->windowHandle()->isExposed();
+    };
+    const std::vector<Keystroke> keys{
+        {"the library with the keyboard", [this] { return hasTheKeyboard(delegate->mainWindow()); },
+         kControlL, kComma},
+        {"the settings up with the keyboard in their appearance list",
+         [&] { return settingsUp() && appearance() && appearance()->hasFocus(); }, 0, kSpace},
+        {"the list open", listOpen, 0, kEscape},
+        {"the list closed, the settings still up with the keyboard",
+         [&] { return !listOpen() && settingsUp() && appearance()->hasFocus(); }, 0, kEscape},
+        {"the settings closed, a window with the keyboard", [this] { return settingsClosed(); },
+         kControlL, kQ},
+    };
+    const std::size_t typed = typeInTheLoop({}, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+}
+
+// When the alert that comes at start-up is raised: before the application's delegate is made (the
+// services main sets up first may raise one), or while it is made (here as the root view model
+// takes on the stored appearance).
+struct StartUpAlertCase {
+    const char* name;
+    bool whileTheDelegateIsMade;
+    // Ctrl+Q; else Ctrl+,.
+    bool quit;
+};
+
+void PrintTo(const StartUpAlertCase& alertCase, std::ostream* out) {
+    *out << alertCase.name;
+}
+
+// An alert up before the application's windows answers its keys as every other one: Ctrl+, answers
+// it as closed and brings the settings up on top with the keyboard, Ctrl+Q quits.
+class StartUpAlert : public DesktopKeys, public ::testing::WithParamInterface<StartUpAlertCase> {
+protected:
+    void TearDown() override {
+        DesktopKeys::TearDown();
+        ThemeSwitch::instance().setAppearance(m_appearance);
+        if (m_followedSystem) {
+            ThemeSwitch::instance().followSystem();
+        }
+    }
+
+    Appearance m_appearance = ThemeSwitch::instance().appearance();
+    bool m_followedSystem = ThemeSwitch::instance().isFollowingSystem();
+};
+
+TEST_P(StartUpAlert, TheApplicationsKeysAnswerIt) {
+    const StartUpAlertCase& c = GetParam();
+    const auto raise = [this] {
+        dialogs.showAlert("Settings could not be saved",
+                          "Changes to the settings last for this run only.");
+    };
+    QObject hook;
+    if (c.whileTheDelegateIsMade) {
+        ThemeSwitch::instance().setAppearance(Appearance::light);
+        platform.settings.setString("applicationThemeKind", "dark");
+        QObject::connect(&ThemeSwitch::instance(), &ThemeSwitch::appearanceChanged, &hook,
+                         [&hook, raise] {
+                             QObject::disconnect(&ThemeSwitch::instance(), nullptr, &hook, nullptr);
+                             raise();
+                         });
+    } else {
+        raise();
+    }
+    ASSERT_EQ(QApplication::activeModalWidget() != nullptr, !c.whileTheDelegateIsMade);
+    auto& app = makeDelegate();
+    QWidget* alert = QApplication::activeModalWidget();
+    ASSERT_NE(alert, nullptr);
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+
+    std::vector<Keystroke> keys{
+        {"the alert up with the keyboard",
+         [&] { return QApplication::activeModalWidget() == alert && hasTheKeyboard(alert); },
+         kControlL, c.quit ? kQ : kComma}};
+    if (!c.quit) {
+        keys.push_back({"the settings up with the keyboard, no modal window left",
+                        [this] { return settingsUp(); }, kControlL, kQ});
+    }
+    const std::size_t typed = typeInTheLoop({}, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StartUpAlert,
+    ::testing::Values(StartUpAlertCase{"SettingsInAnAlertRaisedBeforeTheDelegate", false, false},
+                      StartUpAlertCase{"QuitInAnAlertRaisedBeforeTheDelegate", false, true},
+                      StartUpAlertCase{"SettingsInAnAlertRaisedWhileTheDelegateIsMade", true,
+                                       false},
+                      StartUpAlertCase{"QuitInAnAlertRaisedWhileTheDelegateIsMade", true, true}),
+    [](const ::testing::TestParamInfo<StartUpAlertCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Every window has its title for the window manager's title bar, also where the display platform
 // puts no name of its own in place of an empty one (Wayland).

@@ -1022,6 +1022,119 @@ TEST_F(PdfRenderWorkersTest, APageLeftOutWithItsWorkerIsOneLineOfTheLogThatSaysH
     }
 }
 
+// Every page an export leaves out is one line of the log, whatever kept it out: the application's
+// render program on a page too large for the whole budget, on a page whose file cannot be written,
+// and on a page too large for its share once no worker can be started for it alone (the system
+// starts one worker of the application's render program, then no more).
+TEST_F(PdfRenderWorkersTest, EveryPageLeftOutIsOneLineOfTheLogThatSaysWhy) {
+    const auto render = [](int processes, std::uint64_t budget) {
+        Options options{ORVANE_RENDER_PROGRAM, {PdfRenderWorkers::serveArgument}, processes};
+        options.pixelBudget = budget;
+        return options;
+    };
+    const auto oneStartOnly = [this](int processes, std::uint64_t budget) {
+        const std::string started = m_root + "/started " + std::to_string(processes);
+        Options options{"/bin/sh",
+                        {"-c",
+                         "mkdir '" + started + "' 2>/dev/null || exit 1; exec '" +
+                             ORVANE_RENDER_PROGRAM + "' \"$@\"",
+                         "orvane-render", PdfRenderWorkers::serveArgument},
+                        processes};
+        options.pixelBudget = budget;
+        return options;
+    };
+    // At this scale page 2 has 101,250 pixels, the others 64,800 at most.
+    const struct {
+        const char* what;
+        Options options;
+        // A folder where page 2's file should go.
+        bool pageTwoBlocked;
+        std::vector<int> written;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"page 2 just within the budget of a job's only worker",
+         render(1, 101250),
+         false,
+         {1, 2, 3, 4, 5},
+         {}},
+        {"page 2 just beyond it",
+         render(1, 101249),
+         false,
+         {1, 3, 4, 5},
+         {"page 2 left out: it has more than 101249 pixels"}},
+        {"page 2 beyond its share, then beyond the whole budget alone",
+         render(3, 101249),
+         false,
+         {1, 3, 4, 5},
+         {"page 2 left out: it has more than 101249 pixels"}},
+        {"page 2 whose file cannot be written",
+         render(2, PdfPageFiles::maxPixels),
+         true,
+         {1, 3, 4, 5},
+         {"page 2 left out: it could not be rendered, or its file not written"}},
+        {"page 2 beyond its share, within the budget, with a worker alone to be had",
+         render(2, 150000),
+         false,
+         {1, 2, 3, 4, 5},
+         {}},
+        {"page 2 beyond its share, within the budget, with no worker alone to be had",
+         oneStartOnly(2, 150000),
+         false,
+         {1, 3, 4, 5},
+         {"page 2 left out: no render worker could be started for it"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_job.folder);
+        fs::create_directory(m_job.folder);
+        if (c.pageTwoBlocked) {
+            fs::create_directory(m_job.pagePath(2));
+        }
+        test::LogCapture log;
+        EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2, 3, 4, 5}), c.written) << c.what;
+        EXPECT_EQ(log.messages(), c.logged) << c.what;
+    }
+
+    // A job whose folder's name is not UTF-8 text cannot be handed to a worker at all.
+    PdfPageJob latin1 = m_job;
+    latin1.folder = m_root + "/caf\xe9";
+    test::LogCapture log;
+    EXPECT_EQ(PdfRenderWorkers::render(render(2, PdfPageFiles::maxPixels), latin1, {1, 2}),
+              std::vector<int>{});
+    const std::string why =
+        " left out: the job's paths are not UTF-8 text, which a render "
+        "worker cannot be handed";
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"page 1" + why, "page 2" + why}));
+}
+
+// Where no worker can be started the application renders the pages itself, and says as much of
+// each page it leaves out: here one with more pixels than a page may have, and one whose file
+// cannot be written.
+TEST_F(PdfRenderWorkersTest, EveryPageLeftOutInTheApplicationIsOneLineOfTheLog) {
+    const std::string missing = m_root + "/missing";
+    PdfPageRenderer::setWorkers(Options{missing, {PdfRenderWorkers::serveArgument}, 2});
+    const std::string noWorker = "no render worker could be started (" + missing +
+                                 "): rendering PDF pages in the application";
+    // At this scale page 2 is 24,000 by 12,000 pixels, beyond the most a page may have.
+    constexpr double huge = 80;
+    static_assert(std::uint64_t(300 * huge) * std::uint64_t(150 * huge) > PdfPageFiles::maxPixels);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(PdfPageRenderer::render(m_job.pdfPath, m_job.folder, {{2}}, "", huge),
+                  PageImages{});
+        EXPECT_EQ(log.messages(),
+                  (std::vector<std::string>{noWorker, "page 2 left out: it has more than " +
+                                                          std::to_string(PdfPageFiles::maxPixels) +
+                                                          " pixels"}));
+    }
+    fs::create_directory(m_job.pagePath(2));
+    test::LogCapture log;
+    EXPECT_EQ(PdfPageRenderer::render(m_job.pdfPath, m_job.folder, {{1, 2, 3}}, "", 1.5),
+              (PageImages{{1, m_job.pagePath(1)}, {3, m_job.pagePath(3)}}));
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"page 2 left out: it could not be rendered, or its file not "
+                                       "written"});
+}
+
 TEST_F(PdfRenderWorkersTest, APageThatNeedsMoreThanItsShareOfMemoryGetsTheWholeBudgetAlone) {
     // The application's render program on real slides of vector rectangles. Three workers get
     // 16 MiB and a third of 96 MiB for pixels each, 48 MiB; a worker of its own 112 MiB. The PDF
