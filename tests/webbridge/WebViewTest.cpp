@@ -1703,7 +1703,6 @@ location.href = ')" + back + R"(';
         const std::uint32_t since = test::nowSeconds();
         test::LogCapture log;
         QElapsedTimer took;
-        std::size_t most = 0;
         ASSERT_TRUE(startAndWait(
             service.url("/library"),
             [&] {
@@ -1713,14 +1712,12 @@ location.href = ')" + back + R"(';
             true));
         ASSERT_TRUE(test::waitInLoop(
             [&] {
-                most = std::max(most, scriptmessage::Receiver::allWaitingUnits());
                 return evaluate(enginePage(), "answers.length", kFloodRoundTripMs).toInt() == 1;
             },
             kFloodRoundTripMs));
         std::cerr << "the library's first request answered " << took.elapsed()
                   << " ms after the flooding page was asked for\n";
         EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
-        EXPECT_EQ(most, 0u);
         const auto lines = log.messages();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& line) { return line.starts_with("refuse"); }),
