@@ -472,13 +472,17 @@ std::optional<SettingsStore::Value> SettingsStore::value(const std::string& key)
 
 void SettingsStore::setValue(const std::string& key, Value value, ChangedBy by) {
     bool saved = true;
+    bool changed = true;
     {
         std::lock_guard lock(m_mutex);
-        m_kept.erase(key);
+        const auto found = m_values.find(key);
+        // A setting given the value it holds (the settings window shows the chosen host so) is
+        // no change the user made: still saved, but no alert for it.
+        changed = m_kept.erase(key) > 0 || found == m_values.end() || found->second != value;
         m_values.insert_or_assign(key, std::move(value));
         saved = saveLocked();
     }
-    if (!saved) {
+    if (!saved && changed) {
         reportUnsaved(by);
     }
 }

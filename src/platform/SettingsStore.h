@@ -55,10 +55,11 @@ public:
     // serves nothing else, so that what a run killed meanwhile leaves can be told and removed
     // (removePartialWrites).
     //
-    // The first change of the user's in a run that does not reach the file (a value left out,
-    // the file not written, no file to write to) is shown to the user in an alert that names the
-    // log file; later ones only in the log, as are the program's own records (ChangedBy::program)
-    // that do not reach it. Every file not written is logged with the system's reason.
+    // The first change of the user's (a value set to what it holds is none) in a run that does
+    // not reach the file (a value left out, the file not written, no file to write to) is shown
+    // to the user in an alert that names the log file; later ones only in the log, as are the
+    // program's own records (ChangedBy::program) that do not reach it. Every file not written is
+    // logged with the system's reason.
     static SettingsStore atFile(std::filesystem::path file);
     // For a folder that cannot hold the settings (not the user's own, others may change it, its
     // lock cannot be taken): nothing is read from it or written to it, which the log says once

@@ -201,12 +201,15 @@ TEST_F(RootViewModel, Theme_IndexSelectsStoresAndApplies) {
 }
 
 // Settings that cannot be saved: the first-run defaults written as the model is made are the
-// program's, not the user's, and bring no alert; the user's first choice of a theme does, once.
+// program's, not the user's, and bring no alert; nor does the settings window showing the chosen
+// host as it opens; the user's first choice of a theme does, once.
 TEST_F(RootViewModel, SettingsThatCannotBeSaved_TheUserHearsOfItAtTheFirstChoice) {
     platform.settings = platform::SettingsStore::forThisRunOnly("/nowhere: not usable");
     const auto model =
         std::make_unique<HomeViewModel>(native, *client, std::make_unique<test::FakeJsPage>());
     EXPECT_EQ(stored("applicationKind"), "powerPoint");
+    EXPECT_TRUE(platform.dialogs.shownAlerts().empty());
+    model->setHostSelected(ApplicationKind::powerPoint, true);
     EXPECT_TRUE(platform.dialogs.shownAlerts().empty());
     model->setSelectThemeIndex(2);
     model->setSelectThemeIndex(0);

@@ -406,6 +406,8 @@ constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kW = 0x0077;
 constexpr xcb_keysym_t kEscape = 0xff1b;
 constexpr xcb_keysym_t kSpace = 0x0020;
+constexpr xcb_keysym_t kDown = 0xff54;
+constexpr xcb_keysym_t kReturn = 0xff0d;
 constexpr xcb_keysym_t kF10 = 0xffc7;
 
 // What the user types, one key after another, each once the windows are as it needs them.
@@ -831,6 +833,47 @@ TEST_F(DesktopKeys, EscapeInAnOpenListClosesTheListAlone) {
         {"the list closed, the settings still up with the keyboard",
          [&] { return !listOpen() && settingsUp() && appearance()->hasFocus(); }, 0, kEscape},
         {"the settings closed, a window with the keyboard", [this] { return settingsClosed(); },
+         kControlL, kQ},
+    };
+    const std::size_t typed = typeInTheLoop({}, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+}
+
+// A run whose settings last for that run only says so at the user's first change of a setting, and
+// that alert answers the keys as every other one: Ctrl+, answers it as closed and brings the
+// settings up on top with the keyboard, and Ctrl+Q quits from there.
+TEST_F(DesktopKeys, TheAlertThatTheSettingsLastForThisRunOnlyAnswersTheKeys) {
+    platform.settings = platform::SettingsStore::forThisRunOnly("a folder others may change");
+    platform::ScopedServices realDialogs{{.dialogs = &dialogs}};
+    launchOverColourPages();
+    const auto appearance = [this]() -> QComboBox* {
+        return settings() ? settings()->findChild<QComboBox*>() : nullptr;
+    };
+    const auto listOpen = [&] {
+        QComboBox* list = appearance();
+        return list && list->view()->isVisible() && QApplication::activePopupWidget() != nullptr;
+    };
+    QWidget* alert = nullptr;
+    const auto alertUp = [&] {
+        alert = QApplication::activeModalWidget();
+        return qobject_cast<QMessageBox*>(alert) != nullptr && hasTheKeyboard(alert) &&
+               static_cast<QMessageBox*>(alert)->text().contains(QStringLiteral("saved"));
+    };
+    const std::vector<Keystroke> keys{
+        {"the library with the keyboard, no alert at start",
+         [this] {
+             return hasTheKeyboard(delegate->mainWindow()) &&
+                    QApplication::activeModalWidget() == nullptr;
+         },
+         kControlL, kComma},
+        {"the settings up with the keyboard in their appearance list, no alert at their opening",
+         [&] { return settingsUp() && appearance() && appearance()->hasFocus(); }, 0, kSpace},
+        {"the list open", listOpen, 0, kDown},
+        {"the list still open", listOpen, 0, kReturn},
+        {"the alert that the settings are not saved, with the keyboard", alertUp, kControlL,
+         kComma},
+        {"the settings up with the keyboard, no modal window left", [this] { return settingsUp(); },
          kControlL, kQ},
     };
     const std::size_t typed = typeInTheLoop({}, keys);
