@@ -10,12 +10,13 @@
 #include <QThreadPool>
 
 #include "app/AppDelegate.h"
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
-#include "webbridge/Native.h"
 #include "client/Client.h"
 #include "platform/Dispatch.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
+#include "webbridge/Native.h"
 
 namespace orvane::test {
 
@@ -29,7 +30,7 @@ inline void drainAll() {
 }
 
 inline bool waitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 20000);
+    return waitInLoop(condition, 20000);
 }
 
 // An application delegate with its own bridge and service client on the stand-in (also the

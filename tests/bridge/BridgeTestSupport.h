@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -18,38 +19,27 @@ inline std::uint32_t nowSeconds() {
                                           .count());
 }
 
-// Waits until the condition holds, for at most `ms`, running the event loop meanwhile. The loop
-// blocks only while nothing is due, so what the web engine posts is done as it comes: a wait that
-// sleeps between its rounds lets a page's texts through a few at a time, far slower than the
-// application takes them. A condition that runs the event loop itself is not checked again from
+// Waits until the condition holds, for at most `ms`, as the test library's wait does but waiting
+// between its rounds for the next event rather than sleeping: what the web engine posts is done as
+// it comes, where a sleep of 10 ms a round holds each step of a page load or of a page's texts up
+// (a load takes seconds so). A condition that runs the event loop itself is not checked again from
 // within it.
 inline bool waitInLoop(const std::function<bool()>& condition, int ms) {
-    if (condition()) {
-        return true;
+    QDeadlineTimer deadline(ms);
+    QTimer tick;  // wakes the wait for events when nothing else comes
+    tick.start(2);
+    while (true) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // What was let go meanwhile is gone when checked.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition()) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    QEventLoop loop;
-    bool checking = false;
-    bool met = false;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (checking) {
-            return;
-        }
-        checking = true;
-        met = condition();
-        checking = false;
-        if (met) {
-            loop.quit();
-        }
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    limit.start(ms);
-    loop.exec();
-    return met || condition();
 }
 
 // Runs the work queued for the main thread, answers included.

@@ -24,6 +24,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include "bridge/BridgeTestSupport.h"
 #include "platform/StandardPaths.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
@@ -83,7 +84,7 @@ QVariant evaluate(QWebEnginePage& page, const QString& script) {
         result = value;
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs)) << script.toStdString();
+    EXPECT_TRUE(test::waitInLoop([&] { return done; }, kWaitMs)) << script.toStdString();
     return result;
 }
 
@@ -98,7 +99,7 @@ bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
             }
         });
     page.load(url);
-    (void)QTest::qWaitFor([&] { return loaded.has_value(); }, kWaitMs);
+    test::waitInLoop([&] { return loaded.has_value(); }, kWaitMs);
     QObject::disconnect(connection);
     return loaded.value_or(false);
 }
@@ -107,7 +108,7 @@ bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
 std::string keep(QWebEnginePage& page, const char* step) {
     evaluate(page, QString::fromLatin1(step) + "(); 1");
     QString result;
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(test::waitInLoop(
         [&] {
             result = evaluate(page, "window.result === undefined ? '' : window.result").toString();
             return !result.isEmpty();

@@ -74,7 +74,7 @@ QVariant evaluate(QWebEnginePage* page, const QString& script, int waitMs = kWai
     // Shared with the callback, which may still come after a wait that gave up.
     auto result = std::make_shared<std::optional<QVariant>>();
     page->runJavaScript(script, world, [result](const QVariant& value) { *result = value; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, waitMs))
+    EXPECT_TRUE(test::waitInLoop([&] { return result->has_value(); }, waitMs))
         << script.toStdString();
     return result->value_or(QVariant());
 }
@@ -117,7 +117,7 @@ function transported(body) {
 void addDirectSender(QWebEnginePage* page, const QString& script = QString(),
                      int waitMs = kWaitMs) {
     evaluateInBridgeWorld(page, directSenderScript() + script + QStringLiteral("\n1"), waitMs);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(test::waitInLoop(
         [&] { return evaluateInBridgeWorld(page, "direct !== null", waitMs).toBool(); }, waitMs));
 }
 
@@ -160,8 +160,7 @@ bool navigateAndWait(QWebEnginePage* page, const QUrl& url, const std::function<
         });
     start();
     const auto ended = [&] { return loaded.has_value(); };
-    EXPECT_TRUE(behindAFlood ? test::waitInLoop(ended, kFloodRoundTripMs)
-                             : QTest::qWaitFor(ended, kWaitMs))
+    EXPECT_TRUE(test::waitInLoop(ended, behindAFlood ? kFloodRoundTripMs : kWaitMs))
         << url.toString().toStdString();
     QObject::disconnect(connection);
     return loaded.value_or(false);
@@ -198,7 +197,7 @@ struct WebFixture : ::testing::Test {
     }
 
     std::vector<std::string> answers(std::size_t count) {
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(test::waitInLoop(
             [&] { return evaluate(enginePage(), "answers.length").toInt() >= int(count); },
             kWaitMs));
         bool inRange = false;
@@ -309,7 +308,7 @@ TEST_F(WebFixture, DeveloperToolsWindow_ClosesWithCtrlWItsOwnCloseButtonAndTheWi
         QWebEngineView* tools = page.developerToolsWindow();
         ASSERT_NE(tools, nullptr);
         ASSERT_TRUE(tools->isVisible());
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] {
                 return tools->focusProxy() &&
                        evaluate(tools->page(), "typeof InspectorFrontendHost.closeWindow")
@@ -317,7 +316,7 @@ TEST_F(WebFixture, DeveloperToolsWindow_ClosesWithCtrlWItsOwnCloseButtonAndTheWi
             },
             kWaitMs));
         c.close(*tools);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tools->isVisible(); }, kWaitMs));
+        EXPECT_TRUE(test::waitInLoop([&] { return !tools->isVisible(); }, kWaitMs));
     }
 }
 
@@ -327,7 +326,7 @@ TEST_F(WebFixture, NewWindowsOfWebAddressesOpenInTheDefaultBrowserOnly) {
     evaluate(enginePage(),
              "window.first = window.open('file:///etc/passwd');"
              "window.second = window.open('https://example.test/doc?a=1'); 1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.workspace.urls().empty(); }, kWaitMs));
+    EXPECT_TRUE(test::waitInLoop([&] { return !platform.workspace.urls().empty(); }, kWaitMs));
     EXPECT_EQ(platform.workspace.urls(), std::vector<std::string>{"https://example.test/doc?a=1"});
     EXPECT_EQ(enginePage()->url(), service.url("/start"));
 }
@@ -338,7 +337,7 @@ TEST_F(WebFixture, MessageUrlReachesTheMessageHandlerAndIsRefused) {
     evaluate(enginePage(),
              "location.href = 'orvane://message/send?message=' + "
              "encodeURIComponent('{\"action\":\"close\"}'); 1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, kWaitMs));
+    EXPECT_TRUE(test::waitInLoop([&] { return !messages.empty(); }, kWaitMs));
     EXPECT_EQ(messages, std::vector<std::string>{R"({"action":"close"})"});
     // Other schemes are refused too; the page stays where it was and keeps working.
     evaluate(enginePage(), "location.href = 'mailto:someone@example.test'; 1");
@@ -364,7 +363,7 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
                                elsewhere.url("/frame").toString().toStdString() +
                                R"("></iframe></body></html>)");
     EXPECT_TRUE(loadAndWait(service.url("/start")));
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(test::waitInLoop(
         [&] { return evaluate(enginePage(), "reports.length").toInt() == 2; }, kWaitMs));
     for (const auto& report : evaluate(enginePage(), "reports").toStringList()) {
         EXPECT_EQ(report, R"({"webkit":"undefined","qt":"undefined","error":"threw"})");
@@ -427,7 +426,7 @@ TEST_F(WebFixture, SiblingHostOfTheServiceOverHttpsIsHeardAndLookAlikesAreNot) {
               std::vector<std::string>{R"({"body":"The method foo.bar does not exist","code":200,)"
                                        R"("message":"ok","traces":"","time":T})"});
     evaluate(enginePage(), messageUrl(R"({\"action\":\"signedOut\"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, kWaitMs));
+    ASSERT_TRUE(test::waitInLoop([&] { return !messages.empty(); }, kWaitMs));
     EXPECT_EQ(messages, std::vector<std::string>{R"({"action":"signedOut"})"});
 
     // A look-alike host over https, and the sibling over plain http: nothing they send is heard.
@@ -454,7 +453,7 @@ TEST_F(WebFixture, SiblingHostOfTheServiceOverHttpsIsHeardAndLookAlikesAreNot) {
     // Back on the account host, a last message URL comes after the refused ones, and alone.
     EXPECT_TRUE(loadAndWait(at("https", "account.orvane.test", securePort, "/start")));
     evaluate(enginePage(), messageUrl(R"({\"action\":\"last\"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, kWaitMs));
+    ASSERT_TRUE(test::waitInLoop([&] { return messages.size() >= 2; }, kWaitMs));
     EXPECT_EQ(messages,
               (std::vector<std::string>{R"({"action":"signedOut"})", R"({"action":"last"})"}));
 }
@@ -550,7 +549,7 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
             files.origin() + "/files/Stalled.pptx'})}); 1";
         evaluate(enginePage(), QString::fromStdString(download));
         // The page's message is handled from the event loop: it runs while this waits.
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] { return files.waitForRequests(1, std::chrono::milliseconds(0)); }, kWaitMs));
         c.leave();
         EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
@@ -568,7 +567,10 @@ struct Leaving {
 
 std::vector<Leaving> waysToLeave() {
     return {
-        {"its window closes", [](WebFixture& f) { f.viewModel.blank(); }},
+        {"its window closes",
+         [](WebFixture& f) {
+             ASSERT_TRUE(f.startAndWait(navigation::blankPage(), [&] { f.viewModel.blank(); }));
+         }},
         {"it reloads",
          [](WebFixture& f) {
              ASSERT_TRUE(f.startAndWait(f.service.url("/library"), [&] { f.viewModel.reload(); }));
@@ -636,7 +638,7 @@ TEST_F(WebFixture, APagesInsertsEndWithItsDocument) {
         files.clearRequests();
         ASSERT_TRUE(loadAndWait(service.url("/library")));
         evaluate(enginePage(), QString::fromStdString(insert));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] {
                 for (int i = 0; i < kInserts; ++i) {
                     if (files.waitForHeld(path(i), 1, 0ms)) {
@@ -699,7 +701,7 @@ TEST_F(WebFixture, InsertsWaitingForTheUserWhenTheDocumentGoesRemoveOnlyTheirOwn
                                             deck + "', url: '" + files.origin() + "/files/Deck" +
                                             deck + ".pptx'})}); 1"));
         }
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] {
                 return std::ranges::all_of(decks, [&](const std::string& deck) {
                     return readText(folder / ("Deck" + deck + ".pptx")) == "deck " + deck;
@@ -709,8 +711,8 @@ TEST_F(WebFixture, InsertsWaitingForTheUserWhenTheDocumentGoesRemoveOnlyTheirOwn
         ASSERT_TRUE(ContentFetcher::shared().waitForIdle(15s));
         test::drainMainQueue();
         // The reminder is up; every insert waits for its answer.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return platform.dialogs.alerts().size() == alerts + 1; },
-                                    kWaitMs));
+        ASSERT_TRUE(test::waitInLoop([&] { return platform.dialogs.alerts().size() == alerts + 1; },
+                                     kWaitMs));
         // Another fetch of the same path has put its own file there meanwhile.
         std::filesystem::remove(folder / "DeckC.pptx");
         writeText(folder / "DeckC.pptx", "another deck C");
@@ -728,7 +730,7 @@ TEST_F(WebFixture, InsertsWaitingForTheUserWhenTheDocumentGoesRemoveOnlyTheirOwn
 
 // Everything the page's document has evaluated as an answer, once `count` have come, times as T.
 std::vector<std::string> answersIn(QWebEnginePage* page, std::size_t count, std::uint32_t since) {
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(test::waitInLoop(
         [&] { return evaluate(page, "answers.length").toInt() >= int(count); }, kWaitMs));
     bool inRange = false;
     const QStringList texts = evaluate(page, "answers").toStringList();
@@ -794,7 +796,7 @@ TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
                           "location.href = 'orvane://message/send?message=' + "
                           "encodeURIComponent('{\"action\":\"x\"}'); 1");
              }
-             ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return messages.size() >= 2; }, kWaitMs));
              test::drainMainQueue();
          },
          true},
@@ -810,7 +812,7 @@ TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
         evaluate(enginePage(), QString::fromStdString(check));
         evaluate(windowPage, QString::fromStdString(check));
         // Both ask the one question that is up.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+        ASSERT_TRUE(test::waitInLoop([&] { return dispatched == 2; }, kWaitMs));
         ASSERT_EQ(platform.dialogs.alerts().size(), alerts + 1);
         c.leave();
         closeEveryAlert(platform);
@@ -985,7 +987,7 @@ struct LoadingNothing {
 void navigateToNothing(WebFixture& f, const QString& script) {
     EndedNavigations navigations(f.enginePage());
     evaluate(f.enginePage(), script + "; 1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return navigations.ended > 0; }, kWaitMs));
+    ASSERT_TRUE(test::waitInLoop([&] { return navigations.ended > 0; }, kWaitMs));
 }
 
 std::vector<LoadingNothing> waysToLoadNothing() {
@@ -1010,9 +1012,9 @@ std::vector<LoadingNothing> waysToLoadNothing() {
              evaluate(f.enginePage(), "location.href = '/slow'; 1");
              // Polled: the engine needs this thread to send the request.
              ASSERT_TRUE(
-                 QTest::qWaitFor([&] { return files.waitForHeld("/slow", 1, 0ms); }, kWaitMs));
+                 test::waitInLoop([&] { return files.waitForHeld("/slow", 1, 0ms); }, kWaitMs));
              evaluate(f.enginePage(), "window.stop(); 1");
-             ASSERT_TRUE(QTest::qWaitFor([&] { return navigations.ended > 0; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return navigations.ended > 0; }, kWaitMs));
              files.releaseHeld("/slow");
          }},
         {"a reload that the page's question before leaving turns down",
@@ -1023,7 +1025,7 @@ std::vector<LoadingNothing> waysToLoadNothing() {
                       "document.addEventListener('mouseup', function () { window.used = 1; }); 1");
              // The engine asks only for a page the user has used: clicked until it has seen it.
              QWidget* view = f.viewModel.webView();
-             ASSERT_TRUE(QTest::qWaitFor(
+             ASSERT_TRUE(test::waitInLoop(
                  [&] {
                      if (view->focusProxy()) {
                          QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
@@ -1034,7 +1036,7 @@ std::vector<LoadingNothing> waysToLoadNothing() {
                  kWaitMs));
              StayOnThePage user;
              f.viewModel.reload();
-             ASSERT_TRUE(QTest::qWaitFor([&] { return user.refused > 0; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return user.refused > 0; }, kWaitMs));
              test::drainMainQueue();
          }},
     };
@@ -1066,7 +1068,7 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsTheAnswerOwed) {
         dispatched = 0;
         evaluate(enginePage(),
                  "post({method: 'application.checkChoicedApplicationKind', callback: 'cb'}); 1");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 1; }, kWaitMs));
+        ASSERT_TRUE(test::waitInLoop([&] { return dispatched == 1; }, kWaitMs));
         ASSERT_EQ(platform.dialogs.alerts().size(), alerts + 1);
 
         way.navigate(*this, files);
@@ -1119,7 +1121,7 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsThePagesDownloadAndInsert)
                 "JSON.stringify({id: 'p', url: '" +
                 files.origin() + "/files/Waiting.png'})}); 1"));
         // The page's requests are handled from the event loop: it runs while this waits.
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] {
                 return files.waitForHeld("/files/Running.pptx", 1, 0ms) &&
                        files.waitForHeld("/files/Waiting.png", 1, 0ms);
@@ -1129,7 +1131,7 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsThePagesDownloadAndInsert)
         way.navigate(*this, files);
         files.releaseHeld("/files/Running.pptx");
         files.releaseHeld("/files/Waiting.png");
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(test::waitInLoop(
             [&] { return evaluate(enginePage(), "events.length").toInt() >= 1; }, kWaitMs));
         EXPECT_EQ(evaluate(enginePage(), "events").toStringList(),
                   QStringList{QString::fromStdString(completed)});
@@ -1173,17 +1175,17 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
          [&] {
              files.holdRequests("/pages/library.html");
              evaluate(enginePage(), "location.href = '/pages/library.html?next'; 1");
-             ASSERT_TRUE(QTest::qWaitFor(
+             ASSERT_TRUE(test::waitInLoop(
                  [&] { return files.waitForHeld("/pages/library.html", 1, 0ms); }, kWaitMs));
              evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return dispatched == 2; }, kWaitMs));
              ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?next"),
                                       [&] { files.releaseHeld("/pages/library.html"); }));
          }},
         {"it posts a form to its own address with a fragment", keepingPageUrl(files),
          [&] {
              evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return dispatched == 2; }, kWaitMs));
              ASSERT_TRUE(startAndWait(keepingPageUrl(files, "#f"), [&] {
                  evaluate(enginePage(), "document.getElementById('again').submit(); 1");
              }));
@@ -1195,7 +1197,7 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
                  evaluate(enginePage(), "location.href = '/pages/library.html?back'; 1");
              }));
              evaluate(enginePage(), QString::fromStdString(check + download + " 1"));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched == 2; }, kWaitMs));
+             ASSERT_TRUE(test::waitInLoop([&] { return dispatched == 2; }, kWaitMs));
              ASSERT_TRUE(startAndWait(keepingPageUrl(files, "?back#f"),
                                       [&] { evaluate(enginePage(), "history.back(); 1"); }));
          }},
@@ -1303,7 +1305,7 @@ function burst(count, each, lastUnits) {
         EXPECT_LE(most, static_cast<std::size_t>(bound));
         // The page keeps working: a later request is answered, after every one taken before it.
         evaluateInBridgeWorld(enginePage(), "send(request(100, 'last')); 1", kFloodRoundTripMs);
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(test::waitInLoop(
             [&] { return !evaluate(enginePage(), "lastAt === null", kFloodRoundTripMs).toBool(); },
             kFloodRoundTripMs));
         const long long handled = evaluate(enginePage(), "lastAt").toLongLong();
@@ -1926,7 +1928,7 @@ function reportHere() { return 'own'; }
         ASSERT_TRUE(loadAndWait(service.url("/asking")));
         ASSERT_TRUE(later.ask(c.callback));
         later.answer(c.callback);
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(test::waitInLoop(
             [&] { return evaluate(enginePage(), "String(window.ran)").toString() == c.ran; },
             kWaitMs));
         EXPECT_EQ(evaluate(enginePage(), kTypeOfPlanted).toString().toStdString(), c.planted);
@@ -2002,7 +2004,7 @@ ask('9', 'app.answers.take');
         SCOPED_TRACE(c.name);
         test::LogCapture log;
         ASSERT_TRUE(loadAndWait(service.url(c.path)));
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(test::waitInLoop(
             [&] { return evaluate(enginePage(), "got[got.length - 1]").toString() == "dotted 9"; },
             kWaitMs));
         test::drainMainQueue();
@@ -2040,14 +2042,14 @@ window.opened = [window.open('https://example.test/frame'), window.open(''),
         ASSERT_TRUE(
             loadAndWait(trusted ? service.url("/start") : elsewhere.url("/start"), trusted));
         EXPECT_EQ(evaluate(enginePage(), open).toString().toStdString(), "null,null,null");
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(test::waitInLoop(
             [&] {
                 return evaluate(enginePage(), "String(frames[0].window.opened)").toString() ==
                        "null,null,null";
             },
             kWaitMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return platform.workspace.urls().size() >= before + 2; },
-                                    kWaitMs));
+        EXPECT_TRUE(test::waitInLoop([&] { return platform.workspace.urls().size() >= before + 2; },
+                                     kWaitMs));
         test::drainMainQueue();
         auto urls = platform.workspace.urls();
         urls.erase(urls.begin(), urls.begin() + std::ptrdiff_t(before));
