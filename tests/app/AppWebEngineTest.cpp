@@ -740,7 +740,8 @@ TEST_F(ShellWithPages, LibraryPage_ClickBesideTheBodyOpensNoMenuUnlessPagesKeepT
     auto& library = *app.rootViewModel().browserManager();
     ASSERT_TRUE(waitForPage(library, libraryUrl()));
     DragWebView* view = library.webView();
-    ASSERT_TRUE(test::waitFor([&] { return view->focusProxy() != nullptr; }));
+    // Drawn, so that the engine takes the clicks.
+    waitForFrames(library);
     evaluate(enginePage(library),
              "window.menus = 0;"
              "addEventListener('contextmenu', () => ++window.menus, true)");
