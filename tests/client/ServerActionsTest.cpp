@@ -83,13 +83,16 @@ TEST_F(ServerActions, RegisterDevice_RegistersAgainAndReturnsTheRetriedAnswer) {
 
 TEST_F(ServerActions, SyncTime_SetsTheOffsetAndRetries) {
     Json early = Json::parse(answerWith(Json::array({action("syncTime")})).body);
-    early["time"] = static_cast<std::int64_t>(std::time(nullptr)) + 100;
+    const auto asked = static_cast<std::int64_t>(std::time(nullptr));
+    early["time"] = asked + 100;
     standIn.setReplies(kPath, {Reply::json(early.dump()), answerWith(Json::array(), "second")});
     const auto answer = request();
+    // The offset is taken when the answer comes, some seconds later on a busy machine.
+    const auto answered = static_cast<std::int64_t>(std::time(nullptr));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->message, "second");
     EXPECT_EQ(count(kPath), 2U);
-    EXPECT_GE(session->timeOffset(), 99);
+    EXPECT_GE(session->timeOffset(), 99 - (answered - asked));
     EXPECT_LE(session->timeOffset(), 101);
 }
 
