@@ -238,6 +238,8 @@ AppDelegate::AppDelegate(Options options)
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Every event passes here first, work queued from other threads among them.
+    platform::receivedOnMain(event);
     switch (event->type()) {
         case QEvent::Show:
             if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
