@@ -10,7 +10,6 @@
 #include <QThreadPool>
 
 #include "app/AppDelegate.h"
-#include "bridge/BridgeTestSupport.h"
 #include "bridge/FakeJsPage.h"
 #include "client/Client.h"
 #include "platform/Dispatch.h"
@@ -30,7 +29,7 @@ inline void drainAll() {
 }
 
 inline bool waitFor(const std::function<bool()>& condition) {
-    return waitInLoop(condition, 20000);
+    return QTest::qWaitFor(condition, 20000);
 }
 
 // An application delegate with its own bridge and service client on the stand-in (also the
