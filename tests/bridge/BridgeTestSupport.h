@@ -22,8 +22,8 @@ inline std::uint32_t nowSeconds() {
 // Waits until the condition holds, for at most `ms`, as the test library's wait does but waiting
 // between its rounds for the next event rather than sleeping: what the web engine posts is done as
 // it comes, where a sleep of 10 ms a round holds each step of a page load or of a page's texts up
-// (a load takes seconds so). A condition that runs the event loop itself is not checked again from
-// within it.
+// (a load takes seconds so). The condition is checked here only, never from within the events it
+// runs, so it may run the event loop itself.
 inline bool waitInLoop(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
     QTimer tick;  // wakes the wait for events when nothing else comes

@@ -15,9 +15,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
