@@ -162,11 +162,36 @@ void Receiver::hello(const QString& name) {
     }
 }
 
-void Receiver::dropMessages(const QString& name) {
-    // The page's own count is its word and is not used: the line says what waits here.
-    if (m_page.judge(name).heard) {
-        logDrop(false);
+void Receiver::dropMessages(const QString& name, double texts, double units, int bounds) {
+    // Counts of the application's own script in the page: whole, and no more than a page can
+    // post. Anything else did not come from it and says nothing.
+    constexpr double kMostCounted = 9007199254740992.0;  // 2^53: every whole number below is exact
+    const auto whole = [](double value) {
+        return value >= 0 && value < kMostCounted &&
+               value == static_cast<double>(static_cast<std::uint64_t>(value));
+    };
+    if (!whole(texts) || texts < 1 || !whole(units) || bounds <= 0 ||
+        bounds > (pageWaitingTexts | pageWaitingUnits | pageBodySize) ||
+        !m_page.judge(name).heard) {
+        return;
     }
+    std::vector<std::string> why;
+    if (bounds & pageWaitingTexts) {
+        why.push_back("at most " + std::to_string(kMaxWaitingTexts) + " requests may wait");
+    }
+    if (bounds & pageWaitingUnits) {
+        why.push_back("at most " + std::to_string(kMaxWaitingUnits) + " units may wait");
+    }
+    if (bounds & pageBodySize) {
+        why.push_back("a request may have at most " + std::to_string(kMaxBodyBytes) + " units");
+    }
+    std::string line = "drop page messages: the page dropped " +
+                       std::to_string(static_cast<std::uint64_t>(texts)) + " requests of " +
+                       std::to_string(static_cast<std::uint64_t>(units)) + " units, as ";
+    for (std::size_t i = 0; i < why.size(); ++i) {
+        line += (i == 0 ? "" : " and ") + why[i];
+    }
+    ORVANE_LOG_ERROR(line);
 }
 
 void Receiver::endDocumentsBefore(std::uint64_t document) {
@@ -208,6 +233,16 @@ void Receiver::handleNext() {
         nextTurn();
         return;
     }
+    handleFront(true);
+}
+
+void Receiver::handleAllWaiting() {
+    while (!m_waiting.empty()) {
+        handleFront(false);
+    }
+}
+
+void Receiver::handleFront(bool nextInItsTurn) {
     // The batches that ended with what has gone may be followed by the next.
     std::vector<QString> batchesDone;
     while (!m_waiting.empty() && m_waiting.front().dropped) {
@@ -227,7 +262,7 @@ void Receiver::handleNext() {
     }
     if (m_waiting.empty()) {
         m_dropping = false;
-    } else {
+    } else if (nextInItsTurn) {
         nextTurn();
     }
     // Last: handling may reach back into the receiver.

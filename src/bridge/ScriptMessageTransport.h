@@ -20,9 +20,10 @@
 // script, which lives in a world of its own with the web channel, out of every page script's
 // reach. That script forwards nothing until the application has said that the document's origin
 // is trusted; then it sends what waits in batches, one at a time, each once the application has
-// handled the one before. What waits on the page's side is bounded as the application bounds it
-// (kMaxWaitingUnits, kMaxWaitingTexts): past the bound a body is dropped there, and the
-// application told once a burst.
+// handled the one before, but all at once as the page is left, when no later turn of the document
+// would hear that a batch was handled. What waits on the page's side is bounded as the
+// application bounds it (kMaxWaitingUnits, kMaxWaitingTexts): past the bound a body is dropped
+// there, and the application told how many once the burst is over.
 // Each body travels as JSON text in which every text is prefixed with "s" and every number that
 // JSON cannot hold is written as a text "n" followed by "NaN", "Infinity" or "-Infinity", so that
 // the application sees the body as the page gave it, non-finite numbers included.
@@ -95,11 +96,17 @@ public:
     Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts);
     // The document named `name` has texts to send before it has been told whether it is heard.
     Q_INVOKABLE void hello(const QString& name);
-    // The page of the document named `name` dropped messages past its bound: one line a burst.
-    Q_INVOKABLE void dropMessages(const QString& name);
+    // Which of the page's bounds made it drop messages, as `dropMessages` is told.
+    enum PageBound { pageWaitingTexts = 1, pageWaitingUnits = 2, pageBodySize = 4 };
+    // The page of the document named `name` dropped `texts` messages of `units` UTF-16 units in
+    // all past the bounds named (PageBound, or-ed): one line, which the page sends once a burst.
+    Q_INVOKABLE void dropMessages(const QString& name, double texts, double units, int bounds);
 
     // The page's documents before `document` have ended: what waits of them is dropped.
     void endDocumentsBefore(std::uint64_t document);
+    // Hands on now, in order, every text that waits, and says the batches they end handled: the
+    // document that sent them is about to end, and what it sent before is carried out as its own.
+    void handleAllWaiting();
 
     // The units of the texts taken in and not handled yet.
     std::size_t waitingUnits() const { return m_waitingUnits; }
@@ -127,6 +134,8 @@ private:
     // Asks for the queue's next turn, unless it has been asked for.
     void nextTurn();
     void handleNext();
+    // Hands on the first text that waits; with `nextInItsTurn`, asks for the turn of the next.
+    void handleFront(bool nextInItsTurn);
 
     Page m_page;
     std::deque<Waiting> m_waiting;

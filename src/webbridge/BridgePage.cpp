@@ -379,11 +379,11 @@ void BridgePage::documentShown(std::uint64_t asked, const QString& name, const Q
     }
     m_lastAnswered = asked;
     if (name != m_documentName) {
-        m_documentName = name;
-        m_toldTrusted.reset();
         // Unless the shown document has ended already (a load told of it, or its window closed),
         // the new one ends it now.
         documentReplaced();
+        m_documentName = name;
+        m_toldTrusted.reset();
         m_namedDocument = this->document();
     }
     m_documentAddress = address;
@@ -414,6 +414,13 @@ void BridgePage::runInBridgeWorld(const QString& script) {
 }
 
 void BridgePage::documentReplaced() {
+    if (m_namedDocument != this->document()) {
+        return;
+    }
+    // What it sent before it went (as it was left, too) is carried out as its own, then ends with
+    // it, as all its work does.
+    m_receiver->handleAllWaiting();
+    // A request among them may have ended it already (its window closed).
     if (m_namedDocument == this->document()) {
         endDocument();
     }

@@ -35,9 +35,9 @@ class Native;
 // heard: only a document whose origin the bridge trusts sends anything. Each batch is judged
 // again by its sender when it comes: those of the document shown and trusted are decoded, within
 // the transport's limits, and handed to the script message handler, as long as that document
-// lasts; any other is dropped undecoded, with one log line for each page load. Every page gets
-// `window.open` that opens web addresses in the default browser and gives the page no window.
-// Main thread only.
+// lasts (what it sent before it ended is handled before the end); any other is dropped
+// undecoded, with one log line for each page load. Every page gets `window.open` that opens web
+// addresses in the default browser and gives the page no window. Main thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 

@@ -14,12 +14,17 @@ namespace {
 // In the page's world. What it needs of the page's world is taken before any script of the page
 // runs, so that a page that replaces them later changes nothing of how its messages go. The name
 // stays on the window, where nothing can change it, for the application's answers to check in
-// which document they run; the application's script learns it by an event, or asks for it when
-// it runs first.
+// which document they run. The texts go to the application's script as events of an element that
+// is in no document: `document.open` takes every listener off the window and the document, in
+// every world, but none off it. The element is handed over as the related target of an event of
+// the window, which the application's script hears, or asks for when it runs second; it keeps the
+// first it is handed.
 constexpr const char* kPageSource = R"JS((function () {
   if (window.top !== window) { return; }
   var dispatch = EventTarget.prototype.dispatchEvent;
+  var listen = EventTarget.prototype.addEventListener;
   var Message = CustomEvent;
+  var Handover = FocusEvent;
   var stringify = JSON.stringify;
   var words = new Uint32Array(4);
   window.crypto.getRandomValues(words);
@@ -28,9 +33,14 @@ constexpr const char* kPageSource = R"JS((function () {
     name += ('0000000' + words[w].toString(16)).slice(-8);
   }
   Object.defineProperty(window, '%1', { value: name });
-  function tell(type, detail) { dispatch.call(window, new Message(type, { detail: detail })); }
-  window.addEventListener('orvane:ask', function () { tell('orvane:document', name); }, true);
-  tell('orvane:document', name);
+  var port = document.createElement('span');
+  function tell(type, detail) { dispatch.call(port, new Message(type, { detail: detail })); }
+  function handOver() {
+    dispatch.call(window, new Handover('orvane:port', { relatedTarget: port }));
+    tell('orvane:document', name);
+  }
+  listen.call(window, 'orvane:ask', handOver, true);
+  handOver();
   function encode(body) {
     return stringify(body === undefined ? null : body, function (key, value) {
       if (typeof value === 'string') { return 's' + value; }
@@ -50,42 +60,65 @@ constexpr const char* kPageSource = R"JS((function () {
 )JS";
 
 // In the application's world, after the web channel client. Nothing goes to the application
-// before it has said that it hears the document: until then what the page posts waits here, and
-// the channel is opened only when something waits, to ask. Then it goes in batches, the next once
-// the application has handled the last, so that what waits is counted here as the application
-// counts it. A text past the bound (or too long to be a body at all) is dropped, and the
-// application told once a burst. A document that posts nothing opens no channel.
+// before it has said that it hears the document: until then what the page posts waits here. The
+// channel is opened once the application hears the document, or when something waits, to ask.
+// Then texts go in batches, the next once the application has handled the last, so that what
+// waits is counted here as the application counts it; but once the page is being left, all that
+// waits goes at once, and so does what the page posts after, since the document has no later task
+// in which to hear that a batch was handled. A text past the bound (or too long to be a body at
+// all) is dropped, and the application told how many once the burst is over. A document the
+// application does not hear sends nothing.
 constexpr const char* kBridgeSource = R"JS(
   var name = '';
+  var port = null;
   var trusted = null;
   var receiver = null;
   var opening = false;
+  var leaving = false;
   var queue = [];
   var first = 0;
   var units = 0;
   var texts = 0;
-  var batch = 0;
-  var batchUnits = 0;
-  var dropping = false;
-  var dropUnsaid = false;
-  window.addEventListener('orvane:document', function (event) {
-    if (name === '' && typeof event.detail === 'string') { name = event.detail; }
+  // The batches sent and not yet handled, oldest first: their texts and units.
+  var flights = [];
+  var dropped = { texts: 0, units: 0, bounds: 0 };
+  window.addEventListener('orvane:port', function (event) {
+    if (port !== null || !(event.relatedTarget instanceof HTMLElement)) { return; }
+    port = event.relatedTarget;
+    port.addEventListener('orvane:document', function (event) {
+      if (name === '' && typeof event.detail === 'string') { name = event.detail; }
+    });
+    port.addEventListener('orvane:message', function (event) { take(event.detail); });
   }, true);
-  window.addEventListener('orvane:message', function (event) { take(event.detail); }, true);
-  if (name === '') { window.dispatchEvent(new CustomEvent('orvane:ask')); }
+  if (port === null) { window.dispatchEvent(new CustomEvent('orvane:ask')); }
+  function leave() {
+    leaving = true;
+    send();
+    report();
+    // After the page's own listeners, which may still post and drop: they are told of last.
+    window.addEventListener('unload', report);
+  }
+  function stay(event) {
+    if (event.persisted) { leaving = false; }
+  }
+  function hearLeaving() {
+    window.addEventListener('pagehide', leave, true);
+    window.addEventListener('unload', leave, true);
+    window.addEventListener('pageshow', stay, true);
+  }
+  hearLeaving();
+  // A document opened anew (document.open, or a document.write after the load) has lost them.
+  new MutationObserver(hearLeaving).observe(document, { childList: true });
   function take(text) {
     if (typeof text !== 'string' || name === '' || trusted === false) { return; }
-    if (text.length > MAX_BODY ||
-        (texts > 0 && (texts >= MAX_TEXTS || text.length > MAX_UNITS - units))) {
-      if (!dropping) {
-        dropping = true;
-        if (receiver && trusted) {
-          receiver.dropMessages(name);
-        } else {
-          dropUnsaid = true;
-          open();
-        }
-      }
+    var bound = text.length > MAX_BODY ? BY_SIZE :
+        texts > 0 && texts >= MAX_TEXTS ? BY_COUNT :
+        texts > 0 && text.length > MAX_UNITS - units ? BY_UNITS : 0;
+    if (bound !== 0) {
+      dropped.texts += 1;
+      dropped.units += text.length;
+      dropped.bounds |= bound;
+      if (!leaving) { report(); }
       return;
     }
     queue.push(text);
@@ -95,17 +128,27 @@ constexpr const char* kBridgeSource = R"JS(
     send();
   }
   function send() {
-    if (!trusted || !receiver || batch > 0 || first === queue.length) { return; }
-    var out = [];
-    while (first < queue.length &&
-           (out.length === 0 || batchUnits + queue[first].length <= MAX_BATCH)) {
-      batchUnits += queue[first].length;
-      out.push(queue[first]);
-      queue[first++] = null;
+    if (!trusted || !receiver) { return; }
+    while (first < queue.length && (leaving || flights.length === 0)) {
+      var out = [];
+      var outUnits = 0;
+      while (first < queue.length &&
+             (out.length === 0 || outUnits + queue[first].length <= MAX_BATCH)) {
+        outUnits += queue[first].length;
+        out.push(queue[first]);
+        queue[first++] = null;
+      }
+      flights.push({ texts: out.length, units: outUnits });
+      receiver.postDocumentMessages(name, out);
     }
-    batch = out.length;
     if (first === queue.length) { queue = []; first = 0; }
-    receiver.postDocumentMessages(name, out);
+  }
+  // Tells the application what was dropped since it last heard, once nothing waits any more or
+  // the page is being left.
+  function report() {
+    if (dropped.texts === 0 || !trusted || !receiver || (texts > 0 && !leaving)) { return; }
+    receiver.dropMessages(name, dropped.texts, dropped.units, dropped.bounds);
+    dropped = { texts: 0, units: 0, bounds: 0 };
   }
   function open() {
     if (opening) { return; }
@@ -124,36 +167,41 @@ constexpr const char* kBridgeSource = R"JS(
   }
   function opened() {
     if (!trusted || !receiver) { return; }
-    if (dropUnsaid) {
-      dropUnsaid = false;
-      receiver.dropMessages(name);
-    }
     send();
+    report();
+  }
+  // The batches sent and not handled are heard of no more.
+  function forgetFlights() {
+    for (var f = 0; f < flights.length; ++f) {
+      units -= flights[f].units;
+      texts -= flights[f].texts;
+    }
+    flights = [];
   }
   Object.defineProperty(window, '%2', { value: {
     document: function () { return name + ' ' + window.location.href; },
     shown: function (shownName, heard) {
       if (shownName !== name) { return; }
       trusted = heard;
-      // Told again once it has been away and is shown again (from the history): the batch it
-      // sent before went with the document the application knew, and is heard of no more.
-      units -= batchUnits;
-      texts -= batch;
-      batch = batchUnits = 0;
+      // Told again once it has been away and is shown again (from the history): the batches it
+      // sent before went with the document the application knew.
+      forgetFlights();
       if (!heard) {
         queue = [];
         first = units = texts = 0;
+        dropped = { texts: 0, units: 0, bounds: 0 };
+        return;
       }
-      if (texts === 0) { dropping = false; }
+      open();
       opened();
     },
     handled: function (handledName) {
-      if (handledName !== name || batch === 0) { return; }
-      units -= batchUnits;
-      texts -= batch;
-      batch = batchUnits = 0;
-      if (texts === 0) { dropping = false; }
+      if (handledName !== name || flights.length === 0) { return; }
+      var flight = flights.shift();
+      units -= flight.units;
+      texts -= flight.texts;
       send();
+      report();
     }
   }});
 )JS";
@@ -184,11 +232,15 @@ QString bridgeScriptSource() {
            QStringLiteral("\n  if (window.top !== window) { return; }\n") +
            QStringLiteral(
                "  var MAX_UNITS = %1;\n  var MAX_TEXTS = %2;\n  var MAX_BATCH = %3;\n"
-               "  var MAX_BODY = %4;\n")
+               "  var MAX_BODY = %4;\n"
+               "  var BY_COUNT = %5;\n  var BY_UNITS = %6;\n  var BY_SIZE = %7;\n")
                .arg(kMaxWaitingUnits)
                .arg(kMaxWaitingTexts)
                .arg(kMaxBatchUnits)
-               .arg(kMaxBodyBytes) +
+               .arg(kMaxBodyBytes)
+               .arg(int(Receiver::pageWaitingTexts))
+               .arg(int(Receiver::pageWaitingUnits))
+               .arg(int(Receiver::pageBodySize)) +
            QString::fromUtf8(kBridgeSource)
                .arg(QString::fromLatin1(kChannelObjectName), QString::fromLatin1(kBridgeObject)) +
            QStringLiteral("})();\n");

@@ -6,8 +6,9 @@
 // document creation into the main frame. The page's script, in the page's own JavaScript world,
 // names the document and provides the page's call; the application's script, in a world of its
 // own that no page script reaches, holds the web channel and carries the bodies over it. The two
-// speak by events of the document, which every world sees: the page may send them too, but only
-// as its own messages, which the application's script counts and bounds like any other.
+// speak by events of an element in no document, which both worlds hold and no `document.open`
+// clears: the page may send them too, but only as its own messages, which the application's
+// script counts and bounds like any other.
 namespace orvane::scriptmessage {
 
 // The name of the receiving object on the page's web channel.
@@ -22,7 +23,7 @@ inline constexpr const char* kDocumentProperty = "orvaneDocument";
 // The object of the application's script, on the main frame's window of its own world, that the
 // application calls: `document()` gives the document's name, a space and its address;
 // `shown(name, trusted)` says whether the application hears the document of that name;
-// `handled(name)` that it has handled the batch that document sent last.
+// `handled(name)` that it has handled the oldest batch of that document it had not handled.
 inline constexpr const char* kBridgeObject = "orvaneBridge";
 
 // Whether the text is a name the script gives a document: 32 lowercase hexadecimal digits.

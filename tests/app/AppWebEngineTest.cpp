@@ -249,6 +249,75 @@ function ask(method, params) {
     }
 }
 
+// The downloads the library asks for as it is left all reach the service, however it is left (by
+// its own address, by the application's load, by a reload): three asked in its pagehide handler
+// and one in its unload handler.
+TEST_F(ShellWithPages, TheDownloadsALibraryPageAsksForAsItIsLeftAllReachTheService) {
+    const std::string page = R"(<!doctype html><html><head><meta charset="utf-8"><script>
+window.answers = [];
+function cb(answer) { answers.push(JSON.stringify(answer)); }
+function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
+function download(name) {
+  post({method: 'client.download', params: JSON.stringify({url: ')" +
+                             standIn.origin() + R"(/files/' + name + '.pptx'})});
+}
+addEventListener('pagehide', function () { download('a'); download('b'); download('c'); });
+addEventListener('unload', function () { download('d'); });
+post({method: 'x.probe', callback: 'cb'});
+</script></head><body></body></html>)";
+    standIn.serveFile("/pages/leaving.html",
+                      test::FileReply{.content = page, .contentType = "text/html; charset=utf-8"});
+    standIn.serveFile("/pages/second.html",
+                      test::FileReply{.content = "<!doctype html><title>second</title>",
+                                      .contentType = "text/html; charset=utf-8"});
+    for (const char* name : {"a", "b", "c", "d"}) {
+        standIn.serveFile(std::string("/files/") + name + ".pptx",
+                          test::FileReply{.content = test::letters(1000)});
+    }
+    const auto at = [&](const char* path) {
+        return QUrl(QString::fromStdString(standIn.origin() + path));
+    };
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(waitForPage(library, libraryUrl()));
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        const char* next;
+    };
+    const std::vector<Way> ways{
+        {"by its own address",
+         [&] {
+             evaluate(enginePage(library),
+                      "location.href = '" + at("/pages/second.html").toString() + "'; 1");
+         },
+         "/pages/second.html"},
+        {"by the application's load", [&] { app.loadInLibrary(at("/pages/second.html")); },
+         "/pages/second.html"},
+        {"by a reload", [&] { library.reload(); }, "/pages/leaving.html"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        app.loadInLibrary(at("/pages/leaving.html"));
+        ASSERT_TRUE(waitForPage(library, at("/pages/leaving.html")));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return evaluate(enginePage(library), "answers.length").toInt() == 1; }));
+        standIn.clearRequests();
+        way.leave();
+        EXPECT_TRUE(test::waitFor([&] {
+            for (const char* name : {"a", "b", "c", "d"}) {
+                if (standIn.requestsTo(std::string("/files/") + name + ".pptx").empty()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        ASSERT_TRUE(waitForPage(library, at(way.next)));
+        EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
+    }
+}
+
 TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {
     // One real page; the windows that fill the table around it have fakes.
     native.setBrowserPageFactory([this](const std::string& id) -> std::unique_ptr<JsPage> {

@@ -325,7 +325,7 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
 
     receiver.postDocumentMessages(QStringLiteral("untrusted"), {"u1", "u2"});
     receiver.postDocumentMessages(QString(), {"raw"});
-    receiver.dropMessages(QStringLiteral("untrusted"));
+    receiver.dropMessages(QStringLiteral("untrusted"), 1, 1, 1);
     EXPECT_EQ(page.judged, (std::vector<QString>{"untrusted", QString(), "untrusted"}));
     EXPECT_EQ(receiver.waitingUnits(), 0u);
     EXPECT_EQ(dropLines(log), 0);
@@ -350,15 +350,84 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     receiver.hello(QStringLiteral("new"));
     EXPECT_EQ(page.waiting, std::vector<QString>{"new"});
 
-    // A heard page's word that it dropped messages is one line, with the application's own
-    // figures.
+    // What a heard page says it dropped, and past which of its bounds, is one line for each
+    // time it says so (once a burst): its counts are whole numbers, and a word that is not in
+    // that form says nothing.
     receiver.postDocumentMessages(QStringLiteral("third"), {"12345"});
-    test::LogCapture dropLog;
-    receiver.dropMessages(QStringLiteral("third"));
-    receiver.dropMessages(QStringLiteral("third"));
-    EXPECT_EQ(dropLog.messages(),
-              std::vector<std::string>{"drop page messages: 1 texts of 5 units in all wait to "
-                                       "be handled, at most 65536 texts of 33554432 units may"});
+    struct Report {
+        double texts;
+        double units;
+        int bounds;
+        const char* line;
+    };
+    const std::vector<Report> reports{
+        {134464, 5646288, 1,
+         "drop page messages: the page dropped 134464 requests of 5646288 units, as at most "
+         "65536 requests may wait"},
+        {3, 50331651, 2,
+         "drop page messages: the page dropped 3 requests of 50331651 units, as at most "
+         "33554432 units may wait"},
+        {1, 33554433, 4,
+         "drop page messages: the page dropped 1 requests of 33554433 units, as a request may "
+         "have at most 33554432 units"},
+        {7, 900, 7,
+         "drop page messages: the page dropped 7 requests of 900 units, as at most 65536 "
+         "requests may wait and at most 33554432 units may wait and a request may have at most "
+         "33554432 units"},
+        {0, 0, 1, nullptr},
+        {1.5, 2, 1, nullptr},
+        {1, -1, 1, nullptr},
+        {1, NAN, 1, nullptr},
+        {INFINITY, 1, 1, nullptr},
+        {9007199254740992.0, 1, 1, nullptr},
+        {1, 1, 0, nullptr},
+        {1, 1, 8, nullptr},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.bounds);
+        test::LogCapture dropLog;
+        receiver.dropMessages(QStringLiteral("third"), report.texts, report.units, report.bounds);
+        EXPECT_EQ(dropLog.messages(),
+                  report.line ? std::vector<std::string>{report.line} : std::vector<std::string>{});
+    }
+}
+
+// What waits from a document that is about to end is handed on at once, in order, and its batches
+// said handled, before the end drops anything: none of it waits for the event loop, and a text that
+// the handling ends the document with stops the rest.
+TEST(ScriptMessageTransport, WhatWaitsIsHandedOnAtOnceBeforeItsDocumentEnds) {
+    using Handled = std::vector<std::pair<std::uint64_t, QString>>;
+    JudgingPage page;
+    page.heard[QStringLiteral("shown")] = 1;
+    std::vector<QString> batches;
+    scriptmessage::Receiver* ending = nullptr;
+    auto hooks = page.page();
+    hooks.handled = [&](const QString& name) { batches.push_back(name); };
+    const auto handle = hooks.handle;
+    hooks.handle = [&](std::uint64_t document, const QString& text) {
+        handle(document, text);
+        if (text == QStringLiteral("close") && ending) {
+            ending->endDocumentsBefore(2);
+        }
+    };
+    scriptmessage::Receiver receiver(hooks);
+    ending = &receiver;
+
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"a", "b"});
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"c"});
+    receiver.handleAllWaiting();
+    EXPECT_EQ(page.handled, (Handled{{1, "a"}, {1, "b"}, {1, "c"}}));
+    EXPECT_EQ(batches, (std::vector<QString>{"shown", "shown"}));
+    EXPECT_EQ(receiver.waitingUnits(), 0u);
+    // The turns asked for while they came find nothing left.
+    handleWaiting(receiver);
+    EXPECT_EQ(page.handled.size(), 3u);
+
+    page.handled.clear();
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"d", "close", "e"});
+    receiver.handleAllWaiting();
+    EXPECT_EQ(page.handled, (Handled{{1, "d"}, {1, "close"}}));
+    EXPECT_EQ(receiver.waitingUnits(), 0u);
 }
 
 }  // namespace

@@ -47,10 +47,52 @@
 #include "webbridge/DragWebView.h"
 #include "webbridge/Native.h"
 #include "webbridge/PageServer.h"
+#include "webbridge/ScriptMessageInjection.h"
 #include "webbridge/TestCertificate.h"
 #include "webbridge/WaitingFlood.h"
 #include "webbridge/WebView.h"
 #include "webbridge/WebViewModel.h"
+
+namespace orvane::test {
+
+// Stands on a page's web channel in the place of the application's receiver and hands every call
+// on to it, keeping the document name each came under: what reaches the application, whoever
+// sent it. Documents the page shows after it is put there open their channel to it.
+class ChannelRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChannelRecorder(BridgePage& page)
+        : m_receiver(*page.findChild<scriptmessage::Receiver*>()) {
+        auto* channel = page.findChild<QWebChannel*>();
+        channel->deregisterObject(&m_receiver);
+        channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), this);
+    }
+
+    Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts) {
+        batches.push_back(name);
+        m_receiver.postDocumentMessages(name, texts);
+    }
+    Q_INVOKABLE void hello(const QString& name) {
+        hellos.push_back(name);
+        m_receiver.hello(name);
+    }
+    Q_INVOKABLE void dropMessages(const QString& name, double texts, double units, int bounds) {
+        drops.push_back(name);
+        m_receiver.dropMessages(name, texts, units, bounds);
+    }
+
+    // The names calls came under, one for each call: batches of texts, a document's word that it
+    // has texts to send, its word that it dropped some.
+    std::vector<QString> batches;
+    std::vector<QString> hellos;
+    std::vector<QString> drops;
+
+private:
+    scriptmessage::Receiver& m_receiver;
+};
+
+}  // namespace orvane::test
 
 namespace orvane {
 namespace {
@@ -88,7 +130,9 @@ QVariant evaluateInBridgeWorld(QWebEnginePage* page, const QString& script, int 
 // in the application's world of the page, the web channel's client, `direct` (the application's
 // receiver, once the channel is up; `probe` too, when the test has put one on the channel),
 // `documentName`, and `transported`, which writes a body in the transport's form. No page script
-// reaches any of it.
+// reaches any of it. The application's script, which may have a client on the channel's transport
+// already or make one later, keeps it: the two clients' messages are numbered apart on the
+// transport, and each hears the answers to its own.
 QString directSenderScript() {
     QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     EXPECT_TRUE(client.open(QIODevice::ReadOnly));
@@ -96,9 +140,44 @@ QString directSenderScript() {
 var direct = null;
 var probe = null;
 var documentName = orvaneBridge.document().split(' ')[0];
+function sharedTransport(transport) {
+  var apart = 1 << 30;
+  var theirs = transport.onmessage || null;
+  // The client writes a message's number last; a text of mebibytes is not read again for it.
+  var ours = {
+    send: function (text) {
+      var at = text.lastIndexOf('"id":');
+      var before = text.charAt(at - 1);
+      var id = Number(text.slice(at + 5, text.length - 1));
+      if (at > 0 && (before === ',' || before === '{') && text.charAt(text.length - 1) === '}' &&
+          text.length - at < 32 && isFinite(id)) {
+        text = text.slice(0, at) + '"id":' + (id + apart) + '}';
+      }
+      transport.send(text);
+    },
+    onmessage: null
+  };
+  function route(message) {
+    var data = typeof message.data === 'string' ? JSON.parse(message.data) : message.data;
+    if (typeof data.id !== 'number') {
+      if (theirs) { theirs(message); }
+      ours.onmessage(message);
+    } else if (data.id >= apart) {
+      data.id -= apart;
+      ours.onmessage({ data: JSON.stringify(data) });
+    } else if (theirs) {
+      theirs(message);
+    }
+  }
+  Object.defineProperty(transport, 'onmessage', {
+    get: function () { return route; },
+    set: function (handler) { theirs = handler; }
+  });
+  return ours;
+}
 (function connect() {
   if (typeof qt === 'undefined') { setTimeout(connect, 5); return; }
-  new QWebChannel(qt.webChannelTransport, function (channel) {
+  new QWebChannel(sharedTransport(qt.webChannelTransport), function (channel) {
     direct = channel.objects.external;
     probe = channel.objects.probe || null;
   });
@@ -2061,5 +2140,269 @@ window.opened = [window.open('https://example.test/frame'), window.open(''),
     }
 }
 
+// The requests of the page's application.record, by their id.
+struct Records {
+    explicit Records(Native& native) {
+        native.setMethod(BridgeNamespace::application, "record", [this](const BridgeCall& call) {
+            if (const auto config = jsonSerializeObject<IdConfig>(call.params)) {
+                ids.push_back(config->id.value_or(""));
+            }
+        });
+    }
+    // Waits until `count` have come, and a while for any more that were coming.
+    const std::vector<std::string>& atLeast(std::size_t count) {
+        EXPECT_TRUE(test::waitInLoop([&] { return ids.size() >= count; }, kWaitMs));
+        test::drainMainQueue();
+        return ids;
+    }
+    std::vector<std::string> ids;
+};
+
+// A page's script that posts application.record with the id.
+std::string record(const std::string& id) {
+    return "post({method: 'application.record', params: JSON.stringify({id: " +
+           json::Json(id).dump() + "})});";
+}
+
+// Waits until the application's script in the page has its channel up: once it has made its
+// client, one of the test's made after it on the same transport is answered after it.
+void waitForTheChannel(QWebEnginePage* page) {
+    ASSERT_TRUE(test::waitInLoop(
+        [&] {
+            return evaluateInBridgeWorld(page,
+                                         "typeof qt === 'object' && "
+                                         "typeof qt.webChannelTransport.onmessage === 'function'")
+                .toBool();
+        },
+        kWaitMs));
+    addDirectSender(page);
+}
+
+// Every request a page posts up to its end, in its last handlers (beforeunload, pagehide, a
+// visibilitychange to hidden, unload), is carried out, in order, however the page is left: one or
+// several in each, the page's first request among them, and thousands at once.
+TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
+    Records records(native);
+    const auto on = [](const std::string& event, const std::string& script) {
+        return "addEventListener('" + event + "', function () {" + script + "});";
+    };
+    const std::string hidden =
+        "document.addEventListener('visibilitychange', function () {"
+        " if (document.visibilityState === 'hidden') {" +
+        record("v1") + "} });";
+    struct Posting {
+        const char* name;
+        std::string script;
+        std::vector<std::string> expected;
+        bool postsAtLoad = true;
+    };
+    std::vector<std::string> thousands{"load"};
+    for (int i = 0; i < 3000; ++i) {
+        thousands.push_back(std::to_string(i));
+    }
+    thousands.push_back("u1");
+    const std::vector<Posting> postings{
+        {"one in pagehide", on("pagehide", record("p1")), {"load", "p1"}},
+        {"three in pagehide and one in unload",
+         on("pagehide", record("p1") + record("p2") + record("p3")) + on("unload", record("u1")),
+         {"load", "p1", "p2", "p3", "u1"}},
+        {"several in every last handler",
+         on("beforeunload", record("b1") + record("b2")) +
+             on("pagehide", record("p1") + record("p2")) + hidden +
+             on("unload", record("u1") + record("u2")),
+         {"load", "b1", "b2", "p1", "p2", "v1", "u1", "u2"}},
+        {"the page's first request, in pagehide",
+         on("pagehide", record("p1") + record("p2")),
+         {"p1", "p2"},
+         false},
+        {"3,000 in pagehide and one in unload",
+         on("pagehide",
+            "for (var i = 0; i < 3000; ++i) {"
+            " post({method: 'application.record', params: JSON.stringify({id: String(i)})}); }") +
+             on("unload", record("u1")),
+         thousands},
+    };
+    struct Way {
+        const char* name;
+        bool reloads;
+        std::function<void(WebFixture&, const QUrl& next)> leave;
+    };
+    const std::vector<Way> ways{
+        {"by location.href", false,
+         [](WebFixture& f, const QUrl& next) {
+             ASSERT_TRUE(f.startAndWait(next, [&] {
+                 evaluate(f.enginePage(), "location.href = '" + next.toString() + "'; 1");
+             }));
+         }},
+        {"by the application's load", false,
+         [](WebFixture& f, const QUrl& next) {
+             ASSERT_TRUE(f.startAndWait(next, [&] { f.viewModel.load(next); }));
+         }},
+        {"by a reload", true,
+         [](WebFixture& f, const QUrl&) {
+             ASSERT_TRUE(f.startAndWait(f.viewModel.url(), [&] { f.viewModel.reload(); }));
+         }},
+    };
+    service.page("/next",
+                 kPageHead + "<body><script>" + record("next") + "</script></body></html>");
+    for (std::size_t p = 0; p < postings.size(); ++p) {
+        const auto& posting = postings[p];
+        const std::string path = "/leaving/" + std::to_string(p);
+        service.page(path, kPageHead + "<body><script>" +
+                               (posting.postsAtLoad ? record("load") : std::string()) +
+                               posting.script + "</script></body></html>");
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(posting.name) + ", " + way.name);
+            // What the page before sends as it is left comes before the next page's own.
+            if (viewModel.url() != service.url("/next")) {
+                ASSERT_TRUE(loadAndWait(service.url("/next")));
+            }
+            ASSERT_TRUE(test::waitInLoop(
+                [&] { return !records.ids.empty() && records.ids.back() == "next"; }, kWaitMs));
+            records.ids.clear();
+            ASSERT_TRUE(loadAndWait(service.url(path)));
+            if (posting.postsAtLoad) {
+                records.atLeast(1);
+            } else {
+                waitForTheChannel(enginePage());
+            }
+            way.leave(*this, service.url("/next"));
+            auto expected = posting.expected;
+            if (!way.reloads) {
+                expected.push_back("next");
+            } else if (posting.postsAtLoad) {
+                expected.push_back("load");
+            }
+            EXPECT_EQ(records.atLeast(expected.size()), expected);
+        }
+    }
+}
+
+// A page that writes itself anew (document.open, write and close; document.write after its load,
+// which opens it anew) is heard as the document it is: what its new content posts is answered
+// there, in order, and so is what it posts in later turns and as it is left. One of another
+// origin that does the same is never heard.
+TEST_F(WebFixture, APageThatWritesItselfAnewIsHeardAsTheDocumentItIs) {
+    Records records(native);
+    const std::string content =
+        kPageHead + "<body><script>\n" + "post({method: 'x.one', callback: 'cb'});\n" +
+        "post({method: 'x.two', callback: 'cb'});\n" +
+        "addEventListener('pagehide', function () {" + record("left") + "});\n" +
+        record("written") + "\n</script><p id=\"w\">written</p></body></html>";
+    const std::string written = json::Json(content).dump();
+    struct Way {
+        const char* name;
+        std::string script;
+    };
+    const std::vector<Way> ways{
+        {"document.open, write and close",
+         "document.open(); document.write(" + written + "); document.close(); 1"},
+        {"document.open with a type", "document.open('text/html', 'replace'); document.write(" +
+                                          written + "); document.close(); 1"},
+        {"document.write after the load", "document.write(" + written + "); document.close(); 1"},
+    };
+    const auto unknown = [](const std::string& method) {
+        return R"({"body":"The method )" + method +
+               R"( does not exist","code":200,"message":"ok","traces":"","time":T})";
+    };
+    service.page("/template",
+                 kPageHead + "<body><script>" + record("load") + "</script>template</body></html>");
+    elsewhere.page("/template", kPageHead + "<body>template</body></html>");
+    service.page("/next",
+                 kPageHead + "<body><script>" + record("next") + "</script></body></html>");
+    for (const auto& way : ways) {
+        for (const bool trusted : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (trusted ? ", trusted" : ", of another origin"));
+            records.ids.clear();
+            const std::uint32_t since = test::nowSeconds();
+            const QUrl url = trusted ? service.url("/template") : elsewhere.url("/template");
+            ASSERT_TRUE(loadAndWait(url, trusted));
+            if (trusted) {
+                records.atLeast(1);
+            }
+            const QString name = evaluate(enginePage(), "window.orvaneDocument").toString();
+            evaluate(enginePage(), QString::fromStdString(way.script));
+            ASSERT_TRUE(evaluate(enginePage(), "document.getElementById('w') !== null").toBool());
+            // The same document: its name, its address.
+            EXPECT_EQ(evaluate(enginePage(), "window.orvaneDocument").toString(), name);
+            EXPECT_EQ(enginePage()->url(), url);
+            if (trusted) {
+                EXPECT_EQ(answersIn(enginePage(), 2, since),
+                          (std::vector<std::string>{unknown("x.one"), unknown("x.two")}));
+                evaluate(enginePage(), "post({method: 'x.three', callback: 'cb'}); 1");
+                EXPECT_EQ(answersIn(enginePage(), 3, since),
+                          (std::vector<std::string>{unknown("x.one"), unknown("x.two"),
+                                                    unknown("x.three")}));
+            } else {
+                evaluate(enginePage(), "post({method: 'x.three', callback: 'cb'}); 1");
+            }
+            // Left for a page of the service that records its own: the written document's
+            // last request comes before it, from the trusted page only.
+            ASSERT_TRUE(
+                startAndWait(service.url("/next"), [&] { viewModel.load(service.url("/next")); }));
+            const auto expected = trusted
+                                      ? std::vector<std::string>{"load", "written", "left", "next"}
+                                      : std::vector<std::string>{"next"};
+            EXPECT_EQ(records.atLeast(expected.size()), expected);
+        }
+    }
+}
+
+// What the page drops past its bounds is said in one line: how many requests of how many units,
+// and past which bound.
+TEST_F(WebFixture, WhatThePageDropsIsSaidWithItsCountAndBound) {
+    constexpr long long mebi = 1 << 20;
+    service.page("/drop", kPageHead + R"(<body><script>
+function request(units) {
+  var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
+  return {method: 'x.y', padding: 'x'.repeat(units - empty)};
+}
+function burst(count, units) {
+  var one = request(units);
+  for (var i = 0; i < count; ++i) { post(one); }
+}
+</script></body></html>)");
+    struct Case {
+        const char* name;
+        long long count;
+        long long units;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"three past the count", 65536 + 3, 64,
+         "drop page messages: the page dropped 3 requests of 192 units, as at most 65536 "
+         "requests may wait"},
+        {"five past the units", 20, 2 * mebi + 3,
+         "drop page messages: the page dropped 5 requests of " +
+             std::to_string(5 * (2 * mebi + 3)) + " units, as at most 33554432 units may wait"},
+        {"one a unit over the size of a request", 1, 32 * mebi + 1,
+         "drop page messages: the page dropped 1 requests of 33554433 units, as a request may "
+         "have at most 33554432 units"},
+    };
+    auto& page = static_cast<BridgePage&>(viewModel.page());
+    auto* receiver = page.findChild<scriptmessage::Receiver*>();
+    test::ChannelRecorder arrivals(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadAndWait(service.url("/drop")));
+        arrivals.drops.clear();
+        test::LogCapture log;
+        evaluate(enginePage(), QStringLiteral("burst(%1, %2); 1").arg(c.count).arg(c.units),
+                 kFloodRoundTripMs);
+        // Said once what it kept has been handled.
+        EXPECT_TRUE(waitWhileAdvancing(
+            [&] { return !arrivals.drops.empty(); },
+            [&] { return std::pair(arrivals.batches.size(), receiver->waitingUnits()); }));
+        test::drainMainQueue();
+        const auto lines = log.messages();
+        std::vector<std::string> drops;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(drops),
+                     [](const std::string& line) { return line.starts_with("drop "); });
+        EXPECT_EQ(drops, std::vector<std::string>{c.line});
+    }
+}
+
 }  // namespace
 }  // namespace orvane
+
+#include "WebViewTest.moc"
