@@ -47,15 +47,65 @@ QString loggable(const QString& error) {
 }
 // The world of the application's own script and of the web channel, apart from every page's.
 constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
-// A page that opens a window has its address opened in the default browser (newWindowRequested)
-// and gets no window: the engine is asked for a window without an opener, which it makes
-// nowhere, so that the page never holds one, not even for the moment before it is refused.
+// A page that asks for a window has its address opened in the default browser
+// (newWindowRequested) and gets none: the engine is asked for a window without an opener, which
+// it makes nowhere, so that the page never holds one, not even for the moment before it is
+// refused. Every way of asking goes so: `open` of the window, and `document.open` with an
+// address, name and features, in every frame this script runs in; and in a frame it has not run
+// in yet (one the page has just made, whose first empty document the engine gives no script),
+// from the moment its element hands out its window or document, or the document it is in
+// changes.
 constexpr const char* kWindowOpenSource = R"JS((function () {
-  var open = window.open;
-  window.open = function (url) {
-    open.call(window, url === undefined ? '' : url, '_blank', 'noopener');
-    return null;
-  };
+  var guarded = new WeakSet();
+  function guard(win) {
+    try {
+      if (!win || guarded.has(win)) { return; }
+      var open = win.open;
+      var openDocument = win.Document.prototype.open;
+      var noWindow = function (url) {
+        open.call(win, url === undefined ? '' : url, '_blank', 'noopener');
+        return null;
+      };
+      win.open = noWindow;
+      win.Document.prototype.open = function () {
+        return arguments.length > 2 ? noWindow(arguments[0])
+                                    : openDocument.apply(this, arguments);
+      };
+      guarded.add(win);
+    } catch (error) {
+      // Another origin's, which its own script guards.
+      guarded.add(win);
+    }
+  }
+  function guardWindowOf(getWindow) {
+    return function () {
+      var win = getWindow.call(this);
+      guard(win);
+      return win;
+    };
+  }
+  function guardWindowOfDocument(getDocument) {
+    return function () {
+      var doc = getDocument.call(this);
+      if (doc) { guard(doc.defaultView); }
+      return doc;
+    };
+  }
+  guard(window);
+  [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement].forEach(function (Element) {
+    var windowOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentWindow');
+    var documentOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentDocument');
+    Object.defineProperty(Element.prototype, 'contentWindow', {
+      get: guardWindowOf(windowOf.get), configurable: true, enumerable: windowOf.enumerable });
+    Object.defineProperty(Element.prototype, 'contentDocument', {
+      get: guardWindowOfDocument(documentOf.get), configurable: true,
+      enumerable: documentOf.enumerable });
+  });
+  // The frames' windows reached by number or name (`frames[0]`) in the turns after they came.
+  var frames = window.frames;
+  new MutationObserver(function () {
+    for (var i = 0; i < frames.length; ++i) { guard(frames[i]); }
+  }).observe(document, { childList: true, subtree: true });
 })();
 )JS";
 }  // namespace
@@ -110,11 +160,27 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                     error.description().toStdString()));
             });
     connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest& request) {
+            [this](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();
-                if (navigation::isWebAddress(url)) {
-                    platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
+                if (!navigation::isWebAddress(url)) {
+                    return;
                 }
+                // A link the user clicks always opens; what the page asks for by itself is
+                // bounded.
+                if (!request.isUserInitiated()) {
+                    const auto verdict = m_launches.ask(LaunchAllowance::Clock::now());
+                    if (verdict == LaunchAllowance::Verdict::dropAndSay) {
+                        ORVANE_LOG_ERROR("drop the addresses page " +
+                                         TrustedOrigins::loggable(this->url()).toStdString() +
+                                         " asks to open in the default browser: at most " +
+                                         std::to_string(LaunchAllowance::kAtOnce) +
+                                         " at once, then one a second");
+                    }
+                    if (verdict != LaunchAllowance::Verdict::launch) {
+                        return;
+                    }
+                }
+                platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
             });
 
     if (options.developerTools) {

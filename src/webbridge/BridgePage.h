@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "bridge/JsPage.h"
+#include "bridge/LaunchAllowance.h"
 #include "bridge/ScriptMessageTransport.h"
 
 class QAction;
@@ -26,7 +27,8 @@ class Native;
 // message URLs are never loaded, and go to the bridge's message handler when the main frame of a
 // trusted document navigates to them (others are logged once for each page load); navigations to
 // schemes other than http, https, about, data and blob are refused; new windows that pages ask
-// for open in the default browser when they are http or https addresses, and nowhere otherwise.
+// for open in the default browser when they are http or https addresses (a few at once, then one a
+// second, unless the user clicked for them: see LaunchAllowance), and nowhere otherwise.
 //
 // With the bridge on, the main frame of every document gets `window.webkit.messageHandlers.
 // external.postMessage` (see ScriptMessageInjection.h); the web channel lives in a JavaScript
@@ -36,8 +38,9 @@ class Native;
 // again by its sender when it comes: those of the document shown and trusted are decoded, within
 // the transport's limits, and handed to the script message handler, as long as that document
 // lasts (what it sent before it ended is handled before the end); any other is dropped
-// undecoded, with one log line for each page load. Every page gets `window.open` that opens web
-// addresses in the default browser and gives the page no window. Main thread only.
+// undecoded, with one log line for each page load. Every way a page asks for a window
+// (`window.open`, `document.open` with an address, in any of its frames) opens web addresses in
+// the default browser and gives the page no window. Main thread only.
 class BridgePage : public JsPage {
     Q_OBJECT
 
@@ -136,6 +139,8 @@ private:
     std::uint64_t m_questionNeeded = 0;
     // Gone with the page, so that answers of the engine that come later find nobody.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    // The addresses its documents hand to the default browser without the user, all together.
+    LaunchAllowance m_launches;
     // Whether a refusal has been logged since the main frame last started loading.
     bool m_refusedMessagesLogged = false;
     bool m_unnamedMessagesLogged = false;

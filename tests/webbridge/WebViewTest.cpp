@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include "bridge/BridgeTestSupport.h"
+#include "bridge/LaunchAllowance.h"
 #include "bridge/LogCapture.h"
 #include "bridge/NativeBase.h"
 #include "bridge/NavigationPolicy.h"
@@ -2346,6 +2347,134 @@ TEST_F(WebFixture, APageThatWritesItselfAnewIsHeardAsTheDocumentItIs) {
             EXPECT_EQ(records.atLeast(expected.size()), expected);
         }
     }
+}
+
+// Every way a page asks for a window gives it none, in a page of the service's and of another
+// origin: `window.open`, `document.open` with an address, name and features, and the same of a
+// frame the page has just made, through its element's window and document, and through its
+// number in a later turn. The web addresses go to the default browser.
+TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
+    const std::string made =
+        "var f = document.createElement('iframe'); document.body.appendChild(f); ";
+    struct Ask {
+        const char* name;
+        std::string first;
+        std::string script;
+    };
+    const std::vector<Ask> asks{
+        {"window.open", "", "window.open('https://example.test/1')"},
+        {"document.open with three arguments", "",
+         "document.open('https://example.test/2', 'n', '')"},
+        {"the open of a frame's window just made", "",
+         "(function () { " + made + "return f.contentWindow.open('https://example.test/3'); })()"},
+        {"document.open of a frame's document just made", "",
+         "(function () { " + made +
+             "return f.contentDocument.open('https://example.test/4', 'n', ''); })()"},
+        {"the open of a frame's window by its number, a turn after it was made",
+         made + "window.frameIndex = frames.length - 1; 1",
+         "frames[window.frameIndex].open('https://example.test/5')"},
+        {"document.open of a named frame's document, a turn after it was made",
+         "var g = document.createElement('iframe'); g.name = 'named';"
+         " document.body.appendChild(g); 1",
+         "named.document.open('https://example.test/6', 'n', '')"},
+    };
+    const std::string page = kPageHead + "<body>x</body></html>";
+    service.page("/start", page);
+    elsewhere.page("/start", page);
+    for (const bool trusted : {true, false}) {
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            SCOPED_TRACE(std::string(trusted ? "a trusted page, " : "a page of another origin, ") +
+                         asks[i].name);
+            // A window of its own each, whose few addresses at once are all its own.
+            BrowserViewModel model(native, "asking");
+            QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+            const QUrl url = trusted ? service.url("/start") : elsewhere.url("/start");
+            ASSERT_TRUE(navigateAndWait(engine, url, [&] {
+                if (trusted) {
+                    model.load(url);
+                } else {
+                    model.page().load(url);
+                }
+            }));
+            const std::size_t before = platform.workspace.urls().size();
+            if (!asks[i].first.empty()) {
+                evaluate(engine, QString::fromStdString(asks[i].first));
+            }
+            EXPECT_EQ(evaluate(engine, QString::fromStdString("String(" + asks[i].script + ")"))
+                          .toString()
+                          .toStdString(),
+                      "null");
+            EXPECT_TRUE(test::waitInLoop([&] { return platform.workspace.urls().size() > before; },
+                                         kWaitMs));
+            test::drainMainQueue();
+            auto urls = platform.workspace.urls();
+            urls.erase(urls.begin(), urls.begin() + std::ptrdiff_t(before));
+            EXPECT_EQ(urls,
+                      std::vector<std::string>{"https://example.test/" + std::to_string(i + 1)});
+            EXPECT_EQ(engine->url(), url);
+        }
+    }
+    // What is left as the engine has it: a frame's window reached by its number in the very turn
+    // that made it, before anything of the application's has run in it, opens the engine's own
+    // window, which the application declines and the engine then closes.
+    BrowserViewModel model(native, "asking");
+    QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+    ASSERT_TRUE(
+        navigateAndWait(engine, service.url("/start"), [&] { model.load(service.url("/start")); }));
+    const std::size_t before = platform.workspace.urls().size();
+    evaluate(engine, QString::fromStdString(made + "window.early = frames[frames.length - 1].open("
+                                                   "'https://example.test/early'); 1"));
+    EXPECT_TRUE(
+        test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
+    EXPECT_TRUE(test::waitInLoop(
+        [&] { return evaluate(engine, "window.early === null || window.early.closed").toBool(); },
+        kWaitMs));
+}
+
+// A page that asks for windows in a loop starts the default browser a few times, then once a
+// second while it goes on, and the log says so in one line; a link the user clicks after it
+// still opens.
+TEST_F(WebFixture, APageAskingForWindowsInALoopStartsTheBrowserAFewTimes) {
+    elsewhere.page("/loop", kPageHead + R"(<body style="margin:0">
+<a href="https://example.test/clicked" target="_blank"
+   style="display:block;width:800px;height:600px">link</a></body></html>)");
+    ASSERT_TRUE(loadAndWait(elsewhere.url("/loop"), false));
+    test::LogCapture log;
+    QElapsedTimer took;
+    took.start();
+    evaluate(enginePage(),
+             "for (var i = 0; i < 200; ++i) {"
+             " document.open('https://example.test/' + i, '_blank', ''); } 1");
+    // The engine has handed over every request by the time the page answers again.
+    evaluate(enginePage(), "1");
+    test::drainMainQueue();
+    const auto seconds = took.elapsed() / 1000;
+    const auto launched = platform.workspace.urls();
+    EXPECT_GE(launched.size(), std::size_t(LaunchAllowance::kAtOnce));
+    EXPECT_LE(launched.size(), std::size_t(LaunchAllowance::kAtOnce + seconds));
+    for (std::size_t i = 0; i < launched.size() && i < std::size_t(LaunchAllowance::kAtOnce); ++i) {
+        EXPECT_EQ(launched[i], "https://example.test/" + std::to_string(i));
+    }
+    const auto lines = log.messages();
+    EXPECT_EQ(lines,
+              std::vector<std::string>{
+                  "drop the addresses page " +
+                  TrustedOrigins::loggable(elsewhere.url("/loop")).toStdString() +
+                  " asks to open in the default browser: at most 5 at once, then one a second"});
+
+    QWidget* view = viewModel.webView();
+    ASSERT_TRUE(test::waitInLoop(
+        [&] {
+            if (view->focusProxy()) {
+                QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(300, 300));
+            }
+            test::drainMainQueue();
+            const auto urls = platform.workspace.urls();
+            return std::find(urls.begin(), urls.end(), "https://example.test/clicked") !=
+                   urls.end();
+        },
+        kWaitMs));
+    EXPECT_EQ(log.messages().size(), 1u);
 }
 
 // What the page drops past its bounds is said in one line: how many requests of how many units,
