@@ -1756,8 +1756,9 @@ TEST_F(WebFixture, NoPageScriptReachesTheChannel) {
 
 // A page of another origin in the library's window asks to go back to the library's address and
 // floods while it is replaced, from its document's start, through everything a page can call:
-// none of it reaches the application (nothing is refused there, as nothing comes), and the
-// library's first request is answered. How long that took is printed, not asserted.
+// none of it reaches the application (every text that comes over the channel comes under the
+// library document's name, and nothing is refused), and the library's first request is answered.
+// How long that took is printed, not asserted.
 TEST_F(WebFixture, AFloodOfAnotherOriginHoldsUpNothingOfTheDocumentThatReplacesIt) {
     service.page("/library", kPageHead + R"(<body><script>
 post({method: 'foo.bar', callback: 'cb'});
@@ -1780,10 +1781,13 @@ location.href = ')" + back + R"(';
 </script><body></body></html>)");
     const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
                                 R"("message":"ok","traces":"","time":T})";
+    test::ChannelRecorder arrivals(static_cast<BridgePage&>(viewModel.page()));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const std::uint32_t since = test::nowSeconds();
         test::LogCapture log;
+        arrivals.batches.clear();
+        arrivals.drops.clear();
         QElapsedTimer took;
         ASSERT_TRUE(startAndWait(
             service.url("/library"),
@@ -1800,6 +1804,14 @@ location.href = ')" + back + R"(';
         std::cerr << "the library's first request answered " << took.elapsed()
                   << " ms after the flooding page was asked for\n";
         EXPECT_EQ(answersIn(enginePage(), 1, since), std::vector<std::string>{unknown});
+        const QString library = evaluate(enginePage(), "window.orvaneDocument").toString();
+        // Texts, and words of texts dropped, come from the library alone.
+        EXPECT_FALSE(arrivals.batches.empty());
+        for (const auto* names : {&arrivals.batches, &arrivals.drops}) {
+            EXPECT_EQ(std::count(names->begin(), names->end(), library),
+                      std::ptrdiff_t(names->size()))
+                << names->size() << " from others";
+        }
         const auto lines = log.messages();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& line) { return line.starts_with("refuse"); }),
