@@ -96,11 +96,7 @@ std::string unopenable(int parent, const char* name, int error) {
 
 // Why what was opened may not serve so (the one rule, see FolderTrust.h); none when it may.
 std::optional<std::string> refusalOf(int fd, const std::filesystem::path& path, FolderUse use) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return "it cannot be looked at (" + std::generic_category().message(errno) + ")";
-    }
-    return folderRefusal(info, path, use);
+    return folderRefusal(fd, path, use);
 }
 
 void refuse(FolderRefusal* refusal, const std::filesystem::path& path, std::string reason) {

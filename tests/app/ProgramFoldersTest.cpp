@@ -1,17 +1,22 @@
 // The real program in homes as users have them: made under the umask 002 that desktops give a
-// user with a group of the user's own, folders made beforehand by other programs, a settings file
-// linked in from a dotfiles folder, what a killed run left.
+// user with a group of the user's own, folders made beforehand by other programs, access lists
+// (ACLs), a settings file linked in from a dotfiles folder, what a killed run left.
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,6 +105,61 @@ void makeFolder(const fs::path& path, mode_t mode, gid_t group = gid_t(-1)) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
+// A user and a group that are not the user's, by number alone: an access list may name ids that
+// no account has.
+uid_t otherUser() {
+    return ::geteuid() + 4242;
+}
+
+gid_t otherGroup() {
+    return primaryGroup() + 4242;
+}
+
+// Gives the folder an access list (ACL) of its mode's entries and the entries given in setfacl's
+// form ("u:1234:rwx"), with the mask they need, as `setfacl -m ENTRIES FOLDER` does.
+void giveAccessList(const fs::path& folder, const std::string& entries) {
+    const mode_t mode = modeOf(folder);
+    const auto bits = [](mode_t permissions) {
+        return std::string{permissions & 4 ? 'r' : '-', permissions & 2 ? 'w' : '-',
+                           permissions & 1 ? 'x' : '-'};
+    };
+    const std::string text = "u::" + bits(mode >> 6) + ",g::" + bits(mode >> 3) +
+                             ",o::" + bits(mode) + "," + entries;
+    acl_t acl = ::acl_from_text(text.c_str());
+    ASSERT_NE(acl, nullptr) << text;
+    EXPECT_EQ(::acl_calc_mask(&acl), 0);
+    EXPECT_EQ(::acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl), 0)
+        << folder << ": " << std::generic_category().message(errno);
+    ::acl_free(acl);
+}
+
+// Every path below the folder, with what it is (folder, file, link), not through links.
+std::map<std::string, fs::file_type> contentsOf(const fs::path& folder) {
+    std::map<std::string, fs::file_type> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        found.emplace(entry->path().lexically_relative(folder).string(),
+                      entry->symlink_status(error).type());
+    }
+    return found;
+}
+
+// The lines of the text that hold the words.
+std::vector<std::string> linesWith(const std::string& text, const std::string& words) {
+    std::vector<std::string> lines;
+    for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) {
+        const auto start = text.rfind('\n', at);
+        const auto begin = start == std::string::npos ? 0 : start + 1;
+        lines.push_back(text.substr(begin, text.find('\n', at) - begin));
+        at = text.find('\n', at);
+        if (at == std::string::npos) {
+            break;
+        }
+    }
+    return lines;
+}
+
 class ProgramFolders : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -159,6 +219,22 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
         // Where the settings are written, in the home.
         fs::path settings = ".config/orvane/settings.json";
         bool needsPrivateGroup = false;
+        bool needsRoot = false;
+    };
+    // The standard folders made 0700 beforehand (in the group given) and given an access list
+    // that names the user alone: its mask then shows as the group's bits (0770).
+    const auto namingTheUser = [](gid_t group) {
+        return [group](const fs::path& home) {
+            std::vector<fs::path> made{home / ".config", home / ".cache", home / ".local",
+                                       home / ".local/share"};
+            for (const auto& folder : made) {
+                makeFolder(folder, 0700, group);
+                if (folder != home / ".local") {
+                    giveAccessList(folder, "u:" + std::to_string(::geteuid()) + ":rwx");
+                }
+            }
+            return made;
+        };
     };
     const std::vector<Case> cases{
         {"a fresh home", [](const fs::path&) { return std::vector<fs::path>{}; }},
@@ -184,12 +260,21 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
                                           home / ".config/orvane"};
          },
          "dotfiles/settings.json"},
+        {"standard folders with an access list that names the user alone",
+         namingTheUser(gid_t(-1))},
+        {"standard folders with an access list that names the user alone, their group another's "
+         "that the list gives nothing",
+         namingTheUser(kOtherGroup), ".config/orvane/settings.json", false, true},
     };
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         if (test.needsPrivateGroup && !hasPrivateGroup()) {
             std::cout << "not run here: the user's primary group is not the user's alone\n";
+            continue;
+        }
+        if (test.needsRoot && ::geteuid() != 0) {
+            std::cout << "not run here: only root may give a folder another's group\n";
             continue;
         }
         // Each case on its own: a case that stops early lets the next one run.
@@ -317,6 +402,70 @@ TEST_F(ProgramFolders, FoldersOthersMayChange_AreRefusedByName) {
             EXPECT_EQ(program.state(), QProcess::Running);
             EXPECT_FALSE(fs::exists(folder / "orvane" / "settings.json"));
             quit(program);
+        }();
+    }
+}
+
+// Standard folders whose access list (ACL) lets another user or group change what they hold,
+// whatever the mode shows: refused with one line that names the folder, why and the command that
+// takes the entry away. The caches folder ends the launch, the settings folder keeps the settings
+// for this run only, the data folder keeps the pages' storage for this run only.
+TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::string entry;
+    };
+    const std::string user = "u:" + std::to_string(otherUser());
+    const std::string group = "g:" + std::to_string(otherGroup());
+    const std::vector<Case> cases{
+        {"another user may change the caches folder", ".cache", user},
+        {"another group may change the caches folder", ".cache", group},
+        {"another user may change the settings folder", ".config", user},
+        {"another group may change the settings folder", ".config", group},
+        {"another user may change the data folder", ".local/share", user},
+        {"another group may change the data folder", ".local/share", group},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path folder = userHome / test.folder;
+            makeFolder(folder, 0700);
+            giveAccessList(folder, test.entry + ":rwx");
+            const std::string remedy = "setfacl -x " + test.entry + " " + folder.string();
+            if (test.folder == std::string(".cache")) {
+                QProcess& program = launch();
+                ASSERT_TRUE(program.waitForFinished(kWaitMs));
+                EXPECT_EQ(program.exitCode(), 1);
+                const std::string said = program.readAllStandardError().toStdString();
+                EXPECT_TRUE(said.starts_with("orvane: cannot use " + folder.string() +
+                                             " for its instance lock and socket: ") &&
+                            said.ends_with(remedy + "; nothing was done\n") &&
+                            std::count(said.begin(), said.end(), '\n') == 1)
+                    << said;
+                EXPECT_EQ(contentsOf(folder), (std::map<std::string, fs::file_type>{}));
+                return;
+            }
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const std::string start =
+                test.folder == std::string(".config")
+                    ? "fail to use the settings folder: " + folder.string() + ": "
+                    : "keep the pages' cookies and storage for this run only: no private folder "
+                      "for them under " +
+                          folder.string() + " (" + folder.string() + ": ";
+            const std::string end = test.folder == std::string(".config")
+                                        ? remedy + " (settings are kept for this run only)"
+                                        : remedy + ")";
+            const auto lines = linesWith(log, start);
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_TRUE(lines.front().ends_with(end)) << lines.front();
+            EXPECT_EQ(contentsOf(folder), (std::map<std::string, fs::file_type>{}));
+            quit(*program);
         }();
     }
 }
