@@ -456,35 +456,39 @@ namespace {
 
 constexpr char kSettingsName[] = "settings.json";
 
+struct SettingsPlace {
+    std::filesystem::path file;
+    std::optional<FolderRefusal> refusal;
+};
+
 // Where the file is written: the settings file itself, or, when it is a link of the user's to a
 // regular file of the user's, in a folder nobody else may change, the file it leads to (a
-// dotfiles file linked in). Any other link stays the file's own name, which the store sets aside.
-std::filesystem::path settingsFileIn(const std::filesystem::path& folder) {
+// dotfiles file linked in). Such a link into a folder others may change leaves the settings no
+// file: the link and its file are the user's, and stay as they are. Any other link stays the
+// file's own name, which the store sets aside.
+SettingsPlace settingsPlaceIn(const std::filesystem::path& folder) {
     const auto file = folder / kSettingsName;
     struct stat link {};
     if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid()) {
-        return file;
+        return {file, std::nullopt};
     }
     std::error_code error;
     const auto target = std::filesystem::canonical(file, error);
     struct stat info {};
     if (error || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != ::geteuid()) {
-        return file;
+        return {file, std::nullopt};
     }
-    const Descriptor targetFolder(
-        ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!targetFolder ||
-        refusalOf(targetFolder.get(), target.parent_path(), FolderUse::unchangeable)) {
-        return file;
+    const auto targetPath = target.parent_path();
+    const Descriptor targetFolder(::open(targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!targetFolder) {
+        return {file, std::nullopt};
     }
-    return target;
+    if (auto why = refusalOf(targetFolder.get(), targetPath, FolderUse::unchangeable)) {
+        return {{}, FolderRefusal{targetPath, std::move(*why)}};
+    }
+    return {target, std::nullopt};
 }
-
-struct SettingsPlace {
-    std::filesystem::path file;
-    std::optional<FolderRefusal> refusal;
-};
 
 SettingsPlace findSettingsPlace() {
     const auto home = configDirectory();
@@ -492,7 +496,7 @@ SettingsPlace findSettingsPlace() {
     if (auto own =
             privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable, &refusal);
         !own.empty()) {
-        return {settingsFileIn(own), std::nullopt};
+        return settingsPlaceIn(own);
     }
     // A link of the user's own, in a folder where nobody else may replace it, is the user's
     // set-up: the lock and the file go where it leads, when that is a folder the user alone
@@ -516,7 +520,7 @@ SettingsPlace findSettingsPlace() {
     if (folder.empty()) {
         return {{}, refusal};
     }
-    return {settingsFileIn(folder), std::nullopt};
+    return settingsPlaceIn(folder);
 }
 
 const SettingsPlace& settingsPlace() {

@@ -71,9 +71,10 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
 // folder linked in), in the folder the link leads to, taken the same way at its own place. When
 // "settings.json" there is a link of the user's to a regular file of the user's in a folder
 // nobody else may change (a dotfiles file linked in), it is the file the link leads to: written
-// beside it and moved over it, the link stays. Empty when no folder can be had: a folder others
-// may change or that is not the user's, or a link to one or to nothing, as
-// settingsFolderRefusal() says.
+// beside it and moved over it, the link stays; when that folder is one others may change, there
+// is no settings file, and the refusal names that folder (the link and its file are left as they
+// are). Empty when no folder can be had: a folder others may change or that is not the user's, or
+// a link to one or to nothing, as settingsFolderRefusal() says.
 std::filesystem::path settingsFile();
 std::optional<FolderRefusal> settingsFolderRefusal();
 

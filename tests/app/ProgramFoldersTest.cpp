@@ -260,6 +260,19 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
                                           home / ".config/orvane"};
          },
          "dotfiles/settings.json"},
+        {"a settings file linked in from a dotfiles folder made 0775, the group the user's "
+         "private group",
+         [](const fs::path& home) {
+             makeFolder(home / "dotfiles", 0775, primaryGroup());
+             makeFolder(home / ".config/orvane", 0700);
+             std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
+             ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
+             fs::create_symlink("../../dotfiles/settings.json",
+                                home / ".config/orvane/settings.json");
+             return std::vector<fs::path>{home / "dotfiles", home / ".config",
+                                          home / ".config/orvane"};
+         },
+         "dotfiles/settings.json", true},
         {"standard folders with an access list that names the user alone",
          namingTheUser(gid_t(-1))},
         {"standard folders with an access list that names the user alone, their group another's "
@@ -466,6 +479,74 @@ TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
             EXPECT_TRUE(lines.front().ends_with(end)) << lines.front();
             EXPECT_EQ(contentsOf(folder), (std::map<std::string, fs::file_type>{}));
             quit(*program);
+        }();
+    }
+}
+
+// A settings file linked in from a dotfiles folder that others may change (its group another's,
+// or everyone's, or an access list's other user): the link and its file are left as they are, the
+// settings last for this run only, and one line names the dotfiles folder, why and what to do.
+// The link into a dotfiles folder only the user may change is read and written through (above).
+TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dotfiles)> arrange;
+        std::string remedy;
+        bool needsRoot = false;
+    };
+    const std::vector<Case> cases{
+        {"the dotfiles folder's group another's",
+         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); }, "chmod g-w ",
+         true},
+        {"the dotfiles folder everyone's", [](const fs::path& dotfiles) { makeFolder(dotfiles, 0777); },
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"the dotfiles folder's access list another user's",
+         [](const fs::path& dotfiles) {
+             makeFolder(dotfiles, 0755);
+             giveAccessList(dotfiles, "u:" + std::to_string(otherUser()) + ":rwx");
+         },
+         "setfacl -x u:" + std::to_string(otherUser()) + " "},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsRoot && ::geteuid() != 0) {
+            std::cout << "not run here: only root may give a folder another's group\n";
+            continue;
+        }
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path dotfiles = userHome / "dotfiles";
+            test.arrange(dotfiles);
+            makeFolder(userHome / ".config/orvane", 0700);
+            const std::string kept = R"({"fromTheDotfiles": "kept", "sessionId": "earlier"})";
+            std::ofstream(dotfiles / "orvane.json") << kept;
+            ::chmod((dotfiles / "orvane.json").c_str(), 0600);
+            const fs::path link = userHome / ".config/orvane/settings.json";
+            fs::create_symlink("../../dotfiles/orvane.json", link);
+            const auto dotfilesBefore = contentsOf(dotfiles);
+            const auto settingsBefore = contentsOf(userHome / ".config/orvane");
+
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            // A session of its own, for this run only: the dotfiles' one is not read.
+            EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const auto lines =
+                linesWith(log, "fail to use the settings folder: " + dotfiles.string() + ": ");
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_TRUE(lines.front().ends_with(test.remedy + dotfiles.string() +
+                                                " (settings are kept for this run only)"))
+                << lines.front();
+            EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
+            quit(*program);
+
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/orvane.json");
+            EXPECT_EQ(readText(dotfiles / "orvane.json"), kept);
+            EXPECT_EQ(contentsOf(dotfiles), dotfilesBefore);
+            EXPECT_EQ(contentsOf(userHome / ".config/orvane"), settingsBefore);
         }();
     }
 }
