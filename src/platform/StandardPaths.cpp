@@ -203,7 +203,10 @@ void removeEntryAt(int parent, const std::string& name) {
 // One of the user's folders (caches, data) as the user set it (a link there is the user's own
 // choice), when it is safe to build on (FolderUse::standard); made private when missing.
 Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr) {
-    makeFolders(path);
+    if (auto unmade = makeFolders(path)) {
+        refuse(refusal, path, std::move(*unmade));
+        return {};
+    }
     Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
         refuse(refusal, path,
@@ -366,15 +369,31 @@ std::mutex& temporaryFolderMutex() {
 
 }  // namespace
 
-void makeFolders(const std::filesystem::path& path) {
+std::optional<std::string> makeFolders(const std::filesystem::path& path) {
+    const auto whole = path.lexically_normal();
     std::filesystem::path step;
-    for (const auto& part : path.lexically_normal()) {
+    for (const auto& part : whole) {
         step /= part;
-        // Made with its final mode: never open to others, not even for a moment.
-        if (!part.empty() && part != "/") {
-            ::mkdir(step.c_str(), 0700);
+        if (part.empty() || part == "/") {
+            continue;
         }
+        // Made with its final mode: never open to others, not even for a moment.
+        if (::mkdir(step.c_str(), 0700) == 0 || errno == EEXIST) {
+            continue;
+        }
+        const int error = errno;
+        // Whatever is there already is taken as it is, and judged by the caller.
+        struct stat info {};
+        if (::lstat(step.c_str(), &info) == 0) {
+            continue;
+        }
+        const std::string why = std::generic_category().message(error);
+        if (step == whole || step / "" == whole) {
+            return "it could not be made (" + why + ")";
+        }
+        return "it could not be made: " + step.string() + " could not be made (" + why + ")";
     }
+    return std::nullopt;
 }
 
 std::string FolderRefusal::text() const {
@@ -388,7 +407,10 @@ bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refus
         refuse(refusal, path, "it names no folder");
         return false;
     }
-    makeFolders(parentPath);
+    if (auto unmade = makeFolders(parentPath)) {
+        refuse(refusal, parentPath, std::move(*unmade));
+        return false;
+    }
     // The parent is the caller's chosen place (it may be a link the user set up); the folder
     // itself is never reached through one.
     const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -36,8 +36,10 @@ struct FolderRefusal {
 // own private group may change is as good as the user's alone.
 
 // Makes each missing folder of the path, the last included, with mode 0700 whatever the umask;
-// what is there already is taken as it is.
-void makeFolders(const std::filesystem::path& path);
+// what is there already is taken as it is. Why the path could not be made, in words for the user
+// about it (naming the folder on the way that could not be made, and the system's reason); none
+// when every step is there.
+std::optional<std::string> makeFolders(const std::filesystem::path& path);
 
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
 // when the place holds something else: a link, a file, or someone else's folder, as `refusal`

@@ -2,9 +2,11 @@
 // user with a group of the user's own, folders made beforehand by other programs, access lists
 // (ACLs), a settings file linked in from a dotfiles folder, what a killed run left.
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/acl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -549,6 +551,28 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
             EXPECT_EQ(contentsOf(userHome / ".config/orvane"), settingsBefore);
         }();
     }
+}
+
+// A home the user may not write in: the launch says that its caches folder could not be made,
+// and why, in its one line.
+TEST_F(ProgramFolders, AHomeThatCannotBeWritten_SaysItsFoldersCannotBeMade) {
+    const fs::path userHome = newHome("home");
+    ::chmod(userHome.c_str(), 0555);
+    // Root may write anywhere: the program runs without that power, as a user would.
+    launchModifier = [] {
+        ::umask(002);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    };
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    ::chmod(userHome.c_str(), 0700);
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(said, "orvane: cannot use " + (userHome / ".cache").string() +
+                        " for its instance lock and socket: it could not be made (" +
+                        std::generic_category().message(EACCES) + "); nothing was done\n");
+    EXPECT_EQ(contentsOf(userHome), (std::map<std::string, fs::file_type>{}));
 }
 
 // A run killed while it wrote the settings left its half-written file: the next start removes it,
