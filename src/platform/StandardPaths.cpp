@@ -200,8 +200,9 @@ void removeEntryAt(int parent, const std::string& name) {
     }
 }
 
-// One of the user's folders (caches, data) as the user set it (a link there is the user's own
-// choice), when it is safe to build on (FolderUse::standard); made private when missing.
+// One of the user's folders (caches, data, documents) as the user set it (a link there is the
+// user's own choice), when it is safe to build on (FolderUse::standard); made private when
+// missing.
 Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr) {
     if (auto unmade = makeFolders(path)) {
         refuse(refusal, path, std::move(*unmade));
@@ -407,16 +408,10 @@ bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refus
         refuse(refusal, path, "it names no folder");
         return false;
     }
-    if (auto unmade = makeFolders(parentPath)) {
-        refuse(refusal, parentPath, std::move(*unmade));
-        return false;
-    }
-    // The parent is the caller's chosen place (it may be a link the user set up); the folder
-    // itself is never reached through one.
-    const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The parent is the caller's chosen place (it may be a link the user set up), judged as one
+    // of the user's standard folders; the folder itself is never reached through a link.
+    const Descriptor parent = openUserFolder(parentPath, refusal);
     if (!parent) {
-        refuse(refusal, parentPath,
-               "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return false;
     }
     return bool(ownPrivateFolderAt(parent.get(), name.c_str(), path, refusal));

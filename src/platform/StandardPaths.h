@@ -42,10 +42,10 @@ struct FolderRefusal {
 std::optional<std::string> makeFolders(const std::filesystem::path& path);
 
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
-// when the place holds something else: a link, a file, or someone else's folder, as `refusal`
-// says. The parents are taken as they are (a link among them is the user's own set-up); the
-// folder itself is never reached through a link, and only a folder of the user's own is ever
-// tightened.
+// when the place holds something else: a link, a file, or someone else's folder, or when its
+// parent may not hold it, as `refusal` says. The parent is judged as one of the user's standard
+// folders (a link to it, or among its own parents, is the user's own set-up); the folder itself
+// is never reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr);
 // How privateFolder takes a folder of the user's own that others may enter, found at the last
 // step: closed to them; passed over (someone else may already have put something in it); or closed

@@ -553,6 +553,62 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
     }
 }
 
+// A documents folder others may change (everyone, or another user through its access list): the
+// service's answers are kept in memory, one line says why, and nothing is made in it.
+TEST_F(ProgramFolders, ADocumentsFolderOthersMayChange_HoldsNothingOfTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& documents)> arrange;
+        std::string remedy;
+    };
+    const std::vector<Case> cases{
+        {"everyone may change it", [](const fs::path& documents) { makeFolder(documents, 0777); },
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"its access list lets another user change it",
+         [](const fs::path& documents) {
+             makeFolder(documents, 0700);
+             giveAccessList(documents, "u:" + std::to_string(otherUser()) + ":rwx");
+         },
+         "setfacl -x u:" + std::to_string(otherUser()) + " "},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path documents = userHome / "Documents";
+            test.arrange(documents);
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            quit(*program);
+            EXPECT_EQ(contentsOf(documents), (std::map<std::string, fs::file_type>{}));
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const auto lines = linesWith(log, documents.string() + ": ");
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_NE(lines.front().find("in memory"), std::string::npos) << lines.front();
+            EXPECT_TRUE(lines.front().ends_with(test.remedy + documents.string() + ")"))
+                << lines.front();
+        }();
+    }
+}
+
+// A launch refused for its caches folder ends with its line and makes nothing anywhere in the
+// home: not the data folder's, the settings' or the documents' folders of the program.
+TEST_F(ProgramFolders, ALaunchRefusedForItsCachesFolder_MakesNothing) {
+    const fs::path userHome = newHome("home");
+    makeFolder(userHome / ".cache", 0777);
+    const auto before = contentsOf(userHome);
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.ends_with("; nothing was done\n") &&
+                std::count(said.begin(), said.end(), '\n') == 1)
+        << said;
+    EXPECT_EQ(contentsOf(userHome), before);
+}
+
 // A home the user may not write in: the launch says that its caches folder could not be made,
 // and why, in its one line.
 TEST_F(ProgramFolders, AHomeThatCannotBeWritten_SaysItsFoldersCannotBeMade) {
