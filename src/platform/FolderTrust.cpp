@@ -162,8 +162,9 @@ std::vector<AccessList::Entry> othersAllowed(const AccessList& access, const str
     const uid_t user = ::geteuid();
     std::vector<AccessList::Entry> others;
     for (const auto& entry : access.named) {
-        const bool theUser = entry.group ? groups.isPrivateGroupOf(gid_t(entry.id), user)
-                                         : uid_t(entry.id) == user || uid_t(entry.id) == info.st_uid;
+        const bool theUser = entry.group
+                                 ? groups.isPrivateGroupOf(gid_t(entry.id), user)
+                                 : uid_t(entry.id) == user || uid_t(entry.id) == info.st_uid;
         if (!theUser && (entry.allowed & what) != 0) {
             others.push_back(entry);
         }

@@ -500,7 +500,8 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
         {"the dotfiles folder's group another's",
          [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); }, "chmod g-w ",
          true},
-        {"the dotfiles folder everyone's", [](const fs::path& dotfiles) { makeFolder(dotfiles, 0777); },
+        {"the dotfiles folder everyone's",
+         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0777); },
          hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
         {"the dotfiles folder's access list another user's",
          [](const fs::path& dotfiles) {

@@ -332,7 +332,8 @@ TEST_F(ProgramOnTheDesktop, TheSettingsAloneKeepTheProgram_ClosingThemEndsIt) {
 // where the test may give it one, else everyone's): the settings last for this run only, and the
 // user's first change of one (the theme, from the keyboard) brings up the alert that says so. The
 // link and its file stay as they were.
-TEST_F(ProgramOnTheDesktop, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_AlertsAtTheFirstChange) {
+TEST_F(ProgramOnTheDesktop,
+       ASettingsFileLinkedFromADotfilesFolderOthersMayChange_AlertsAtTheFirstChange) {
     namespace fs = std::filesystem;
     const fs::path root = home.path().toStdString();
     const fs::path dotfiles = root / "dotfiles";
