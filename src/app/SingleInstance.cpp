@@ -149,7 +149,7 @@ QString SingleInstance::lockPath(const QString& socketPath) {
     return socketPath + ".lock";
 }
 
-SingleInstance::SingleInstance() : SingleInstance(socketFile(), otherLockFiles()) {
+SingleInstance::SingleInstance() : SingleInstance(socketFile(), {}) {
     m_takesSettingsLock = true;
     if (m_file.isEmpty()) {
         // Looked at again for the words: this launch ends either way.
@@ -157,7 +157,10 @@ SingleInstance::SingleInstance() : SingleInstance(socketFile(), otherLockFiles()
                                         "it changed while it was looked at; try again"};
         socketFile(&refusal);
         m_refusal = refusal;
+        return;
     }
+    // Only once the caches folder may serve: a launch refused for it makes nothing elsewhere.
+    m_otherLockFiles = otherLockFiles();
 }
 
 SingleInstance::SingleInstance(const QString& path, QObject* parent)

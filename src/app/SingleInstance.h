@@ -127,7 +127,8 @@ public:
     // The application's: the socket in the caches folder, the settings lock
     // (platform::lockSettings, where the settings file is written) and the locks of the other
     // folders. Where the settings lock cannot be taken (a folder or a link at its name), the
-    // launch runs, and its settings are kept for the run only.
+    // launch runs, and its settings are kept for the run only. Where the caches folder cannot
+    // serve, no other folder is looked at or made.
     SingleInstance();
     // At that socket, with the locks of those other folders too.
     explicit SingleInstance(std::filesystem::path socket,

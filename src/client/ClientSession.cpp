@@ -70,6 +70,22 @@ ResponseCache::Settings cacheSettings(ResponseCache::Settings settings) {
     return settings;
 }
 
+// The cache in the folder given, or in its default place ("Orvane.Cache" in the documents
+// folder). Where the default place cannot be had privately (the documents folder one others may
+// change, something else in the cache's place), the answers are kept in memory for this run.
+std::unique_ptr<ResponseCache> makeCache(ResponseCache::Settings given) {
+    const bool chosen = given.folder.has_value();
+    auto settings = cacheSettings(std::move(given));
+    platform::FolderRefusal refusal;
+    auto cache = ResponseCache::create(settings, &refusal);
+    if (cache || chosen) {
+        return cache;
+    }
+    ORVANE_LOG_ERROR("keep the response cache in memory for this run: no private folder for it (" +
+                     refusal.text() + ")");
+    return ResponseCache::inMemory(std::move(settings));
+}
+
 }  // namespace
 
 Client::Session& Client::Session::shared() {
@@ -80,8 +96,7 @@ Client::Session& Client::Session::shared() {
 Client::Session::Session() : Session(Options{}) {}
 
 Client::Session::Session(Options options)
-    : m_cache(options.withCache ? ResponseCache::create(cacheSettings(std::move(options.cache)))
-                                : nullptr),
+    : m_cache(options.withCache ? makeCache(std::move(options.cache)) : nullptr),
       m_certificateAuthorities(std::move(options.certificateAuthorities)),
       m_limits(options.limits),
       m_baseUrl(options.baseUrl ? *options.baseUrl : makeBaseUrl(std::nullopt)) {

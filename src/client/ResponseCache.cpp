@@ -105,14 +105,19 @@ bool writeAll(int descriptor, const std::string& data) {
 
 }  // namespace
 
-std::unique_ptr<ResponseCache> ResponseCache::create(Settings settings) {
+std::unique_ptr<ResponseCache> ResponseCache::create(Settings settings,
+                                                     platform::FolderRefusal* refusal) {
     auto folder = settings.folder ? *settings.folder : platform::cachesDirectory() / settings.name;
-    if (!platform::ensurePrivateFolder(folder)) {
+    if (!platform::ensurePrivateFolder(folder, refusal)) {
         return nullptr;
     }
     std::unique_ptr<ResponseCache> cache(new ResponseCache(std::move(settings), std::move(folder)));
     cache->loadDiskIndex();
     return cache;
+}
+
+std::unique_ptr<ResponseCache> ResponseCache::inMemory(Settings settings) {
+    return std::unique_ptr<ResponseCache>(new ResponseCache(std::move(settings), {}));
 }
 
 ResponseCache::ResponseCache(Settings settings, std::filesystem::path folder)
@@ -220,6 +225,9 @@ std::optional<std::string> ResponseCache::readDisk(const std::string& key) {
 
 void ResponseCache::writeDisk(const std::string& key, const std::string& bytes,
                               std::chrono::system_clock::time_point expiry) {
+    if (m_folder.empty()) {
+        return;
+    }
     std::ostringstream header;
     header << kMagic << '\n' << toMilliseconds(expiry) << '\n' << key.size() << '\n' << key;
     const std::string head = header.str();

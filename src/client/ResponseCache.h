@@ -13,6 +13,10 @@
 
 namespace orvane {
 
+namespace platform {
+struct FolderRefusal;
+}
+
 // Reply bytes by text key, each with an expiry date: a memory tier in front of a folder of files.
 // Entries whose expiry date is not in the future are kept in memory only (they are never read back,
 // and the replies they hold may carry session ids); the folder and its files are owner-only, and
@@ -30,8 +34,11 @@ public:
         Clock clock = nullptr;  // none: the system clock
     };
 
-    // None when the folder cannot be made or is not private to the user.
-    static std::unique_ptr<ResponseCache> create(Settings settings);
+    // None when the folder cannot be made or is not private to the user, as `refusal` says.
+    static std::unique_ptr<ResponseCache> create(Settings settings,
+                                                 platform::FolderRefusal* refusal = nullptr);
+    // The memory tier alone: nothing is written anywhere, and folder() is empty.
+    static std::unique_ptr<ResponseCache> inMemory(Settings settings);
 
     ~ResponseCache();
     ResponseCache(const ResponseCache&) = delete;

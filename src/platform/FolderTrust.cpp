@@ -1,13 +1,16 @@
 #include "platform/FolderTrust.h"
 
+#include <acl/libacl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/acl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 namespace orvane::platform {
@@ -126,7 +129,109 @@ std::string shellWord(const std::string& text) {
     return word + "'";
 }
 
+constexpr mode_t kWrite = 2;
+
+// What the entry allows (read 4, write 2, enter 1).
+mode_t permissionsOf(acl_entry_t entry) {
+    acl_permset_t set = nullptr;
+    if (::acl_get_permset(entry, &set) != 0) {
+        return 0;
+    }
+    return (::acl_get_perm(set, ACL_READ) == 1 ? 4 : 0) |
+           (::acl_get_perm(set, ACL_WRITE) == 1 ? 2 : 0) |
+           (::acl_get_perm(set, ACL_EXECUTE) == 1 ? 1 : 0);
+}
+
+// The user or group a named entry names.
+unsigned qualifierOf(acl_entry_t entry, acl_tag_t tag) {
+    void* qualifier = ::acl_get_qualifier(entry);
+    if (qualifier == nullptr) {
+        return 0;
+    }
+    const unsigned id = tag == ACL_USER ? unsigned(*static_cast<uid_t*>(qualifier))
+                                        : unsigned(*static_cast<gid_t*>(qualifier));
+    ::acl_free(qualifier);
+    return id;
+}
+
+// The list's entries for someone other than the user that allow any of `what`: the users it
+// names other than the user and the folder's owner (the user, or the system for a standard
+// folder), the groups other than the user's own private group.
+std::vector<AccessList::Entry> othersAllowed(const AccessList& access, const struct stat& info,
+                                             mode_t what, const GroupDatabase& groups) {
+    const uid_t user = ::geteuid();
+    std::vector<AccessList::Entry> others;
+    for (const auto& entry : access.named) {
+        const bool theUser = entry.group
+                                 ? groups.isPrivateGroupOf(gid_t(entry.id), user)
+                                 : uid_t(entry.id) == user || uid_t(entry.id) == info.st_uid;
+        if (!theUser && (entry.allowed & what) != 0) {
+            others.push_back(entry);
+        }
+    }
+    return others;
+}
+
+// "user id 1234 and group id 50", and the entries as setfacl takes them: "u:1234,g:50".
+std::pair<std::string, std::string> named(const std::vector<AccessList::Entry>& entries) {
+    std::string names;
+    std::string words;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string id = std::to_string(entries[i].id);
+        names += (i == 0 ? "" : i + 1 == entries.size() ? " and " : ", ") +
+                 std::string(entries[i].group ? "group id " : "user id ") + id;
+        words += (i == 0 ? "" : ",") + std::string(entries[i].group ? "g:" : "u:") + id;
+    }
+    return {names, words};
+}
+
 }  // namespace
+
+std::optional<AccessList> accessListOf(int fd, std::string* error) {
+    const int extended = ::acl_extended_fd(fd);
+    if (extended == 0 || (extended < 0 && (errno == ENOTSUP || errno == ENOSYS))) {
+        return std::nullopt;
+    }
+    acl_t acl = extended < 0 ? nullptr : ::acl_get_fd(fd);
+    if (acl == nullptr) {
+        if (error) {
+            *error = std::generic_category().message(errno);
+        }
+        return std::nullopt;
+    }
+    AccessList access;
+    mode_t mask = 7;
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        if (::acl_get_tag_type(entry, &tag) != 0) {
+            continue;
+        }
+        switch (tag) {
+            case ACL_USER:
+            case ACL_GROUP:
+                access.named.push_back(
+                    {tag == ACL_GROUP, qualifierOf(entry, tag), permissionsOf(entry)});
+                break;
+            case ACL_GROUP_OBJ:
+                access.groupEntry = permissionsOf(entry);
+                break;
+            case ACL_MASK:
+                mask = permissionsOf(entry);
+                break;
+            default:
+                break;
+        }
+    }
+    ::acl_free(acl);
+    // The mask bounds what every entry but the owner's and others' allows.
+    for (auto& named : access.named) {
+        named.allowed &= mask;
+    }
+    access.groupEntry &= mask;
+    return access;
+}
 
 GroupDatabase::GroupDatabase(std::filesystem::path passwd, std::filesystem::path group)
     : m_files(std::pair(std::move(passwd), std::move(group))) {}
@@ -187,6 +292,7 @@ const GroupDatabase& systemGroups() {
 }
 
 std::optional<std::string> folderRefusal(const struct stat& info,
+                                         const std::optional<AccessList>& access,
                                          const std::filesystem::path& folder, FolderUse use,
                                          const GroupDatabase& groups) {
     const std::string word = shellWord(folder.string());
@@ -200,12 +306,14 @@ std::optional<std::string> folderRefusal(const struct stat& info,
     }
     // Only the owner of an entry may rename or remove it there: as good as closed to changes.
     const bool sticky = use == FolderUse::standard && (info.st_mode & S_ISVTX) != 0;
-    const bool groupIsUser =
-        (info.st_mode & S_IRWXG) == 0 || groups.isPrivateGroupOf(info.st_gid, user);
+    // With an access list the mode's group bits are its mask: the group's own entry says what
+    // the group may do.
+    const mode_t groupMay = access ? access->groupEntry : (info.st_mode & S_IRWXG) >> 3;
+    const bool groupIsUser = groupMay == 0 || groups.isPrivateGroupOf(info.st_gid, user);
     std::string who;
     if (!sticky && (info.st_mode & S_IWOTH) != 0) {
-        who = (info.st_mode & S_IWGRP) != 0 && !groupIsUser ? "go-w" : "o-w";
-    } else if (!sticky && (info.st_mode & S_IWGRP) != 0 && !groupIsUser) {
+        who = (groupMay & kWrite) != 0 && !groupIsUser ? "go-w" : "o-w";
+    } else if (!sticky && (groupMay & kWrite) != 0 && !groupIsUser) {
         who = "g-w";
     }
     if (!who.empty()) {
@@ -216,11 +324,45 @@ std::optional<std::string> folderRefusal(const struct stat& info,
         return others + " may add, rename or remove what it holds (mode " + octal(info.st_mode) +
                "); chmod " + who + " " + word;
     }
+    if (access && !sticky) {
+        if (const auto writers = othersAllowed(*access, info, kWrite, groups); !writers.empty()) {
+            const auto [names, entries] = named(writers);
+            return "its access list (ACL) lets " + names +
+                   " add, rename or remove what it holds; setfacl -x " + entries + " " + word;
+        }
+    }
     if (use == FolderUse::closed &&
-        ((info.st_mode & S_IRWXO) != 0 || ((info.st_mode & S_IRWXG) != 0 && !groupIsUser))) {
+        ((info.st_mode & S_IRWXO) != 0 || (groupMay != 0 && !groupIsUser))) {
         return "others may look into it (mode " + octal(info.st_mode) + "); chmod go-rwx " + word;
     }
+    if (access && use == FolderUse::closed) {
+        if (const auto readers = othersAllowed(*access, info, 07, groups); !readers.empty()) {
+            const auto [names, entries] = named(readers);
+            return "its access list (ACL) lets " + names + " look into it; setfacl -x " + entries +
+                   " " + word;
+        }
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> folderRefusal(const struct stat& info,
+                                         const std::filesystem::path& folder, FolderUse use,
+                                         const GroupDatabase& groups) {
+    return folderRefusal(info, std::nullopt, folder, use, groups);
+}
+
+std::optional<std::string> folderRefusal(int fd, const std::filesystem::path& folder,
+                                         FolderUse use, const GroupDatabase& groups) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return "it cannot be looked at (" + std::generic_category().message(errno) + ")";
+    }
+    std::string error;
+    const auto access = accessListOf(fd, &error);
+    if (!error.empty()) {
+        return "its access list cannot be read (" + error + ")";
+    }
+    return folderRefusal(info, access, folder, use, groups);
 }
 
 }  // namespace orvane::platform

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Whether a folder may hold the user's files: the one rule every place that keeps files of the
 // program's applies. Any thread may call it.
@@ -50,12 +51,42 @@ enum class FolderUse {
     closed,
 };
 
-// Why the folder (as fstat describes it, for the effective user) may not serve so, in words for
-// the user that end in what the user can do about it (for example "chmod go-w FOLDER"); none
-// when it may. "Nobody else" counts the user's own private group as the user: a folder its
-// group may write is refused only when that group is another.
+// What a folder's access list (POSIX ACL) lets others do beyond what its mode says: the users
+// and groups it names and the entry of the folder's group, each with what the list's mask leaves
+// of it (read 4, write 2, enter 1). Only a folder with an extended list has one; its mode's group
+// bits then show the mask, not what the folder's group may do.
+struct AccessList {
+    struct Entry {
+        bool group = false;
+        unsigned id = 0;
+        mode_t allowed = 0;
+    };
+    std::vector<Entry> named;
+    mode_t groupEntry = 0;
+};
+
+// The folder's extended access list, read from what was opened; none when it has none (or its
+// file system keeps none). `error` says why a list that is there could not be read.
+std::optional<AccessList> accessListOf(int fd, std::string* error = nullptr);
+
+// Why the folder (as fstat describes it, and its extended access list, if any, for the
+// effective user) may not serve so, in words for the user that end in what the user can do about
+// it (for example "chmod go-w FOLDER" or "setfacl -x u:1234 FOLDER"); none when it may. "Nobody
+// else" counts the user's own private group as the user: a folder its group may write is refused
+// only when that group is another. A list's entries are judged as the mode's are: a user it
+// names other than the user, or a group other than the user's private group, that may change
+// the folder (or, for FolderUse::closed, enter it) has it refused.
+std::optional<std::string> folderRefusal(const struct stat& info,
+                                         const std::optional<AccessList>& access,
+                                         const std::filesystem::path& folder, FolderUse use,
+                                         const GroupDatabase& groups = systemGroups());
+// A folder without an extended access list.
 std::optional<std::string> folderRefusal(const struct stat& info,
                                          const std::filesystem::path& folder, FolderUse use,
+                                         const GroupDatabase& groups = systemGroups());
+// The folder that was opened, its mode and its access list as they are now.
+std::optional<std::string> folderRefusal(int fd, const std::filesystem::path& folder,
+                                         FolderUse use,
                                          const GroupDatabase& groups = systemGroups());
 
 }  // namespace orvane::platform

@@ -96,11 +96,7 @@ std::string unopenable(int parent, const char* name, int error) {
 
 // Why what was opened may not serve so (the one rule, see FolderTrust.h); none when it may.
 std::optional<std::string> refusalOf(int fd, const std::filesystem::path& path, FolderUse use) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return "it cannot be looked at (" + std::generic_category().message(errno) + ")";
-    }
-    return folderRefusal(info, path, use);
+    return folderRefusal(fd, path, use);
 }
 
 void refuse(FolderRefusal* refusal, const std::filesystem::path& path, std::string reason) {
@@ -204,10 +200,14 @@ void removeEntryAt(int parent, const std::string& name) {
     }
 }
 
-// One of the user's folders (caches, data) as the user set it (a link there is the user's own
-// choice), when it is safe to build on (FolderUse::standard); made private when missing.
+// One of the user's folders (caches, data, documents) as the user set it (a link there is the
+// user's own choice), when it is safe to build on (FolderUse::standard); made private when
+// missing.
 Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr) {
-    makeFolders(path);
+    if (auto unmade = makeFolders(path)) {
+        refuse(refusal, path, std::move(*unmade));
+        return {};
+    }
     Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
         refuse(refusal, path,
@@ -370,15 +370,31 @@ std::mutex& temporaryFolderMutex() {
 
 }  // namespace
 
-void makeFolders(const std::filesystem::path& path) {
+std::optional<std::string> makeFolders(const std::filesystem::path& path) {
+    const auto whole = path.lexically_normal();
     std::filesystem::path step;
-    for (const auto& part : path.lexically_normal()) {
+    for (const auto& part : whole) {
         step /= part;
-        // Made with its final mode: never open to others, not even for a moment.
-        if (!part.empty() && part != "/") {
-            ::mkdir(step.c_str(), 0700);
+        if (part.empty() || part == "/") {
+            continue;
         }
+        // Made with its final mode: never open to others, not even for a moment.
+        if (::mkdir(step.c_str(), 0700) == 0 || errno == EEXIST) {
+            continue;
+        }
+        const int error = errno;
+        // Whatever is there already is taken as it is, and judged by the caller.
+        struct stat info {};
+        if (::lstat(step.c_str(), &info) == 0) {
+            continue;
+        }
+        const std::string why = std::generic_category().message(error);
+        if (step == whole || step / "" == whole) {
+            return "it could not be made (" + why + ")";
+        }
+        return "it could not be made: " + step.string() + " could not be made (" + why + ")";
     }
+    return std::nullopt;
 }
 
 std::string FolderRefusal::text() const {
@@ -392,13 +408,10 @@ bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refus
         refuse(refusal, path, "it names no folder");
         return false;
     }
-    makeFolders(parentPath);
-    // The parent is the caller's chosen place (it may be a link the user set up); the folder
-    // itself is never reached through one.
-    const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The parent is the caller's chosen place (it may be a link the user set up), judged as one
+    // of the user's standard folders; the folder itself is never reached through a link.
+    const Descriptor parent = openUserFolder(parentPath, refusal);
     if (!parent) {
-        refuse(refusal, parentPath,
-               "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return false;
     }
     return bool(ownPrivateFolderAt(parent.get(), name.c_str(), path, refusal));
@@ -460,35 +473,39 @@ namespace {
 
 constexpr char kSettingsName[] = "settings.json";
 
+struct SettingsPlace {
+    std::filesystem::path file;
+    std::optional<FolderRefusal> refusal;
+};
+
 // Where the file is written: the settings file itself, or, when it is a link of the user's to a
 // regular file of the user's, in a folder nobody else may change, the file it leads to (a
-// dotfiles file linked in). Any other link stays the file's own name, which the store sets aside.
-std::filesystem::path settingsFileIn(const std::filesystem::path& folder) {
+// dotfiles file linked in). Such a link into a folder others may change leaves the settings no
+// file: the link and its file are the user's, and stay as they are. Any other link stays the
+// file's own name, which the store sets aside.
+SettingsPlace settingsPlaceIn(const std::filesystem::path& folder) {
     const auto file = folder / kSettingsName;
     struct stat link {};
     if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid()) {
-        return file;
+        return {file, std::nullopt};
     }
     std::error_code error;
     const auto target = std::filesystem::canonical(file, error);
     struct stat info {};
     if (error || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != ::geteuid()) {
-        return file;
+        return {file, std::nullopt};
     }
-    const Descriptor targetFolder(
-        ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!targetFolder ||
-        refusalOf(targetFolder.get(), target.parent_path(), FolderUse::unchangeable)) {
-        return file;
+    const auto targetPath = target.parent_path();
+    const Descriptor targetFolder(::open(targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!targetFolder) {
+        return {file, std::nullopt};
     }
-    return target;
+    if (auto why = refusalOf(targetFolder.get(), targetPath, FolderUse::unchangeable)) {
+        return {{}, FolderRefusal{targetPath, std::move(*why)}};
+    }
+    return {target, std::nullopt};
 }
-
-struct SettingsPlace {
-    std::filesystem::path file;
-    std::optional<FolderRefusal> refusal;
-};
 
 SettingsPlace findSettingsPlace() {
     const auto home = configDirectory();
@@ -496,7 +513,7 @@ SettingsPlace findSettingsPlace() {
     if (auto own =
             privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable, &refusal);
         !own.empty()) {
-        return {settingsFileIn(own), std::nullopt};
+        return settingsPlaceIn(own);
     }
     // A link of the user's own, in a folder where nobody else may replace it, is the user's
     // set-up: the lock and the file go where it leads, when that is a folder the user alone
@@ -520,7 +537,7 @@ SettingsPlace findSettingsPlace() {
     if (folder.empty()) {
         return {{}, refusal};
     }
-    return {settingsFileIn(folder), std::nullopt};
+    return settingsPlaceIn(folder);
 }
 
 const SettingsPlace& settingsPlace() {

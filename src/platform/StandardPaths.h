@@ -36,14 +36,16 @@ struct FolderRefusal {
 // own private group may change is as good as the user's alone.
 
 // Makes each missing folder of the path, the last included, with mode 0700 whatever the umask;
-// what is there already is taken as it is.
-void makeFolders(const std::filesystem::path& path);
+// what is there already is taken as it is. Why the path could not be made, in words for the user
+// about it (naming the folder on the way that could not be made, and the system's reason); none
+// when every step is there.
+std::optional<std::string> makeFolders(const std::filesystem::path& path);
 
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
-// when the place holds something else: a link, a file, or someone else's folder, as `refusal`
-// says. The parents are taken as they are (a link among them is the user's own set-up); the
-// folder itself is never reached through a link, and only a folder of the user's own is ever
-// tightened.
+// when the place holds something else: a link, a file, or someone else's folder, or when its
+// parent may not hold it, as `refusal` says. The parent is judged as one of the user's standard
+// folders (a link to it, or among its own parents, is the user's own set-up); the folder itself
+// is never reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr);
 // How privateFolder takes a folder of the user's own that others may enter, found at the last
 // step: closed to them; passed over (someone else may already have put something in it); or closed
@@ -71,9 +73,10 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
 // folder linked in), in the folder the link leads to, taken the same way at its own place. When
 // "settings.json" there is a link of the user's to a regular file of the user's in a folder
 // nobody else may change (a dotfiles file linked in), it is the file the link leads to: written
-// beside it and moved over it, the link stays. Empty when no folder can be had: a folder others
-// may change or that is not the user's, or a link to one or to nothing, as
-// settingsFolderRefusal() says.
+// beside it and moved over it, the link stays; when that folder is one others may change, there
+// is no settings file, and the refusal names that folder (the link and its file are left as they
+// are). Empty when no folder can be had: a folder others may change or that is not the user's, or
+// a link to one or to nothing, as settingsFolderRefusal() says.
 std::filesystem::path settingsFile();
 std::optional<FolderRefusal> settingsFolderRefusal();
 

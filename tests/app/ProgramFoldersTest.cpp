@@ -1,17 +1,24 @@
 // The real program in homes as users have them: made under the umask 002 that desktops give a
-// user with a group of the user's own, folders made beforehand by other programs, a settings file
-// linked in from a dotfiles folder, what a killed run left.
+// user with a group of the user's own, folders made beforehand by other programs, access lists
+// (ACLs), a settings file linked in from a dotfiles folder, what a killed run left.
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/acl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,6 +107,61 @@ void makeFolder(const fs::path& path, mode_t mode, gid_t group = gid_t(-1)) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
+// A user and a group that are not the user's, by number alone: an access list may name ids that
+// no account has.
+uid_t otherUser() {
+    return ::geteuid() + 4242;
+}
+
+gid_t otherGroup() {
+    return primaryGroup() + 4242;
+}
+
+// Gives the folder an access list (ACL) of its mode's entries and the entries given in setfacl's
+// form ("u:1234:rwx"), with the mask they need, as `setfacl -m ENTRIES FOLDER` does.
+void giveAccessList(const fs::path& folder, const std::string& entries) {
+    const mode_t mode = modeOf(folder);
+    const auto bits = [](mode_t permissions) {
+        return std::string{permissions & 4 ? 'r' : '-', permissions & 2 ? 'w' : '-',
+                           permissions & 1 ? 'x' : '-'};
+    };
+    const std::string text = "u::" + bits(mode >> 6) + ",g::" + bits(mode >> 3) +
+                             ",o::" + bits(mode) + "," + entries;
+    acl_t acl = ::acl_from_text(text.c_str());
+    ASSERT_NE(acl, nullptr) << text;
+    EXPECT_EQ(::acl_calc_mask(&acl), 0);
+    EXPECT_EQ(::acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl), 0)
+        << folder << ": " << std::generic_category().message(errno);
+    ::acl_free(acl);
+}
+
+// Every path below the folder, with what it is (folder, file, link), not through links.
+std::map<std::string, fs::file_type> contentsOf(const fs::path& folder) {
+    std::map<std::string, fs::file_type> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        found.emplace(entry->path().lexically_relative(folder).string(),
+                      entry->symlink_status(error).type());
+    }
+    return found;
+}
+
+// The lines of the text that hold the words.
+std::vector<std::string> linesWith(const std::string& text, const std::string& words) {
+    std::vector<std::string> lines;
+    for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) {
+        const auto start = text.rfind('\n', at);
+        const auto begin = start == std::string::npos ? 0 : start + 1;
+        lines.push_back(text.substr(begin, text.find('\n', at) - begin));
+        at = text.find('\n', at);
+        if (at == std::string::npos) {
+            break;
+        }
+    }
+    return lines;
+}
+
 class ProgramFolders : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -159,6 +221,22 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
         // Where the settings are written, in the home.
         fs::path settings = ".config/orvane/settings.json";
         bool needsPrivateGroup = false;
+        bool needsRoot = false;
+    };
+    // The standard folders made 0700 beforehand (in the group given) and given an access list
+    // that names the user alone: its mask then shows as the group's bits (0770).
+    const auto namingTheUser = [](gid_t group) {
+        return [group](const fs::path& home) {
+            std::vector<fs::path> made{home / ".config", home / ".cache", home / ".local",
+                                       home / ".local/share"};
+            for (const auto& folder : made) {
+                makeFolder(folder, 0700, group);
+                if (folder != home / ".local") {
+                    giveAccessList(folder, "u:" + std::to_string(::geteuid()) + ":rwx");
+                }
+            }
+            return made;
+        };
     };
     const std::vector<Case> cases{
         {"a fresh home", [](const fs::path&) { return std::vector<fs::path>{}; }},
@@ -184,12 +262,34 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
                                           home / ".config/orvane"};
          },
          "dotfiles/settings.json"},
+        {"a settings file linked in from a dotfiles folder made 0775, the group the user's "
+         "private group",
+         [](const fs::path& home) {
+             makeFolder(home / "dotfiles", 0775, primaryGroup());
+             makeFolder(home / ".config/orvane", 0700);
+             std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
+             ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
+             fs::create_symlink("../../dotfiles/settings.json",
+                                home / ".config/orvane/settings.json");
+             return std::vector<fs::path>{home / "dotfiles", home / ".config",
+                                          home / ".config/orvane"};
+         },
+         "dotfiles/settings.json", true},
+        {"standard folders with an access list that names the user alone",
+         namingTheUser(gid_t(-1))},
+        {"standard folders with an access list that names the user alone, their group another's "
+         "that the list gives nothing",
+         namingTheUser(kOtherGroup), ".config/orvane/settings.json", false, true},
     };
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         if (test.needsPrivateGroup && !hasPrivateGroup()) {
             std::cout << "not run here: the user's primary group is not the user's alone\n";
+            continue;
+        }
+        if (test.needsRoot && ::geteuid() != 0) {
+            std::cout << "not run here: only root may give a folder another's group\n";
             continue;
         }
         // Each case on its own: a case that stops early lets the next one run.
@@ -319,6 +419,217 @@ TEST_F(ProgramFolders, FoldersOthersMayChange_AreRefusedByName) {
             quit(program);
         }();
     }
+}
+
+// Standard folders whose access list (ACL) lets another user or group change what they hold,
+// whatever the mode shows: refused with one line that names the folder, why and the command that
+// takes the entry away. The caches folder ends the launch, the settings folder keeps the settings
+// for this run only, the data folder keeps the pages' storage for this run only.
+TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::string entry;
+    };
+    const std::string user = "u:" + std::to_string(otherUser());
+    const std::string group = "g:" + std::to_string(otherGroup());
+    const std::vector<Case> cases{
+        {"another user may change the caches folder", ".cache", user},
+        {"another group may change the caches folder", ".cache", group},
+        {"another user may change the settings folder", ".config", user},
+        {"another group may change the settings folder", ".config", group},
+        {"another user may change the data folder", ".local/share", user},
+        {"another group may change the data folder", ".local/share", group},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path folder = userHome / test.folder;
+            makeFolder(folder, 0700);
+            giveAccessList(folder, test.entry + ":rwx");
+            const std::string remedy = "setfacl -x " + test.entry + " " + folder.string();
+            if (test.folder == std::string(".cache")) {
+                QProcess& program = launch();
+                ASSERT_TRUE(program.waitForFinished(kWaitMs));
+                EXPECT_EQ(program.exitCode(), 1);
+                const std::string said = program.readAllStandardError().toStdString();
+                EXPECT_TRUE(said.starts_with("orvane: cannot use " + folder.string() +
+                                             " for its instance lock and socket: ") &&
+                            said.ends_with(remedy + "; nothing was done\n") &&
+                            std::count(said.begin(), said.end(), '\n') == 1)
+                    << said;
+                EXPECT_EQ(contentsOf(folder), (std::map<std::string, fs::file_type>{}));
+                return;
+            }
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const std::string start =
+                test.folder == std::string(".config")
+                    ? "fail to use the settings folder: " + folder.string() + ": "
+                    : "keep the pages' cookies and storage for this run only: no private folder "
+                      "for them under " +
+                          folder.string() + " (" + folder.string() + ": ";
+            const std::string end = test.folder == std::string(".config")
+                                        ? remedy + " (settings are kept for this run only)"
+                                        : remedy + ")";
+            const auto lines = linesWith(log, start);
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_TRUE(lines.front().ends_with(end)) << lines.front();
+            EXPECT_EQ(contentsOf(folder), (std::map<std::string, fs::file_type>{}));
+            quit(*program);
+        }();
+    }
+}
+
+// A settings file linked in from a dotfiles folder that others may change (its group another's,
+// or everyone's, or an access list's other user): the link and its file are left as they are, the
+// settings last for this run only, and one line names the dotfiles folder, why and what to do.
+// The link into a dotfiles folder only the user may change is read and written through (above).
+TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dotfiles)> arrange;
+        std::string remedy;
+        bool needsRoot = false;
+    };
+    const std::vector<Case> cases{
+        {"the dotfiles folder's group another's",
+         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); }, "chmod g-w ",
+         true},
+        {"the dotfiles folder everyone's",
+         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0777); },
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"the dotfiles folder's access list another user's",
+         [](const fs::path& dotfiles) {
+             makeFolder(dotfiles, 0755);
+             giveAccessList(dotfiles, "u:" + std::to_string(otherUser()) + ":rwx");
+         },
+         "setfacl -x u:" + std::to_string(otherUser()) + " "},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.needsRoot && ::geteuid() != 0) {
+            std::cout << "not run here: only root may give a folder another's group\n";
+            continue;
+        }
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path dotfiles = userHome / "dotfiles";
+            test.arrange(dotfiles);
+            makeFolder(userHome / ".config/orvane", 0700);
+            const std::string kept = R"({"fromTheDotfiles": "kept", "sessionId": "earlier"})";
+            std::ofstream(dotfiles / "orvane.json") << kept;
+            ::chmod((dotfiles / "orvane.json").c_str(), 0600);
+            const fs::path link = userHome / ".config/orvane/settings.json";
+            fs::create_symlink("../../dotfiles/orvane.json", link);
+            const auto dotfilesBefore = contentsOf(dotfiles);
+            const auto settingsBefore = contentsOf(userHome / ".config/orvane");
+
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            // A session of its own, for this run only: the dotfiles' one is not read.
+            EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const auto lines =
+                linesWith(log, "fail to use the settings folder: " + dotfiles.string() + ": ");
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_TRUE(lines.front().ends_with(test.remedy + dotfiles.string() +
+                                                " (settings are kept for this run only)"))
+                << lines.front();
+            EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
+            quit(*program);
+
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/orvane.json");
+            EXPECT_EQ(readText(dotfiles / "orvane.json"), kept);
+            EXPECT_EQ(contentsOf(dotfiles), dotfilesBefore);
+            EXPECT_EQ(contentsOf(userHome / ".config/orvane"), settingsBefore);
+        }();
+    }
+}
+
+// A documents folder others may change (everyone, or another user through its access list): the
+// service's answers are kept in memory, one line says why, and nothing is made in it.
+TEST_F(ProgramFolders, ADocumentsFolderOthersMayChange_HoldsNothingOfTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& documents)> arrange;
+        std::string remedy;
+    };
+    const std::vector<Case> cases{
+        {"everyone may change it", [](const fs::path& documents) { makeFolder(documents, 0777); },
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"its access list lets another user change it",
+         [](const fs::path& documents) {
+             makeFolder(documents, 0700);
+             giveAccessList(documents, "u:" + std::to_string(otherUser()) + ":rwx");
+         },
+         "setfacl -x u:" + std::to_string(otherUser()) + " "},
+    };
+    int round = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        [&] {
+            const fs::path userHome = newHome("home" + std::to_string(round++));
+            const fs::path documents = userHome / "Documents";
+            test.arrange(documents);
+            QProcess* program = nullptr;
+            EXPECT_EQ(launchAndStore(program), "cookie=");
+            ASSERT_EQ(program->state(), QProcess::Running);
+            quit(*program);
+            EXPECT_EQ(contentsOf(documents), (std::map<std::string, fs::file_type>{}));
+            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+            const auto lines = linesWith(log, documents.string() + ": ");
+            ASSERT_EQ(lines.size(), 1u) << log;
+            EXPECT_NE(lines.front().find("in memory"), std::string::npos) << lines.front();
+            EXPECT_TRUE(lines.front().ends_with(test.remedy + documents.string() + ")"))
+                << lines.front();
+        }();
+    }
+}
+
+// A launch refused for its caches folder ends with its line and makes nothing anywhere in the
+// home: not the data folder's, the settings' or the documents' folders of the program.
+TEST_F(ProgramFolders, ALaunchRefusedForItsCachesFolder_MakesNothing) {
+    const fs::path userHome = newHome("home");
+    makeFolder(userHome / ".cache", 0777);
+    const auto before = contentsOf(userHome);
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.ends_with("; nothing was done\n") &&
+                std::count(said.begin(), said.end(), '\n') == 1)
+        << said;
+    EXPECT_EQ(contentsOf(userHome), before);
+}
+
+// A home the user may not write in: the launch says that its caches folder could not be made,
+// and why, in its one line.
+TEST_F(ProgramFolders, AHomeThatCannotBeWritten_SaysItsFoldersCannotBeMade) {
+    const fs::path userHome = newHome("home");
+    ::chmod(userHome.c_str(), 0555);
+    // Root may write anywhere: the program runs without that power, as a user would.
+    launchModifier = [] {
+        ::umask(002);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    };
+    QProcess& program = launch();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    ::chmod(userHome.c_str(), 0700);
+    EXPECT_EQ(program.exitCode(), 1);
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(said, "orvane: cannot use " + (userHome / ".cache").string() +
+                        " for its instance lock and socket: it could not be made (" +
+                        std::generic_category().message(EACCES) + "); nothing was done\n");
+    EXPECT_EQ(contentsOf(userHome), (std::map<std::string, fs::file_type>{}));
 }
 
 // A run killed while it wrote the settings left its half-written file: the next start removes it,

@@ -3,6 +3,7 @@
 // tests act as the user and the desktop do: keys through the X server's test extension, closing,
 // minimising and activating through the window manager.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -43,6 +47,7 @@ constexpr xcb_keysym_t kComma = 0x002c;
 constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kTab = 0xff09;
 constexpr xcb_keysym_t kSpace = 0x0020;
+constexpr xcb_keysym_t kDown = 0xff54;
 
 // The desktop as another client sees it, and what the user and the desktop do to the program's
 // windows.
@@ -321,6 +326,64 @@ TEST_F(ProgramOnTheDesktop, TheSettingsAloneKeepTheProgram_ClosingThemEndsIt) {
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+// The settings file is a link into a dotfiles folder that others may change (its group another's
+// where the test may give it one, else everyone's): the settings last for this run only, and the
+// user's first change of one (the theme, from the keyboard) brings up the alert that says so. The
+// link and its file stay as they were.
+TEST_F(ProgramOnTheDesktop,
+       ASettingsFileLinkedFromADotfilesFolderOthersMayChange_AlertsAtTheFirstChange) {
+    namespace fs = std::filesystem;
+    const fs::path root = home.path().toStdString();
+    const fs::path dotfiles = root / "dotfiles";
+    fs::create_directories(dotfiles);
+    if (::geteuid() == 0) {
+        // nogroup: another user's primary group.
+        ASSERT_EQ(::lchown(dotfiles.c_str(), uid_t(-1), gid_t(65534)), 0);
+        ASSERT_EQ(::chmod(dotfiles.c_str(), 0775), 0);
+    } else {
+        ASSERT_EQ(::chmod(dotfiles.c_str(), 0777), 0);
+    }
+    const std::string kept = R"({"applicationThemeKind": "dark"})";
+    std::ofstream(dotfiles / "orvane.json") << kept;
+    ::chmod((dotfiles / "orvane.json").c_str(), 0600);
+    fs::create_directories(root / "config/orvane");
+    const fs::path link = root / "config/orvane/settings.json";
+    fs::create_symlink("../../dotfiles/orvane.json", link);
+
+    QProcess& program = launchWithLibrary();
+    ASSERT_TRUE(library);
+    const std::optional<xcb_window_t> settings = openSettings(program);
+    ASSERT_TRUE(settings);
+    // Opening the settings changed none: no alert.
+    EXPECT_EQ(desktop.windowsOf(program.processId()).size(), 2u);
+
+    desktop.press(kDown);
+    std::optional<xcb_window_t> alert;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const xcb_window_t window : desktop.windowsOf(program.processId())) {
+                if (window != *library && window != *settings) {
+                    alert = window;
+                }
+            }
+            return alert.has_value() || ended(program);
+        },
+        kWaitMs));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.hasKeyboard(*alert); }, kWaitMs));
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/orvane.json");
+    std::ifstream in(dotfiles / "orvane.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    for (const auto& entry : fs::directory_iterator(root / "config/orvane")) {
+        EXPECT_EQ(entry.path(), link);
+    }
+    program.kill();
+    program.waitForFinished(30000);
 }
 
 // How the user brings the closed library back while the settings are still up.

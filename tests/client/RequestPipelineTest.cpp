@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -6,6 +10,7 @@
 #include "client/Client.h"
 #include "client/ClientTestSupport.h"
 #include "client/HttpTransfer.h"
+#include "support/LogCapture.h"
 #include "support/TestPlatform.h"
 #include "support/standin/SelfSignedCertificate.h"
 #include "support/standin/StandIn.h"
@@ -287,6 +292,43 @@ TEST_F(RequestPipeline, ACacheFolderThatCannotBeMadeLeavesRequestsWorking) {
     Client client(session);
     EXPECT_EQ(session.cache(), nullptr);
     EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 0));
+}
+
+// A documents folder that everyone may change is no place for the service's answers: none of
+// them is written there, they are kept in memory for the run, and one line of the log says why.
+TEST_F(RequestPipeline, ADocumentsFolderOthersMayChangeKeepsTheAnswersInMemory) {
+    const std::filesystem::path userHome = folder.filePath("home").toStdString();
+    const auto documents = userHome / "Documents";
+    std::filesystem::create_directories(documents);
+    ASSERT_EQ(::chmod(documents.c_str(), 0777), 0);
+    const std::string homeBefore = std::getenv("HOME");
+    ::setenv("HOME", userHome.c_str(), 1);
+    struct PutBack {
+        std::string home;
+        ~PutBack() { ::setenv("HOME", home.c_str(), 1); }
+    } putBack{homeBefore};
+    auto settings = options();
+    settings.cache.folder.reset();
+    test::LogCapture log;
+    {
+        Client::Session session(settings);
+        ASSERT_NE(session.cache(), nullptr);
+        EXPECT_TRUE(session.cache()->folder().empty());
+        Client client(session);
+        EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 60));
+        EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 60));
+        EXPECT_EQ(standIn.requestsTo("/v7/portal").size(), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(documents));
+    std::vector<std::string> said;
+    for (const auto& message : log.messages()) {
+        if (message.find(documents.string()) != std::string::npos) {
+            said.push_back(message);
+        }
+    }
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(log.messages());
+    EXPECT_NE(said.front().find("in memory"), std::string::npos) << said.front();
+    EXPECT_NE(said.front().find("chmod "), std::string::npos) << said.front();
 }
 
 TEST_F(RequestPipeline, ASelfSignedHttpsServiceIsRefused) {

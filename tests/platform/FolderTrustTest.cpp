@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,129 @@ TEST(FolderTrust, AFolderIsRefusedOnlyWhenSomeoneElseMayChangeOrEnterIt) {
         const GroupDatabase groups = accounts.database();
         EXPECT_EQ(folderRefusal(c.info, folder, c.use, groups), c.refusal);
     }
+}
+
+// A folder with an access list (ACL): the users and groups it names and the folder's group's own
+// entry are judged as the mode's group is, each with what the mask leaves it (the mode's group
+// bits are then the mask). The user named, or the user's private group, is the user; any other
+// that may change the folder (or enter a closed one) has it refused, with the setfacl command that
+// takes the entries away.
+TEST(FolderTrust, AnAccessListIsJudgedByItsEntries) {
+    using Entry = AccessList::Entry;
+    const std::vector<std::string> privateGroups{
+        "ada:x:4100:", "bob:x:4101:", "carol:x:4102:", "staff:x:50:ada,bob"};
+    struct Case {
+        const char* name;
+        struct stat info;
+        AccessList access;
+        FolderUse use;
+        std::optional<std::string> refusal;
+    };
+    const std::string folder = "/home/ada/.config";
+    const std::string bob = std::to_string(kBob);
+    const std::string bobMayChange = "its access list (ACL) lets user id " + bob +
+                                     " add, rename or remove what it holds; setfacl -x u:" + bob +
+                                     " /home/ada/.config";
+    const std::vector<Case> cases{
+        {"another user may change it", folderStat(0770), {{Entry{false, kBob, 7}}, 0},
+         FolderUse::unchangeable, bobMayChange},
+        {"another user may change it: a standard folder", folderStat(0770),
+         {{Entry{false, kBob, 7}}, 0}, FolderUse::standard, bobMayChange},
+        {"another user may change it: the folder's group the user's private group",
+         folderStat(0770), {{Entry{false, kBob, 3}}, 7}, FolderUse::standard, bobMayChange},
+        {"another group may change it", folderStat(0770), {{Entry{true, 50, 7}}, 0},
+         FolderUse::unchangeable,
+         "its access list (ACL) lets group id 50 add, rename or remove what it holds; setfacl -x "
+         "g:50 /home/ada/.config"},
+        {"another user and two groups may change it", folderStat(0770),
+         {{Entry{false, kBob, 2}, Entry{true, 50, 6}, Entry{true, 4102, 7}}, 0},
+         FolderUse::standard,
+         "its access list (ACL) lets user id " + bob +
+             ", group id 50 and group id 4102 add, rename or remove what it holds; setfacl -x u:" +
+             bob + ",g:50,g:4102 /home/ada/.config"},
+        {"another user may look in: not changeable", folderStat(0750),
+         {{Entry{false, kBob, 5}}, 0}, FolderUse::unchangeable, std::nullopt},
+        {"another user may look in: not closed", folderStat(0750), {{Entry{false, kBob, 5}}, 0},
+         FolderUse::closed,
+         "its access list (ACL) lets user id " + bob + " look into it; setfacl -x u:" + bob +
+             " /home/ada/.config"},
+        {"the list names the user alone", folderStat(0770), {{Entry{false, kAda, 7}}, 0},
+         FolderUse::closed, std::nullopt},
+        {"the list names the user's private group", folderStat(0770), {{Entry{true, 4100, 7}}, 0},
+         FolderUse::closed, std::nullopt},
+        {"the mask as the group's bits, the folder's group another's that the list gives nothing",
+         folderStat(0770, kAda, 50), {{Entry{false, kAda, 7}}, 0}, FolderUse::closed,
+         std::nullopt},
+        {"the folder's group another's that the list lets change it", folderStat(0770, kAda, 50),
+         {{Entry{false, kAda, 7}}, 7}, FolderUse::standard,
+         "its group (group id 50), which is not this user's own alone, may add, rename or remove "
+         "what it holds (mode 0770); chmod g-w /home/ada/.config"},
+        {"the folder's group another's that the list lets look in: not closed",
+         folderStat(0750, kAda, 50), {{}, 5}, FolderUse::closed,
+         "others may look into it (mode 0750); chmod go-rwx /home/ada/.config"},
+        {"world-writable as well", folderStat(0777), {{Entry{false, kBob, 7}}, 7},
+         FolderUse::standard,
+         "others may add, rename or remove what it holds (mode 0777); chmod o-w "
+         "/home/ada/.config"},
+        {"sticky: a standard folder", folderStat(01770), {{Entry{false, kBob, 7}}, 0},
+         FolderUse::standard, std::nullopt},
+        {"sticky: not the program's own", folderStat(01770), {{Entry{false, kBob, 7}}, 0},
+         FolderUse::unchangeable, bobMayChange},
+    };
+    const Accounts accounts(privateGroups);
+    const GroupDatabase groups = accounts.database();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folderRefusal(c.info, c.access, folder, c.use, groups), c.refusal);
+    }
+}
+
+// The access list as the folder has it, read from what was opened, the mask applied; none for a
+// folder whose list is its mode alone. The users and groups it names need no account.
+TEST(FolderTrust, TheAccessListIsReadFromTheFolder) {
+    QTemporaryDir root;
+    const std::filesystem::path folder = root.path().toStdString() + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string bob = std::to_string(kBob);
+    const std::string staff = std::to_string(::getegid() + 4242);
+    EXPECT_FALSE(accessListOf(fd));
+    EXPECT_EQ(folderRefusal(fd, folder, FolderUse::closed), std::nullopt);
+    const auto give = [&](const std::string& text) {
+        acl_t acl = ::acl_from_text(text.c_str());
+        ASSERT_NE(acl, nullptr) << text;
+        EXPECT_EQ(::acl_set_fd(fd, acl), 0) << std::generic_category().message(errno);
+        ::acl_free(acl);
+    };
+
+    // The mask takes the write away: others may look in, not change it.
+    give("u::rwx,u:" + bob + ":rwx,g::---,g:" + staff + ":rw-,m::r-x,o::---");
+    const auto access = accessListOf(fd);
+    ASSERT_TRUE(access);
+    ASSERT_EQ(access->named.size(), 2u);
+    EXPECT_FALSE(access->named[0].group);
+    EXPECT_EQ(access->named[0].id, unsigned(kBob));
+    EXPECT_EQ(access->named[0].allowed, mode_t(5));
+    EXPECT_TRUE(access->named[1].group);
+    EXPECT_EQ(std::to_string(access->named[1].id), staff);
+    EXPECT_EQ(access->named[1].allowed, mode_t(4));
+    EXPECT_EQ(access->groupEntry, mode_t(0));
+    EXPECT_EQ(folderRefusal(fd, folder, FolderUse::unchangeable), std::nullopt);
+    EXPECT_EQ(folderRefusal(fd, folder, FolderUse::closed),
+              "its access list (ACL) lets user id " + bob + " and group id " + staff +
+                  " look into it; setfacl -x u:" + bob + ",g:" + staff + " " + folder.string());
+
+    give("u::rwx,u:" + bob + ":rwx,g::---,g:" + staff + ":rw-,m::rwx,o::---");
+    EXPECT_EQ(folderRefusal(fd, folder, FolderUse::standard),
+              "its access list (ACL) lets user id " + bob + " and group id " + staff +
+                  " add, rename or remove what it holds; setfacl -x u:" + bob + ",g:" + staff +
+                  " " + folder.string());
+
+    // Naming the user alone: as the mode alone.
+    give("u::rwx,u:" + std::to_string(kAda) + ":rwx,g::---,m::rwx,o::---");
+    EXPECT_EQ(folderRefusal(fd, folder, FolderUse::closed), std::nullopt);
+    ::close(fd);
 }
 
 // A folder whose name needs quoting is quoted in the command the user is told.
