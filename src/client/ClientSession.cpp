@@ -72,18 +72,17 @@ ResponseCache::Settings cacheSettings(ResponseCache::Settings settings) {
 
 // The cache in the folder given, or in its default place ("Orvane.Cache" in the documents
 // folder). Where the default place cannot be had privately (the documents folder one others may
-// change, something else in the cache's place), the answers are kept in memory for this run.
+// change, something else in the cache's place), the session works without one, and the log says
+// why once.
 std::unique_ptr<ResponseCache> makeCache(ResponseCache::Settings given) {
     const bool chosen = given.folder.has_value();
-    auto settings = cacheSettings(std::move(given));
     platform::FolderRefusal refusal;
-    auto cache = ResponseCache::create(settings, &refusal);
-    if (cache || chosen) {
-        return cache;
+    auto cache = ResponseCache::create(cacheSettings(std::move(given)), &refusal);
+    if (!cache && !chosen) {
+        ORVANE_LOG_ERROR("work without a response cache: no private folder for it (" +
+                         refusal.text() + ")");
     }
-    ORVANE_LOG_ERROR("keep the response cache in memory for this run: no private folder for it (" +
-                     refusal.text() + ")");
-    return ResponseCache::inMemory(std::move(settings));
+    return cache;
 }
 
 }  // namespace

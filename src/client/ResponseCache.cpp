@@ -116,10 +116,6 @@ std::unique_ptr<ResponseCache> ResponseCache::create(Settings settings,
     return cache;
 }
 
-std::unique_ptr<ResponseCache> ResponseCache::inMemory(Settings settings) {
-    return std::unique_ptr<ResponseCache>(new ResponseCache(std::move(settings), {}));
-}
-
 ResponseCache::ResponseCache(Settings settings, std::filesystem::path folder)
     : m_settings(std::move(settings)), m_folder(std::move(folder)) {}
 
@@ -225,9 +221,6 @@ std::optional<std::string> ResponseCache::readDisk(const std::string& key) {
 
 void ResponseCache::writeDisk(const std::string& key, const std::string& bytes,
                               std::chrono::system_clock::time_point expiry) {
-    if (m_folder.empty()) {
-        return;
-    }
     std::ostringstream header;
     header << kMagic << '\n' << toMilliseconds(expiry) << '\n' << key.size() << '\n' << key;
     const std::string head = header.str();

@@ -37,8 +37,6 @@ public:
     // None when the folder cannot be made or is not private to the user, as `refusal` says.
     static std::unique_ptr<ResponseCache> create(Settings settings,
                                                  platform::FolderRefusal* refusal = nullptr);
-    // The memory tier alone: nothing is written anywhere, and folder() is empty.
-    static std::unique_ptr<ResponseCache> inMemory(Settings settings);
 
     ~ResponseCache();
     ResponseCache(const ResponseCache&) = delete;

@@ -125,8 +125,8 @@ void giveAccessList(const fs::path& folder, const std::string& entries) {
         return std::string{permissions & 4 ? 'r' : '-', permissions & 2 ? 'w' : '-',
                            permissions & 1 ? 'x' : '-'};
     };
-    const std::string text = "u::" + bits(mode >> 6) + ",g::" + bits(mode >> 3) +
-                             ",o::" + bits(mode) + "," + entries;
+    const std::string text =
+        "u::" + bits(mode >> 6) + ",g::" + bits(mode >> 3) + ",o::" + bits(mode) + "," + entries;
     acl_t acl = ::acl_from_text(text.c_str());
     ASSERT_NE(acl, nullptr) << text;
     EXPECT_EQ(::acl_calc_mask(&acl), 0);
@@ -555,7 +555,7 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
 }
 
 // A documents folder others may change (everyone, or another user through its access list): the
-// service's answers are kept in memory, one line says why, and nothing is made in it.
+// service client works without a response cache, one line says why, and nothing is made in it.
 TEST_F(ProgramFolders, ADocumentsFolderOthersMayChange_HoldsNothingOfTheProgram) {
     struct Case {
         const char* name;
@@ -587,7 +587,8 @@ TEST_F(ProgramFolders, ADocumentsFolderOthersMayChange_HoldsNothingOfTheProgram)
             const std::string log = readText(userHome / ".cache/orvane/orvane.log");
             const auto lines = linesWith(log, documents.string() + ": ");
             ASSERT_EQ(lines.size(), 1u) << log;
-            EXPECT_NE(lines.front().find("in memory"), std::string::npos) << lines.front();
+            EXPECT_NE(lines.front().find("without a response cache"), std::string::npos)
+                << lines.front();
             EXPECT_TRUE(lines.front().ends_with(test.remedy + documents.string() + ")"))
                 << lines.front();
         }();

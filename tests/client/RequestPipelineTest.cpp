@@ -294,9 +294,10 @@ TEST_F(RequestPipeline, ACacheFolderThatCannotBeMadeLeavesRequestsWorking) {
     EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 0));
 }
 
-// A documents folder that everyone may change is no place for the service's answers: none of
-// them is written there, they are kept in memory for the run, and one line of the log says why.
-TEST_F(RequestPipeline, ADocumentsFolderOthersMayChangeKeepsTheAnswersInMemory) {
+// A documents folder that everyone may change is no place for the service's answers: nothing is
+// made there, the session works without a response cache (every request goes to the service),
+// and one line of the log says why.
+TEST_F(RequestPipeline, ADocumentsFolderOthersMayChangeLeavesTheSessionWithoutACache) {
     const std::filesystem::path userHome = folder.filePath("home").toStdString();
     const auto documents = userHome / "Documents";
     std::filesystem::create_directories(documents);
@@ -312,12 +313,11 @@ TEST_F(RequestPipeline, ADocumentsFolderOthersMayChangeKeepsTheAnswersInMemory) 
     test::LogCapture log;
     {
         Client::Session session(settings);
-        ASSERT_NE(session.cache(), nullptr);
-        EXPECT_TRUE(session.cache()->folder().empty());
+        EXPECT_EQ(session.cache(), nullptr);
         Client client(session);
         EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 60));
         EXPECT_TRUE(client.getResponse<Portal>(Method::get, "/portal", 60));
-        EXPECT_EQ(standIn.requestsTo("/v7/portal").size(), 1u);
+        EXPECT_EQ(standIn.requestsTo("/v7/portal").size(), 2u);
     }
     EXPECT_TRUE(std::filesystem::is_empty(documents));
     std::vector<std::string> said;
@@ -327,7 +327,7 @@ TEST_F(RequestPipeline, ADocumentsFolderOthersMayChangeKeepsTheAnswersInMemory) 
         }
     }
     ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(log.messages());
-    EXPECT_NE(said.front().find("in memory"), std::string::npos) << said.front();
+    EXPECT_NE(said.front().find("without a response cache"), std::string::npos) << said.front();
     EXPECT_NE(said.front().find("chmod "), std::string::npos) << said.front();
 }
 
