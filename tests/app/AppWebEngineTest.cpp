@@ -52,7 +52,11 @@ protected:
         return test::waitFor([&] { return model.url() == url && !model.isLoading(); });
     }
 
-    QUrl libraryUrl() const { return QUrl(QString::fromStdString(standIn.origin() + "/library")); }
+    QUrl libraryUrl() const { return at("/library"); }
+    // The stand-in service's address of the path.
+    QUrl at(const std::string& path) const {
+        return QUrl(QString::fromStdString(standIn.origin() + path));
+    }
 };
 
 TEST_F(ShellWithPages, StartUp_ShowsTheLibraryPageWhoseBridgeCallsAreAnswered) {
@@ -181,9 +185,6 @@ function ask(method, params) {
         standIn.serveFile(
             path, test::FileReply{.content = head, .contentType = "text/html; charset=utf-8"});
     }
-    const auto at = [&](const char* path) {
-        return QUrl(QString::fromStdString(standIn.origin() + path));
-    };
     auto& app = makeDelegateWithPages();
     app.applicationDidFinishLaunching();
     auto& library = *app.rootViewModel().browserManager();
@@ -274,9 +275,6 @@ post({method: 'x.probe', callback: 'cb'});
         standIn.serveFile(std::string("/files/") + name + ".pptx",
                           test::FileReply{.content = test::letters(1000)});
     }
-    const auto at = [&](const char* path) {
-        return QUrl(QString::fromStdString(standIn.origin() + path));
-    };
     auto& app = makeDelegateWithPages();
     app.applicationDidFinishLaunching();
     auto& library = *app.rootViewModel().browserManager();
