@@ -29,7 +29,8 @@ struct LogOrigin {
 // What outside parties can make the program log is bounded here: a message longer than
 // kLoggedMessageBytes is cut like a payload; of the lines from one origin (file, function and
 // line) only the first kLinesPerOrigin in each kLogWindow are written, and the number of those
-// left out is written before that origin's next line. Lines logged while there is no destination
+// left out is one line of its own: before the first line logged from anywhere once that window is
+// over, or by shutdownLogging if that comes first. Lines logged while there is no destination
 // (before the log is set up) are kept, the first kEarlyLines of them, for the destinations added
 // later.
 void log(LogLevel level, const LogOrigin& origin, std::string_view message);
@@ -65,11 +66,13 @@ void addConsoleLogTarget();
 void addFileLogTarget(const FileLogOptions& options = {});
 // The file destination's file: "<caches>/<executable name>/orvane.log".
 std::filesystem::path logFilePath();
-// Writes out everything queued so far and removes every destination; forgets the kept early lines
-// and the counts of the lines left out (tests and process exit).
+// Writes the counts of the lines left out so far, also of windows still open, writes out
+// everything queued and removes every destination; forgets the kept early lines (tests and
+// process exit).
 void shutdownLogging();
 
-// The clock the line counts per origin go by (tests); none: the steady clock.
+// The clock the line counts per origin go by (tests); none: the steady clock. The counts so far
+// are written first.
 using LogClock = std::function<std::chrono::steady_clock::time_point()>;
 void setLogClock(LogClock clock);
 
