@@ -15,8 +15,8 @@ enum class LogLevel { Verbose, Debug, Info, Warning, Error };
 
 std::string_view logLevelName(LogLevel level);
 
-// Where a line comes from. Most calls take their own file, function and line; a few lines of the
-// system name a fixed source and function, which callers then spell out.
+// Where a line comes from. Most calls take their own file, function and line (ORVANE_LOG_ORIGIN);
+// a few lines of the system name a fixed source and function, which callers then spell out.
 struct LogOrigin {
     std::string_view file;
     std::string_view function;
@@ -81,9 +81,32 @@ void setLogClock(LogClock clock);
 std::string formatErrorMessage(std::string_view text, std::string_view description);
 std::string formatErrorMessage(std::string_view text, const std::exception& error);
 
+namespace detail {
+
+constexpr bool namesAFunction(std::string_view function) {
+    return function != "operator()";
+}
+
+// Compiled where a line's origin is taken from the place it is logged at: a lambda's function is
+// "operator()", which names nothing the reader can find. One instance per line of the source, so
+// that every such line is reported.
+template <bool named, int line>
+struct NamedFunction {
+    static_assert(named,
+                  "a log line names the function it is logged in, and a lambda has no name: log "
+                  "from a named function");
+};
+
+}  // namespace detail
+
 }  // namespace orvane::platform
 
-#define ORVANE_LOG_ERROR(message)                                                        \
-    ::orvane::platform::log(::orvane::platform::LogLevel::Error,                         \
-                            ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__}, \
-                            (message))
+// The origin of a line logged here: this file, function and line. Not in a lambda (see
+// detail::NamedFunction).
+#define ORVANE_LOG_ORIGIN                                                                  \
+    (static_cast<void>(::orvane::platform::detail::NamedFunction<                          \
+                       ::orvane::platform::detail::namesAFunction(__func__), __LINE__>{}), \
+     ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__})
+
+#define ORVANE_LOG_ERROR(message) \
+    ::orvane::platform::log(::orvane::platform::LogLevel::Error, ORVANE_LOG_ORIGIN, (message))

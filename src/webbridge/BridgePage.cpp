@@ -58,6 +58,15 @@ constexpr const char* kWindowOpenSource = R"JS((function () {
   };
 })();
 )JS";
+
+// A page whose certificate does not verify is not loaded.
+void refuseCertificate(const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+    ORVANE_LOG_ERROR(platform::formatErrorMessage(
+        "refuse the certificate of " + error.url().host().toStdString(),
+        error.description().toStdString()));
+}
 }  // namespace
 
 class BridgePage::EnginePage : public QWebEnginePage {
@@ -101,14 +110,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     });
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
     connect(m_engine.get(), &QWebEnginePage::titleChanged, this, &BridgePage::setTitle);
-    connect(m_engine.get(), &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) {
-                QWebEngineCertificateError refused = error;
-                refused.rejectCertificate();
-                ORVANE_LOG_ERROR(platform::formatErrorMessage(
-                    "refuse the certificate of " + error.url().host().toStdString(),
-                    error.description().toStdString()));
-            });
+    connect(m_engine.get(), &QWebEnginePage::certificateError, this, &refuseCertificate);
     connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
             [](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();
