@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -251,6 +252,12 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
                 handOnToItsDialog(*widget);
             }
             break;
+        case QEvent::Quit:
+            // What waits for the settings to close is done before the application ends.
+            if (watched == QCoreApplication::instance()) {
+                runAfterSettings();
+            }
+            break;
         case QEvent::ShortcutOverride:
             // What a window is sent first of a key, before Qt looks for its shortcut, and then its
             // widgets and a page's own items, which are not all of a type this program can read:
@@ -308,7 +315,9 @@ bool AppDelegate::commandInMenu(QKeyEvent& key) {
 }
 
 void AppDelegate::settingsCommand(QWidget* typedIn) {
+    m_bringingUpSettings = true;
     closeDialogsBeforeSettings(typedIn, m_mainWindow);
+    m_bringingUpSettings = false;
     // Not before the root view model exists: no loop runs before then.
     if (m_rootViewModel) {
         orderFrontSettingsPanel();
@@ -470,6 +479,11 @@ void AppDelegate::windowWillClose(ScrollWindow* window) {
         QMetaObject::invokeMethod(this, &AppDelegate::quitWhenNoWindowIsShown,
                                   Qt::QueuedConnection);
     }
+    // Once the settings are hidden: what comes up then (an alert put aside for them) takes their
+    // place.
+    if (window && window == this->window(kSettingsKey) && !m_afterSettings.empty()) {
+        QMetaObject::invokeMethod(this, &AppDelegate::runAfterSettings, Qt::QueuedConnection);
+    }
     if (!window || !window->content()) {
         return;
     }
@@ -555,6 +569,21 @@ void AppDelegate::closeUserWindow() {
 
 void AppDelegate::terminate(int status) {
     m_exit(status);
+}
+
+bool AppDelegate::bringingUpSettings() const {
+    return m_bringingUpSettings;
+}
+
+void AppDelegate::afterSettings(std::function<void()> work) {
+    m_afterSettings.push_back(std::move(work));
+}
+
+void AppDelegate::runAfterSettings() {
+    // Taken first: the work may wait for the settings again.
+    for (auto& work : std::exchange(m_afterSettings, {})) {
+        work();
+    }
 }
 
 void AppDelegate::openSettings() {

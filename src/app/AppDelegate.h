@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QStringList>
@@ -137,6 +138,8 @@ public:
     void reloadClientWeb() override;
     void closeUserWindow() override;
     void terminate(int status) override;
+    bool bringingUpSettings() const override;
+    void afterSettings(std::function<void()> work) override;
 
     // ShellActions
     void openSettings() override;
@@ -159,6 +162,7 @@ private:
     // answered as closed first.
     void settingsCommand(QWidget* typedIn);
     void windowWillClose(ScrollWindow* window);
+    void runAfterSettings();
     void quitWhenNoWindowIsShown();
     void installBridgeRows();
 
@@ -175,6 +179,10 @@ private:
     std::unique_ptr<WebViewModel> m_clientWeb;
     std::map<ToolKind, ToolRootBuilder> m_toolRootBuilders;
     std::function<void(int)> m_exit;
+    // While the settings command answers the open alerts as closed.
+    bool m_bringingUpSettings = false;
+    // What waits for the settings that the command brought up to close (afterSettings).
+    std::vector<std::function<void()>> m_afterSettings;
     ShellActions* m_previousShellActions = nullptr;
     std::shared_ptr<const ApplicationContext> m_previousContext;
     // What the bridge's "browser" namespace reaches of this delegate.

@@ -172,7 +172,8 @@ public:
     // the background and starts the watchdog. On success the shell's initialising flag is
     // cleared, the session created or reused, and the library's start page loaded; when the
     // portal fails, or start-up has not finished when the watchdog's budget has run out, the
-    // error alert is shown and the process ends (ClientShell::terminate). Does nothing without a
+    // error alert is shown and the process ends once it is answered (ClientShell::terminate); an
+    // alert put aside for the settings comes back once they have closed. Does nothing without a
     // shell. Returns at once; called off the GUI thread it moves there first.
     void start();
     // Asks the built-in service for its portal and moves the base address there; true on
@@ -217,6 +218,8 @@ private:
     void startupSucceeded();
     void startupFailed();
     void showNetworkErrorAndExit();
+    // The failure alert; the process ends once the user has answered it.
+    void tellStartupFailure();
     void startWatchdog();
 
     std::atomic<ClientShell*> m_shell{nullptr};

@@ -44,27 +44,31 @@ void askThenRun(const ResponseDialog& dialog, Operation operation) {
     });
 }
 
+// Opens the address in the browser unless the answer has opened one already or the bound over
+// time is reached.
+void openAddress(const std::string& address, std::atomic<bool>& opened, BrowserOpenings& openings) {
+    if (opened.exchange(true)) {
+        ORVANE_LOG_ERROR("gotoUrl: this answer has opened an address already");
+        return;
+    }
+    if (!browseraddress::permitted(address)) {
+        opened.store(false);  // nothing was opened
+        ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
+        return;
+    }
+    if (!openings.admit()) {
+        opened.store(false);
+        return;
+    }
+    browseraddress::open(address);
+}
+
 // The one browser open an answer may make, shared by its gotoUrl actions (which may run on
 // different threads, at once or after their dialogs), and only while the bound over time allows.
 Operation openOnce(std::string address, std::shared_ptr<std::atomic<bool>> opened,
                    std::shared_ptr<BrowserOpenings> openings) {
-    return
-        [address = std::move(address), opened = std::move(opened), openings = std::move(openings)] {
-            if (opened->exchange(true)) {
-                ORVANE_LOG_ERROR("gotoUrl: this answer has opened an address already");
-                return;
-            }
-            if (!browseraddress::permitted(address)) {
-                opened->store(false);  // nothing was opened
-                ORVANE_LOG_ERROR("gotoUrl: only http and https addresses are opened");
-                return;
-            }
-            if (!openings->admit()) {
-                opened->store(false);
-                return;
-            }
-            browseraddress::open(address);
-        };
+    return [address = std::move(address), opened = std::move(opened),
+            openings = std::move(openings)] { openAddress(address, *opened, *openings); };
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void reportRefusedServiceUrl(const std::string& configured, const char* reason) 
         reported = configured;
     }
     // On the terminal a sentence for the user, not a log line.
-    platform::logAndTell(platform::LogOrigin{__FILE__, __func__, __LINE__},
+    platform::logAndTell(ORVANE_LOG_ORIGIN,
                          "ORVANE_SERVICE_URL \"" + platform::payloadExcerpt(configured, 256) +
                              "\" is refused: " + reason + "; the built-in address " + kBuiltInUrl +
                              " is used");

@@ -31,6 +31,12 @@ public:
     // Ends the process with the status after the log has been written out. The application's
     // implementation does not return; a test's records the call.
     virtual void terminate(int status) = 0;
+    // Whether the settings command is answering the open alerts as closed to bring the settings
+    // up: an alert answered now was put aside by the user, not answered.
+    virtual bool bringingUpSettings() const = 0;
+    // Runs the work once the settings that the command brought up have closed, or as the
+    // application quits.
+    virtual void afterSettings(std::function<void()> work) = 0;
 };
 
 // Runs work on the GUI thread: at once when called there, otherwise queued.

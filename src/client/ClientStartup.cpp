@@ -146,10 +146,21 @@ void Client::startupFailed() {
 
 void Client::showNetworkErrorAndExit() {
     ORVANE_LOG_ERROR("start-up failed: the content service cannot be reached");
+    tellStartupFailure();
+}
+
+void Client::tellStartupFailure() {
     platform::dialogs().runAlert(networkErrorAlert(), [this](const platform::AlertAnswer&) {
-        if (auto* current = shell()) {
-            current->terminate(kStartupFailureStatus);
+        auto* current = shell();
+        if (!current) {
+            return;
         }
+        // Put aside for the settings (Ctrl+, in the alert): it comes back once they have closed.
+        if (current->bringingUpSettings()) {
+            current->afterSettings([this] { tellStartupFailure(); });
+            return;
+        }
+        current->terminate(kStartupFailureStatus);
     });
 }
 

@@ -644,17 +644,12 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         alone.insert(alone.end(), answers->crashed.begin(), answers->crashed.end());
     }
     // Pages no worker could be had for are said as well: the job is answered without them.
-    const auto noWorkerFor = [](const std::vector<int>& pages) {
-        for (const int page : pages) {
-            ORVANE_LOG_ERROR(
-                PdfPageFiles::leftOutLine(page, "no render worker could be started for it"));
-        }
-    };
+    std::vector<int> noWorker;
     while (!alone.empty()) {
         const auto whole =
             renderWith(options, jobLine, limitsFor(options.pixelBudget), 1, alone, false);
         if (!whole) {
-            noWorkerFor(alone);
+            noWorker = std::move(alone);
             break;
         }
         answers->written.insert(answers->written.end(), whole->written.begin(),
@@ -665,10 +660,14 @@ std::optional<std::vector<int>> PdfRenderWorkers::render(const Options& options,
         });
         // A worker that started no page would start none the next time either.
         if (after.size() == alone.size()) {
-            noWorkerFor(after);
+            noWorker = std::move(after);
             break;
         }
         alone = std::move(after);
+    }
+    for (const int page : noWorker) {
+        ORVANE_LOG_ERROR(
+            PdfPageFiles::leftOutLine(page, "no render worker could be started for it"));
     }
     std::sort(answers->written.begin(), answers->written.end());
     return answers->written;

@@ -47,7 +47,12 @@ struct OriginCount {
     std::chrono::steady_clock::time_point windowStart;
     int written = 0;
     std::size_t leftOut = 0;
+    // The count's line up to the number: the level and origin of the first line left out.
+    std::string countLine = {};
+    LogLevel countLevel = LogLevel::Error;
 };
+
+using Origins = std::map<std::string, OriginCount>;
 
 // Everything below is guarded by the one mutex.
 struct State {
@@ -55,7 +60,9 @@ struct State {
     std::vector<Target> targets;
     std::vector<EarlyLine> earlyLines;
     std::size_t earlyLinesLeftOut = 0;
-    std::map<std::string, OriginCount> origins;
+    Origins origins;
+    // The origins whose count of lines left out is still to be written.
+    std::vector<Origins::iterator> leftOut;
     LogClock clock;
 };
 
@@ -142,10 +149,32 @@ void writeLocked(State& current, spdlog::log_clock::time_point time,
     }
 }
 
-// Whether the origin may write one more line now; a count of lines it was refused before comes
-// back through leftOut, to be written first.
-bool admitLocked(State& current, const LogOrigin& origin, std::size_t& leftOut) {
-    const auto now = current.clock ? current.clock() : std::chrono::steady_clock::now();
+std::chrono::steady_clock::time_point countNow(const State& current) {
+    return current.clock ? current.clock() : std::chrono::steady_clock::now();
+}
+
+// Writes the counts of the lines left out whose window is over by `now`; without a time, every
+// count still to be written (the log is shut down).
+void writeCountsLocked(State& current, spdlog::log_clock::time_point time,
+                       std::optional<std::chrono::steady_clock::time_point> now) {
+    auto& waiting = current.leftOut;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        auto& count = (*it)->second;
+        if (now && *now - count.windowStart < kLogWindow) {
+            ++it;
+            continue;
+        }
+        writeLocked(current, time, spdlogLevel(count.countLevel),
+                    count.countLine + std::to_string(count.leftOut) +
+                        " more lines from here were left out");
+        count.leftOut = 0;
+        it = waiting.erase(it);
+    }
+}
+
+// Whether the origin may write one more line now.
+bool admitLocked(State& current, LogLevel level, const LogOrigin& origin,
+                 std::chrono::steady_clock::time_point now) {
     std::string key(origin.file);
     key += '\n';
     key += origin.function;
@@ -154,15 +183,19 @@ bool admitLocked(State& current, const LogOrigin& origin, std::size_t& leftOut) 
     auto [entry, added] = current.origins.try_emplace(std::move(key), OriginCount{now});
     auto& count = entry->second;
     if (now - count.windowStart >= kLogWindow) {
-        leftOut = count.leftOut;
+        // Its count, if any, was written as the window ended.
         count = OriginCount{now};
     }
-    if (count.written >= kLinesPerOrigin) {
-        ++count.leftOut;
-        return false;
+    if (count.written < kLinesPerOrigin) {
+        ++count.written;
+        return true;
     }
-    ++count.written;
-    return true;
+    if (count.leftOut++ == 0) {
+        count.countLine = lineText(level, origin, {});
+        count.countLevel = level;
+        current.leftOut.push_back(entry);
+    }
+    return false;
 }
 
 void addTarget(const std::string& name, spdlog::sink_ptr sink, const std::string& pattern,
@@ -256,14 +289,11 @@ void writeLine(LogLevel level, const LogOrigin& origin, std::string_view message
     const auto plain = tell ? std::optional<std::string>("orvane: " + excerpt) : std::nullopt;
     auto& current = state();
     std::lock_guard lock(current.mutex);
-    std::size_t leftOut = 0;
-    const bool admitted = admitLocked(current, origin, leftOut);
-    if (leftOut > 0) {
-        writeLocked(current, time, spdlogLevel(level),
-                    lineText(level, origin,
-                             std::to_string(leftOut) + " more lines from here were left out"));
-    }
-    if (admitted) {
+    const auto now = countNow(current);
+    // Every count whose window is over comes first, this origin's among them: a count waits for
+    // no line of its own origin, which may never come.
+    writeCountsLocked(current, time, now);
+    if (admitLocked(current, level, origin, now)) {
         writeLocked(current, time, spdlogLevel(level), text, plain);
     }
 }
@@ -312,9 +342,12 @@ void shutdownLogging() {
     {
         auto& current = state();
         std::lock_guard lock(current.mutex);
+        // Every line left out is counted, also where its window is still open.
+        writeCountsLocked(current, spdlog::log_clock::now(), std::nullopt);
         removed.swap(current.targets);
         current.earlyLines.clear();
         current.earlyLinesLeftOut = 0;
+        current.leftOut.clear();
         current.origins.clear();
     }
     // Dropping the logger and then its queue makes the worker write out what is queued and stop.
@@ -332,6 +365,8 @@ void shutdownLogging() {
 void setLogClock(LogClock clock) {
     auto& current = state();
     std::lock_guard lock(current.mutex);
+    // The windows begin afresh by the new clock; what the old ones left out is counted first.
+    writeCountsLocked(current, spdlog::log_clock::now(), std::nullopt);
     current.clock = std::move(clock);
     current.origins.clear();
 }

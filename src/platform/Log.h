@@ -15,8 +15,8 @@ enum class LogLevel { Verbose, Debug, Info, Warning, Error };
 
 std::string_view logLevelName(LogLevel level);
 
-// Where a line comes from. Most calls take their own file, function and line; a few lines of the
-// system name a fixed source and function, which callers then spell out.
+// Where a line comes from. Most calls take their own file, function and line (ORVANE_LOG_ORIGIN);
+// a few lines of the system name a fixed source and function, which callers then spell out.
 struct LogOrigin {
     std::string_view file;
     std::string_view function;
@@ -29,7 +29,8 @@ struct LogOrigin {
 // What outside parties can make the program log is bounded here: a message longer than
 // kLoggedMessageBytes is cut like a payload; of the lines from one origin (file, function and
 // line) only the first kLinesPerOrigin in each kLogWindow are written, and the number of those
-// left out is written before that origin's next line. Lines logged while there is no destination
+// left out is one line of its own: before the first line logged from anywhere once that window is
+// over, or by shutdownLogging if that comes first. Lines logged while there is no destination
 // (before the log is set up) are kept, the first kEarlyLines of them, for the destinations added
 // later.
 void log(LogLevel level, const LogOrigin& origin, std::string_view message);
@@ -65,11 +66,13 @@ void addConsoleLogTarget();
 void addFileLogTarget(const FileLogOptions& options = {});
 // The file destination's file: "<caches>/<executable name>/orvane.log".
 std::filesystem::path logFilePath();
-// Writes out everything queued so far and removes every destination; forgets the kept early lines
-// and the counts of the lines left out (tests and process exit).
+// Writes the counts of the lines left out so far, also of windows still open, writes out
+// everything queued and removes every destination; forgets the kept early lines (tests and
+// process exit).
 void shutdownLogging();
 
-// The clock the line counts per origin go by (tests); none: the steady clock.
+// The clock the line counts per origin go by (tests); none: the steady clock. The counts so far
+// are written first.
 using LogClock = std::function<std::chrono::steady_clock::time_point()>;
 void setLogClock(LogClock clock);
 
@@ -78,9 +81,32 @@ void setLogClock(LogClock clock);
 std::string formatErrorMessage(std::string_view text, std::string_view description);
 std::string formatErrorMessage(std::string_view text, const std::exception& error);
 
+namespace detail {
+
+constexpr bool namesAFunction(std::string_view function) {
+    return function != "operator()";
+}
+
+// Compiled where a line's origin is taken from the place it is logged at: a lambda's function is
+// "operator()", which names nothing the reader can find. One instance per line of the source, so
+// that every such line is reported.
+template <bool named, int line>
+struct NamedFunction {
+    static_assert(named,
+                  "a log line names the function it is logged in, and a lambda has no name: log "
+                  "from a named function");
+};
+
+}  // namespace detail
+
 }  // namespace orvane::platform
 
-#define ORVANE_LOG_ERROR(message)                                                        \
-    ::orvane::platform::log(::orvane::platform::LogLevel::Error,                         \
-                            ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__}, \
-                            (message))
+// The origin of a line logged here: this file, function and line. Not in a lambda (see
+// detail::NamedFunction).
+#define ORVANE_LOG_ORIGIN                                                                  \
+    (static_cast<void>(::orvane::platform::detail::NamedFunction<                          \
+                       ::orvane::platform::detail::namesAFunction(__func__), __LINE__>{}), \
+     ::orvane::platform::LogOrigin{__FILE__, __func__, __LINE__})
+
+#define ORVANE_LOG_ERROR(message) \
+    ::orvane::platform::log(::orvane::platform::LogLevel::Error, ORVANE_LOG_ORIGIN, (message))

@@ -40,8 +40,7 @@ DesktopAppearance::DesktopAppearance(const QDBusConnection& bus, QObject* parent
     qRegisterMetaType<QDBusVariant>();
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(settingChanged(QString, QString, QDBusVariant)))) {
-        platform::log(platform::LogLevel::Warning,
-                      platform::LogOrigin{__FILE__, __func__, __LINE__},
+        platform::log(platform::LogLevel::Warning, ORVANE_LOG_ORIGIN,
                       "The desktop's appearance changes cannot be watched");
     }
     read(QStringLiteral("ReadOne"));

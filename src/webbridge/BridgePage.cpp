@@ -108,6 +108,15 @@ constexpr const char* kWindowOpenSource = R"JS((function () {
   }).observe(document, { childList: true, subtree: true });
 })();
 )JS";
+
+// A page whose certificate does not verify is not loaded.
+void refuseCertificate(const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+    ORVANE_LOG_ERROR(platform::formatErrorMessage(
+        "refuse the certificate of " + error.url().host().toStdString(),
+        error.description().toStdString()));
+}
 }  // namespace
 
 class BridgePage::EnginePage : public QWebEnginePage {
@@ -151,37 +160,8 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     });
     connect(m_engine.get(), &QWebEnginePage::loadFinished, this, &JsPage::loadFinished);
     connect(m_engine.get(), &QWebEnginePage::titleChanged, this, &BridgePage::setTitle);
-    connect(m_engine.get(), &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) {
-                QWebEngineCertificateError refused = error;
-                refused.rejectCertificate();
-                ORVANE_LOG_ERROR(platform::formatErrorMessage(
-                    "refuse the certificate of " + error.url().host().toStdString(),
-                    error.description().toStdString()));
-            });
-    connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) {
-                const QUrl url = request.requestedUrl();
-                if (!navigation::isWebAddress(url)) {
-                    return;
-                }
-                // A link the user clicks always opens; what the page asks for by itself is
-                // bounded.
-                if (!request.isUserInitiated()) {
-                    const auto verdict = m_launches.ask(LaunchAllowance::Clock::now());
-                    if (verdict == LaunchAllowance::Verdict::dropAndSay) {
-                        ORVANE_LOG_ERROR("drop the addresses page " +
-                                         TrustedOrigins::loggable(this->url()).toStdString() +
-                                         " asks to open in the default browser: at most " +
-                                         std::to_string(LaunchAllowance::kAtOnce) +
-                                         " at once, then one a second");
-                    }
-                    if (verdict != LaunchAllowance::Verdict::launch) {
-                        return;
-                    }
-                }
-                platform::workspace().openUrl(url.toString(QUrl::FullyEncoded).toStdString());
-            });
+    connect(m_engine.get(), &QWebEnginePage::certificateError, this, &refuseCertificate);
+    connect(m_engine.get(), &QWebEnginePage::newWindowRequested, this, &BridgePage::openNewWindow);
 
     if (options.developerTools) {
         m_inspect = new QAction(QString::fromLatin1(kInspect), this);
@@ -477,6 +457,27 @@ void BridgePage::runInBridgeWorld(const QString& script) {
                                 QString::fromLatin1(scriptmessage::kBridgeObject) +
                                 QStringLiteral(" && ") + script,
                             kBridgeWorld);
+}
+
+void BridgePage::openNewWindow(QWebEngineNewWindowRequest& request) {
+    const QUrl address = request.requestedUrl();
+    if (!navigation::isWebAddress(address)) {
+        return;
+    }
+    // A link the user clicks always opens; what the page asks for by itself is bounded.
+    if (!request.isUserInitiated()) {
+        const auto verdict = m_launches.ask(LaunchAllowance::Clock::now());
+        if (verdict == LaunchAllowance::Verdict::dropAndSay) {
+            ORVANE_LOG_ERROR(
+                "drop the addresses page " + TrustedOrigins::loggable(url()).toStdString() +
+                " asks to open in the default browser: at most " +
+                std::to_string(LaunchAllowance::kAtOnce) + " at once, then one a second");
+        }
+        if (verdict != LaunchAllowance::Verdict::launch) {
+            return;
+        }
+    }
+    platform::workspace().openUrl(address.toString(QUrl::FullyEncoded).toStdString());
 }
 
 void BridgePage::documentReplaced() {

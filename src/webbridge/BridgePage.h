@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QWebChannel;
+class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -92,6 +93,9 @@ private:
     QString documentGuard() const;
     // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
     QMenu* contextMenu();
+    // A page asks for a window: its web address goes to the default browser, within the page's
+    // allowance unless the user clicked for it.
+    void openNewWindow(QWebEngineNewWindowRequest& request);
 
     // Who sent a batch that has just come, from the name it carries and what is known of the
     // document of that name now.

@@ -48,6 +48,7 @@ constexpr xcb_keysym_t kQ = 0x0071;
 constexpr xcb_keysym_t kTab = 0xff09;
 constexpr xcb_keysym_t kSpace = 0x0020;
 constexpr xcb_keysym_t kDown = 0xff54;
+constexpr xcb_keysym_t kReturn = 0xff0d;
 
 // The desktop as another client sees it, and what the user and the desktop do to the program's
 // windows.
@@ -384,6 +385,51 @@ TEST_F(ProgramOnTheDesktop,
     }
     program.kill();
     program.waitForFinished(30000);
+}
+
+// The content service cannot be reached as the program starts. Ctrl+, in the alert that says so
+// brings the settings up and the program stays; once they close the alert is back, and answering
+// it ends the program with status 1, as Ctrl+Q in the settings does.
+TEST_F(ProgramOnTheDesktop, TheStartUpFailureAlertBringsTheSettingsUp_AnsweringItEndsTheProgram) {
+    service.stop();
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "Ctrl+Q in the settings" : "the alert answered once they close");
+        QProcess& program = launch();
+        // The alert: the program's window with the keyboard that is a dialog of another, not the
+        // settings.
+        std::optional<xcb_window_t> alert;
+        const auto alertUp = [&] {
+            const auto settings = desktop.windowOf(program.processId(), "Settings");
+            for (const xcb_window_t window : desktop.windowsOf(program.processId())) {
+                if (window != settings && desktop.hasKeyboard(window) &&
+                    desktop.transientFor(window) != XCB_NONE) {
+                    alert = window;
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alertUp() || ended(program); }, kWaitMs));
+        ASSERT_EQ(program.state(), QProcess::Running)
+            << program.readAllStandardError().toStdString();
+
+        const std::optional<xcb_window_t> settings = openSettings(program);
+        ASSERT_TRUE(settings);
+        EXPECT_FALSE(desktop.managed(*alert));
+        EXPECT_EQ(program.state(), QProcess::Running);
+
+        if (quit) {
+            desktop.type(kControlL, kQ);
+        } else {
+            desktop.close(*settings);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alertUp() || ended(program); }, kWaitMs));
+            ASSERT_EQ(program.state(), QProcess::Running);
+            desktop.press(kReturn);
+        }
+        ASSERT_TRUE(program.waitForFinished(kWaitMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1) << program.readAllStandardError().toStdString();
+    }
 }
 
 // How the user brings the closed library back while the settings are still up.

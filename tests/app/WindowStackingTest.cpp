@@ -35,6 +35,7 @@
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
 #include "host/ApplicationKind.h"
+#include "platform/Localization.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
 #include "support/VirtualDesktop.h"
@@ -959,6 +960,72 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartUpAlertCase>& info) {
         return std::string(info.param.name);
     });
+
+// What the user does once Ctrl+, in the alert that the content service cannot be reached has
+// brought the settings up.
+struct StartUpFailureCase {
+    const char* name;
+    // Close the settings (Ctrl+W, then Escape the second time) and answer the alert that comes
+    // back; else Ctrl+Q in the settings.
+    bool answerTheAlert;
+};
+
+void PrintTo(const StartUpFailureCase& failureCase, std::ostream* out) {
+    *out << failureCase.name;
+}
+
+class StartUpFailure : public DesktopKeys,
+                       public ::testing::WithParamInterface<StartUpFailureCase> {};
+
+// The content service cannot be reached as the application starts: its alert ends the application
+// once it is answered. Ctrl+, there answers it as closed and brings the settings up on top with the
+// keyboard, the application still running; the alert comes back once they close, and answering it
+// ends the application with the failure's status, as Ctrl+Q in the settings does.
+TEST_P(StartUpFailure, TheSettingsComeUpAndTheApplicationEndsOnceTheFailureIsAnswered) {
+    const StartUpFailureCase& c = GetParam();
+    platform::ScopedServices realDialogs{{.dialogs = &dialogs}};
+    standIn.stop();
+    auto& app = makeDelegate();
+    // The end of the process ends the test's loop.
+    app.setExitHandler([this](int status) {
+        exits.push_back(status);
+        QCoreApplication::exit(0);
+    });
+    const QString failure = QString::fromStdString(platform::localized("Global.NetWorkError"));
+    const auto alertUp = [this, failure] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return alert != nullptr && alert->informativeText() == failure && hasTheKeyboard(alert) &&
+               exits.empty();
+    };
+    const auto settingsUpStillRunning = [this] { return settingsUp() && exits.empty(); };
+    std::vector<Keystroke> keys{
+        {"the alert that the content service cannot be reached, with the keyboard", alertUp,
+         kControlL, kComma}};
+    if (c.answerTheAlert) {
+        keys.push_back({"the settings up with the keyboard, no modal window left, still running",
+                        settingsUpStillRunning, kControlL, kW});
+        keys.push_back({"the alert back with the keyboard once the settings closed", alertUp,
+                        kControlL, kComma});
+        keys.push_back(
+            {"the settings up again, still running", settingsUpStillRunning, 0, kEscape});
+        keys.push_back({"the alert back again", alertUp, 0, kReturn});
+    } else {
+        keys.push_back({"the settings up with the keyboard, no modal window left, still running",
+                        settingsUpStillRunning, kControlL, kQ});
+    }
+    const std::size_t typed = typeInTheLoop([&app] { app.applicationDidFinishLaunching(); }, keys);
+    EXPECT_EQ(typed, keys.size()) << "still waiting for "
+                                  << keys[std::min(typed, keys.size() - 1)].awaits;
+    EXPECT_EQ(exits, std::vector<int>{Client::kStartupFailureStatus});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StartUpFailure,
+                         ::testing::Values(StartUpFailureCase{"SettingsThenTheAlertAgainAnswered",
+                                                              true},
+                                           StartUpFailureCase{"SettingsThenQuit", false}),
+                         [](const ::testing::TestParamInfo<StartUpFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Every window has its title for the window manager's title bar, also where the display platform
 // puts no name of its own in place of an empty one (Wayland).

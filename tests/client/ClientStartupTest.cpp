@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <QTcpServer>
 
@@ -138,6 +141,42 @@ TEST_F(ClientStart, FailingPortal_ExitsWhateverAlertsAreWaiting) {
         EXPECT_EQ(shell.exits, std::vector<int>{Client::kStartupFailureStatus});
         EXPECT_FALSE(platform.dialogs.alertShown());
     }
+}
+
+// Ctrl+, in the failure alert answers it as closed to bring the settings up, which is no answer
+// of the user's: the alert comes back once the settings have closed, as often as it is put aside,
+// and the program ends once the user answers it. The failure is logged once.
+TEST_F(ClientStart, FailingPortal_AnAlertPutAsideForTheSettingsComesBackOnceTheyClose) {
+    platform::AlertRequest failure;
+    failure.title = platform::localized("Global.Error.Title");
+    failure.message = platform::localized("Global.NetWorkError");
+    failure.icon = platform::AlertIcon::warning;
+    standIn.setReply("/v7/portal", Reply::html("<h1>down</h1>", 500));
+    platform.dialogs.holdAlerts(true);
+    test::LogCapture log;
+    client->start();
+    ASSERT_TRUE(waitFor([&] { return platform.dialogs.alertShown(); }));
+    for (int putAside = 1; putAside <= 2; ++putAside) {
+        SCOPED_TRACE(putAside);
+        shell.bringingUp = true;
+        ASSERT_TRUE(platform.dialogs.answerHeldAlert(std::nullopt));
+        shell.bringingUp = false;
+        EXPECT_TRUE(shell.exits.empty());
+        EXPECT_FALSE(platform.dialogs.alertShown());
+        // The settings close.
+        ASSERT_EQ(shell.afterSettingsWork.size(), 1u);
+        const auto work = std::exchange(shell.afterSettingsWork, {});
+        work.front()();
+        EXPECT_TRUE(platform.dialogs.alertShown());
+    }
+    ASSERT_TRUE(platform.dialogs.answerHeldAlert(1));
+    EXPECT_EQ(shell.exits, std::vector<int>{Client::kStartupFailureStatus});
+    EXPECT_EQ(platform.dialogs.alerts(), std::vector<platform::AlertRequest>(3, failure));
+    const auto messages = log.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         "start-up failed: the content service cannot be reached"),
+              1)
+        << ::testing::PrintToString(messages);
 }
 
 TEST_F(ClientStart, PortalTexts_FirstIsTakenAndOnlyPermittedAddressesMoveTheBase) {

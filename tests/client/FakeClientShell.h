@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     int clientWebReloads = 0;
     int userWindowCloses = 0;
     std::vector<int> exits;
+    // What bringingUpSettings answers, and the work handed to afterSettings.
+    bool bringingUp = false;
+    std::vector<std::function<void()>> afterSettingsWork;
     // Every call, in order.
     std::vector<std::string> calls;
     // Calls made off the GUI thread (none should be).
@@ -43,6 +47,8 @@ public:
         loads.clear();
         libraryReloads = browserReloads = clientWebReloads = userWindowCloses = 0;
         exits.clear();
+        bringingUp = false;
+        afterSettingsWork.clear();
         calls.clear();
         offGuiThread = 0;
     }
@@ -85,6 +91,15 @@ public:
         note();
         calls.push_back("terminate");
         exits.push_back(status);
+    }
+    bool bringingUpSettings() const override {
+        note();
+        return bringingUp;
+    }
+    void afterSettings(std::function<void()> work) override {
+        note();
+        calls.push_back("afterSettings");
+        afterSettingsWork.push_back(std::move(work));
     }
 
 private:

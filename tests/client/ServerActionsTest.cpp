@@ -409,6 +409,10 @@ TEST_F(ServerActions, ManyActions_FewCarriedOutOneAlertAtATimeOneAddressOpened) 
             return line.find("are carried out") != std::string::npos;
         });
         EXPECT_EQ(capLines, c.logged && c.actions > cap ? 1 : 0);
+        // The addresses not opened are said from a function a reader can find by its name.
+        for (const auto& line : log.lines()) {
+            EXPECT_EQ(line.find("operator()"), std::string::npos) << line;
+        }
         standIn.clearReply(kPath);
     }
 }

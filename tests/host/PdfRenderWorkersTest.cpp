@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -1092,6 +1093,12 @@ TEST_F(PdfRenderWorkersTest, EveryPageLeftOutIsOneLineOfTheLogThatSaysWhy) {
         test::LogCapture log;
         EXPECT_EQ(PdfRenderWorkers::render(c.options, m_job, {1, 2, 3, 4, 5}), c.written) << c.what;
         EXPECT_EQ(log.messages(), c.logged) << c.what;
+        // Each line names the function it comes from, a name the reader can find.
+        for (const auto& line : log.lines()) {
+            EXPECT_TRUE(std::regex_search(
+                line, std::regex(R"(^ERROR PdfRenderWorkers\.[A-Za-z_][A-Za-z0-9_]*:\d+ - )")))
+                << c.what << ": " << line;
+        }
     }
 
     // A job whose folder's name is not UTF-8 text cannot be handed to a worker at all.

@@ -1,11 +1,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +263,82 @@ TEST(Log, LinesOfOneOriginAreLimitedPerWindow) {
     expected.push_back("26 more lines from here were left out");
     expected.push_back("the next window");
     EXPECT_EQ(logMessages(), expected);
+}
+
+// Every line left out is counted, and the count comes without waiting for its own origin: once
+// the window is over, with the next line from anywhere, and at exit for a window still open (an
+// export that leaves its pages out logs one line per page from one place, then maybe nothing
+// more). The count stands before the line it came with; one written at exit stands last.
+TEST(Log, TheCountOfLinesLeftOutComesAfterTheWindowOrAtExit) {
+    using std::chrono::seconds;
+    const platform::LogOrigin pages{"PdfRenderWorkers", "render", 649};
+    const platform::LogOrigin other{"Settings", "load()", 12};
+    const std::string counted = "WARNING PdfRenderWorkers.render:649 - ";
+    const std::string otherLine = "ERROR Settings.load():12 - another place";
+    struct Case {
+        const char* name;
+        int lines;  // from one place, all at the start of the window
+        // A line from another place this long after the window began; none: no other line.
+        std::optional<seconds> otherAfter;
+        // What follows the first lines of that place, up to the exit.
+        std::vector<std::string> then;
+    };
+    const std::vector<Case> cases{
+        {"as many as are written, then the exit", platform::kLinesPerOrigin, std::nullopt, {}},
+        {"one more, then the exit",
+         platform::kLinesPerOrigin + 1,
+         std::nullopt,
+         {counted + "1 more lines from here were left out"}},
+        {"sixty, then the exit",
+         60,
+         std::nullopt,
+         {counted + "10 more lines from here were left out"}},
+        {"sixty, then another place within the window",
+         60,
+         seconds(59),
+         {otherLine, counted + "10 more lines from here were left out"}},
+        {"sixty, then another place as the window ends",
+         60,
+         seconds(60),
+         {counted + "10 more lines from here were left out", otherLine}},
+        {"sixty, then another place a minute later",
+         60,
+         seconds(119),
+         {counted + "10 more lines from here were left out", otherLine}},
+        {"as many as are written, then another place after the window",
+         platform::kLinesPerOrigin,
+         seconds(61),
+         {otherLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto now = std::chrono::steady_clock::time_point();
+        {
+            LogFile file;
+            platform::setLogClock([&now] { return now; });
+            for (int i = 0; i < c.lines; ++i) {
+                platform::log(platform::LogLevel::Warning, pages,
+                              "page " + std::to_string(i + 1) + " left out");
+            }
+            if (c.otherAfter) {
+                now += *c.otherAfter;
+                platform::log(platform::LogLevel::Error, other, "another place");
+            }
+        }
+        std::vector<std::string> lines;
+        for (const auto& line : logLines()) {
+            // Without the date and the time.
+            lines.push_back(line.substr(line.find(' ', line.find(' ') + 1) + 1));
+        }
+        const auto written = static_cast<std::size_t>(std::min(c.lines, platform::kLinesPerOrigin));
+        ASSERT_GE(lines.size(), written);
+        for (std::size_t i = 0; i < written; ++i) {
+            EXPECT_EQ(lines[i], counted + "page " + std::to_string(i + 1) + " left out");
+        }
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(written),
+                                           lines.end()),
+                  c.then);
+    }
 }
 
 // Lines from before the log is set up (the settings are read before it is) reach the

@@ -547,11 +547,18 @@ TEST_F(WebFixture, PageWhoseCertificateDoesNotVerifyIsNotLoaded) {
     secure.page("/start", kPageHead + R"(<body><script>document.title = 'loaded';
 post({method: 'x.y', callback: 'cb'});</script></body></html>)");
 
+    test::LogCapture log;
     EXPECT_FALSE(loadAndWait(secure.url("/start")));
     EXPECT_NE(evaluate(enginePage(), "document.title").toString(), "loaded");
     // The failed load still ends the busy state and shows the view (with the engine's error page).
     EXPECT_FALSE(viewModel.isLoading());
     EXPECT_FALSE(viewModel.webView()->isHidden());
+    // The log says so from a function a reader can find by its name.
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("ERROR BridgePage.refuseCertificate:") &&
+               line.find(" - refuse the certificate of ") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
 }
 
 TEST_F(WebFixture, FailedNavigationClearsTheFlagsAndShowsTheView) {
