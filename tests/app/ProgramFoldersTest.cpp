@@ -135,6 +135,27 @@ void giveAccessList(const fs::path& folder, const std::string& entries) {
     ::acl_free(acl);
 }
 
+// Ways another may change a folder the user owns, each with the command its refusal names.
+struct OthersMayChange {
+    const char* name;
+    std::function<void(const fs::path& folder)> arrange;
+    std::string remedy;
+    bool needsRoot = false;
+};
+
+std::vector<OthersMayChange> waysOthersMayChange() {
+    return {
+        {"everyone may change it", [](const fs::path& folder) { makeFolder(folder, 0777); },
+         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
+        {"its access list lets another user change it",
+         [](const fs::path& folder) {
+             makeFolder(folder, 0700);
+             giveAccessList(folder, "u:" + std::to_string(otherUser()) + ":rwx");
+         },
+         "setfacl -x u:" + std::to_string(otherUser()) + " "},
+    };
+}
+
 // Every path below the folder, with what it is (folder, file, link), not through links.
 std::map<std::string, fs::file_type> contentsOf(const fs::path& folder) {
     std::map<std::string, fs::file_type> found;
@@ -490,26 +511,10 @@ TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
 // settings last for this run only, and one line names the dotfiles folder, why and what to do.
 // The link into a dotfiles folder only the user may change is read and written through (above).
 TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsLeftAsItIs) {
-    struct Case {
-        const char* name;
-        std::function<void(const fs::path& dotfiles)> arrange;
-        std::string remedy;
-        bool needsRoot = false;
-    };
-    const std::vector<Case> cases{
-        {"the dotfiles folder's group another's",
-         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); }, "chmod g-w ",
-         true},
-        {"the dotfiles folder everyone's",
-         [](const fs::path& dotfiles) { makeFolder(dotfiles, 0777); },
-         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
-        {"the dotfiles folder's access list another user's",
-         [](const fs::path& dotfiles) {
-             makeFolder(dotfiles, 0755);
-             giveAccessList(dotfiles, "u:" + std::to_string(otherUser()) + ":rwx");
-         },
-         "setfacl -x u:" + std::to_string(otherUser()) + " "},
-    };
+    auto cases = waysOthersMayChange();
+    cases.push_back({"its group another's",
+                     [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); },
+                     "chmod g-w ", true});
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -557,21 +562,7 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
 // A documents folder others may change (everyone, or another user through its access list): the
 // service client works without a response cache, one line says why, and nothing is made in it.
 TEST_F(ProgramFolders, ADocumentsFolderOthersMayChange_HoldsNothingOfTheProgram) {
-    struct Case {
-        const char* name;
-        std::function<void(const fs::path& documents)> arrange;
-        std::string remedy;
-    };
-    const std::vector<Case> cases{
-        {"everyone may change it", [](const fs::path& documents) { makeFolder(documents, 0777); },
-         hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
-        {"its access list lets another user change it",
-         [](const fs::path& documents) {
-             makeFolder(documents, 0700);
-             giveAccessList(documents, "u:" + std::to_string(otherUser()) + ":rwx");
-         },
-         "setfacl -x u:" + std::to_string(otherUser()) + " "},
-    };
+    const auto cases = waysOthersMayChange();
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
