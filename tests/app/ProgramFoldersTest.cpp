@@ -259,6 +259,19 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
             return made;
         };
     };
+    // A settings file linked in from a dotfiles folder made beforehand with the mode and group.
+    const auto linkedFromDotfiles = [](mode_t mode, gid_t group = gid_t(-1)) {
+        return [mode, group](const fs::path& home) {
+            makeFolder(home / "dotfiles", mode, group);
+            makeFolder(home / ".config/orvane", 0700);
+            std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
+            ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
+            fs::create_symlink("../../dotfiles/settings.json",
+                               home / ".config/orvane/settings.json");
+            return std::vector<fs::path>{home / "dotfiles", home / ".config",
+                                         home / ".config/orvane"};
+        };
+    };
     const std::vector<Case> cases{
         {"a fresh home", [](const fs::path&) { return std::vector<fs::path>{}; }},
         {"standard folders made 0775 beforehand, the group the user's private group",
@@ -271,31 +284,11 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
              return made;
          },
          ".config/orvane/settings.json", true},
-        {"a settings file linked in from a dotfiles folder",
-         [](const fs::path& home) {
-             makeFolder(home / "dotfiles", 0755);
-             makeFolder(home / ".config/orvane", 0700);
-             std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
-             ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
-             fs::create_symlink("../../dotfiles/settings.json",
-                                home / ".config/orvane/settings.json");
-             return std::vector<fs::path>{home / "dotfiles", home / ".config",
-                                          home / ".config/orvane"};
-         },
+        {"a settings file linked in from a dotfiles folder", linkedFromDotfiles(0755),
          "dotfiles/settings.json"},
         {"a settings file linked in from a dotfiles folder made 0775, the group the user's "
          "private group",
-         [](const fs::path& home) {
-             makeFolder(home / "dotfiles", 0775, primaryGroup());
-             makeFolder(home / ".config/orvane", 0700);
-             std::ofstream(home / "dotfiles/settings.json") << R"({"fromTheDotfiles": "kept"})";
-             ::chmod((home / "dotfiles/settings.json").c_str(), 0600);
-             fs::create_symlink("../../dotfiles/settings.json",
-                                home / ".config/orvane/settings.json");
-             return std::vector<fs::path>{home / "dotfiles", home / ".config",
-                                          home / ".config/orvane"};
-         },
-         "dotfiles/settings.json", true},
+         linkedFromDotfiles(0775, primaryGroup()), "dotfiles/settings.json", true},
         {"standard folders with an access list that names the user alone",
          namingTheUser(gid_t(-1))},
         {"standard folders with an access list that names the user alone, their group another's "
