@@ -1318,7 +1318,7 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
 // channel's object directly, past the page's handler and the application's script with their
 // count (as a page's own process could, were it taken over), has its texts taken in up to the
 // bound and the rest dropped, the first of a burst logged once, and the page keeps working. Each
-// burst is posted in one go, a text a batch.
+// burst is posted in one go, in batches of the texts given.
 TEST_F(WebFixture, WhatWaitsFromAPageThatCallsTheChannelItselfIsBoundedInTheApplication) {
     constexpr long long bound = scriptmessage::kMaxWaitingUnits;
     constexpr long long mebi = 1 << 20;
@@ -1334,15 +1334,22 @@ function request(units, callback) {
                       callback: callback});
 }
 // Under the document's own name, as the application's script sends it.
-function send(text) {
-  direct.postDocumentMessages(documentName, [text], function () { ++taken; });
+function sendAll(texts) {
+  direct.postDocumentMessages(documentName, texts, function () { taken += texts.length; });
 }
-// `count` texts, all of `each` units but the last, of `last`.
-function burst(count, each, lastUnits) {
+function send(text) { sendAll([text]); }
+// `count` texts, all of `each` units but the last, of `last`, `perBatch` texts a batch.
+function burst(count, each, lastUnits, perBatch) {
   taken = 0;
   var text = request(each, 'cb');
-  for (var i = 0; i < count - 1; ++i) { send(text); }
-  send(request(lastUnits, 'cb'));
+  var texts = [];
+  for (var i = 0; i < count; ++i) {
+    texts.push(i === count - 1 ? request(lastUnits, 'cb') : text);
+    if (texts.length === perBatch || i === count - 1) {
+      sendAll(texts);
+      texts = [];
+    }
+  }
 }
 )");
     auto* receiver =
@@ -1350,8 +1357,8 @@ function burst(count, each, lastUnits) {
     ASSERT_NE(receiver, nullptr);
     // A burst the application can keep whole, whatever it handles meanwhile, is handled whole. Of
     // one that passes the bound, at least what fills the bound is handled, and the drop is logged
-    // once. The 48 texts, half as much again as the bound, are posted far faster than the
-    // application decodes them: some are dropped.
+    // once. The 48 texts, half as much again as the bound, come in one batch, taken in before any
+    // is handled whatever the speed of the machine: exactly those that fill the bound are kept.
     struct Case {
         const char* name;
         long long count;
@@ -1359,13 +1366,15 @@ function burst(count, each, lastUnits) {
         long long last;
         long long leastHandled;
         long long mostHandled;
+        long long perBatch = 1;
     };
     const std::vector<Case> cases{
         {"a batch of 300 requests of an insert's size", 300, 2048, 2048, 300, 300},
         {"texts that fill the bound", 32, bound / 32, bound / 32, 32, 32},
         // Whole if the first was handled before the last came.
         {"the last a unit over it", 32, bound / 32, bound / 32 + 1, 31, 32},
-        {"48 texts of a mebibyte", 48, mebi + 64, mebi + 64, bound / (mebi + 64), 47},
+        {"48 texts of a mebibyte", 48, mebi + 64, mebi + 64, bound / (mebi + 64),
+         bound / (mebi + 64), 48},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1376,11 +1385,12 @@ function burst(count, each, lastUnits) {
         const auto taken = [&] {
             return evaluateInBridgeWorld(enginePage(), "taken", kFloodRoundTripMs).toInt();
         };
-        evaluateInBridgeWorld(enginePage(),
-                              QStringLiteral("setTimeout(function () { burst(%1, %2, %3); }); 1")
-                                  .arg(c.count)
-                                  .arg(c.each)
-                                  .arg(c.last));
+        evaluateInBridgeWorld(
+            enginePage(), QStringLiteral("setTimeout(function () { burst(%1, %2, %3, %4); }); 1")
+                              .arg(c.count)
+                              .arg(c.each)
+                              .arg(c.last)
+                              .arg(c.perBatch));
         // Every text reaches the application and is answered as taken in, then what waits is
         // handled.
         EXPECT_TRUE(waitWhileAdvancing(
