@@ -94,11 +94,6 @@ std::string unopenable(int parent, const char* name, int error) {
     return "it cannot be opened (" + std::generic_category().message(error) + ")";
 }
 
-// Why what was opened may not serve so (the one rule, see FolderTrust.h); none when it may.
-std::optional<std::string> refusalOf(int fd, const std::filesystem::path& path, FolderUse use) {
-    return folderRefusal(fd, path, use);
-}
-
 void refuse(FolderRefusal* refusal, const std::filesystem::path& path, std::string reason) {
     if (refusal) {
         *refusal = FolderRefusal{path, std::move(reason)};
@@ -108,7 +103,7 @@ void refuse(FolderRefusal* refusal, const std::filesystem::path& path, std::stri
 // Ours (the effective user's, who owns what this process makes), a real folder, nobody else may
 // enter it: judged on what was opened, not on a name.
 bool isPrivateFolder(int fd) {
-    return !refusalOf(fd, {}, FolderUse::closed);
+    return !folderRefusal(fd, {}, FolderUse::closed);
 }
 
 // The folder of that name in the parent (named `path` for the user), made private when missing.
@@ -122,7 +117,7 @@ Descriptor folderAt(int parent, const char* name, FolderUse use, const std::file
         refuse(refusal, path, unopenable(parent, name, errno));
         return {};
     }
-    if (const auto why = refusalOf(folder.get(), path, use)) {
+    if (const auto why = folderRefusal(folder.get(), path, use)) {
         refuse(refusal, path, *why);
         return {};
     }
@@ -214,7 +209,7 @@ Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refu
                "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return {};
     }
-    if (const auto why = refusalOf(folder.get(), path, FolderUse::standard)) {
+    if (const auto why = folderRefusal(folder.get(), path, FolderUse::standard)) {
         refuse(refusal, path, *why);
         return {};
     }
@@ -236,7 +231,7 @@ Descriptor ownPrivateFolderAt(int parent, const char* name, const std::filesyste
         refuse(refusal, path, folderRefusal(info, path, FolderUse::closed).value_or(""));
         return {};
     }
-    if (refusalOf(folder.get(), path, FolderUse::closed) && ::fchmod(folder.get(), 0700) != 0) {
+    if (folderRefusal(folder.get(), path, FolderUse::closed) && ::fchmod(folder.get(), 0700) != 0) {
         refuse(refusal, path,
                "it cannot be closed to others (" + std::generic_category().message(errno) +
                    "); chmod go-rwx " + path.string());
@@ -501,7 +496,7 @@ SettingsPlace settingsPlaceIn(const std::filesystem::path& folder) {
     if (!targetFolder) {
         return {file, std::nullopt};
     }
-    if (auto why = refusalOf(targetFolder.get(), targetPath, FolderUse::unchangeable)) {
+    if (auto why = folderRefusal(targetFolder.get(), targetPath, FolderUse::unchangeable)) {
         return {{}, FolderRefusal{targetPath, std::move(*why)}};
     }
     return {target, std::nullopt};
