@@ -170,12 +170,14 @@ constexpr const char* kBridgeSource = R"JS(
     send();
     report();
   }
+  // A batch the application is done with: its texts wait here no more.
+  function land(flight) {
+    units -= flight.units;
+    texts -= flight.texts;
+  }
   // The batches sent and not handled are heard of no more.
   function forgetFlights() {
-    for (var f = 0; f < flights.length; ++f) {
-      units -= flights[f].units;
-      texts -= flights[f].texts;
-    }
+    flights.forEach(land);
     flights = [];
   }
   Object.defineProperty(window, '%2', { value: {
@@ -197,9 +199,7 @@ constexpr const char* kBridgeSource = R"JS(
     },
     handled: function (handledName) {
       if (handledName !== name || flights.length === 0) { return; }
-      var flight = flights.shift();
-      units -= flight.units;
-      texts -= flight.texts;
+      land(flights.shift());
       send();
       report();
     }
