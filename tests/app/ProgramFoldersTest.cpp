@@ -43,6 +43,9 @@ const char* const kStoringPage = R"(<!doctype html><html><head><title>Library</t
 const found = 'cookie=' + document.cookie;
 document.cookie = 'kept=yes; max-age=86400; path=/';
 fetch('/stored?' + encodeURIComponent(found));
+// Asked again and again with what the engine's cookie store holds: the cookie is set there some
+// time after the page set it.
+setInterval(function () { fetch('/held'); }, 100);
 </script></body></html>)";
 
 std::string readText(const fs::path& file) {
@@ -205,14 +208,23 @@ protected:
         return path;
     }
 
-    // Starts the program and waits until its library page has stored its cookie; answers what
-    // the page found stored before.
+    // Starts the program and waits until its library page has stored its cookie (the engine's
+    // cookie store holds it, so that a quit now keeps it); answers what the page found stored
+    // before.
     std::string launchAndStore(QProcess*& program) {
         service.clearRequests();
         program = &launch();
+        const auto cookieHeld = [&] {
+            for (const auto& request : service.requestsTo("/held")) {
+                if (request.header("Cookie").value_or("").find("kept=yes") != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        };
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return !service.requestsTo("/stored").empty() ||
+                return (!service.requestsTo("/stored").empty() && cookieHeld()) ||
                        program->state() == QProcess::NotRunning;
             },
             kWaitMs));
