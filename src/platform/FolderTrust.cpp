@@ -107,6 +107,37 @@ std::optional<Entry> systemEntry(Id id, int (*read)(Id, Raw*, char*, size_t, Raw
     return convert(entry);
 }
 
+using AccountFiles = std::optional<std::pair<std::filesystem::path, std::filesystem::path>>;
+
+// The user of that id in the files, when given, else in the name service.
+std::optional<UserEntry> userEntry(const AccountFiles& files, uid_t uid) {
+    if (!files) {
+        return systemEntry<uid_t, passwd, UserEntry>(uid, ::getpwuid_r, userOf);
+    }
+    std::optional<UserEntry> user;
+    eachUserIn(files->first, [&](const UserEntry& entry) {
+        if (entry.uid == uid) {
+            user = entry;
+        }
+        return !user;
+    });
+    return user;
+}
+
+std::optional<GroupEntry> groupEntry(const AccountFiles& files, gid_t gid) {
+    if (!files) {
+        return systemEntry<gid_t, ::group, GroupEntry>(gid, ::getgrgid_r, groupOf);
+    }
+    std::optional<GroupEntry> group;
+    eachGroupIn(files->second, [&](const GroupEntry& entry) {
+        if (entry.gid == gid) {
+            group = entry;
+        }
+        return !group;
+    });
+    return group;
+}
+
 std::string octal(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof(text), "%04o", unsigned(mode & 07777));
@@ -172,14 +203,21 @@ std::vector<AccessList::Entry> othersAllowed(const AccessList& access, const str
     return others;
 }
 
-// "user id 1234 and group id 50", and the entries as setfacl takes them: "u:1234,g:50".
-std::pair<std::string, std::string> named(const std::vector<AccessList::Entry>& entries) {
+// "user alice (id 1234) and group id 50" (an id without an account alone), and the entries as
+// setfacl takes them, by id, which always works: "u:1234,g:50".
+std::pair<std::string, std::string> named(const std::vector<AccessList::Entry>& entries,
+                                          const GroupDatabase& accounts) {
     std::string names;
     std::string words;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string id = std::to_string(entries[i].id);
-        names += (i == 0 ? "" : i + 1 == entries.size() ? " and " : ", ") +
-                 std::string(entries[i].group ? "group id " : "user id ") + id;
+        const std::string kind = entries[i].group ? "group " : "user ";
+        const std::string name = entries[i].group ? accounts.groupName(gid_t(entries[i].id))
+                                                  : accounts.userName(uid_t(entries[i].id));
+        names += (i == 0                    ? ""
+                  : i + 1 == entries.size() ? " and "
+                                            : ", ") +
+                 kind + (name.empty() ? "id " + id : name + " (id " + id + ")");
         words += (i == 0 ? "" : ",") + std::string(entries[i].group ? "g:" : "u:") + id;
     }
     return {names, words};
@@ -248,27 +286,11 @@ bool GroupDatabase::isPrivateGroupOf(gid_t group, uid_t user) const {
 }
 
 bool GroupDatabase::lookUp(gid_t gid, uid_t uid) const {
-    std::optional<UserEntry> user;
-    std::optional<GroupEntry> group;
-    std::function<void(const std::function<bool(const UserEntry&)>&)> eachUser;
+    const auto user = userEntry(m_files, uid);
+    const auto group = groupEntry(m_files, gid);
+    std::function<void(const std::function<bool(const UserEntry&)>&)> eachUser = eachSystemUser;
     if (m_files) {
-        eachUserIn(m_files->first, [&](const UserEntry& entry) {
-            if (entry.uid == uid) {
-                user = entry;
-            }
-            return !user;
-        });
-        eachGroupIn(m_files->second, [&](const GroupEntry& entry) {
-            if (entry.gid == gid) {
-                group = entry;
-            }
-            return !group;
-        });
         eachUser = [this](const auto& each) { eachUserIn(m_files->first, each); };
-    } else {
-        user = systemEntry<uid_t, passwd, UserEntry>(uid, ::getpwuid_r, userOf);
-        group = systemEntry<gid_t, ::group, GroupEntry>(gid, ::getgrgid_r, groupOf);
-        eachUser = eachSystemUser;
     }
     if (!user || !group || user->group != gid || user->name.empty() || group->name != user->name) {
         return false;
@@ -284,6 +306,16 @@ bool GroupDatabase::lookUp(gid_t gid, uid_t uid) const {
         return alone;
     });
     return alone;
+}
+
+std::string GroupDatabase::userName(uid_t user) const {
+    const auto entry = userEntry(m_files, user);
+    return entry ? entry->name : std::string();
+}
+
+std::string GroupDatabase::groupName(gid_t group) const {
+    const auto entry = groupEntry(m_files, group);
+    return entry ? entry->name : std::string();
 }
 
 const GroupDatabase& systemGroups() {
@@ -326,7 +358,7 @@ std::optional<std::string> folderRefusal(const struct stat& info,
     }
     if (access && !sticky) {
         if (const auto writers = othersAllowed(*access, info, kWrite, groups); !writers.empty()) {
-            const auto [names, entries] = named(writers);
+            const auto [names, entries] = named(writers, groups);
             return "its access list (ACL) lets " + names +
                    " add, rename or remove what it holds; setfacl -x " + entries + " " + word;
         }
@@ -337,7 +369,7 @@ std::optional<std::string> folderRefusal(const struct stat& info,
     }
     if (access && use == FolderUse::closed) {
         if (const auto readers = othersAllowed(*access, info, 07, groups); !readers.empty()) {
-            const auto [names, entries] = named(readers);
+            const auto [names, entries] = named(readers, groups);
             return "its access list (ACL) lets " + names + " look into it; setfacl -x " + entries +
                    " " + word;
         }

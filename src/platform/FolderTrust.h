@@ -27,6 +27,9 @@ public:
     GroupDatabase(std::filesystem::path passwd, std::filesystem::path group);
 
     bool isPrivateGroupOf(gid_t group, uid_t user) const;
+    // The account's name, empty when it has none.
+    std::string userName(uid_t user) const;
+    std::string groupName(gid_t group) const;
 
 private:
     bool lookUp(gid_t group, uid_t user) const;

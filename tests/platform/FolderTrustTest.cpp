@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FolderTrust.h"
+#include "support/MadeAccounts.h"
 
 namespace orvane::platform {
 namespace {
@@ -188,8 +191,8 @@ TEST(FolderTrust, AnAccessListIsJudgedByItsEntries) {
     };
     const std::string folder = "/home/ada/.config";
     const std::string bob = std::to_string(kBob);
-    const std::string bobMayChange = "its access list (ACL) lets user id " + bob +
-                                     " add, rename or remove what it holds; setfacl -x u:" + bob +
+    const std::string bobMayChange = "its access list (ACL) lets user bob (id " + bob +
+                                     ") add, rename or remove what it holds; setfacl -x u:" + bob +
                                      " /home/ada/.config";
     const std::vector<Case> cases{
         {"another user may change it", folderStat(0770), {{Entry{false, kBob, 7}}, 0},
@@ -200,20 +203,26 @@ TEST(FolderTrust, AnAccessListIsJudgedByItsEntries) {
          folderStat(0770), {{Entry{false, kBob, 3}}, 7}, FolderUse::standard, bobMayChange},
         {"another group may change it", folderStat(0770), {{Entry{true, 50, 7}}, 0},
          FolderUse::unchangeable,
-         "its access list (ACL) lets group id 50 add, rename or remove what it holds; setfacl -x "
-         "g:50 /home/ada/.config"},
+         "its access list (ACL) lets group staff (id 50) add, rename or remove what it holds; "
+         "setfacl -x g:50 /home/ada/.config"},
         {"another user and two groups may change it", folderStat(0770),
          {{Entry{false, kBob, 2}, Entry{true, 50, 6}, Entry{true, 4102, 7}}, 0},
          FolderUse::standard,
-         "its access list (ACL) lets user id " + bob +
-             ", group id 50 and group id 4102 add, rename or remove what it holds; setfacl -x u:" +
+         "its access list (ACL) lets user bob (id " + bob +
+             "), group staff (id 50) and group carol (id 4102) add, rename or remove what it "
+             "holds; setfacl -x u:" +
              bob + ",g:50,g:4102 /home/ada/.config"},
+        {"a user and a group without an account: their ids alone", folderStat(0770),
+         {{Entry{false, kAda + 7, 7}, Entry{true, 4999, 7}}, 0}, FolderUse::unchangeable,
+         "its access list (ACL) lets user id " + std::to_string(kAda + 7) +
+             " and group id 4999 add, rename or remove what it holds; setfacl -x u:" +
+             std::to_string(kAda + 7) + ",g:4999 /home/ada/.config"},
         {"another user may look in: not changeable", folderStat(0750),
          {{Entry{false, kBob, 5}}, 0}, FolderUse::unchangeable, std::nullopt},
         {"another user may look in: not closed", folderStat(0750), {{Entry{false, kBob, 5}}, 0},
          FolderUse::closed,
-         "its access list (ACL) lets user id " + bob + " look into it; setfacl -x u:" + bob +
-             " /home/ada/.config"},
+         "its access list (ACL) lets user bob (id " + bob + ") look into it; setfacl -x u:" +
+             bob + " /home/ada/.config"},
         {"the list names the user alone", folderStat(0770), {{Entry{false, kAda, 7}}, 0},
          FolderUse::closed, std::nullopt},
         {"the list names the user's private group", folderStat(0770), {{Entry{true, 4100, 7}}, 0},
@@ -245,16 +254,33 @@ TEST(FolderTrust, AnAccessListIsJudgedByItsEntries) {
     }
 }
 
+// The first user id from `from` on that no account has.
+uid_t userWithoutAccount(uid_t from) {
+    while (::getpwuid(from) != nullptr) {
+        ++from;
+    }
+    return from;
+}
+
+gid_t groupWithoutAccount(gid_t from) {
+    while (::getgrgid(from) != nullptr) {
+        ++from;
+    }
+    return from;
+}
+
 // The access list as the folder has it, read from what was opened, the mask applied; none for a
-// folder whose list is its mode alone. The users and groups it names need no account.
+// folder whose list is its mode alone. The users and groups it names need no account (these have
+// none: the line gives their ids alone).
 TEST(FolderTrust, TheAccessListIsReadFromTheFolder) {
     QTemporaryDir root;
     const std::filesystem::path folder = root.path().toStdString() + "/folder";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const std::string bob = std::to_string(kBob);
-    const std::string staff = std::to_string(::getegid() + 4242);
+    const uid_t bobId = userWithoutAccount(kBob + 4242);
+    const std::string bob = std::to_string(bobId);
+    const std::string staff = std::to_string(groupWithoutAccount(::getegid() + 4242));
     EXPECT_FALSE(accessListOf(fd));
     EXPECT_EQ(folderRefusal(fd, folder, FolderUse::closed), std::nullopt);
     const auto give = [&](const std::string& text) {
@@ -270,7 +296,7 @@ TEST(FolderTrust, TheAccessListIsReadFromTheFolder) {
     ASSERT_TRUE(access);
     ASSERT_EQ(access->named.size(), 2u);
     EXPECT_FALSE(access->named[0].group);
-    EXPECT_EQ(access->named[0].id, unsigned(kBob));
+    EXPECT_EQ(access->named[0].id, unsigned(bobId));
     EXPECT_EQ(access->named[0].allowed, mode_t(5));
     EXPECT_TRUE(access->named[1].group);
     EXPECT_EQ(std::to_string(access->named[1].id), staff);
@@ -290,6 +316,61 @@ TEST(FolderTrust, TheAccessListIsReadFromTheFolder) {
     // Naming the user alone: as the mode alone.
     give("u::rwx,u:" + std::to_string(kAda) + ":rwx,g::---,m::rwx,o::---");
     EXPECT_EQ(folderRefusal(fd, folder, FolderUse::closed), std::nullopt);
+    ::close(fd);
+}
+
+// Real accounts, made for the test: the access-list line names each user and group it lets
+// change (or look into) the folder, with the id; one without an account keeps its id alone. The
+// command keeps the ids, which always work.
+TEST(FolderTrust, AnAccessListLineNamesTheAccountsItLetsIn) {
+    const test::MadeAccounts accounts;
+    if (!accounts.made()) {
+        GTEST_SKIP() << "only root may make the accounts this needs";
+    }
+    QTemporaryDir root;
+    const std::filesystem::path folder = root.path().toStdString() + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string user = std::to_string(accounts.uid);
+    const std::string group = std::to_string(accounts.gid);
+    const std::string own = std::to_string(accounts.privateGroup);
+    const std::string nameless = std::to_string(groupWithoutAccount(accounts.gid + 4242));
+    const auto give = [&](const std::string& text) {
+        acl_t acl = ::acl_from_text(text.c_str());
+        ASSERT_NE(acl, nullptr) << text;
+        EXPECT_EQ(::acl_set_fd(fd, acl), 0) << std::generic_category().message(errno);
+        ::acl_free(acl);
+    };
+    struct Case {
+        const char* name;
+        std::string list;
+        FolderUse use;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"another user may change it", "u::rwx,u:" + user + ":rwx,g::---,m::rwx,o::---",
+         FolderUse::unchangeable,
+         "its access list (ACL) lets user " + accounts.userName + " (id " + user +
+             ") add, rename or remove what it holds; setfacl -x u:" + user + " " +
+             folder.string()},
+        {"a group with a member and a group without an account may change it",
+         "u::rwx,g::---,g:" + group + ":rwx,g:" + nameless + ":-wx,m::rwx,o::---",
+         FolderUse::standard,
+         "its access list (ACL) lets group " + accounts.groupName + " (id " + group +
+             ") and group id " + nameless + " add, rename or remove what it holds; setfacl -x g:" +
+             group + ",g:" + nameless + " " + folder.string()},
+        {"another user and that user's private group may look in: not closed",
+         "u::rwx,u:" + user + ":r-x,g::---,g:" + own + ":r-x,m::r-x,o::---", FolderUse::closed,
+         "its access list (ACL) lets user " + accounts.userName + " (id " + user +
+             ") and group " + accounts.userName + " (id " + own +
+             ") look into it; setfacl -x u:" + user + ",g:" + own + " " + folder.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        give(c.list);
+        EXPECT_EQ(folderRefusal(fd, folder, c.use), c.refusal);
+    }
     ::close(fd);
 }
 
