@@ -451,6 +451,7 @@ void AppDelegate::launched(const QStringList& urls) {
 }
 
 void AppDelegate::acceptLaunches(SingleInstance& instance) {
+    m_instance = &instance;
     connect(&instance, &SingleInstance::launched, this, &AppDelegate::launched);
 }
 
@@ -568,6 +569,10 @@ void AppDelegate::closeUserWindow() {
 }
 
 void AppDelegate::terminate(int status) {
+    // The process ends without its destructors: the socket file goes now, as on a normal quit.
+    if (m_instance) {
+        m_instance->stopListening();
+    }
     m_exit(status);
 }
 

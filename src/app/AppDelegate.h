@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include "app/ToolKind.h"
@@ -106,7 +107,8 @@ public:
     // A later launch of the application: the main window comes to the front, shown again when it
     // was closed, then the launch's URLs, if any, go to openUrls.
     void launched(const QStringList& urls);
-    // Takes the launches that the single-instance socket reports.
+    // Takes the launches that the single-instance socket reports; a failed start-up removes
+    // that socket before the process ends.
     void acceptLaunches(SingleInstance& instance);
     // The settings command: shows the stored host in the host flags again, then opens the
     // settings window.
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<WebViewModel> m_clientWeb;
     std::map<ToolKind, ToolRootBuilder> m_toolRootBuilders;
     std::function<void(int)> m_exit;
+    QPointer<SingleInstance> m_instance;
     // While the settings command answers the open alerts as closed.
     bool m_bringingUpSettings = false;
     // What waits for the settings that the command brought up to close (afterSettings).

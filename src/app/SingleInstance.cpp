@@ -192,15 +192,21 @@ SingleInstance::SingleInstance(std::filesystem::path socket,
 
 SingleInstance::~SingleInstance() {
     // The server and its sockets go before the lock, so that no later holder meets them.
-    for (QLocalSocket* socket : m_pending.keys()) {
-        disconnect(socket, nullptr, this, nullptr);
-    }
-    m_pending.clear();
-    delete m_server;
+    stopListening();
     releaseLocks();
     if (m_folder >= 0) {
         ::close(m_folder);
     }
+}
+
+void SingleInstance::stopListening() {
+    for (QLocalSocket* socket : m_pending.keys()) {
+        disconnect(socket, nullptr, this, nullptr);
+    }
+    m_pending.clear();
+    // Its socket file goes with it.
+    delete m_server;
+    m_server = nullptr;
 }
 
 void SingleInstance::releaseLocks() {

@@ -163,6 +163,9 @@ public:
     // socket file an ended instance left behind. False when the lock is someone else's or the
     // socket cannot be made; the latter is logged with the reason.
     bool listen();
+    // Stops listening and removes the socket file, keeping the locks: for a process that is about
+    // to end without its destructors.
+    void stopListening();
 
     // The time source for the launch time limit; the steady clock unless a test sets its own.
     void setClock(Clock clock);

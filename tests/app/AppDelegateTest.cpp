@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
 #include "app/ShellFixture.h"
+#include "app/SingleInstance.h"
 #include "app/ToolRegistry.h"
 #include "app/UrlRouting.h"
 #include "client/ApplicationContext.h"
@@ -168,6 +170,27 @@ TEST_F(Shell, FailedStartUp_ShowsTheAlertAndExitsWithFailure) {
     EXPECT_EQ(exits, std::vector<int>{Client::kStartupFailureStatus});
     ASSERT_EQ(platform.dialogs.alerts().size(), 1U);
     EXPECT_EQ(platform.dialogs.alerts().front().title, platform::localized("Global.Error.Title"));
+}
+
+// The process ends at once after a failed start-up, without the destructors that remove the
+// instance socket on a normal quit: the socket is gone by then.
+TEST_F(Shell, FailedStartUp_RemovesTheInstanceSocketBeforeTheEnd) {
+    const QString socket = folder.filePath("instance");
+    SingleInstance instance(socket);
+    ASSERT_EQ(instance.start({}), SingleInstance::Start::running);
+    ASSERT_TRUE(QFile::exists(socket));
+    standIn.setReply("/v7/portal", test::Reply::html("down", 503));
+    auto& app = makeDelegate();
+    app.acceptLaunches(instance);
+    std::vector<bool> socketAtTheEnd;
+    app.setExitHandler([&](int status) {
+        socketAtTheEnd.push_back(QFile::exists(socket));
+        exits.push_back(status);
+    });
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(test::waitFor([&] { return !exits.empty(); }));
+    EXPECT_EQ(exits, std::vector<int>{Client::kStartupFailureStatus});
+    EXPECT_EQ(socketAtTheEnd, std::vector<bool>{false});
 }
 
 TEST(ShellExit, FailedStartUpExitsWithFailureAfterWritingTheLog) {

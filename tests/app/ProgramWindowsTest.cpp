@@ -389,7 +389,7 @@ TEST_F(ProgramOnTheDesktop,
 
 // The content service cannot be reached as the program starts. Ctrl+, in the alert that says so
 // brings the settings up and the program stays; once they close the alert is back, and answering
-// it ends the program with status 1, as Ctrl+Q in the settings does.
+// it ends the program with status 1, as Ctrl+Q in the settings does, and leaves no socket behind.
 TEST_F(ProgramOnTheDesktop, TheStartUpFailureAlertBringsTheSettingsUp_AnsweringItEndsTheProgram) {
     service.stop();
     for (const bool quit : {false, true}) {
@@ -429,6 +429,8 @@ TEST_F(ProgramOnTheDesktop, TheStartUpFailureAlertBringsTheSettingsUp_AnsweringI
         ASSERT_TRUE(program.waitForFinished(kWaitMs));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1) << program.readAllStandardError().toStdString();
+        // Its socket goes with it, as on a normal quit.
+        EXPECT_FALSE(QFile::exists(socket()));
     }
 }
 
