@@ -90,7 +90,7 @@ void JoinImagesWatermarkSettingsWithImage::apply(const ImagesWatermarkSettings& 
     setRotation(record.rotation);
     setMargin(record.margin);
     setSize(toInt(record.size));
-    watermarkfiles::createDirectory(m_watermarksFolder);
+    m_folderReady = prepareFolder();
     reloadImages(record.selectedImage ? std::optional(QString::fromStdString(*record.selectedImage))
                                       : std::nullopt);
     // Announced also when the stored picture is still the selected one.
@@ -98,12 +98,27 @@ void JoinImagesWatermarkSettingsWithImage::apply(const ImagesWatermarkSettings& 
     updateImageRowCount();
 }
 
+bool JoinImagesWatermarkSettingsWithImage::prepareFolder() const {
+    if (const auto refused = platform::settingsFolderRefusal()) {
+        ORVANE_LOG_ERROR("keep no watermark pictures: the settings folder cannot be used (" +
+                         refused->text() + ")");
+        return false;
+    }
+    platform::FolderRefusal refusal;
+    if (!watermarkfiles::createDirectory(m_watermarksFolder, &refusal)) {
+        ORVANE_LOG_ERROR("keep no watermark pictures: no private folder for them (" +
+                         refusal.text() + ")");
+        return false;
+    }
+    return true;
+}
+
 void JoinImagesWatermarkSettingsWithImage::reloadImages(const std::optional<QString>& wanted) {
     std::vector<WatermarkImageItem> items;
-    if (const auto entries = watermarkfiles::listFiles(m_watermarksFolder)) {
-        for (const QString& entry : *entries) {
-            items.push_back({m_watermarksFolder + QLatin1Char('/') + entry});
-        }
+    const auto entries =
+        m_folderReady ? watermarkfiles::listFiles(m_watermarksFolder) : std::nullopt;
+    for (const QString& entry : entries.value_or(QStringList())) {
+        items.push_back({m_watermarksFolder + QLatin1Char('/') + entry});
     }
     std::optional<WatermarkImageItem> selection;
     if (wanted) {
@@ -184,7 +199,7 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
                              QFileInfo(source).suffix();
         const QString destination = m_watermarksFolder + QLatin1Char('/') + name;
         // A picture whose copy is missing would be listed, selected and stored, and draw nothing.
-        if (!watermarkfiles::copyFile(source, destination)) {
+        if (!m_folderReady || !watermarkfiles::copyFile(source, destination)) {
             ++notCopied;
             continue;
         }
@@ -217,7 +232,8 @@ void JoinImagesWatermarkSettingsWithImage::addImages() {
 }
 
 void JoinImagesWatermarkSettingsWithImage::deleteImage(const WatermarkImageItem& item) {
-    if (platform::isInsideFolder(m_watermarksFolder.toStdString(), item.filePath.toStdString())) {
+    if (m_folderReady &&
+        platform::isInsideFolder(m_watermarksFolder.toStdString(), item.filePath.toStdString())) {
         watermarkfiles::removeFile(item.filePath);
     } else {
         // Only the folder's own pictures are ever deleted.

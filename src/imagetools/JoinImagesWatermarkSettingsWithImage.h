@@ -95,10 +95,12 @@ public:
 
     // The picker's add tile: asks for pictures, copies each acceptable one into the folder under
     // a new name and adds the copy, selects the list's first picture and saves; one alert counts
-    // the files left out, another the pictures that could not be copied (and were not added).
+    // the files left out, another the pictures that could not be copied (and were not added):
+    // all of them while the folder cannot be used.
     void addImages();
-    // The picker's delete: removes the picture's file (only a file inside the folder), drops every
-    // equal item from the list, saves and recounts the rows. The selection is left as it is.
+    // The picker's delete: removes the picture's file (only a file inside the folder, and only
+    // while the folder can be used), drops every equal item from the list, saves and recounts the
+    // rows. The selection is left as it is.
     void deleteImage(const WatermarkImageItem& item);
     // Rows of the picker's three-column grid: pictures / 3 + 1; 1 without a list.
     void updateImageRowCount();
@@ -124,13 +126,21 @@ signals:
     void sizeChanged(int value);
 
 protected:
-    // Lists the folder into `images` and picks the selection, leaving its announcement to the
-    // caller.
+    // Lists the folder into `images` (nothing while it cannot be used) and picks the selection,
+    // leaving its announcement to the caller.
     void reloadImages(const std::optional<QString>& wantedSelection);
 
 private:
+    // Makes the folder when missing; false, with the reason logged, when it cannot be had under
+    // the rule every folder of the program's follows (nor while the settings are kept for this
+    // run only: its pictures are kept between runs as settings are).
+    bool prepareFolder() const;
+
     std::optional<std::vector<WatermarkImageItem>> m_images;
     QString m_watermarksFolder;
+    // Whether the folder was had at the last apply: nothing is listed, copied into or removed from
+    // it otherwise.
+    bool m_folderReady = false;
     int m_imageRowCount = 1;
     std::optional<WatermarkImageItem> m_selectedImage;
     double m_opacity = 50.0;

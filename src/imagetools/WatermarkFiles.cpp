@@ -29,11 +29,9 @@ QString defaultFolder() {
     return QString::fromStdString((platform::configDirectory() / "orvane" / "Watermarks").string());
 }
 
-bool createDirectory(const QString& path) {
-    std::error_code error;
-    const fs::path folder = toPath(path);
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
+bool createDirectory(const QString& path, platform::FolderRefusal* refusal) {
+    // The folder it lies in is the program's own: nobody else may change what it holds.
+    if (!platform::ensurePrivateFolder(toPath(path), refusal, platform::FolderUse::unchangeable)) {
         printLine("Failed to create directory.");
         return false;
     }

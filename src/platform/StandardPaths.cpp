@@ -196,9 +196,10 @@ void removeEntryAt(int parent, const std::string& name) {
 }
 
 // One of the user's folders (caches, data, documents) as the user set it (a link there is the
-// user's own choice), when it is safe to build on (FolderUse::standard); made private when
-// missing.
-Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr) {
+// user's own choice), when it is safe to build on (FolderUse::standard, or as `use` says); made
+// private when missing.
+Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr,
+                          FolderUse use = FolderUse::standard) {
     if (auto unmade = makeFolders(path)) {
         refuse(refusal, path, std::move(*unmade));
         return {};
@@ -209,7 +210,7 @@ Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refu
                "it cannot be opened as a folder (" + std::generic_category().message(errno) + ")");
         return {};
     }
-    if (const auto why = folderRefusal(folder.get(), path, FolderUse::standard)) {
+    if (const auto why = folderRefusal(folder.get(), path, use)) {
         refuse(refusal, path, *why);
         return {};
     }
@@ -396,16 +397,17 @@ std::string FolderRefusal::text() const {
     return folder.string() + ": " + reason;
 }
 
-bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal) {
+bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal,
+                         FolderUse parentUse) {
     const auto parentPath = path.parent_path();
     const auto name = path.filename();
     if (name.empty() || name == "." || name == "..") {
         refuse(refusal, path, "it names no folder");
         return false;
     }
-    // The parent is the caller's chosen place (it may be a link the user set up), judged as one
-    // of the user's standard folders; the folder itself is never reached through a link.
-    const Descriptor parent = openUserFolder(parentPath, refusal);
+    // The parent is the caller's chosen place (it may be a link the user set up), judged as the
+    // caller says; the folder itself is never reached through a link.
+    const Descriptor parent = openUserFolder(parentPath, refusal, parentUse);
     if (!parent) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FileLock.h"
+#include "platform/FolderTrust.h"
 
 // The user's standard places. XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME and HOME move every
 // file the application writes; nothing is ever written to the shared /tmp.
@@ -44,9 +45,11 @@ std::optional<std::string> makeFolders(const std::filesystem::path& path);
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
 // when the place holds something else: a link, a file, or someone else's folder, or when its
 // parent may not hold it, as `refusal` says. The parent is judged as one of the user's standard
-// folders (a link to it, or among its own parents, is the user's own set-up); the folder itself
-// is never reached through a link, and only a folder of the user's own is ever tightened.
-bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr);
+// folders, or as `parentUse` says (a link to it, or among its own parents, is the user's own
+// set-up); the folder itself is never reached through a link, and only a folder of the user's
+// own is ever tightened.
+bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr,
+                         FolderUse parentUse = FolderUse::standard);
 // How privateFolder takes a folder of the user's own that others may enter, found at the last
 // step: closed to them; passed over (someone else may already have put something in it); or closed
 // to them when they could only look in, passed over when they could also change what it holds.

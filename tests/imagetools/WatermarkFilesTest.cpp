@@ -1,3 +1,12 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -34,6 +43,110 @@ TEST(WatermarkFiles, CreateDirectoryMakesParentsAndAcceptsAnExistingFolder) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(files::createDirectory(root.filePath("file")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create directory.\n");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Under the umask 002 a desktop gives users with a group of their own, the folder and the parents
+// it makes are still the user's alone.
+TEST(WatermarkFiles, CreateDirectoryMakesPrivateFoldersWhateverTheUmask) {
+    QTemporaryDir root;
+    const mode_t previous = ::umask(002);
+    testing::internal::CaptureStdout();
+    const bool made = files::createDirectory(root.filePath("orvane/Watermarks"));
+    ::umask(previous);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(made);
+    EXPECT_EQ(modeOf(root.filePath("orvane")), 0700u);
+    EXPECT_EQ(modeOf(root.filePath("orvane/Watermarks")), 0700u);
+}
+
+// Every path below the folder, with what it is, not through links.
+std::map<std::string, std::filesystem::file_type> contentsOf(const QString& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, fs::file_type> found;
+    const fs::path base = QFile::encodeName(folder).toStdString();
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(base, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        found.emplace(entry->path().lexically_relative(base).string(),
+                      entry->symlink_status(error).type());
+    }
+    return found;
+}
+
+// Where the one rule refuses the folder or the folder it lies in, nothing is made there or
+// through it: the line is printed, and the refusal names the folder that stood in the way and
+// why.
+TEST(WatermarkFiles, CreateDirectoryMakesNothingWhereTheRuleRefuses) {
+    struct Case {
+        const char* name;
+        // Lays out the settings folder "orvane" in the root, and a victim folder beside it.
+        std::function<void(const QString& root)> arrange;
+        const char* refused;
+        std::string reason;
+        bool needsRoot = false;
+    };
+    const uid_t nobody = 65534;
+    const auto mkdir = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const std::vector<Case> cases{
+        {"the folder is a link to another folder of the user's",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             ASSERT_TRUE(QFile::link(root + "/victim", root + "/orvane/Watermarks"));
+         },
+         "orvane/Watermarks",
+         "it is a link, and the program's own folders are never reached through one; move it "
+         "aside"},
+        {"the folder is another user's",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             mkdir(root + "/orvane/Watermarks", 0700);
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane/Watermarks").constData(), nobody,
+                               nobody),
+                       0);
+         },
+         "orvane/Watermarks", "it belongs to another user (user id 65534)", true},
+        {"everyone may change the settings folder",
+         [&](const QString& root) { mkdir(root + "/orvane", 0777); }, "orvane",
+         "others may add, rename or remove what it holds (mode 0777); chmod "},
+        {"another group may change the settings folder",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0775);
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane").constData(), uid_t(-1), nobody),
+                       0);
+         },
+         "orvane", "its group (group id 65534), which is not this user's own alone, may add", true},
+        {"the settings folder is another user's",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0755);
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane").constData(), nobody, nobody), 0);
+         },
+         "orvane", "it belongs to another user (user id 65534)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        QTemporaryDir root;
+        QDir(root.path()).mkdir("victim");
+        c.arrange(root.path());
+        const auto before = contentsOf(root.path());
+        platform::FolderRefusal refusal;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(files::createDirectory(root.filePath("orvane/Watermarks"), &refusal));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create directory.\n");
+        EXPECT_EQ(contentsOf(root.path()), before);
+        EXPECT_EQ(refusal.folder.string(), root.filePath(c.refused).toStdString());
+        EXPECT_NE(refusal.reason.find(c.reason), std::string::npos) << refusal.reason;
+    }
 }
 
 TEST(WatermarkFiles, ListFilesWalksSubfoldersAndHiddenEntries) {

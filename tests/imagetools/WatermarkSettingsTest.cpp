@@ -319,6 +319,45 @@ TEST_F(WatermarkSettings, APictureThatCannotBeCopiedIsNotAddedAndTheUserIsTold) 
               "2 picture(s) could not be copied into the watermark folder and were not added.");
 }
 
+// A watermark folder that the rule refuses (here a link to another folder of the user's, which
+// holds a picture) is neither listed, written in nor deleted from: the log says why, and adding
+// pictures tells the user that none could be copied.
+TEST_F(WatermarkSettings, AFolderTheRuleRefuses_IsNotUsedAndTheUserIsTold) {
+    const QString victim = scratch("victim");
+    const QString kept = writeImage(victim + "/kept.png", 2, 2, Qt::red);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(watermarksFolder()).absolutePath()));
+    ASSERT_TRUE(QFile::link(victim, watermarksFolder()));
+
+    JoinImagesWatermarkSettingsWithImage picture;
+    test::LogCapture log;
+    testing::internal::CaptureStdout();
+    picture.load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create directory.\n");
+    EXPECT_EQ(picture.images(), std::vector<WatermarkImageItem>{});
+    EXPECT_EQ(picture.selectedImage(), std::nullopt);
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{
+                  "keep no watermark pictures: no private folder for them (" +
+                  watermarksFolder().toStdString() +
+                  ": it is a link, and the program's own folders are never reached through one; "
+                  "move it aside)"});
+
+    const QString added = writeImage(scratch("added.png"), 2, 2, Qt::blue);
+    platform.dialogs.answerOpenPanel({added.toStdString()});
+    picture.addImages();
+    EXPECT_EQ(picture.images(), std::vector<WatermarkImageItem>{});
+    const auto alerts = platform.dialogs.shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message,
+              "1 picture(s) could not be copied into the watermark folder and were not added.");
+
+    picture.deleteImage(WatermarkImageItem{watermarksFolder() + "/kept.png"});
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"kept.png"});
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFileInfo(watermarksFolder()).isSymLink());
+}
+
 TEST_F(WatermarkSettings, AddImagesStopsAtTwentyOnePictures) {
     for (int i = 0; i < 20; ++i) {
         writeImage(watermarksFolder() + QString("/p%1.png").arg(i), 2, 2, Qt::red);
