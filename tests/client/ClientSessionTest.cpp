@@ -1,12 +1,21 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "client/Client.h"
 #include "client/ClientTestSupport.h"
 #include "client/HttpTransfer.h"
 #include "client/RequestHeaders.h"
 #include "client/ServiceUrl.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/standin/StandIn.h"
 
@@ -22,6 +31,84 @@ Client::Session::Options offline() {
     options.baseUrl = "https://service.example/v7";
     options.withCache = false;
     return options;
+}
+
+// The response cache is kept in the documents folder; where there is none and none can be made
+// (a file in its place), in the cache's own folder in the caches folder instead. Either is made
+// owner-only; where the one to use cannot be had so, there is no cache, and one line says why.
+TEST(Session, TheResponseCacheIsKeptWhereTheRuleAllows) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& home)> arrange;
+        // The cache's folder in the home; none for no cache.
+        std::optional<fs::path> folder;
+        // The line logged, none for none.
+        std::optional<std::string> line;
+    };
+    const auto documentsFile = [](const fs::path& home) {
+        std::ofstream(home / "Documents") << "the user's";
+    };
+    const std::vector<Case> cases{
+        {"a documents folder",
+         [](const fs::path& home) { fs::create_directory(home / "Documents"); },
+         "Documents/Orvane.Cache", std::nullopt},
+        {"no documents folder: one is made", [](const fs::path&) {}, "Documents/Orvane.Cache",
+         std::nullopt},
+        {"a file where the documents folder would be", documentsFile, "cache/Orvane", std::nullopt},
+        {"a file where the documents folder would be, a link in the caches folder's place",
+         [&](const fs::path& home) {
+             documentsFile(home);
+             fs::create_directories(home / "cache");
+             fs::create_directory(home / "victim");
+             fs::create_directory_symlink(home / "victim", home / "cache/Orvane");
+         },
+         std::nullopt,
+         "work without a response cache: no private folder for it (HOME/cache/Orvane: it is a "
+         "link, and the program's own folders are never reached through one; move it aside)"},
+        {"a documents folder everyone may change",
+         [](const fs::path& home) {
+             fs::create_directory(home / "Documents");
+             ::chmod((home / "Documents").c_str(), 0777);
+         },
+         std::nullopt, "work without a response cache: no private folder for it (HOME/Documents: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const fs::path home = root.path().toStdString();
+        ScopedEnvironment homeVariable("HOME", home.c_str());
+        ScopedEnvironment caches("XDG_CACHE_HOME", (home / "cache").c_str());
+        ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").c_str());
+        c.arrange(home);
+        const mode_t previous = ::umask(002);
+        test::LogCapture log;
+        Client::Session::Options options;
+        options.baseUrl = "https://service.example/v7";
+        const Client::Session session(options);
+        ::umask(previous);
+        const auto messages = log.messages();
+        if (c.folder) {
+            ASSERT_NE(session.cache(), nullptr);
+            EXPECT_EQ(session.cache()->folder(), home / *c.folder);
+            struct stat info {};
+            ASSERT_EQ(::lstat((home / *c.folder).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            EXPECT_EQ(messages, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(session.cache(), nullptr);
+            ASSERT_EQ(messages.size(), 1u);
+            std::string line = *c.line;
+            line.replace(line.find("HOME"), 4, home.string());
+            EXPECT_TRUE(messages.front().starts_with(line)) << messages.front();
+        }
+        EXPECT_TRUE(!fs::exists(home / "victim") || fs::is_empty(home / "victim"));
+        if (fs::is_regular_file(fs::symlink_status(home / "Documents"))) {
+            std::ifstream in(home / "Documents");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's");
+        }
+    }
 }
 
 TEST(Session, MakeBaseUrlTable) {
