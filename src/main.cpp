@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -47,6 +49,11 @@ int main(int argc, char* argv[]) {
     orvane::platform::forgetUnansweredX11Display(display);
     orvane::platform::passWebEngineSwitches(command.webEngineArguments);
     orvane::platform::quietQtMessages();
+    // The engine's processes start through the launcher beside this program.
+    std::error_code noSelf;
+    if (const auto self = std::filesystem::read_symlink("/proc/self/exe", noSelf); !noSelf) {
+        orvane::platform::quietWebEngineProcesses(self.parent_path() / ORVANE_WEBENGINE_PROGRAM);
+    }
     orvane::prepareWebEngine();
     orvane::platform::keepQtFilesInTheUsersFolders();
     // Qt reads its options up to "--" alone (what follows is URLs), and starts the platform chosen.

@@ -78,6 +78,28 @@ void quietWebEngine() {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kProcessPathVariable = "QTWEBENGINEPROCESS_PATH";
+bool g_launcherSet = false;
+
+}  // namespace
+
+void quietWebEngineProcesses(const std::filesystem::path& launcher, bool debug) {
+    if (debug || !qEnvironmentVariableIsEmpty(kProcessPathVariable) ||
+        ::access(launcher.c_str(), X_OK) != 0) {
+        return;
+    }
+    g_launcherSet = ::setenv(kProcessPathVariable, launcher.c_str(), 1) == 0;
+}
+
+void forgetWebEngineLauncher() {
+    if (g_launcherSet) {
+        ::unsetenv(kProcessPathVariable);
+        g_launcherSet = false;
+    }
+}
+
 bool isPassableWebEngineSwitch(const QString& engineSwitch) {
     return !engineSwitch.contains('"');
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <QStringList>
@@ -40,6 +41,17 @@ bool qtDebugRequested();
 // (`debug` false), or leaves everything as it is (`debug` true). Call first thing in main, before
 // the Qt application is made.
 void quietQtMessages(bool debug = qtDebugRequested());
+
+// Has the web engine start its own processes through `launcher` (a program that sends their
+// standard error nowhere, then runs the engine's program): libraries inside them print there
+// directly, whatever the engine's level (fontconfig, which cannot read its configuration inside
+// the engine's sandbox). Not with `debug`, nor when QTWEBENGINEPROCESS_PATH names the engine's
+// program already, nor when there is no launcher. Call before the engine is started (the first
+// profile); forgetWebEngineLauncher() then takes the setting out of the environment again, so
+// that no program started later inherits it.
+void quietWebEngineProcesses(const std::filesystem::path& launcher,
+                             bool debug = qtDebugRequested());
+void forgetWebEngineLauncher();
 
 // While it lives, a fatal message of Qt ends the process with one line naming the display platform
 // and Qt's reason, and status 1, in place of Qt's abort: Qt ends the process so when a platform it

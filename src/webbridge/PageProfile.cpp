@@ -8,8 +8,9 @@
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 
-#include "platform/Log.h"
 #include "platform/DataFolderAsText.h"
+#include "platform/Log.h"
+#include "platform/QtMessages.h"
 #include "platform/StandardPaths.h"
 #include "webbridge/WebEngineSetup.h"
 
@@ -84,6 +85,8 @@ std::unique_ptr<QWebEngineProfile> PageProfile::make() {
         }
     }
     installApplicationSchemeHandler(profile.get());
+    // The engine has started, and read where to start its processes from.
+    platform::forgetWebEngineLauncher();
     return profile;
 }
 

@@ -2,11 +2,13 @@
 // its windows have nowhere to go.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <locale.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgramFixture.h"
 #include "platform/GraphicalSession.h"
+#include "support/MadeAccounts.h"
 #include "support/UnixSocket.h"
 
 namespace orvane::test {
@@ -390,6 +393,155 @@ TEST_F(ProgramTerminal, TheSwitchesAfterWebEngineArgsReachTheEngineBesideTheProg
     const std::regex ownLine(
         R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
     for (const QByteArray& line : program.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
+        }
+    }
+}
+
+// A descendant of a process: its id, how many generations below it (a child is 1), its command
+// line.
+struct Descendant {
+    qint64 pid;
+    int depth;
+    QByteArrayList commandLine;
+};
+
+// The process's descendants: the engine's zygote, the zygote's own first process and the processes
+// that one forks for pages (which keep the zygote's command line) among them.
+std::vector<Descendant> descendantsOf(qint64 pid) {
+    std::map<qint64, std::vector<qint64>> children;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        const QByteArrayList after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() >= 2) {
+            children[after[1].toLongLong()].push_back(entry.toLongLong());
+        }
+    }
+    std::vector<Descendant> found;
+    std::vector<std::pair<qint64, int>> parents{{pid, 0}};
+    while (!parents.empty()) {
+        const auto [parent, depth] = parents.back();
+        parents.pop_back();
+        for (const qint64 child : children[parent]) {
+            QFile commandLine("/proc/" + QString::number(child) + "/cmdline");
+            if (commandLine.open(QIODevice::ReadOnly)) {
+                found.push_back({child, depth + 1, commandLine.readAll().split('\0')});
+            }
+            parents.emplace_back(child, depth + 1);
+        }
+    }
+    return found;
+}
+
+// As a user who is not root, with the engine's sandbox on, as users run it (when the test runs as
+// root, as a user made for it, under the umask 002): the library shows the engine's own page for
+// a site that cannot be reached. Libraries inside the engine's sandboxed processes print to the
+// terminal directly (fontconfig, which cannot read its configuration there): with ORVANE_DEBUG
+// that line shows; without it, no process of the engine's writes to the terminal, and the
+// terminal holds the program's own lines only.
+TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTerminal) {
+    const MadeAccounts accounts;
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_TRUE(!asRoot || accounts.made()) << "the user for the test could not be made";
+    const uid_t uid = asRoot ? accounts.uid : ::getuid();
+    const gid_t gid = asRoot ? accounts.privateGroup : ::getgid();
+    // A home of the user's own, in a folder the user may pass through.
+    ::chmod(QFile::encodeName(home.path()).constData(), 0711);
+    const QString userHome = home.filePath("user");
+    for (const QString& folder : {userHome, userHome + "/run"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+    }
+    environment.insert("HOME", userHome);
+    environment.insert("XDG_RUNTIME_DIR", userHome + "/run");
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                 "QTWEBENGINE_DISABLE_SANDBOX", "DBUS_SESSION_BUS_ADDRESS"}) {
+        environment.remove(variable);
+    }
+    if (asRoot) {
+        launchModifier = [uid, gid] {
+            ::umask(002);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+                ::_exit(125);
+            }
+        };
+    }
+    const int port = freeLoopbackPort();
+    service.setReply("/library",
+                     Reply::redirect("http://127.0.0.1:" + std::to_string(port) + "/unreachable"));
+    const QByteArray engineLine = "Fontconfig error";
+    // The engine's processes, each with what its standard error is.
+    const auto engineProcesses = [](QProcess& program) {
+        std::map<qint64, std::string> found;
+        for (const auto& process : descendantsOf(program.processId())) {
+            if (process.commandLine.contains("--type=zygote") ||
+                process.commandLine.contains("--type=renderer")) {
+                found[process.pid] =
+                    QFile::symLinkTarget("/proc/" + QString::number(process.pid) + "/fd/2")
+                        .toStdString();
+            }
+        }
+        return found;
+    };
+    // A process the zygote forked for a page: below the zygote and its own first process.
+    const auto pageProcessUp = [](QProcess& program) {
+        for (const auto& process : descendantsOf(program.processId())) {
+            if (process.depth >= 3 && process.commandLine.contains("--type=zygote")) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // With the switch the engine's line shows: it is there to be kept off.
+    environment.insert("ORVANE_DEBUG", "1");
+    QProcess& debug = launch();
+    QByteArray debugError;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            debugError += debug.readAllStandardError();
+            return debugError.contains(engineLine) || debug.state() == QProcess::NotRunning;
+        },
+        120000));
+    EXPECT_TRUE(debugError.contains(engineLine)) << debugError.toStdString();
+    debug.kill();
+    debug.waitForFinished(30000);
+
+    // Without it: the library has asked for its page and a renderer shows it; none of the
+    // engine's processes writes where the program does.
+    environment.remove("ORVANE_DEBUG");
+    const auto pagesBefore = service.requestsTo("/library").size();
+    QProcess& quiet = launch();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (service.requestsTo("/library").size() > pagesBefore && pageProcessUp(quiet)) ||
+                   quiet.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_EQ(quiet.state(), QProcess::Running) << quiet.readAllStandardError().toStdString();
+    const std::string programsOwn =
+        QFile::symLinkTarget("/proc/" + QString::number(quiet.processId()) + "/fd/2").toStdString();
+    ASSERT_FALSE(programsOwn.empty());
+    const auto found = engineProcesses(quiet);
+    EXPECT_FALSE(found.empty());
+    for (const auto& [pid, standardError] : found) {
+        EXPECT_EQ(standardError, "/dev/null") << "process " << pid;
+    }
+    quiet.terminate();
+    if (!quiet.waitForFinished(30000)) {
+        quiet.kill();
+        quiet.waitForFinished(30000);
+    }
+    EXPECT_EQ(quiet.readAllStandardError().toStdString(), "");
+    const std::regex ownLine(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
+    for (const QByteArray& line : quiet.readAllStandardOutput().split('\n')) {
         if (!line.isEmpty()) {
             EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
         }

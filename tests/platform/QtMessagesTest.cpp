@@ -1,5 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 
 #include "platform/QtMessages.h"
 #include "support/LogCapture.h"
@@ -181,6 +184,41 @@ TEST_F(QtMessages, TheSwitchesAfterWebEngineArgsFollowTheOnesTheEngineIsGiven) {
 
     putOrUnset("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
     putOrUnset("QTWEBENGINE_CHROMIUM_FLAGS", before);
+}
+
+// The engine's processes start through the launcher only where it is there, the engine's
+// messages are not asked for and the user has not named the engine's program; once the engine
+// has started, the setting leaves the environment, and only the one made here does.
+TEST(WebEngineLauncher, IsSetOnlyWhereItServes_AndForgottenOnceRead) {
+    const QByteArray before = qgetenv("QTWEBENGINEPROCESS_PATH");
+    QTemporaryDir folder;
+    const std::string launcher = folder.filePath("orvane-webengine").toStdString();
+    { std::ofstream(launcher) << "#!/bin/sh\n"; }
+    ASSERT_EQ(::chmod(launcher.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        std::string launcher;
+        bool debug;
+        std::optional<QByteArray> given;
+        std::optional<QByteArray> set;
+    };
+    const std::vector<Case> cases{
+        {"a normal run", launcher, false, std::nullopt, QByteArray::fromStdString(launcher)},
+        {"the engine's messages asked for", launcher, true, std::nullopt, std::nullopt},
+        {"the engine's program named by the user", launcher, false, "/opt/engine/process",
+         "/opt/engine/process"},
+        {"no launcher there", launcher + "-missing", false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putOrUnset("QTWEBENGINEPROCESS_PATH", c.given.value_or(QByteArray()));
+        quietWebEngineProcesses(c.launcher, c.debug);
+        EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"), c.set.has_value());
+        EXPECT_EQ(qgetenv("QTWEBENGINEPROCESS_PATH"), c.set.value_or(QByteArray()));
+        forgetWebEngineLauncher();
+        EXPECT_EQ(qgetenv("QTWEBENGINEPROCESS_PATH"), c.given.value_or(QByteArray()));
+    }
+    putOrUnset("QTWEBENGINEPROCESS_PATH", before);
 }
 
 TEST_F(QtMessages, TheDebugSwitchLeavesQtsMessagesAlone) {
