@@ -243,6 +243,38 @@ std::pair<int, int> busyLoopbackPort() {
     return {socket, ntohs(address.sin_port)};
 }
 
+// Waits until what the program printed on its standard error holds the text, or it has ended;
+// expects the text there, and kills the program.
+void expectOnStandardErrorThenKill(QProcess& program, const QByteArray& text) {
+    QByteArray printed;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            printed += program.readAllStandardError();
+            return printed.contains(text) || program.state() == QProcess::NotRunning;
+        },
+        120000));
+    EXPECT_TRUE(printed.contains(text)) << printed.toStdString();
+    program.kill();
+    program.waitForFinished(30000);
+}
+
+// Ends the program; expects its terminal to hold nothing but the program's own log lines.
+void endThenExpectOnlyItsOwnLines(QProcess& program) {
+    program.terminate();
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished(30000);
+    }
+    EXPECT_EQ(program.readAllStandardError().toStdString(), "");
+    const std::regex ownLine(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
+    for (const QByteArray& line : program.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
+        }
+    }
+}
+
 // Only the program's own lines reach the terminal: the web engine, which writes to it from its
 // own processes, is kept quiet unless ORVANE_DEBUG is set. The engine is given something to
 // complain about: its developer tools' port is taken.
@@ -251,22 +283,10 @@ TEST_F(ProgramTerminal, OnlyTheProgramsOwnLinesReachItUnlessDebugIsAsked) {
     environment.insert("QTWEBENGINE_CHROMIUM_FLAGS",
                        QStringLiteral("--disable-gpu --remote-debugging-port=%1").arg(port));
     const QString complaint = "Cannot start http server for devtools";
-    const std::regex ownLine(
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
 
     // With the switch the engine's complaint shows: it is there to be kept off.
     environment.insert("ORVANE_DEBUG", "1");
-    QProcess& debug = launch();
-    QByteArray debugError;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            debugError += debug.readAllStandardError();
-            return debugError.contains(complaint.toUtf8()) || debug.state() == QProcess::NotRunning;
-        },
-        120000));
-    EXPECT_TRUE(debugError.contains(complaint.toUtf8())) << debugError.toStdString();
-    debug.kill();
-    debug.waitForFinished(30000);
+    expectOnStandardErrorThenKill(launch(), complaint.toUtf8());
 
     // Without it: the engine has started and loaded the library page, and the terminal holds
     // nothing but the program's log lines.
@@ -280,18 +300,7 @@ TEST_F(ProgramTerminal, OnlyTheProgramsOwnLinesReachItUnlessDebugIsAsked) {
         },
         120000));
     EXPECT_EQ(quiet.state(), QProcess::Running);
-    quiet.terminate();
-    if (!quiet.waitForFinished(30000)) {
-        quiet.kill();
-        quiet.waitForFinished(30000);
-    }
-    EXPECT_EQ(quiet.readAllStandardError().toStdString(), "");
-    const QList<QByteArray> lines = quiet.readAllStandardOutput().split('\n');
-    for (const QByteArray& line : lines) {
-        if (!line.isEmpty()) {
-            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
-        }
-    }
+    endThenExpectOnlyItsOwnLines(quiet);
     ::close(busy);
 }
 
@@ -475,7 +484,6 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
     const int port = freeLoopbackPort();
     service.setReply("/library",
                      Reply::redirect("http://127.0.0.1:" + std::to_string(port) + "/unreachable"));
-    const QByteArray engineLine = "Fontconfig error";
     // The engine's processes, each with what its standard error is.
     const auto engineProcesses = [](QProcess& program) {
         std::map<qint64, std::string> found;
@@ -501,17 +509,7 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
 
     // With the switch the engine's line shows: it is there to be kept off.
     environment.insert("ORVANE_DEBUG", "1");
-    QProcess& debug = launch();
-    QByteArray debugError;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            debugError += debug.readAllStandardError();
-            return debugError.contains(engineLine) || debug.state() == QProcess::NotRunning;
-        },
-        120000));
-    EXPECT_TRUE(debugError.contains(engineLine)) << debugError.toStdString();
-    debug.kill();
-    debug.waitForFinished(30000);
+    expectOnStandardErrorThenKill(launch(), "Fontconfig error");
 
     // Without it: the library has asked for its page and a renderer shows it; none of the
     // engine's processes writes where the program does.
@@ -533,19 +531,7 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
     for (const auto& [pid, standardError] : found) {
         EXPECT_EQ(standardError, "/dev/null") << "process " << pid;
     }
-    quiet.terminate();
-    if (!quiet.waitForFinished(30000)) {
-        quiet.kill();
-        quiet.waitForFinished(30000);
-    }
-    EXPECT_EQ(quiet.readAllStandardError().toStdString(), "");
-    const std::regex ownLine(
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d (VERBOSE|DEBUG|INFO|WARNING|ERROR) \S+:\d+ - .*)");
-    for (const QByteArray& line : quiet.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty()) {
-            EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
-        }
-    }
+    endThenExpectOnlyItsOwnLines(quiet);
 }
 
 // An address the program will not use is not passed over in silence: the program says once, in
