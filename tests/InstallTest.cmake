@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks that exactly the programs, the
-# desktop entry and the icon it names arrived, the render worker beside the program.
+# desktop entry and the icon it names arrived, the render worker and the web engine launcher beside
+# the program.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -14,13 +15,14 @@ list(SORT installed)
 set(expected
   bin/orvane
   bin/orvane-render
+  bin/orvane-webengine
   share/applications/orvane.desktop
   share/icons/hicolor/scalable/apps/orvane.svg)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
-foreach(program orvane orvane-render)
+foreach(program orvane orvane-render orvane-webengine)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE executable)
   if(NOT executable EQUAL 0)
     message(FATAL_ERROR "${program} is not executable")
