@@ -72,6 +72,7 @@ public:
 
     Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts) {
         batches.push_back(name);
+        heldAtBatch.push_back(m_receiver.waitingUnits());
         m_receiver.postDocumentMessages(name, texts);
     }
     Q_INVOKABLE void hello(const QString& name) {
@@ -88,6 +89,9 @@ public:
     std::vector<QString> batches;
     std::vector<QString> hellos;
     std::vector<QString> drops;
+    // The units the application held of the page's earlier batches as each batch came: none
+    // while the page sends one batch at a time.
+    std::vector<std::size_t> heldAtBatch;
 
 private:
     scriptmessage::Receiver& m_receiver;
@@ -2210,7 +2214,8 @@ void waitForTheChannel(QWebEnginePage* page) {
 
 // Every request a page posts up to its end, in its last handlers (beforeunload, pagehide, a
 // visibilitychange to hidden, unload), is carried out, in order, however the page is left: one or
-// several in each, the page's first request among them, and thousands at once.
+// several in each, the page's first request among them, after a pageshow event that the page
+// dispatches itself, and thousands at once.
 TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
     Records records(native);
     const auto on = [](const std::string& event, const std::string& script) {
@@ -2220,6 +2225,9 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
         "document.addEventListener('visibilitychange', function () {"
         " if (document.visibilityState === 'hidden') {" +
         record("v1") + "} });";
+    // The page's own, which says nothing of the page's coming back.
+    const std::string show =
+        "dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}));";
     struct Posting {
         const char* name;
         std::string script;
@@ -2245,6 +2253,10 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
          on("pagehide", record("p1") + record("p2")),
          {"p1", "p2"},
          false},
+        {"three in pagehide and two in unload, each after a pageshow of the page's own",
+         on("pagehide", show + record("p1") + record("p2") + record("p3")) +
+             on("unload", show + record("u1") + record("u2")),
+         {"load", "p1", "p2", "p3", "u1", "u2"}},
         {"3,000 in pagehide and one in unload",
          on("pagehide",
             "for (var i = 0; i < 3000; ++i) {"
@@ -2305,6 +2317,100 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
             }
             EXPECT_EQ(records.atLeast(expected.size()), expected);
         }
+    }
+}
+
+// A page's own pagehide, unload and page-transition events, dispatched by its script while it
+// stays, leave its requests going as before: one batch in flight at a time, and a burst past the
+// bound said in one line once it is over, however many turns it takes. Only the engine's events
+// start the leaving, and the listeners that a document opened anew gets back ask the same.
+TEST_F(WebFixture, APagesOwnLeavingEventsChangeNothingOfHowItsRequestsGo) {
+    // Each text 2 Mi units: 16 fill the bound, and each goes in a batch of its own.
+    constexpr int units = 2 << 20;
+    constexpr int perTurn = 20;
+    constexpr int turns = 3;
+    const std::string functions = R"(
+function request(units) {
+  var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
+  return {method: 'x.y', padding: 'x'.repeat(units - empty)};
+}
+function burst(count, units) {
+  var one = request(units);
+  for (var i = 0; i < count; ++i) { post(one); }
+}
+)";
+    service.page("/staying", kPageHead + "<body><script>" + functions + "</script></body></html>");
+    struct Synthetic {
+        const char* name;
+        std::string first;
+        std::string event;
+    };
+    const std::string rewrite =
+        "document.open(); document.write(" +
+        json::Json(kPageHead + "<body><script>" + functions + "</script><p>anew</p></body></html>")
+            .dump() +
+        "); document.close(); 1";
+    const std::vector<Synthetic> events{
+        {"Event('pagehide') on the window", "", "window.dispatchEvent(new Event('pagehide'))"},
+        {"Event('unload') on the window", "", "window.dispatchEvent(new Event('unload'))"},
+        {"PageTransitionEvent('pagehide')", "",
+         "window.dispatchEvent(new PageTransitionEvent('pagehide'))"},
+        {"PageTransitionEvent('pagehide') persisted", "",
+         "window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true}))"},
+        {"a bubbling Event('pagehide') of the document", "",
+         "document.dispatchEvent(new Event('pagehide', {bubbles: true}))"},
+        {"Event('unload') once the page wrote itself anew", rewrite,
+         "window.dispatchEvent(new Event('unload'))"},
+    };
+    auto& page = static_cast<BridgePage&>(viewModel.page());
+    test::ChannelRecorder arrivals(page);
+    for (const auto& synthetic : events) {
+        SCOPED_TRACE(synthetic.name);
+        ASSERT_TRUE(loadAndWait(service.url("/staying")));
+        const std::uint32_t since = test::nowSeconds();
+        if (!synthetic.first.empty()) {
+            evaluate(enginePage(), QString::fromStdString(synthetic.first));
+        }
+        evaluate(enginePage(), QString::fromStdString(synthetic.event + "; 1"));
+        const QString name = evaluate(enginePage(), "window.orvaneDocument").toString();
+        arrivals.batches.clear();
+        arrivals.drops.clear();
+        arrivals.heldAtBatch.clear();
+        test::LogCapture log;
+        const auto batchesOfThePage = [&] {
+            return std::count(arrivals.batches.begin(), arrivals.batches.end(), name);
+        };
+        // Turns past the bound, each once the application has had one batch more.
+        for (int turn = 0; turn < turns; ++turn) {
+            evaluate(enginePage(), QStringLiteral("burst(%1, %2); 1").arg(perTurn).arg(units),
+                     kFloodRoundTripMs);
+            ASSERT_TRUE(waitWhileAdvancing(
+                [&] { return batchesOfThePage() > turn; },
+                [&] { return page.findChild<scriptmessage::Receiver*>()->waitingUnits(); }));
+        }
+        // Said once what it kept has been handled; a request after it is answered in its turn.
+        ASSERT_TRUE(waitWhileAdvancing([&] { return !arrivals.drops.empty(); },
+                                       [&] { return arrivals.batches.size(); }));
+        evaluate(enginePage(), "post({method: 'x.last', callback: 'cb'}); 1");
+        EXPECT_EQ(answersIn(enginePage(), 1, since),
+                  std::vector<std::string>{R"({"body":"The method x.last does not exist",)"
+                                           R"("code":200,"message":"ok","traces":"","time":T})"});
+        evaluateInBridgeWorld(enginePage(), "1");
+        test::drainMainQueue();
+        EXPECT_EQ(std::count_if(arrivals.heldAtBatch.begin(), arrivals.heldAtBatch.end(),
+                                [](std::size_t held) { return held != 0; }),
+                  0)
+            << arrivals.heldAtBatch.size() << " batches";
+        EXPECT_EQ(arrivals.drops.size(), 1u);
+        EXPECT_EQ(std::count(arrivals.drops.begin(), arrivals.drops.end(), name),
+                  std::ptrdiff_t(arrivals.drops.size()));
+        const auto lines = log.messages();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("drop page messages: the page dropped");
+                                }),
+                  1)
+            << ::testing::PrintToString(lines);
     }
 }
 
