@@ -2487,10 +2487,18 @@ TEST_F(WebFixture, APageThatWritesItselfAnewIsHeardAsTheDocumentItIs) {
 // Every way a page asks for a window gives it none, in a page of the service's and of another
 // origin: `window.open`, `document.open` with an address, name and features, and the same of a
 // frame the page has just made, through its element's window and document, and through its
-// number in a later turn. The web addresses go to the default browser.
+// number in a later turn; of a frame made inside such a frame (and one inside that), of a frame's
+// frame by its number, and of a frame reached through the getters of another fresh frame's realm.
+// The web addresses go to the default browser.
 TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
     const std::string made =
         "var f = document.createElement('iframe'); document.body.appendChild(f); ";
+    // A frame made inside f, by f's own document.
+    const std::string inner =
+        "var d = f.contentDocument; var h = d.createElement('iframe'); d.body.appendChild(h); ";
+    // A second frame of the page's own.
+    const std::string second =
+        "var h = document.createElement('iframe'); document.body.appendChild(h); ";
     struct Ask {
         const char* name;
         std::string first;
@@ -2512,6 +2520,27 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
          "var g = document.createElement('iframe'); g.name = 'named';"
          " document.body.appendChild(g); 1",
          "named.document.open('https://example.test/6', 'n', '')"},
+        {"the open of the window of a frame made inside a frame just made", "",
+         "(function () { " + made + inner +
+             "return h.contentWindow.open('https://example.test/7'); })()"},
+        {"document.open of the document of a frame made inside a frame just made", "",
+         "(function () { " + made + inner +
+             "return h.contentDocument.open('https://example.test/8', 'n', ''); })()"},
+        {"the open of a window given by the window getter of a frame's realm", "",
+         "(function () { " + made + second +
+             "return Object.getOwnPropertyDescriptor(f.contentWindow.HTMLIFrameElement.prototype,"
+             " 'contentWindow').get.call(h).open('https://example.test/9'); })()"},
+        {"document.open of a document given by the document getter of a frame's realm", "",
+         "(function () { " + made + second +
+             "return Object.getOwnPropertyDescriptor(f.contentWindow.HTMLIFrameElement.prototype,"
+             " 'contentDocument').get.call(h).open('https://example.test/10', 'n', ''); })()"},
+        {"the open of a frame three deep, each made inside the one before", "",
+         "(function () { " + made + inner +
+             "var e = h.contentDocument; var k = e.createElement('iframe'); e.body.appendChild(k);"
+             " return k.contentWindow.open('https://example.test/11'); })()"},
+        {"the open of a frame's frame by its number, a turn after they were made",
+         made + inner + "window.outer = f; 1",
+         "outer.contentWindow[0].open('https://example.test/12')"},
     };
     const std::string page = kPageHead + "<body>x</body></html>";
     service.page("/start", page);
@@ -2552,18 +2581,59 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
     // What is left as the engine has it: a frame's window reached by its number in the very turn
     // that made it, before anything of the application's has run in it, opens the engine's own
     // window, which the application declines and the engine then closes.
-    BrowserViewModel model(native, "asking");
-    QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
-    ASSERT_TRUE(
-        navigateAndWait(engine, service.url("/start"), [&] { model.load(service.url("/start")); }));
-    const std::size_t before = platform.workspace.urls().size();
-    evaluate(engine, QString::fromStdString(made + "window.early = frames[frames.length - 1].open("
-                                                   "'https://example.test/early'); 1"));
-    EXPECT_TRUE(
-        test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
-    EXPECT_TRUE(test::waitInLoop(
-        [&] { return evaluate(engine, "window.early === null || window.early.closed").toBool(); },
-        kWaitMs));
+    // So is a frame's frame reached by its number in the turn that made it.
+    for (const std::string& early :
+         {made + "window.early = frames[frames.length - 1].open('https://example.test/early'); 1",
+          made + inner +
+              "window.early = f.contentWindow[0].open('https://example.test/early'); 1"}) {
+        SCOPED_TRACE(early);
+        BrowserViewModel model(native, "asking");
+        QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+        ASSERT_TRUE(navigateAndWait(engine, service.url("/start"),
+                                    [&] { model.load(service.url("/start")); }));
+        const std::size_t before = platform.workspace.urls().size();
+        evaluate(engine, QString::fromStdString(early));
+        EXPECT_TRUE(
+            test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
+        EXPECT_TRUE(test::waitInLoop(
+            [&] {
+                return evaluate(engine, "window.early === null || window.early.closed").toBool();
+            },
+            kWaitMs));
+    }
+    // And a document that a `javascript:` address writes, in a frame or in the page itself, which
+    // the engine gives none of the application's scripts: its own script has the engine's `open`.
+    struct Written {
+        const char* name;
+        std::string write;
+        std::string early;
+    };
+    const std::string written =
+        "window.written = '<script>window.early = open(\"https://example.test/written\");"
+        "<' + '/script>'; ";
+    const std::vector<Written> writes{
+        {"in a frame", made + written + "f.src = 'javascript:parent.written'; 1",
+         "frames[0].early"},
+        {"in the page", written + "location.href = 'javascript:window.written'; 1", "window.early"},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.name);
+        BrowserViewModel writing(native, "asking");
+        QWebEnginePage* writingEngine = static_cast<BridgePage&>(writing.page()).enginePage();
+        ASSERT_TRUE(navigateAndWait(writingEngine, service.url("/start"),
+                                    [&] { writing.load(service.url("/start")); }));
+        const std::size_t launched = platform.workspace.urls().size();
+        evaluate(writingEngine, QString::fromStdString(write.write));
+        EXPECT_TRUE(
+            test::waitInLoop([&] { return platform.workspace.urls().size() > launched; }, kWaitMs));
+        EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/written");
+        const QString closed =
+            QString::fromStdString("(function () { try { var early = " + write.early +
+                                   "; return early === null || early.closed; }"
+                                   " catch (error) { return false; } })()");
+        EXPECT_TRUE(
+            test::waitInLoop([&] { return evaluate(writingEngine, closed).toBool(); }, kWaitMs));
+    }
 }
 
 // A page that asks for windows in a loop starts the default browser a few times, then once a
