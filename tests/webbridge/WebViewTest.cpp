@@ -2320,16 +2320,9 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
     }
 }
 
-// A page's own pagehide, unload and page-transition events, dispatched by its script while it
-// stays, leave its requests going as before: one batch in flight at a time, and a burst past the
-// bound said in one line once it is over, however many turns it takes. Only the engine's events
-// start the leaving, and the listeners that a document opened anew gets back ask the same.
-TEST_F(WebFixture, APagesOwnLeavingEventsChangeNothingOfHowItsRequestsGo) {
-    // Each text 2 Mi units: 16 fill the bound, and each goes in a batch of its own.
-    constexpr int units = 2 << 20;
-    constexpr int perTurn = 20;
-    constexpr int turns = 3;
-    const std::string functions = R"(
+// A page's script whose burst(count, units) posts `count` requests that are each `units` units
+// long as the page sends them.
+const std::string kBurstOfUnits = R"(
 function request(units) {
   var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
   return {method: 'x.y', padding: 'x'.repeat(units - empty)};
@@ -2339,17 +2332,28 @@ function burst(count, units) {
   for (var i = 0; i < count; ++i) { post(one); }
 }
 )";
-    service.page("/staying", kPageHead + "<body><script>" + functions + "</script></body></html>");
+
+// A page's own pagehide, unload and page-transition events, dispatched by its script while it
+// stays, leave its requests going as before: one batch in flight at a time, and a burst past the
+// bound said in one line once it is over, however many turns it takes. Only the engine's events
+// start the leaving, and the listeners that a document opened anew gets back ask the same.
+TEST_F(WebFixture, APagesOwnLeavingEventsChangeNothingOfHowItsRequestsGo) {
+    // Each text 2 Mi units: 16 fill the bound, and each goes in a batch of its own.
+    constexpr int units = 2 << 20;
+    constexpr int perTurn = 20;
+    constexpr int turns = 3;
+    service.page("/staying",
+                 kPageHead + "<body><script>" + kBurstOfUnits + "</script></body></html>");
     struct Synthetic {
         const char* name;
         std::string first;
         std::string event;
     };
-    const std::string rewrite =
-        "document.open(); document.write(" +
-        json::Json(kPageHead + "<body><script>" + functions + "</script><p>anew</p></body></html>")
-            .dump() +
-        "); document.close(); 1";
+    const std::string rewrite = "document.open(); document.write(" +
+                                json::Json(kPageHead + "<body><script>" + kBurstOfUnits +
+                                           "</script><p>anew</p></body></html>")
+                                    .dump() +
+                                "); document.close(); 1";
     const std::vector<Synthetic> events{
         {"Event('pagehide') on the window", "", "window.dispatchEvent(new Event('pagehide'))"},
         {"Event('unload') on the window", "", "window.dispatchEvent(new Event('unload'))"},
@@ -2578,61 +2582,46 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
             EXPECT_EQ(engine->url(), url);
         }
     }
-    // What is left as the engine has it: a frame's window reached by its number in the very turn
-    // that made it, before anything of the application's has run in it, opens the engine's own
-    // window, which the application declines and the engine then closes.
-    // So is a frame's frame reached by its number in the turn that made it.
-    for (const std::string& early :
-         {made + "window.early = frames[frames.length - 1].open('https://example.test/early'); 1",
-          made + inner +
-              "window.early = f.contentWindow[0].open('https://example.test/early'); 1"}) {
-        SCOPED_TRACE(early);
+    // What is left as the engine has it, where the engine's own `open` gives a window that the
+    // application declines and the engine then closes: a frame's window (or a frame's frame's)
+    // reached by its number in the very turn that made it, before anything of the application's
+    // has run in it; and a document that a `javascript:` address writes, in a frame or in the page
+    // itself, which the engine gives none of the application's scripts.
+    struct Left {
+        const char* name;
+        std::string script;
+        // Where the page keeps the window it was given.
+        std::string early;
+    };
+    const std::string left = R"(open("https://example.test/left"))";
+    const std::string written =
+        "window.written = '<script>window.early = " + left + ";<' + '/script>'; ";
+    const std::vector<Left> lefts{
+        {"a frame by its number", made + "window.early = frames[frames.length - 1]." + left + "; 1",
+         "window.early"},
+        {"a frame's frame by its number",
+         made + inner + "window.early = f.contentWindow[0]." + left + "; 1", "window.early"},
+        {"a javascript: address in a frame",
+         made + written + "f.src = 'javascript:parent.written'; 1", "frames[0].early"},
+        {"a javascript: address in the page",
+         written + "location.href = 'javascript:window.written'; 1", "window.early"},
+    };
+    for (const auto& way : lefts) {
+        SCOPED_TRACE(way.name);
         BrowserViewModel model(native, "asking");
         QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
         ASSERT_TRUE(navigateAndWait(engine, service.url("/start"),
                                     [&] { model.load(service.url("/start")); }));
         const std::size_t before = platform.workspace.urls().size();
-        evaluate(engine, QString::fromStdString(early));
+        evaluate(engine, QString::fromStdString(way.script));
         EXPECT_TRUE(
             test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
-        EXPECT_TRUE(test::waitInLoop(
-            [&] {
-                return evaluate(engine, "window.early === null || window.early.closed").toBool();
-            },
-            kWaitMs));
-    }
-    // And a document that a `javascript:` address writes, in a frame or in the page itself, which
-    // the engine gives none of the application's scripts: its own script has the engine's `open`.
-    struct Written {
-        const char* name;
-        std::string write;
-        std::string early;
-    };
-    const std::string written =
-        "window.written = '<script>window.early = open(\"https://example.test/written\");"
-        "<' + '/script>'; ";
-    const std::vector<Written> writes{
-        {"in a frame", made + written + "f.src = 'javascript:parent.written'; 1",
-         "frames[0].early"},
-        {"in the page", written + "location.href = 'javascript:window.written'; 1", "window.early"},
-    };
-    for (const auto& write : writes) {
-        SCOPED_TRACE(write.name);
-        BrowserViewModel writing(native, "asking");
-        QWebEnginePage* writingEngine = static_cast<BridgePage&>(writing.page()).enginePage();
-        ASSERT_TRUE(navigateAndWait(writingEngine, service.url("/start"),
-                                    [&] { writing.load(service.url("/start")); }));
-        const std::size_t launched = platform.workspace.urls().size();
-        evaluate(writingEngine, QString::fromStdString(write.write));
-        EXPECT_TRUE(
-            test::waitInLoop([&] { return platform.workspace.urls().size() > launched; }, kWaitMs));
-        EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/written");
+        EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/left");
         const QString closed =
-            QString::fromStdString("(function () { try { var early = " + write.early +
+            QString::fromStdString("(function () { try { var early = " + way.early +
                                    "; return early === null || early.closed; }"
                                    " catch (error) { return false; } })()");
-        EXPECT_TRUE(
-            test::waitInLoop([&] { return evaluate(writingEngine, closed).toBool(); }, kWaitMs));
+        EXPECT_TRUE(test::waitInLoop([&] { return evaluate(engine, closed).toBool(); }, kWaitMs));
     }
 }
 
@@ -2686,16 +2675,7 @@ TEST_F(WebFixture, APageAskingForWindowsInALoopStartsTheBrowserAFewTimes) {
 // and past which bound.
 TEST_F(WebFixture, WhatThePageDropsIsSaidWithItsCountAndBound) {
     constexpr long long mebi = 1 << 20;
-    service.page("/drop", kPageHead + R"(<body><script>
-function request(units) {
-  var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
-  return {method: 'x.y', padding: 'x'.repeat(units - empty)};
-}
-function burst(count, units) {
-  var one = request(units);
-  for (var i = 0; i < count; ++i) { post(one); }
-}
-</script></body></html>)");
+    service.page("/drop", kPageHead + "<body><script>" + kBurstOfUnits + "</script></body></html>");
     struct Case {
         const char* name;
         long long count;
