@@ -106,7 +106,8 @@ constexpr const char* kWindowOpenSource = R"JS((function () {
     });
   }
   // Its frames' windows, which the page may reach by number or name (`frames[0]`), now and in the
-  // turns after more come.
+  // turns after more come. Counted by number, which no page script can change, not by `length`,
+  // which a page may replace.
   function guardFramesOf(win) {
     var doc = win.document;
     function guardEach() {

@@ -2491,9 +2491,10 @@ TEST_F(WebFixture, APageThatWritesItselfAnewIsHeardAsTheDocumentItIs) {
 // Every way a page asks for a window gives it none, in a page of the service's and of another
 // origin: `window.open`, `document.open` with an address, name and features, and the same of a
 // frame the page has just made, through its element's window and document, and through its
-// number in a later turn; of a frame made inside such a frame (and one inside that), of a frame's
-// frame by its number, and of a frame reached through the getters of another fresh frame's realm.
-// The web addresses go to the default browser.
+// number in a later turn (also once the page has replaced its window's length); of a frame made
+// inside such a frame (and one inside that), of a frame's frame by its number, and of a frame
+// reached through the getters of another fresh frame's realm. The web addresses go to the
+// default browser.
 TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
     const std::string made =
         "var f = document.createElement('iframe'); document.body.appendChild(f); ";
@@ -2545,6 +2546,10 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
         {"the open of a frame's frame by its number, a turn after they were made",
          made + inner + "window.outer = f; 1",
          "outer.contentWindow[0].open('https://example.test/12')"},
+        {"the open of a frame by its number, a turn after it was made, the window's length "
+         "replaced",
+         "window.frameIndex = frames.length; window.length = 0; " + made + "1",
+         "frames[window.frameIndex].open('https://example.test/13')"},
     };
     const std::string page = kPageHead + "<body>x</body></html>";
     service.page("/start", page);
