@@ -53,8 +53,9 @@ constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
 // refused. Every way of asking goes so: `open` of the window, and `document.open` with an
 // address, name and features, in every frame this script runs in; and in a frame it has not run
 // in yet (one the page has just made, whose first empty document the engine gives no script),
-// from the moment its element hands out its window or document, or the document it is in
-// changes.
+// from the moment an element hands out its window or document, or the document it is in
+// changes. A window so guarded has its own realm's elements and frames guarded too: a frame made
+// inside it, or a getter taken from it, would otherwise hand out a window this script never saw.
 constexpr const char* kWindowOpenSource = R"JS((function () {
   var guarded = new WeakSet();
   function guard(win) {
@@ -72,6 +73,8 @@ constexpr const char* kWindowOpenSource = R"JS((function () {
                                     : openDocument.apply(this, arguments);
       };
       guarded.add(win);
+      guardFrameElementsOf(win);
+      guardFramesOf(win);
     } catch (error) {
       // Another origin's, which its own script guards.
       guarded.add(win);
@@ -91,21 +94,29 @@ constexpr const char* kWindowOpenSource = R"JS((function () {
       return doc;
     };
   }
+  function guardFrameElementsOf(win) {
+    [win.HTMLIFrameElement, win.HTMLFrameElement, win.HTMLObjectElement].forEach(function (Element) {
+      var windowOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentWindow');
+      var documentOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentDocument');
+      Object.defineProperty(Element.prototype, 'contentWindow', {
+        get: guardWindowOf(windowOf.get), configurable: true, enumerable: windowOf.enumerable });
+      Object.defineProperty(Element.prototype, 'contentDocument', {
+        get: guardWindowOfDocument(documentOf.get), configurable: true,
+        enumerable: documentOf.enumerable });
+    });
+  }
+  // Its frames' windows, which the page may reach by number or name (`frames[0]`), now and in the
+  // turns after more come. Counted by number, which no page script can change, not by `length`,
+  // which a page may replace.
+  function guardFramesOf(win) {
+    var doc = win.document;
+    function guardEach() {
+      for (var i = 0; win[i]; ++i) { guard(win[i]); }
+    }
+    guardEach();
+    new MutationObserver(guardEach).observe(doc, { childList: true, subtree: true });
+  }
   guard(window);
-  [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement].forEach(function (Element) {
-    var windowOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentWindow');
-    var documentOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentDocument');
-    Object.defineProperty(Element.prototype, 'contentWindow', {
-      get: guardWindowOf(windowOf.get), configurable: true, enumerable: windowOf.enumerable });
-    Object.defineProperty(Element.prototype, 'contentDocument', {
-      get: guardWindowOfDocument(documentOf.get), configurable: true,
-      enumerable: documentOf.enumerable });
-  });
-  // The frames' windows reached by number or name (`frames[0]`) in the turns after they came.
-  var frames = window.frames;
-  new MutationObserver(function () {
-    for (var i = 0; i < frames.length; ++i) { guard(frames[i]); }
-  }).observe(document, { childList: true, subtree: true });
 })();
 )JS";
 

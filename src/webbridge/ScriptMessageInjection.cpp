@@ -63,11 +63,11 @@ constexpr const char* kPageSource = R"JS((function () {
 // before it has said that it hears the document: until then what the page posts waits here. The
 // channel is opened once the application hears the document, or when something waits, to ask.
 // Then texts go in batches, the next once the application has handled the last, so that what
-// waits is counted here as the application counts it; but once the page is being left, all that
-// waits goes at once, and so does what the page posts after, since the document has no later task
-// in which to hear that a batch was handled. A text past the bound (or too long to be a body at
-// all) is dropped, and the application told how many once the burst is over. A document the
-// application does not hear sends nothing.
+// waits is counted here as the application counts it; but once the engine says that the page is
+// being left, all that waits goes at once, and so does what the page posts after, since the
+// document has no later task in which to hear that a batch was handled. A text past the bound (or
+// too long to be a body at all) is dropped, and the application told how many once the burst is
+// over. A document the application does not hear sends nothing.
 constexpr const char* kBridgeSource = R"JS(
   var name = '';
   var port = null;
@@ -91,7 +91,10 @@ constexpr const char* kBridgeSource = R"JS(
     port.addEventListener('orvane:message', function (event) { take(event.detail); });
   }, true);
   if (port === null) { window.dispatchEvent(new CustomEvent('orvane:ask')); }
-  function leave() {
+  // Only the engine's own events count, here and in stay: a page that dispatches them itself is
+  // neither left nor back.
+  function leave(event) {
+    if (!event.isTrusted) { return; }
     leaving = true;
     send();
     report();
@@ -99,7 +102,7 @@ constexpr const char* kBridgeSource = R"JS(
     window.addEventListener('unload', report);
   }
   function stay(event) {
-    if (event.persisted) { leaving = false; }
+    if (event.isTrusted && event.persisted) { leaving = false; }
   }
   function hearLeaving() {
     window.addEventListener('pagehide', leave, true);

@@ -72,6 +72,7 @@ public:
 
     Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts) {
         batches.push_back(name);
+        heldAtBatch.push_back(m_receiver.waitingUnits());
         m_receiver.postDocumentMessages(name, texts);
     }
     Q_INVOKABLE void hello(const QString& name) {
@@ -88,6 +89,9 @@ public:
     std::vector<QString> batches;
     std::vector<QString> hellos;
     std::vector<QString> drops;
+    // The units the application held of the page's earlier batches as each batch came: none
+    // while the page sends one batch at a time.
+    std::vector<std::size_t> heldAtBatch;
 
 private:
     scriptmessage::Receiver& m_receiver;
@@ -2210,7 +2214,8 @@ void waitForTheChannel(QWebEnginePage* page) {
 
 // Every request a page posts up to its end, in its last handlers (beforeunload, pagehide, a
 // visibilitychange to hidden, unload), is carried out, in order, however the page is left: one or
-// several in each, the page's first request among them, and thousands at once.
+// several in each, the page's first request among them, after a pageshow event that the page
+// dispatches itself, and thousands at once.
 TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
     Records records(native);
     const auto on = [](const std::string& event, const std::string& script) {
@@ -2220,6 +2225,9 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
         "document.addEventListener('visibilitychange', function () {"
         " if (document.visibilityState === 'hidden') {" +
         record("v1") + "} });";
+    // The page's own, which says nothing of the page's coming back.
+    const std::string show =
+        "dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}));";
     struct Posting {
         const char* name;
         std::string script;
@@ -2245,6 +2253,10 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
          on("pagehide", record("p1") + record("p2")),
          {"p1", "p2"},
          false},
+        {"three in pagehide and two in unload, each after a pageshow of the page's own",
+         on("pagehide", show + record("p1") + record("p2") + record("p3")) +
+             on("unload", show + record("u1") + record("u2")),
+         {"load", "p1", "p2", "p3", "u1", "u2"}},
         {"3,000 in pagehide and one in unload",
          on("pagehide",
             "for (var i = 0; i < 3000; ++i) {"
@@ -2305,6 +2317,104 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
             }
             EXPECT_EQ(records.atLeast(expected.size()), expected);
         }
+    }
+}
+
+// A page's script whose burst(count, units) posts `count` requests that are each `units` units
+// long as the page sends them.
+const std::string kBurstOfUnits = R"(
+function request(units) {
+  var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
+  return {method: 'x.y', padding: 'x'.repeat(units - empty)};
+}
+function burst(count, units) {
+  var one = request(units);
+  for (var i = 0; i < count; ++i) { post(one); }
+}
+)";
+
+// A page's own pagehide, unload and page-transition events, dispatched by its script while it
+// stays, leave its requests going as before: one batch in flight at a time, and a burst past the
+// bound said in one line once it is over, however many turns it takes. Only the engine's events
+// start the leaving, and the listeners that a document opened anew gets back ask the same.
+TEST_F(WebFixture, APagesOwnLeavingEventsChangeNothingOfHowItsRequestsGo) {
+    // Each text 2 Mi units: 16 fill the bound, and each goes in a batch of its own.
+    constexpr int units = 2 << 20;
+    constexpr int perTurn = 20;
+    constexpr int turns = 3;
+    service.page("/staying",
+                 kPageHead + "<body><script>" + kBurstOfUnits + "</script></body></html>");
+    struct Synthetic {
+        const char* name;
+        std::string first;
+        std::string event;
+    };
+    const std::string rewrite = "document.open(); document.write(" +
+                                json::Json(kPageHead + "<body><script>" + kBurstOfUnits +
+                                           "</script><p>anew</p></body></html>")
+                                    .dump() +
+                                "); document.close(); 1";
+    const std::vector<Synthetic> events{
+        {"Event('pagehide') on the window", "", "window.dispatchEvent(new Event('pagehide'))"},
+        {"Event('unload') on the window", "", "window.dispatchEvent(new Event('unload'))"},
+        {"PageTransitionEvent('pagehide')", "",
+         "window.dispatchEvent(new PageTransitionEvent('pagehide'))"},
+        {"PageTransitionEvent('pagehide') persisted", "",
+         "window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true}))"},
+        {"a bubbling Event('pagehide') of the document", "",
+         "document.dispatchEvent(new Event('pagehide', {bubbles: true}))"},
+        {"Event('unload') once the page wrote itself anew", rewrite,
+         "window.dispatchEvent(new Event('unload'))"},
+    };
+    auto& page = static_cast<BridgePage&>(viewModel.page());
+    test::ChannelRecorder arrivals(page);
+    for (const auto& synthetic : events) {
+        SCOPED_TRACE(synthetic.name);
+        ASSERT_TRUE(loadAndWait(service.url("/staying")));
+        const std::uint32_t since = test::nowSeconds();
+        if (!synthetic.first.empty()) {
+            evaluate(enginePage(), QString::fromStdString(synthetic.first));
+        }
+        evaluate(enginePage(), QString::fromStdString(synthetic.event + "; 1"));
+        const QString name = evaluate(enginePage(), "window.orvaneDocument").toString();
+        arrivals.batches.clear();
+        arrivals.drops.clear();
+        arrivals.heldAtBatch.clear();
+        test::LogCapture log;
+        const auto batchesOfThePage = [&] {
+            return std::count(arrivals.batches.begin(), arrivals.batches.end(), name);
+        };
+        // Turns past the bound, each once the application has had one batch more.
+        for (int turn = 0; turn < turns; ++turn) {
+            evaluate(enginePage(), QStringLiteral("burst(%1, %2); 1").arg(perTurn).arg(units),
+                     kFloodRoundTripMs);
+            ASSERT_TRUE(waitWhileAdvancing(
+                [&] { return batchesOfThePage() > turn; },
+                [&] { return page.findChild<scriptmessage::Receiver*>()->waitingUnits(); }));
+        }
+        // Said once what it kept has been handled; a request after it is answered in its turn.
+        ASSERT_TRUE(waitWhileAdvancing([&] { return !arrivals.drops.empty(); },
+                                       [&] { return arrivals.batches.size(); }));
+        evaluate(enginePage(), "post({method: 'x.last', callback: 'cb'}); 1");
+        EXPECT_EQ(answersIn(enginePage(), 1, since),
+                  std::vector<std::string>{R"({"body":"The method x.last does not exist",)"
+                                           R"("code":200,"message":"ok","traces":"","time":T})"});
+        evaluateInBridgeWorld(enginePage(), "1");
+        test::drainMainQueue();
+        EXPECT_EQ(std::count_if(arrivals.heldAtBatch.begin(), arrivals.heldAtBatch.end(),
+                                [](std::size_t held) { return held != 0; }),
+                  0)
+            << arrivals.heldAtBatch.size() << " batches";
+        EXPECT_EQ(arrivals.drops.size(), 1u);
+        EXPECT_EQ(std::count(arrivals.drops.begin(), arrivals.drops.end(), name),
+                  std::ptrdiff_t(arrivals.drops.size()));
+        const auto lines = log.messages();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("drop page messages: the page dropped");
+                                }),
+                  1)
+            << ::testing::PrintToString(lines);
     }
 }
 
@@ -2381,10 +2491,19 @@ TEST_F(WebFixture, APageThatWritesItselfAnewIsHeardAsTheDocumentItIs) {
 // Every way a page asks for a window gives it none, in a page of the service's and of another
 // origin: `window.open`, `document.open` with an address, name and features, and the same of a
 // frame the page has just made, through its element's window and document, and through its
-// number in a later turn. The web addresses go to the default browser.
+// number in a later turn (also once the page has replaced its window's length); of a frame made
+// inside such a frame (and one inside that), of a frame's frame by its number, and of a frame
+// reached through the getters of another fresh frame's realm. The web addresses go to the
+// default browser.
 TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
     const std::string made =
         "var f = document.createElement('iframe'); document.body.appendChild(f); ";
+    // A frame made inside f, by f's own document.
+    const std::string inner =
+        "var d = f.contentDocument; var h = d.createElement('iframe'); d.body.appendChild(h); ";
+    // A second frame of the page's own.
+    const std::string second =
+        "var h = document.createElement('iframe'); document.body.appendChild(h); ";
     struct Ask {
         const char* name;
         std::string first;
@@ -2406,6 +2525,31 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
          "var g = document.createElement('iframe'); g.name = 'named';"
          " document.body.appendChild(g); 1",
          "named.document.open('https://example.test/6', 'n', '')"},
+        {"the open of the window of a frame made inside a frame just made", "",
+         "(function () { " + made + inner +
+             "return h.contentWindow.open('https://example.test/7'); })()"},
+        {"document.open of the document of a frame made inside a frame just made", "",
+         "(function () { " + made + inner +
+             "return h.contentDocument.open('https://example.test/8', 'n', ''); })()"},
+        {"the open of a window given by the window getter of a frame's realm", "",
+         "(function () { " + made + second +
+             "return Object.getOwnPropertyDescriptor(f.contentWindow.HTMLIFrameElement.prototype,"
+             " 'contentWindow').get.call(h).open('https://example.test/9'); })()"},
+        {"document.open of a document given by the document getter of a frame's realm", "",
+         "(function () { " + made + second +
+             "return Object.getOwnPropertyDescriptor(f.contentWindow.HTMLIFrameElement.prototype,"
+             " 'contentDocument').get.call(h).open('https://example.test/10', 'n', ''); })()"},
+        {"the open of a frame three deep, each made inside the one before", "",
+         "(function () { " + made + inner +
+             "var e = h.contentDocument; var k = e.createElement('iframe'); e.body.appendChild(k);"
+             " return k.contentWindow.open('https://example.test/11'); })()"},
+        {"the open of a frame's frame by its number, a turn after they were made",
+         made + inner + "window.outer = f; 1",
+         "outer.contentWindow[0].open('https://example.test/12')"},
+        {"the open of a frame by its number, a turn after it was made, the window's length "
+         "replaced",
+         "window.frameIndex = frames.length; window.length = 0; " + made + "1",
+         "frames[window.frameIndex].open('https://example.test/13')"},
     };
     const std::string page = kPageHead + "<body>x</body></html>";
     service.page("/start", page);
@@ -2443,21 +2587,47 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
             EXPECT_EQ(engine->url(), url);
         }
     }
-    // What is left as the engine has it: a frame's window reached by its number in the very turn
-    // that made it, before anything of the application's has run in it, opens the engine's own
-    // window, which the application declines and the engine then closes.
-    BrowserViewModel model(native, "asking");
-    QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
-    ASSERT_TRUE(
-        navigateAndWait(engine, service.url("/start"), [&] { model.load(service.url("/start")); }));
-    const std::size_t before = platform.workspace.urls().size();
-    evaluate(engine, QString::fromStdString(made + "window.early = frames[frames.length - 1].open("
-                                                   "'https://example.test/early'); 1"));
-    EXPECT_TRUE(
-        test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
-    EXPECT_TRUE(test::waitInLoop(
-        [&] { return evaluate(engine, "window.early === null || window.early.closed").toBool(); },
-        kWaitMs));
+    // What is left as the engine has it, where the engine's own `open` gives a window that the
+    // application declines and the engine then closes: a frame's window (or a frame's frame's)
+    // reached by its number in the very turn that made it, before anything of the application's
+    // has run in it; and a document that a `javascript:` address writes, in a frame or in the page
+    // itself, which the engine gives none of the application's scripts.
+    struct Left {
+        const char* name;
+        std::string script;
+        // Where the page keeps the window it was given.
+        std::string early;
+    };
+    const std::string left = R"(open("https://example.test/left"))";
+    const std::string written =
+        "window.written = '<script>window.early = " + left + ";<' + '/script>'; ";
+    const std::vector<Left> lefts{
+        {"a frame by its number", made + "window.early = frames[frames.length - 1]." + left + "; 1",
+         "window.early"},
+        {"a frame's frame by its number",
+         made + inner + "window.early = f.contentWindow[0]." + left + "; 1", "window.early"},
+        {"a javascript: address in a frame",
+         made + written + "f.src = 'javascript:parent.written'; 1", "frames[0].early"},
+        {"a javascript: address in the page",
+         written + "location.href = 'javascript:window.written'; 1", "window.early"},
+    };
+    for (const auto& way : lefts) {
+        SCOPED_TRACE(way.name);
+        BrowserViewModel model(native, "asking");
+        QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+        ASSERT_TRUE(navigateAndWait(engine, service.url("/start"),
+                                    [&] { model.load(service.url("/start")); }));
+        const std::size_t before = platform.workspace.urls().size();
+        evaluate(engine, QString::fromStdString(way.script));
+        EXPECT_TRUE(
+            test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
+        EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/left");
+        const QString closed =
+            QString::fromStdString("(function () { try { var early = " + way.early +
+                                   "; return early === null || early.closed; }"
+                                   " catch (error) { return false; } })()");
+        EXPECT_TRUE(test::waitInLoop([&] { return evaluate(engine, closed).toBool(); }, kWaitMs));
+    }
 }
 
 // A page that asks for windows in a loop starts the default browser a few times, then once a
@@ -2510,16 +2680,7 @@ TEST_F(WebFixture, APageAskingForWindowsInALoopStartsTheBrowserAFewTimes) {
 // and past which bound.
 TEST_F(WebFixture, WhatThePageDropsIsSaidWithItsCountAndBound) {
     constexpr long long mebi = 1 << 20;
-    service.page("/drop", kPageHead + R"(<body><script>
-function request(units) {
-  var empty = JSON.stringify({method: 'sx.y', padding: 's'}).length;
-  return {method: 'x.y', padding: 'x'.repeat(units - empty)};
-}
-function burst(count, units) {
-  var one = request(units);
-  for (var i = 0; i < count; ++i) { post(one); }
-}
-</script></body></html>)");
+    service.page("/drop", kPageHead + "<body><script>" + kBurstOfUnits + "</script></body></html>");
     struct Case {
         const char* name;
         long long count;
