@@ -19,7 +19,15 @@ class JsPage : public QObject {
     Q_OBJECT
 
 public:
-    using ScriptMessageHandler = std::function<void(const json::Json& body)>;
+    // Where a message comes from: the document that posted it, and the address that document was
+    // judged under as the message came. It stays so whatever the page shows by the time the
+    // message is handled.
+    struct MessageSource {
+        std::uint64_t document = 0;
+        QUrl address;
+    };
+    using ScriptMessageHandler =
+        std::function<void(const json::Json& body, const MessageSource& source)>;
     using ErrorHandler = std::function<void(const QString& error)>;
 
     explicit JsPage(QObject* parent = nullptr) : QObject(parent) {}
@@ -59,7 +67,8 @@ public:
     virtual bool tellsDocumentsApart() const { return false; }
     // The document shown goes away now. Implementations call it once another document has
     // replaced it in the main frame (a reload's too; not for a navigation that loads no document,
-    // nor a move within the document); the shell calls it when the page's window closes.
+    // nor a move within the document); a page that does not tell its documents apart has it
+    // called when its window closes.
     void endDocument() {
         ++m_document;
         emit documentEnded();
@@ -85,11 +94,12 @@ protected:
             emit titleChanged(title);
         }
     }
-    // Implementations call this with the bodies that the main frame posts, in posting order; they
-    // may drop those of a sender the bridge does not trust before decoding them.
-    void receiveScriptMessage(const json::Json& body) {
+    // Implementations call this with the bodies that the main frame posts, in posting order, and
+    // the document that posted each; they may drop those of a sender the bridge does not trust
+    // before decoding them.
+    void receiveScriptMessage(const json::Json& body, const MessageSource& source) {
         if (m_handler) {
-            m_handler(body);
+            m_handler(body, source);
         }
     }
 

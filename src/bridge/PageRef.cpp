@@ -11,6 +11,11 @@ PageRef::PageRef(JsPage* page) : m_page(page) {
     }
 }
 
+PageRef::PageRef(JsPage* page, const JsPage::MessageSource& source)
+    : m_page(page),
+      m_document(source.document),
+      m_origin(TrustedOrigins::originOf(source.address)) {}
+
 JsPage* PageRef::page() const {
     JsPage* page = m_page.data();
     if (!page || page->document() != m_document ||

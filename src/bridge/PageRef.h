@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-// The page that sent a request, with the document it showed then. Answers and events go to it only
+// The page that sent a request, with the document that sent it. Answers and events go to it only
 // while it exists and still shows that very document (not a reload of it, nor another document of
 // its origin), so that an answer never runs in a document the request did not come from. Copyable
 // on any thread; `page()` on the main thread.
@@ -17,6 +17,9 @@ class PageRef {
 public:
     PageRef() = default;
     explicit PageRef(JsPage* page);
+    // The page, for the document `source` names, which it may have ended already: then the
+    // reference never gives the page.
+    PageRef(JsPage* page, const JsPage::MessageSource& source);
 
     // The page, or null when it is gone or no longer shows the document.
     JsPage* page() const;

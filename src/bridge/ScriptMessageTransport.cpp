@@ -103,9 +103,11 @@ bool fits(std::size_t held, std::size_t units, std::size_t bound) {
 Receiver::Receiver(Page page, QObject* parent) : QObject(parent), m_page(std::move(page)) {}
 
 Receiver::~Receiver() {
-    for (Waiting& waiting : m_waiting) {
-        if (!waiting.dropped) {
-            drop(waiting);
+    for (const Document& document : m_documents) {
+        for (const Waiting& waiting : document.waiting) {
+            if (!waiting.empty) {
+                release(static_cast<std::size_t>(waiting.text.size()));
+            }
         }
     }
 }
@@ -114,15 +116,21 @@ std::size_t Receiver::allWaitingUnits() {
     return g_allWaitingUnits;
 }
 
-bool Receiver::pageHasRoomFor(std::size_t units) const {
-    // Those dropped while others waited before them count among the texts until they leave: they
-    // still take their place.
-    return m_waiting.size() < kMaxWaitingTexts && fits(m_waitingUnits, units, kMaxWaitingUnits);
-}
-
 bool Receiver::allHaveRoomFor(std::size_t units) {
     return g_allWaitingTexts < kMaxAllWaitingTexts &&
            fits(g_allWaitingUnits, units, kMaxAllWaitingUnits);
+}
+
+Receiver::Document& Receiver::documentOf(const Sender& sender) {
+    for (Document& document : m_documents) {
+        if (document.sender.document == sender.document) {
+            return document;
+        }
+    }
+    Document document;
+    document.sender = sender;
+    m_documents.push_back(std::move(document));
+    return m_documents.back();
 }
 
 void Receiver::postDocumentMessages(const QString& name, const QStringList& texts) {
@@ -130,28 +138,34 @@ void Receiver::postDocumentMessages(const QString& name, const QStringList& text
     if (!sender.heard) {
         return;
     }
-    const std::size_t before = m_waiting.size();
+    Document& document = documentOf(sender);
+    const std::size_t before = document.waiting.size();
     for (const QString& text : texts) {
         const auto units = static_cast<std::size_t>(text.size());
         const bool allHaveRoom = allHaveRoomFor(units);
-        if (!allHaveRoom || !pageHasRoomFor(units)) {
-            logDrop(!allHaveRoom);
+        // Those that only say their batch handled count among the texts until they leave: they
+        // still take their place.
+        const bool documentHasRoom = document.waiting.size() < kMaxWaitingTexts &&
+                                     fits(document.units, units, kMaxWaitingUnits);
+        if (!allHaveRoom || !documentHasRoom) {
+            logDrop(document, !allHaveRoom);
             continue;
         }
-        m_waiting.push_back({name, text, sender.document});
+        document.waiting.push_back({name, text});
+        document.units += units;
         m_waitingUnits += units;
         g_allWaitingUnits += units;
         ++g_allWaitingTexts;
     }
-    if (m_waiting.size() == before) {
+    if (document.waiting.size() == before) {
         // Nothing of it was taken: the page still hears that it may send the next, after what
         // waits before it.
-        if (m_waiting.size() >= kMaxWaitingTexts) {
+        if (document.waiting.size() >= kMaxWaitingTexts) {
             return;
         }
-        m_waiting.push_back({name, QString(), sender.document, false, true});
+        document.waiting.push_back({name, QString(), false, true});
     }
-    m_waiting.back().endsBatch = true;
+    document.waiting.back().endsBatch = true;
     m_takenSinceLastTurn = true;
     nextTurn();
 }
@@ -194,22 +208,6 @@ void Receiver::dropMessages(const QString& name, double texts, double units, int
     ORVANE_LOG_ERROR(line);
 }
 
-void Receiver::endDocumentsBefore(std::uint64_t document) {
-    for (Waiting& waiting : m_waiting) {
-        if (waiting.document < document && !waiting.dropped) {
-            drop(waiting);
-        }
-    }
-    m_dropping = false;
-    nextTurn();
-}
-
-void Receiver::drop(Waiting& waiting) {
-    release(static_cast<std::size_t>(waiting.text.size()));
-    waiting.text = QString();
-    waiting.dropped = true;
-}
-
 void Receiver::release(std::size_t units) {
     m_waitingUnits -= units;
     g_allWaitingUnits -= units;
@@ -217,7 +215,7 @@ void Receiver::release(std::size_t units) {
 }
 
 void Receiver::nextTurn() {
-    if (!m_turnPosted && !m_waiting.empty()) {
+    if (!m_turnPosted && !m_documents.empty()) {
         m_turnPosted = true;
         QMetaObject::invokeMethod(this, &Receiver::handleNext, Qt::QueuedConnection);
     }
@@ -225,7 +223,9 @@ void Receiver::nextTurn() {
 
 // One text a turn of the event loop, in a turn in which the web channel has delivered nothing:
 // while a page floods, what it sends is taken in (up to the bound) or dropped as fast as it
-// comes, rather than left to pile up in the channel behind the handling of earlier texts.
+// comes, rather than left to pile up in the channel behind the handling of earlier texts. The
+// turn goes to the document whose turn it is, which then waits behind the others; batches that
+// had nothing taken are said handled on the way, without a turn of their own.
 void Receiver::handleNext() {
     m_turnPosted = false;
     if (m_takenSinceLastTurn) {
@@ -233,56 +233,49 @@ void Receiver::handleNext() {
         nextTurn();
         return;
     }
-    handleFront(true);
-}
-
-void Receiver::handleAllWaiting() {
-    while (!m_waiting.empty()) {
-        handleFront(false);
-    }
-}
-
-void Receiver::handleFront(bool nextInItsTurn) {
-    // The batches that ended with what has gone may be followed by the next.
     std::vector<QString> batchesDone;
-    while (!m_waiting.empty() && m_waiting.front().dropped) {
-        if (m_waiting.front().endsBatch) {
-            batchesDone.push_back(m_waiting.front().name);
+    std::optional<Sender> sender;
+    QString text;
+    while (!sender && !m_documents.empty()) {
+        Document& document = m_documents.front();
+        Waiting next = std::move(document.waiting.front());
+        document.waiting.pop_front();
+        if (next.endsBatch) {
+            batchesDone.push_back(next.name);
         }
-        m_waiting.pop_front();
-    }
-    std::optional<Waiting> next;
-    if (!m_waiting.empty()) {
-        next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        release(static_cast<std::size_t>(next->text.size()));
-        if (next->endsBatch) {
-            batchesDone.push_back(next->name);
+        if (!next.empty) {
+            const auto units = static_cast<std::size_t>(next.text.size());
+            document.units -= units;
+            release(units);
+            sender = document.sender;
+            text = std::move(next.text);
+        }
+        if (document.waiting.empty()) {
+            m_documents.pop_front();
+        } else if (sender) {
+            m_documents.push_back(std::move(document));
+            m_documents.pop_front();
         }
     }
-    if (m_waiting.empty()) {
-        m_dropping = false;
-    } else if (nextInItsTurn) {
-        nextTurn();
-    }
+    nextTurn();
     // Last: handling may reach back into the receiver.
     for (const QString& name : batchesDone) {
         if (m_page.handled) {
             m_page.handled(name);
         }
     }
-    if (next) {
-        m_page.handle(next->document, next->text);
+    if (sender) {
+        m_page.handle(*sender, text);
     }
 }
 
-void Receiver::logDrop(bool allPagesFull) {
-    if (m_dropping) {
+void Receiver::logDrop(Document& document, bool allPagesFull) {
+    if (document.dropping) {
         return;
     }
-    m_dropping = true;
-    std::string line = "drop page messages: " + std::to_string(m_waiting.size()) + " texts of " +
-                       std::to_string(m_waitingUnits) +
+    document.dropping = true;
+    std::string line = "drop page messages: " + std::to_string(document.waiting.size()) +
+                       " texts of " + std::to_string(document.units) +
                        " units in all wait to be handled, at most " +
                        std::to_string(kMaxWaitingTexts) + " texts of " +
                        std::to_string(kMaxWaitingUnits) + " units may";

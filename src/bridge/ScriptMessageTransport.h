@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "platform/Expected.h"
 #include "platform/Json.h"
@@ -35,16 +36,18 @@ inline constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
 inline constexpr std::size_t kMaxBodyDepth = 256;
 // What may wait from one document, in UTF-16 units as the page holds its texts: on the page's
 // side, what it has queued or sent that the application has not handled yet; on the
-// application's, what it has taken in and not handled yet (Receiver). Past it a message is
-// dropped, and the first of a burst says so; a message that finds nothing waiting always goes.
+// application's, what it has taken in from the document and not handled yet (Receiver), whether
+// the document is still shown or has ended since. Past it a message is dropped, and the first of
+// a burst says so; a message that finds nothing waiting from its document always goes.
 // Room for bursts of a few hundred requests of any size pages send in earnest.
 inline constexpr std::size_t kMaxWaitingUnits = kMaxBodyBytes;
 // How many texts may wait from one document, whatever their size: each costs the application
 // some bytes beyond its units, so that texts of a unit or two would otherwise keep hundreds of
 // times the bound. Far above the bursts pages send in earnest.
 inline constexpr std::size_t kMaxWaitingTexts = 1 << 16;
-// What may wait from all pages together: every page sends one batch at a time, so that this is
-// reached only by many windows that each send texts of many mebibytes at once.
+// What may wait from all pages together: every page sends one batch at a time but for the
+// documents being left, so that this is reached only by windows that leave with much waiting, or
+// send texts of many mebibytes at once.
 inline constexpr std::size_t kMaxAllWaitingUnits = 2 * kMaxWaitingUnits;
 inline constexpr std::size_t kMaxAllWaitingTexts = 2 * kMaxWaitingTexts;
 // The units a page sends in one batch, unless a single text is longer.
@@ -55,25 +58,34 @@ inline constexpr std::size_t kMaxBatchUnits = 1 << 20;
 Expected<json::Json, std::string> decodeBody(const QString& text);
 
 // Who sent a batch, as the page judges it the moment it comes: from the name the sender's
-// document gave itself and what the page knows of that document then.
+// document gave itself and what the page knows of that document then. The verdict travels with
+// every text of the batch: what becomes of the page later changes nothing of it.
 struct Sender {
-    // Not heard: no name, an untrusted document, or one that has ended. Dropped as it comes.
+    // Not heard: no name, an untrusted document, or one that the page no longer knows. Dropped as
+    // it comes.
     bool heard = false;
     // The page's document (JsPage::document()) when heard.
     std::uint64_t document = 0;
+    // The address the document was judged under.
+    QUrl address{};
 };
 
 // The object the application's script in the page calls over the web channel. Each batch is
-// judged by its sender as it comes (see Sender): a heard one joins what waits, and what waits is
-// handed on one text at a time, in the order it came, from the event loop, in turns in which the
-// channel delivers nothing: taking a batch in stays cheap, and the channel keeps being emptied
-// however long earlier texts take. Once every text of a batch has been handed on (or dropped),
-// the page is told that it may send the next. What waits from the page counts against one bound
-// in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts), and what waits in every
-// receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a text that would pass
-// any of them is dropped, the first of a burst (until nothing waits) says so in one log line, and
-// a text that finds nothing waiting from its page is taken when the bounds of all pages allow.
-// What still waits when the receiver goes is never handled. Main thread only.
+// judged by its sender as it comes (see Sender): a heard one joins what waits from its document,
+// and is handed on with its sender one text at a time, in the order it came, from the event
+// loop, in turns in which the channel delivers nothing: taking a batch in stays cheap, and the
+// channel keeps being emptied however long earlier texts take. A document that has ended keeps
+// its place: what it sent is handed on in its turns all the same. The turns go round the
+// documents that have texts waiting, one text each, and each receiver asks for one turn at a
+// time, so that the event loop goes round the pages too: neither what a document left behind nor
+// one page's flood holds another up. Once every text of a batch has been handed on (or dropped),
+// the page is told that it may send the next. What waits from each document counts against one
+// bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts), and what waits in
+// every receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a text that would
+// pass any of them is dropped, the first of a burst (until nothing waits from its document) says
+// so in one log line, and a text that finds nothing waiting from its document is taken when the
+// bounds of all pages allow. What still waits when the receiver goes is never handled. Main
+// thread only.
 class Receiver : public QObject {
     Q_OBJECT
 
@@ -81,8 +93,8 @@ public:
     struct Page {
         // Judges the sender of a batch that has just come.
         std::function<Sender(const QString& name)> judge;
-        // A heard text, in its turn.
-        std::function<void(std::uint64_t document, const QString& text)> handle;
+        // A heard text, in its turn, with the sender it was judged to have when it came.
+        std::function<void(const Sender& sender, const QString& text)> handle;
         // The batch of the document named `name` has been handled: it may send the next.
         std::function<void(const QString& name)> handled;
         // The document named `name` has texts to send and waits to hear whether it is heard.
@@ -102,12 +114,6 @@ public:
     // all past the bounds named (PageBound, or-ed): one line, which the page sends once a burst.
     Q_INVOKABLE void dropMessages(const QString& name, double texts, double units, int bounds);
 
-    // The page's documents before `document` have ended: what waits of them is dropped.
-    void endDocumentsBefore(std::uint64_t document);
-    // Hands on now, in order, every text that waits, and says the batches they end handled: the
-    // document that sent them is about to end, and what it sent before is carried out as its own.
-    void handleAllWaiting();
-
     // The units of the texts taken in and not handled yet.
     std::size_t waitingUnits() const { return m_waitingUnits; }
     // The same for every receiver together.
@@ -117,32 +123,34 @@ private:
     struct Waiting {
         QString name;
         QString text;
-        std::uint64_t document = 0;
         // The last text taken of its batch: once it has gone, the page may send the next.
         bool endsBatch = false;
-        // Dropped while others waited before it: skipped in its turn.
-        bool dropped = false;
+        // Nothing of its batch was taken: it only says the batch handled in its turn.
+        bool empty = false;
+    };
+    // What waits from one document, in the order it came.
+    struct Document {
+        Sender sender;
+        std::deque<Waiting> waiting;
+        std::size_t units = 0;
+        // A drop has been logged since nothing waited from the document.
+        bool dropping = false;
     };
 
-    bool pageHasRoomFor(std::size_t units) const;
+    Document& documentOf(const Sender& sender);
     static bool allHaveRoomFor(std::size_t units);
-    void take(const QString& name, std::uint64_t document, const QString& text);
-    void drop(Waiting& waiting);
     void release(std::size_t units);
     // The first drop of a burst says what waits, and from all pages when they are why.
-    void logDrop(bool allPagesFull);
-    // Asks for the queue's next turn, unless it has been asked for.
+    static void logDrop(Document& document, bool allPagesFull);
+    // Asks for the next turn, unless it has been asked for.
     void nextTurn();
     void handleNext();
-    // Hands on the first text that waits; with `nextInItsTurn`, asks for the turn of the next.
-    void handleFront(bool nextInItsTurn);
 
     Page m_page;
-    std::deque<Waiting> m_waiting;
+    // The documents with texts waiting, the one whose turn is next first.
+    std::deque<Document> m_documents;
     std::size_t m_waitingUnits = 0;
-    // A drop has been logged since the queue last ran empty or a document ended.
-    bool m_dropping = false;
-    // A text has been taken in since the queue's last turn.
+    // A text has been taken in since the last turn.
     bool m_takenSinceLastTurn = false;
     bool m_turnPosted = false;
 };

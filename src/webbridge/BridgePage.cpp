@@ -194,11 +194,8 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
     if (options.bridge) {
         m_receiver = new scriptmessage::Receiver(
             {[this](const QString& name) { return judgeSender(name); },
-             [this](std::uint64_t document, const QString& text) {
-                 // Its document may have ended since without the receiver being told yet.
-                 if (document == this->document()) {
-                     receiveFromDocument(text);
-                 }
+             [this](const scriptmessage::Sender& sender, const QString& text) {
+                 receiveFromDocument(sender, text);
              },
              [this](const QString& name) {
                  if (name == m_documentName && m_namedDocument == document()) {
@@ -238,9 +235,6 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                 &BridgePage::askDocumentUnlessAsking);
         connect(m_engine.get(), &QWebEnginePage::loadProgress, this,
                 &BridgePage::askDocumentUnlessAsking);
-        // Nothing of a document that has ended is handled, whatever waits.
-        connect(this, &JsPage::documentEnded, this,
-                [this] { m_receiver->endDocumentsBefore(document()); });
         // A navigation that loaded a document, or put the engine's error page in its place: the
         // document shown when it started is gone now, if the page has not told of the new one
         // yet.
@@ -277,8 +271,8 @@ BridgePage::~BridgePage() {
 }
 
 bool BridgePage::isNamedAndShown(std::uint64_t document) const {
-    // Known here to be gone, ended without another in its place (its window closed), or without
-    // a name (no request came from it): nothing to run in.
+    // Known here to be gone, ended before the next one had told its name (a load told of it), or
+    // without a name (no request came from it): nothing to run in.
     return document == this->document() && m_namedDocument == document && !m_documentName.isEmpty();
 }
 
@@ -374,8 +368,8 @@ scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
         }
         return {};
     }
-    // Ended without another known in its place (its window closed, or a load told of a new
-    // one), or replaced: nothing more of it is heard.
+    // Ended without another known in its place (a load told of a new one), or replaced: nothing
+    // more of it is heard.
     if (name != m_documentName || m_namedDocument != document()) {
         return {};
     }
@@ -384,7 +378,7 @@ scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
                    TrustedOrigins::loggable(m_documentAddress).toStdString());
         return {};
     }
-    return {true, m_namedDocument};
+    return {true, m_namedDocument, m_documentAddress};
 }
 
 void BridgePage::documentWaits(const QString& name) {
@@ -436,8 +430,8 @@ void BridgePage::documentShown(std::uint64_t asked, const QString& name, const Q
     }
     m_lastAnswered = asked;
     if (name != m_documentName) {
-        // Unless the shown document has ended already (a load told of it, or its window closed),
-        // the new one ends it now.
+        // Unless the shown document has ended already (a load told of it), the new one ends it
+        // now.
         documentReplaced();
         m_documentName = name;
         m_toldTrusted.reset();
@@ -495,22 +489,18 @@ void BridgePage::documentReplaced() {
     if (m_namedDocument != this->document()) {
         return;
     }
-    // What it sent before it went (as it was left, too) is carried out as its own, then ends with
-    // it, as all its work does.
-    m_receiver->handleAllWaiting();
-    // A request among them may have ended it already (its window closed).
-    if (m_namedDocument == this->document()) {
-        endDocument();
-    }
+    // What it sent before it went (as it was left, too) waits in the receiver and is carried out
+    // in its turns all the same, as its own: only the answers find nobody.
+    endDocument();
 }
 
-void BridgePage::receiveFromDocument(const QString& text) {
+void BridgePage::receiveFromDocument(const scriptmessage::Sender& sender, const QString& text) {
     auto body = scriptmessage::decodeBody(text);
     if (!body) {
         ORVANE_LOG_ERROR("drop a page message: " + body.error());
         return;
     }
-    receiveScriptMessage(body.value());
+    receiveScriptMessage(body.value(), {sender.document, sender.address});
 }
 
 void BridgePage::logRefused(const std::string& what) {

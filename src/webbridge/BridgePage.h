@@ -114,7 +114,9 @@ private:
     void runInBridgeWorld(const QString& script);
     // Another document has replaced the one shown: ends it, unless it has ended already.
     void documentReplaced();
-    void receiveFromDocument(const QString& text);
+    // A text of the document `sender` names, in its turn: that document's request, whether it is
+    // shown still or has ended since.
+    void receiveFromDocument(const scriptmessage::Sender& sender, const QString& text);
     void logRefused(const std::string& what);
     void receiveMessageUrl(const std::optional<std::string>& message, bool isMainFrame);
 

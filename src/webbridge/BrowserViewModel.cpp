@@ -32,7 +32,9 @@ BrowserViewModel::BrowserViewModel(Native& native, std::string id, std::unique_p
         m_page = std::make_unique<BridgePage>(native, BridgePage::Options{.developerTools = true});
     }
     m_page->setScriptMessageHandler(
-        [this](const json::Json& body) { m_native.dispatch(m_page.get(), body, m_id); });
+        [this](const json::Json& body, const JsPage::MessageSource& source) {
+            m_native.dispatch(m_page.get(), source, body, m_id);
+        });
     connect(m_page.get(), &JsPage::titleChanged, this, &BrowserViewModel::titleChanged);
     connect(m_page.get(), &JsPage::loadStarted, this, [this] {
         if (m_delegate) {
@@ -79,8 +81,12 @@ void BrowserViewModel::reload() {
 }
 
 void BrowserViewModel::blank() {
-    // The window closes: what its page was doing is of no use to anyone.
-    m_page->endDocument();
+    // The window closes: what its page was doing is of no use to anyone, but what it asked for up
+    // to its end is carried out. The page's document ends once the blank page has replaced it;
+    // a page that cannot tell when that is ends it now.
+    if (!m_page->tellsDocumentsApart()) {
+        m_page->endDocument();
+    }
     m_page->load(navigation::blankPage());
     m_closedOrder = nextWindowlessOrder();
 }

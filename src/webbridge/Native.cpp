@@ -68,12 +68,19 @@ Native& Native::shared() {
 }
 
 void Native::dispatch(JsPage* webview, const json::Json& message, const std::string& id) {
+    if (webview) {
+        dispatch(webview, {webview->document(), webview->url()}, message, id);
+    }
+}
+
+void Native::dispatch(JsPage* webview, const JsPage::MessageSource& source,
+                      const json::Json& message, const std::string& id) {
     if (!webview) {
         return;
     }
-    if (!m_trustedOrigins.isTrusted(webview->url())) {
+    if (!m_trustedOrigins.isTrusted(source.address)) {
         ORVANE_LOG_ERROR("refuse message of untrusted page " +
-                         TrustedOrigins::loggable(webview->url()).toStdString());
+                         TrustedOrigins::loggable(source.address).toStdString());
         return;
     }
     auto request = getRequest(message);
@@ -86,7 +93,7 @@ void Native::dispatch(JsPage* webview, const json::Json& message, const std::str
     call.name = parts.back();
     call.params = request->params;
     call.request = *request;
-    call.webview = PageRef(webview);
+    call.webview = PageRef(webview, source);
     call.browserId = id;
     if (m_browserShell) {
         call.window = m_browserShell->window(id);
@@ -185,9 +192,13 @@ void Native::evaluateJavaScript(const PageRef& webview, const std::string& metho
         return;
     }
     page->evaluateCallIn(webview.document(), QString::fromStdString(method),
-                         QString::fromStdString(message), [](const QString& error) {
-                             platform::log(platform::LogLevel::Error, kEvaluateOrigin,
-                                           error.toStdString());
+                         QString::fromStdString(message), [webview](const QString& error) {
+                             // Its document went before the answer came: not the script's fault,
+                             // and nothing anyone needs a line for.
+                             if (webview.page()) {
+                                 platform::log(platform::LogLevel::Error, kEvaluateOrigin,
+                                               error.toStdString());
+                             }
                          });
 }
 

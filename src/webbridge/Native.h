@@ -49,9 +49,14 @@ public:
 
     static Native& shared();
 
-    // Decodes a message body that `webview` posted, splits its method into namespace and name and
-    // runs the handler. Messages of pages that are not trusted, and bodies that do not decode, get
-    // no answer; a namespace or name without a handler gets the "does not exist" answer.
+    // Decodes a message body that the document `source` of `webview` posted, splits its method
+    // into namespace and name and runs the handler. The request is judged by its source, never by
+    // what the page shows by now, and its answers and events go to that document only (none once
+    // it has ended). Messages of documents that are not trusted, and bodies that do not decode,
+    // get no answer; a namespace or name without a handler gets the "does not exist" answer.
+    void dispatch(JsPage* webview, const JsPage::MessageSource& source, const json::Json& message,
+                  const std::string& id);
+    // The same for a message of the document `webview` shows now.
     void dispatch(JsPage* webview, const json::Json& message, const std::string& id);
 
     // The namespace handlers: each looks the name up in its table.

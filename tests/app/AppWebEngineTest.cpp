@@ -19,6 +19,7 @@
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
 #include "bridge/BridgeTestSupport.h"
+#include "bridge/LogCapture.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "platform/ScriptText.h"
@@ -314,6 +315,230 @@ post({method: 'x.probe', callback: 'cb'});
         ASSERT_TRUE(waitForPage(library, at(way.next)));
         EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
     }
+}
+
+// A page of the service that asks for things in order: `ask(what, count, resets)` posts `count`
+// requests of the test's own method `application.record`, then `resets` times
+// `client.resetSession`, which reaches the service. What it asks as it is left is set by the
+// test.
+std::string askingPage(const std::string& leaving) {
+    return R"(<!doctype html><html><head><meta charset="utf-8"><script>
+function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
+function ask(what, count, resets) {
+  for (var i = 0; i < count; ++i) { post({method: 'application.record', params: what + ' ' + i}); }
+  for (var j = 0; j < resets; ++j) { post({method: 'client.resetSession'}); }
+}
+)" + leaving +
+           R"(
+</script></head><body></body></html>)";
+}
+
+// What `ask(what, count, …)` records, in order.
+std::vector<std::string> asked(const std::string& what, int count) {
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) {
+        result.push_back(what + " " + std::to_string(i));
+    }
+    return result;
+}
+
+// The shell over real pages, with a method of the test's own that keeps what each request gives
+// it, in the order the requests are carried out.
+class ShellWithAskingPages : public ShellWithPages {
+protected:
+    ShellWithAskingPages() {
+        native.setMethod(BridgeNamespace::application, "record", [this](const BridgeCall& call) {
+            recorded.push_back(call.params.value_or(std::string()));
+        });
+    }
+
+    // Opens the page in the browser window "user" and waits until a first request of it has been
+    // carried out; what it recorded and asked of the service until then is forgotten. Null when
+    // it is not heard.
+    BrowserViewModel* openHeard(const QUrl& page) {
+        navigate(page.toString().toStdString(), "user");
+        auto* model = native.webBrowser("user");
+        if (!model || !waitForPage(*model, page)) {
+            return nullptr;
+        }
+        recorded.clear();
+        evaluate(enginePage(*model), "ask('shown', 1, 0); 1");
+        if (!test::waitFor([&] { return recorded.size() == 1; })) {
+            return nullptr;
+        }
+        recorded.clear();
+        standIn.clearRequests();
+        return model;
+    }
+
+    std::size_t sessionsAsked() const { return standIn.requestsTo("/v7/session").size(); }
+    // The log lines that call a page untrusted.
+    static std::vector<std::string> untrustedLines(test::LogCapture& log) {
+        std::vector<std::string> lines;
+        for (const auto& line : log.messages()) {
+            if (line.find("untrusted") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::vector<std::string> recorded;
+};
+
+// A browser window closed by the user is left like any page: every request its page posted up to
+// its end is carried out, in order, those still in flight and those of its beforeunload, pagehide
+// and unload handlers; the sessions asked anew all reach the service.
+TEST_F(ShellWithAskingPages, ABrowserWindowClosedHasAllItsPageAskedCarriedOutInOrder) {
+    standIn.serveFile("/pages/closing.html",
+                      test::FileReply{.content = askingPage(R"(
+addEventListener('beforeunload', function () { ask('beforeunload', 3, 0); });
+addEventListener('pagehide', function () { ask('pagehide', 4, 4); });
+addEventListener('unload', function () { ask('unload', 1, 1); });
+)"),
+                                      .contentType = "text/html; charset=utf-8"});
+    auto& app = makeDelegateWithPages();
+    struct Way {
+        const char* name;
+        int inFlight;
+        std::function<void(ScrollWindow&)> close;
+    };
+    const auto ctrlW = [](ScrollWindow& window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    };
+    const auto closeButton = [](ScrollWindow& window) { window.close(); };
+    const std::vector<Way> ways{
+        {"Ctrl+W", 0, ctrlW},
+        {"Ctrl+W with 300 requests in flight", 300, ctrlW},
+        {"the close button", 0, closeButton},
+        {"the close button with 300 requests in flight", 300, closeButton},
+    };
+    const QUrl page = at("/pages/closing.html");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto* model = openHeard(page);
+        ASSERT_NE(model, nullptr);
+        auto* window = app.window("user");
+        ASSERT_NE(window, nullptr);
+        test::LogCapture log;
+        evaluate(enginePage(*model), QString("ask('flight', %1, 0); 1").arg(way.inFlight));
+        way.close(*window);
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_TRUE(waitForPage(*model, QUrl("about:blank")));
+        std::vector<std::string> expected = asked("flight", way.inFlight);
+        for (const auto& [what, count] : std::vector<std::pair<std::string, int>>{
+                 {"beforeunload", 3}, {"pagehide", 4}, {"unload", 1}}) {
+            const auto more = asked(what, count);
+            expected.insert(expected.end(), more.begin(), more.end());
+        }
+        EXPECT_TRUE(test::waitFor([&] { return recorded.size() >= expected.size(); }));
+        EXPECT_TRUE(test::waitFor([&] { return sessionsAsked() >= 5; }));
+        test::drainAll();
+        EXPECT_EQ(recorded, expected);
+        EXPECT_EQ(sessionsAsked(), 5u);
+        EXPECT_EQ(untrustedLines(log), std::vector<std::string>{});
+    }
+}
+
+// A trusted page that leaves for a page of another origin (another host for the same server,
+// another port) has every request it posted as it was left carried out, in order, judged as its
+// own: none is called untrusted for the page it went to.
+TEST_F(ShellWithAskingPages, APageLeftForAnotherOriginHasAllItAskedCarriedOutInOrder) {
+    test::StandIn elsewhere;
+    const auto html = [](const std::string& content) {
+        return test::FileReply{.content = content, .contentType = "text/html; charset=utf-8"};
+    };
+    standIn.serveFile("/pages/leaving.html", html(askingPage(R"(
+addEventListener('pagehide', function () { ask('pagehide', COUNT, 2); });
+addEventListener('unload', function () { ask('unload', COUNT, 1); });
+)")));
+    standIn.serveFile("/pages/next.html", html("<!doctype html><title>next</title>"));
+    elsewhere.serveFile("/pages/next.html", html("<!doctype html><title>next</title>"));
+    QUrl otherHost = at("/pages/next.html");
+    otherHost.setHost("localhost");
+    const QUrl otherPort(QString::fromStdString(elsewhere.origin() + "/pages/next.html"));
+    makeDelegateWithPages();
+    struct Case {
+        const char* name;
+        QUrl next;
+        int count;
+    };
+    const std::vector<Case> cases{
+        {"another host, 4 and 4", otherHost, 4},
+        {"another host, 300 and 300", otherHost, 300},
+        {"another port, 4 and 4", otherPort, 4},
+        {"another port, 300 and 300", otherPort, 300},
+    };
+    const QUrl page = at("/pages/leaving.html");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* model = openHeard(page);
+        ASSERT_NE(model, nullptr);
+        test::LogCapture log;
+        // The count the handlers ask for is set in the page before it is left.
+        evaluate(
+            enginePage(*model),
+            QString("COUNT = %1; location.href = '%2'; 1").arg(c.count).arg(c.next.toString()));
+        ASSERT_TRUE(waitForPage(*model, c.next));
+        std::vector<std::string> expected = asked("pagehide", c.count);
+        const auto unload = asked("unload", c.count);
+        expected.insert(expected.end(), unload.begin(), unload.end());
+        EXPECT_TRUE(test::waitFor([&] { return recorded.size() >= expected.size(); }));
+        EXPECT_TRUE(test::waitFor([&] { return sessionsAsked() >= 3; }));
+        test::drainAll();
+        EXPECT_EQ(recorded, expected);
+        EXPECT_EQ(sessionsAsked(), 3u);
+        EXPECT_EQ(untrustedLines(log), std::vector<std::string>{});
+        // Back to the service for the next case.
+        model->blank();
+        ASSERT_TRUE(waitForPage(*model, QUrl("about:blank")));
+    }
+}
+
+// The downloads a page asks for as it is left end with it, as every download of the page does:
+// those whose turn came while it was shown are cancelled as it goes, the others never start.
+// None runs on after the page and none leaves a file; every other request of its is carried out,
+// and the page that follows downloads as any page does.
+TEST_F(ShellWithAskingPages, DownloadsAskedAsAPageIsLeftEndWithIt) {
+    const auto html = [](const std::string& content) {
+        return test::FileReply{.content = content, .contentType = "text/html; charset=utf-8"};
+    };
+    const std::string download = "'client.download', params: JSON.stringify({url: '" +
+                                 standIn.origin() + "/files/' + name + '.pptx'})";
+    standIn.serveFile("/pages/leaving.html", html(askingPage(R"(
+function download(name) { post({method: )" + download + R"(}); }
+addEventListener('pagehide', function () {
+  for (var i = 0; i < 100; ++i) { download('left-' + i); }
+  ask('pagehide', 1, 0);
+});
+)")));
+    standIn.serveFile(
+        "/pages/next.html",
+        html(askingPage("function download(name) { post({method: " + download + "}); }")));
+    for (int i = 0; i < 100; ++i) {
+        standIn.serveFile(
+            "/files/left-" + std::to_string(i) + ".pptx",
+            test::FileReply{
+                .content = test::letters(100000), .chunkSize = 1000, .stallAfter = 5000});
+    }
+    standIn.serveFile("/files/next.pptx", test::FileReply{.content = test::letters(1000)});
+    makeDelegateWithPages();
+    auto* model = openHeard(at("/pages/leaving.html"));
+    ASSERT_NE(model, nullptr);
+    evaluate(enginePage(*model), "location.href = '" + at("/pages/next.html").toString() + "'; 1");
+    ASSERT_TRUE(waitForPage(*model, at("/pages/next.html")));
+    EXPECT_TRUE(test::waitFor([&] { return !recorded.empty(); }));
+    EXPECT_EQ(recorded, std::vector<std::string>{"pagehide 0"});
+    // None runs on: those started are cancelled long before a transfer limit would end them.
+    EXPECT_TRUE(ContentFetcher::shared().waitForIdle(std::chrono::seconds(15)));
+    const auto files = platform::temporaryDirectory() / "files";
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_FALSE(std::filesystem::exists(files / ("left-" + std::to_string(i) + ".pptx")));
+    }
+    evaluate(enginePage(*model), "download('next'); 1");
+    EXPECT_TRUE(test::waitFor([&] { return std::filesystem::exists(files / "next.pptx"); }));
 }
 
 TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {

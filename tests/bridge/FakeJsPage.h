@@ -28,7 +28,8 @@ public:
     void reload() override { ++reloads; }
 
     void setUrl(const QUrl& url) { m_url = url; }
-    void post(const json::Json& body) { receiveScriptMessage(body); }
+    // Posted by the document shown now.
+    void post(const json::Json& body) { receiveScriptMessage(body, {document(), url()}); }
     void start() { emit loadStarted(); }
     void finish(bool ok) { emit loadFinished(ok); }
     void showTitle(const QString& title) { setTitle(title); }

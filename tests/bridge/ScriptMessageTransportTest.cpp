@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QUrl>
 
 #include "bridge/LogCapture.h"
 #include "bridge/ScriptMessageTransport.h"
@@ -100,7 +101,7 @@ struct HearingAll {
         return {[](const QString&) {
                     return Sender{true, 0};
                 },
-                [this](std::uint64_t, const QString& text) { handle(text); },
+                [this](const Sender&, const QString& text) { handle(text); },
                 [this](const QString& name) { batchesHandled.push_back(name); },
                 [](const QString&) {}};
     }
@@ -216,7 +217,7 @@ TEST(ScriptMessageTransport, ABatchIsSaidHandledOnceItsLastTextHasGone) {
         {[](const QString&) {
              return Sender{true, 0};
          },
-         [&](std::uint64_t, const QString& text) { events.push_back("text " + text); },
+         [&](const Sender&, const QString& text) { events.push_back("text " + text); },
          [&](const QString& name) { events.push_back("batch of " + name); },
          [](const QString&) {}});
     const QString full(qsizetype(scriptmessage::kMaxWaitingUnits), QLatin1Char('x'));
@@ -306,8 +307,8 @@ struct JudgingPage {
                     const auto found = heard.find(name);
                     return found == heard.end() ? Sender{} : Sender{true, found->second};
                 },
-                [this](std::uint64_t document, const QString& text) {
-                    handled.emplace_back(document, text);
+                [this](const Sender& sender, const QString& text) {
+                    handled.emplace_back(sender.document, text);
                 },
                 [](const QString&) {}, [this](const QString& name) { waiting.push_back(name); }};
     }
@@ -315,7 +316,8 @@ struct JudgingPage {
 
 // Each batch is judged once, as it comes, by the name it carries: one of a document not heard is
 // dropped then and costs nothing, and its word that it dropped messages is not logged; texts of a
-// document that has ended are dropped wherever they wait.
+// document that has ended since they came are handed on all the same, with the sender they came
+// with, in turns with the next document's.
 TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     using Handled = std::vector<std::pair<std::uint64_t, QString>>;
     JudgingPage page;
@@ -336,15 +338,18 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     handleWaiting(receiver);
     EXPECT_EQ(page.handled, (Handled{{1, "s1"}, {1, "s2"}}));
 
-    // The texts of documents that have ended are dropped; later ones are not.
+    // The texts of a document that has ended since they came are handed on as its own, taking
+    // turns with the next document's; what it sends once it is no longer heard is dropped.
     page.handled.clear();
     page.heard[QStringLiteral("third")] = 3;
-    receiver.postDocumentMessages(QStringLiteral("shown"), {"s3"});
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"s3", "s4", "s5"});
+    page.heard.erase(QStringLiteral("shown"));
     receiver.postDocumentMessages(QStringLiteral("third"), {"t1"});
-    receiver.endDocumentsBefore(3);
-    EXPECT_EQ(receiver.waitingUnits(), 2u);
+    receiver.postDocumentMessages(QStringLiteral("shown"), {"late"});
+    receiver.postDocumentMessages(QStringLiteral("third"), {"t2"});
+    EXPECT_EQ(receiver.waitingUnits(), 10u);
     handleWaiting(receiver);
-    EXPECT_EQ(page.handled, (Handled{{3, "t1"}}));
+    EXPECT_EQ(page.handled, (Handled{{1, "s3"}, {3, "t1"}, {1, "s4"}, {3, "t2"}, {1, "s5"}}));
 
     // A document that waits to be told whether it is heard is passed to the page, whatever it is.
     receiver.hello(QStringLiteral("new"));
@@ -392,42 +397,57 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     }
 }
 
-// What waits from a document that is about to end is handed on at once, in order, and its batches
-// said handled, before the end drops anything: none of it waits for the event loop, and a text that
-// the handling ends the document with stops the rest.
-TEST(ScriptMessageTransport, WhatWaitsIsHandedOnAtOnceBeforeItsDocumentEnds) {
-    using Handled = std::vector<std::pair<std::uint64_t, QString>>;
-    JudgingPage page;
-    page.heard[QStringLiteral("shown")] = 1;
-    std::vector<QString> batches;
-    scriptmessage::Receiver* ending = nullptr;
-    auto hooks = page.page();
-    hooks.handled = [&](const QString& name) { batches.push_back(name); };
-    const auto handle = hooks.handle;
-    hooks.handle = [&](std::uint64_t document, const QString& text) {
-        handle(document, text);
-        if (text == QStringLiteral("close") && ending) {
-            ending->endDocumentsBefore(2);
-        }
+// What a document left behind as it ended does not hold up the next document of its page, nor
+// other pages: the turns go round the documents of a page and round the pages, one text each, and
+// each document has its own bound, so that one that has ended with its queue full leaves the next
+// its whole room. The sender a text came with goes with it, the address it was judged under too.
+TEST(ScriptMessageTransport, DocumentsAndPagesTakeTurns) {
+    constexpr std::size_t full = scriptmessage::kMaxWaitingTexts;
+    std::vector<std::string> order;
+    std::vector<QUrl> addresses;
+    std::map<QString, Sender> senders{
+        {"left", {true, 1, QUrl("https://service.test/left")}},
+        {"next", {true, 2, QUrl("https://service.test/next")}},
+        {"other", {true, 1, QUrl("https://service.test/other")}},
     };
-    scriptmessage::Receiver receiver(hooks);
-    ending = &receiver;
-
-    receiver.postDocumentMessages(QStringLiteral("shown"), {"a", "b"});
-    receiver.postDocumentMessages(QStringLiteral("shown"), {"c"});
-    receiver.handleAllWaiting();
-    EXPECT_EQ(page.handled, (Handled{{1, "a"}, {1, "b"}, {1, "c"}}));
-    EXPECT_EQ(batches, (std::vector<QString>{"shown", "shown"}));
-    EXPECT_EQ(receiver.waitingUnits(), 0u);
-    // The turns asked for while they came find nothing left.
-    handleWaiting(receiver);
-    EXPECT_EQ(page.handled.size(), 3u);
-
-    page.handled.clear();
-    receiver.postDocumentMessages(QStringLiteral("shown"), {"d", "close", "e"});
-    receiver.handleAllWaiting();
-    EXPECT_EQ(page.handled, (Handled{{1, "d"}, {1, "close"}}));
-    EXPECT_EQ(receiver.waitingUnits(), 0u);
+    const auto hooks = [&](const char* page) {
+        return scriptmessage::Receiver::Page{
+            [&](const QString& name) {
+                const auto found = senders.find(name);
+                return found == senders.end() ? Sender{} : found->second;
+            },
+            [&, page](const Sender& sender, const QString& text) {
+                order.push_back(page + std::to_string(sender.document) + ":" + text.toStdString());
+                addresses.push_back(sender.address);
+            },
+            [](const QString&) {}, [](const QString&) {}};
+    };
+    scriptmessage::Receiver window(hooks("w"));
+    scriptmessage::Receiver library(hooks("l"));
+    test::LogCapture log;
+    // The document left sends all it had at once, as many texts as may wait from one document,
+    // and ends; the next document of the window asks next, and the library too.
+    window.postDocumentMessages(QStringLiteral("left"), QStringList(qsizetype(full), "x"));
+    senders.erase(QStringLiteral("left"));
+    window.postDocumentMessages(QStringLiteral("next"), {"n1", "n2"});
+    library.postDocumentMessages(QStringLiteral("other"), {"o1", "o2"});
+    EXPECT_EQ(dropLines(log), 0);
+    EXPECT_EQ(window.waitingUnits(), full + 4);
+    // The event loop's turns, until the library and the next document are done: a few suffice.
+    for (int turn = 0; turn < 100 && order.size() < 6; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    ASSERT_GE(order.size(), 6u);
+    const std::vector<std::string> first(order.begin(), order.begin() + 6);
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"w1:x", "l1:o1", "w2:n1", "l1:o2", "w1:x", "w2:n2"}));
+    EXPECT_EQ(
+        std::vector<QUrl>(addresses.begin(), addresses.begin() + 3),
+        (std::vector<QUrl>{QUrl("https://service.test/left"), QUrl("https://service.test/other"),
+                           QUrl("https://service.test/next")}));
+    handleWaiting(window);
+    EXPECT_EQ(order.size(), full + 4);
+    EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 
 }  // namespace

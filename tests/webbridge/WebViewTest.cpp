@@ -464,10 +464,11 @@ window.addEventListener('message', function (event) { reports.push(event.data); 
     // arrived when the script's value comes back.
     elsewhere.page("/start", kPageHead + "<body>x</body></html>");
     std::vector<json::Json> received;
-    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
-        received.push_back(body);
-        native.dispatch(&viewModel.page(), body, "libraries");
-    });
+    viewModel.page().setScriptMessageHandler(
+        [&](const json::Json& body, const JsPage::MessageSource& source) {
+            received.push_back(body);
+            native.dispatch(&viewModel.page(), source, body, "libraries");
+        });
     ASSERT_TRUE(startAndWait(elsewhere.url("/start"), [&] {
         evaluate(enginePage(), "location.href = '" + elsewhere.url("/start").toString() + "'; 1");
     }));
@@ -515,10 +516,11 @@ TEST_F(WebFixture, SiblingHostOfTheServiceOverHttpsIsHeardAndLookAlikesAreNot) {
 
     // A look-alike host over https, and the sibling over plain http: nothing they send is heard.
     std::vector<json::Json> received;
-    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
-        received.push_back(body);
-        native.dispatch(&viewModel.page(), body, "libraries");
-    });
+    viewModel.page().setScriptMessageHandler(
+        [&](const json::Json& body, const JsPage::MessageSource& source) {
+            received.push_back(body);
+            native.dispatch(&viewModel.page(), source, body, "libraries");
+        });
     for (const QUrl& url : {at("https", "api.orvane.test.evil", securePort, "/start"),
                             at("http", "account.orvane.test", service.url("/").port(), "/start")}) {
         EXPECT_TRUE(loadAndWait(url, false)) << url.toString().toStdString();
@@ -610,7 +612,11 @@ TEST_F(WebFixture, APagesDownloadEndsWhenThePageGoesAway) {
              }));
              ASSERT_EQ(viewModel.url(), elsewhere.url("/other"));
          }},
-        {"its window closes", [this] { viewModel.blank(); }},
+        // Once the blank page has replaced it: the page's document ends then.
+        {"its window closes",
+         [this] {
+             ASSERT_TRUE(startAndWait(navigation::blankPage(), [this] { viewModel.blank(); }));
+         }},
         {"it reloads",
          [this] {
              ASSERT_TRUE(startAndWait(service.url("/library"), [this] { viewModel.reload(); }));
@@ -843,10 +849,11 @@ TEST_F(WebFixture, AnAnswerReachesOnlyTheDocumentThatAsked) {
     // Counted, so that the test knows when both requests have arrived.
     std::size_t dispatched = 0;
     for (BrowserViewModel* model : {&viewModel, &window}) {
-        model->page().setScriptMessageHandler([&, model](const json::Json& body) {
-            ++dispatched;
-            native.dispatch(&model->page(), body, model->id());
-        });
+        model->page().setScriptMessageHandler(
+            [&, model](const json::Json& body, const JsPage::MessageSource& source) {
+                ++dispatched;
+                native.dispatch(&model->page(), source, body, model->id());
+            });
     }
     const auto loadWindow = [&](const char* path) {
         ASSERT_TRUE(navigateAndWait(windowPage, service.url(path),
@@ -1142,10 +1149,11 @@ TEST_F(WebFixture, ANavigationThatLoadsNoDocumentKeepsTheAnswerOwed) {
     test::StandIn files;
     serveKeepingPage(*this, files);
     std::size_t dispatched = 0;
-    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
-        ++dispatched;
-        native.dispatch(&viewModel.page(), body, viewModel.id());
-    });
+    viewModel.page().setScriptMessageHandler(
+        [&](const json::Json& body, const JsPage::MessageSource& source) {
+            ++dispatched;
+            native.dispatch(&viewModel.page(), source, body, viewModel.id());
+        });
     const std::string unknown = R"({"body":"The method foo.bar does not exist","code":200,)"
                                 R"("message":"ok","traces":"","time":T})";
     const std::string unsupported =
@@ -1245,10 +1253,11 @@ TEST_F(WebFixture, NothingOfADocumentReachesTheOneThatReplacesIt) {
     serveKeepingPage(*this, files);
     files.serveFile("/files/Running.pptx", test::FileReply{"running deck"});
     std::size_t dispatched = 0;
-    viewModel.page().setScriptMessageHandler([&](const json::Json& body) {
-        ++dispatched;
-        native.dispatch(&viewModel.page(), body, viewModel.id());
-    });
+    viewModel.page().setScriptMessageHandler(
+        [&](const json::Json& body, const JsPage::MessageSource& source) {
+            ++dispatched;
+            native.dispatch(&viewModel.page(), source, body, viewModel.id());
+        });
     const std::string check =
         "post({method: 'application.checkChoicedApplicationKind', callback: 'cb'});";
     const std::string download = "post({method: 'client.download', params: JSON.stringify({url: '" +
@@ -1724,7 +1733,8 @@ TEST_F(WebFixture, AnAnswerWhateverItsCallbackRunsOnlyInTheDocumentThatAsked) {
         EXPECT_EQ(evaluate(enginePage(), "String(window.ran)").toString(), c.inAsking);
 
         // Answered once the next document has replaced it, before the application has heard of
-        // that one: the page itself turns it away.
+        // that one: the page itself turns it away, and no line says so, as for any answer whose
+        // document has gone.
         ASSERT_TRUE(loadAndWait(service.url("/asking")));
         ASSERT_TRUE(later.ask(c.callback));
         test::LogCapture log;
@@ -1736,7 +1746,7 @@ TEST_F(WebFixture, AnAnswerWhateverItsCallbackRunsOnlyInTheDocumentThatAsked) {
                                 [](const std::string& line) {
                                     return line.find("its document has gone") != std::string::npos;
                                 }),
-                  1)
+                  0)
             << ::testing::PrintToString(lines);
     }
 }
