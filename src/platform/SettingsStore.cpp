@@ -310,7 +310,8 @@ SettingsStore::~SettingsStore() {
 void SettingsStore::load() {
     // Not through a link, and without waiting for a FIFO's writer: whatever is at the name, the
     // start goes on.
-    const int fd = ::openat(m_folder, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(m_folder, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return;
     }

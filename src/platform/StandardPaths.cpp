@@ -554,7 +554,8 @@ private:
         putFirst(path.is_absolute() ? path.lexically_normal() : path, true);
         // What the path as given names so far: how its folders are shown, though a link on the
         // way leads elsewhere.
-        std::filesystem::path given = path.is_absolute() ? std::filesystem::path("/") : this->path();
+        std::filesystem::path given =
+            path.is_absolute() ? std::filesystem::path("/") : this->path();
         std::filesystem::path lastLink;
         while (!names.empty()) {
             const Name name = names.front();
@@ -576,7 +577,8 @@ private:
             struct stat info {};
             const bool found = ::fstatat(folder(), here, &info, AT_SYMLINK_NOFOLLOW) == 0;
             const int lookUpError = errno;
-            if (found && S_ISLNK(info.st_mode) && (info.st_uid == ::geteuid() || info.st_uid == 0)) {
+            if (found && S_ISLNK(info.st_mode) &&
+                (info.st_uid == ::geteuid() || info.st_uid == 0)) {
                 if (++m_links > kMaxLinksOnTheWay) {
                     refuse(refusal, shown,
                            "it leads through more than " + std::to_string(kMaxLinksOnTheWay) +
@@ -585,9 +587,9 @@ private:
                 }
                 const auto target = linkTarget(folder(), here);
                 if (!target) {
-                    refuse(refusal, shown,
-                           "the link cannot be read (" + std::generic_category().message(errno) +
-                               ")");
+                    refuse(
+                        refusal, shown,
+                        "the link cannot be read (" + std::generic_category().message(errno) + ")");
                     return false;
                 }
                 lastLink = shown;

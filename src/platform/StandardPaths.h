@@ -105,7 +105,8 @@ constexpr int kMaxLinksOnTheWay = 40;
 // The place under that settings folder, found now.
 SettingsPlace findSettingsPlace(const std::filesystem::path& configFolder);
 // The place under configDirectory(), found on the first call and kept for the process, so that
-// the lock and the settings store use one folder and one file whatever becomes of the way meanwhile.
+// the lock and the settings store use one folder and one file whatever becomes of the way
+// meanwhile.
 const SettingsPlace& settingsPlace();
 // Its file and its refusal.
 std::filesystem::path settingsFile();

@@ -146,8 +146,9 @@ struct OthersMayChange {
     bool needsRoot = false;
 };
 
-std::vector<OthersMayChange> waysOthersMayChange() {
-    return {
+// With `byGroup`, also a group of another's (which only root may give the user's folder).
+std::vector<OthersMayChange> waysOthersMayChange(bool byGroup = false) {
+    std::vector<OthersMayChange> ways{
         {"everyone may change it", [](const fs::path& folder) { makeFolder(folder, 0777); },
          hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
         {"its access list lets another user change it",
@@ -157,6 +158,12 @@ std::vector<OthersMayChange> waysOthersMayChange() {
          },
          "setfacl -x u:" + std::to_string(otherUser()) + " "},
     };
+    if (byGroup) {
+        ways.push_back({"its group another's",
+                        [](const fs::path& folder) { makeFolder(folder, 0775, kOtherGroup); },
+                        "chmod g-w ", true});
+    }
+    return ways;
 }
 
 // Every path below the folder, with what it is (folder, file, link), not through links.
@@ -232,6 +239,28 @@ protected:
         return stored.empty()
                    ? "nothing reported: " + program->readAllStandardError().toStdString()
                    : QUrl::fromPercentEncoding(stored.front().rawQuery.c_str()).toStdString();
+    }
+
+    // Starts the program in the home and quits it: it runs with a session of its own, for this
+    // run only, as nothing of the settings was read, and its log has one line that names the
+    // folder, why and what to do, and none of a settings file read or set aside.
+    void runWithTheSettingsRefused(const fs::path& userHome, const fs::path& folder,
+                                   const std::string& remedy) {
+        QProcess* program = nullptr;
+        EXPECT_EQ(launchAndStore(program), "cookie=");
+        ASSERT_EQ(program->state(), QProcess::Running);
+        EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
+        const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+        const auto lines =
+            linesWith(log, "fail to use the settings folder: " + folder.string() + ": ");
+        EXPECT_EQ(lines.size(), 1u) << log;
+        if (!lines.empty()) {
+            EXPECT_TRUE(lines.front().ends_with(remedy + folder.string() +
+                                                " (settings are kept for this run only)"))
+                << lines.front();
+        }
+        EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
+        quit(*program);
     }
 
     static void quit(QProcess& program) {
@@ -315,7 +344,10 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
              return std::vector<fs::path>{home / "dotfiles", home / "dotfiles/orvane",
                                           home / ".config"};
          },
-         "dotfiles/orvane/settings.json", false, false, {".config/orvane"}},
+         "dotfiles/orvane/settings.json",
+         false,
+         false,
+         {".config/orvane"}},
         {"a settings file linked in by its whole path from a dotfiles folder, and there by a "
          "link within it",
          [](const fs::path& home) {
@@ -329,7 +361,9 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
              return std::vector<fs::path>{home / "dotfiles", home / "dotfiles/real",
                                           home / ".config", home / ".config/orvane"};
          },
-         "dotfiles/real/orvane.json", false, false,
+         "dotfiles/real/orvane.json",
+         false,
+         false,
          {".config/orvane/settings.json", "dotfiles/orvane.json"}},
         {"standard folders with an access list that names the user alone",
          namingTheUser(gid_t(-1))},
@@ -548,10 +582,7 @@ TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
 // settings last for this run only, and one line names the dotfiles folder, why and what to do.
 // The link into a dotfiles folder only the user may change is read and written through (above).
 TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsLeftAsItIs) {
-    auto cases = waysOthersMayChange();
-    cases.push_back({"its group another's",
-                     [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); },
-                     "chmod g-w ", true});
+    const auto cases = waysOthersMayChange(true);
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -572,20 +603,7 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
             const auto dotfilesBefore = contentsOf(dotfiles);
             const auto settingsBefore = contentsOf(userHome / ".config/orvane");
 
-            QProcess* program = nullptr;
-            EXPECT_EQ(launchAndStore(program), "cookie=");
-            ASSERT_EQ(program->state(), QProcess::Running);
-            // A session of its own, for this run only: the dotfiles' one is not read.
-            EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
-            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
-            const auto lines =
-                linesWith(log, "fail to use the settings folder: " + dotfiles.string() + ": ");
-            ASSERT_EQ(lines.size(), 1u) << log;
-            EXPECT_TRUE(lines.front().ends_with(test.remedy + dotfiles.string() +
-                                                " (settings are kept for this run only)"))
-                << lines.front();
-            EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
-            quit(*program);
+            runWithTheSettingsRefused(userHome, dotfiles, test.remedy);
 
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/orvane.json");
@@ -646,7 +664,8 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
              makeFolder(home / "private", 0700);
              userFile(home / "private/victim.txt", "the user's own words");
              userFile(dotfiles / "orvane.json", R"({"fromTheDotfiles": "kept"})");
-             fs::create_symlink("../../dotfiles/orvane.json", home / ".config/orvane/settings.json");
+             fs::create_symlink("../../dotfiles/orvane.json",
+                                home / ".config/orvane/settings.json");
              plant(home / "private/victim.txt", dotfiles / "orvane.json");
          },
          "dotfiles"},
@@ -696,10 +715,7 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
          },
          "shared"},
     };
-    auto ways = waysOthersMayChange();
-    ways.push_back({"its group another's",
-                    [](const fs::path& folder) { makeFolder(folder, 0775, kOtherGroup); },
-                    "chmod g-w ", true});
+    const auto ways = waysOthersMayChange(true);
     int round = 0;
     for (const auto& layout : layouts) {
         for (const auto& way : ways) {
@@ -718,20 +734,7 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
                     before.emplace(entry.path().filename().string(), snapshotOf(entry.path()));
                 }
 
-                QProcess* program = nullptr;
-                EXPECT_EQ(launchAndStore(program), "cookie=");
-                ASSERT_EQ(program->state(), QProcess::Running);
-                // A session of its own, for this run only: nothing on the way was read.
-                EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
-                const std::string log = readText(userHome / ".cache/orvane/orvane.log");
-                const auto lines =
-                    linesWith(log, "fail to use the settings folder: " + loose.string() + ": ");
-                ASSERT_EQ(lines.size(), 1u) << log;
-                EXPECT_TRUE(lines.front().ends_with(way.remedy + loose.string() +
-                                                    " (settings are kept for this run only)"))
-                    << lines.front();
-                EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
-                quit(*program);
+                runWithTheSettingsRefused(userHome, loose, way.remedy);
 
                 // Everything the user and the other user left is as they left it: the folders
                 // the program keeps its caches, data and documents in aside.
