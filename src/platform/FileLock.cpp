@@ -23,7 +23,12 @@ bool sameFile(int first, int second) {
 }  // namespace
 
 LockState lockFile(const std::filesystem::path& path, int& fd, const std::vector<int>& held) {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return lockFileAt(AT_FDCWD, path, fd, held);
+}
+
+LockState lockFileAt(int folder, const std::filesystem::path& name, int& fd,
+                     const std::vector<int>& held) {
+    fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return LockState::unavailable;
     }

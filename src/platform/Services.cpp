@@ -66,12 +66,11 @@ void swapIn(Slot<T>& slot, T* replacement, T*& previous, bool& replaced) {
 SettingsStore& settings() {
     return resolve(settingsSlot(), [] {
         // Only where the settings lock is held, so that no other run writes the same file.
-        const auto file = settingsFile();
-        if (file.empty()) {
-            const auto refusal = settingsFolderRefusal();
+        const auto& place = settingsPlace();
+        if (place.file.empty()) {
             return new SettingsStore(SettingsStore::forThisRunOnly(
-                refusal ? refusal->text()
-                        : (configDirectory() / "orvane").string() + ": it cannot be used"));
+                place.refusal ? place.refusal->text()
+                              : (configDirectory() / "orvane").string() + ": it cannot be used"));
         }
         std::string why;
         if (lockSettings({}, &why) != LockState::held) {
@@ -79,8 +78,8 @@ SettingsStore& settings() {
                 settingsLockFile().string() + ": the settings lock cannot be taken: " + why));
         }
         // The lock holder alone: what earlier runs' writes left half done is no one's now.
-        SettingsStore::removePartialWrites(file);
-        return new SettingsStore(SettingsStore::atFile(file));
+        SettingsStore::removePartialWrites(place.folder, place.name);
+        return new SettingsStore(SettingsStore::atFileIn(place.folder, place.name, place.file));
     });
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include "platform/Json.h"
 #include "platform/Localization.h"
@@ -103,20 +104,39 @@ std::vector<std::string> partialWriteNames(int folder, const std::string& prefix
     return names;
 }
 
-// Renames `from` to `to` unless `to` exists, in one step; errno tells why not.
-bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+// Renames `from` to `to` in the folder unless `to` exists, in one step; errno tells why not.
+bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
     // A file system without the flag: a hard link fails the same way when the name is taken.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) {
         return false;
     }
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return true;
+}
+
+// A new private file in the folder named `prefix` and six letters or digits, made for writing;
+// its name in `name`, or -1 with errno telling why.
+int makeUniqueFile(int folder, const std::string& prefix, std::string& name) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (std::size_t i = 0; i < kPartialSuffixLength; ++i) {
+            name += letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))];
+        }
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 // The whole of a regular file of at most `limit` bytes, read from what was opened; none for
@@ -224,7 +244,24 @@ SettingsStore SettingsStore::inMemory() {
 
 SettingsStore SettingsStore::atFile(std::filesystem::path file) {
     SettingsStore store;
+    store.m_name = file.string();
     store.m_file = std::move(file);
+    store.load();
+    return store;
+}
+
+SettingsStore SettingsStore::atFileIn(int folder, std::string name, std::filesystem::path file) {
+    SettingsStore store;
+    store.m_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    store.m_name = std::move(name);
+    store.m_file = std::move(file);
+    if (store.m_folder < 0) {
+        ORVANE_LOG_ERROR("fail to read settings: " + store.m_file->string() + " (" +
+                         std::generic_category().message(errno) + "; changes are not saved)");
+        store.m_file.reset();
+        store.m_memoryOnly = true;
+        return store;
+    }
     store.load();
     return store;
 }
@@ -242,6 +279,8 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept {
     m_values = std::move(other.m_values);
     m_kept = std::move(other.m_kept);
     m_file = std::move(other.m_file);
+    m_folder = std::exchange(other.m_folder, AT_FDCWD);
+    m_name = std::move(other.m_name);
     m_memoryOnly = other.m_memoryOnly;
     m_leftOut = std::move(other.m_leftOut);
     m_userTold = other.m_userTold;
@@ -253,6 +292,8 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
         m_values = std::move(other.m_values);
         m_kept = std::move(other.m_kept);
         m_file = std::move(other.m_file);
+        std::swap(m_folder, other.m_folder);
+        m_name = std::move(other.m_name);
         m_memoryOnly = other.m_memoryOnly;
         m_leftOut = std::move(other.m_leftOut);
         m_userTold = other.m_userTold;
@@ -260,10 +301,17 @@ SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
     return *this;
 }
 
+SettingsStore::~SettingsStore() {
+    if (m_folder >= 0) {
+        ::close(m_folder);
+    }
+}
+
 void SettingsStore::load() {
     // Not through a link, and without waiting for a FIFO's writer: whatever is at the name, the
     // start goes on.
-    const int fd = ::open(m_file->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(m_folder, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return;
     }
@@ -300,14 +348,13 @@ void SettingsStore::setAside() {
     const auto stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
-        auto aside = *m_file;
-        aside += ".unreadable-" + stamp;
+        std::string suffix = ".unreadable-" + stamp;
         if (attempt > 1) {
-            aside += "-" + std::to_string(attempt);
+            suffix += "-" + std::to_string(attempt);
         }
-        if (renameWithoutReplacing(*m_file, aside)) {
+        if (renameWithoutReplacing(m_folder, m_name, m_name + suffix)) {
             ORVANE_LOG_ERROR("fail to read settings: " + m_file->string() + " (kept as " +
-                             aside.string() + ")");
+                             m_file->string() + suffix + ")");
             return;
         }
         if (errno != EEXIST) {
@@ -399,7 +446,7 @@ bool SettingsStore::saveLocked() {
     const bool indented = dumpedSize(document, 2, kMaxFileBytes - 1).has_value();
     const std::string text = dump(document, indented ? 2 : -1) + "\n";
 
-    if (const auto folder = m_file->parent_path(); !folder.empty()) {
+    if (const auto folder = m_file->parent_path(); m_folder == AT_FDCWD && !folder.empty()) {
         makeFolders(folder);
     }
     // Write a private temporary beside the file, then rename it over: a reader never sees half a
@@ -408,19 +455,18 @@ bool SettingsStore::saveLocked() {
         return "fail to write settings: " + m_file->string() + " (" +
                std::generic_category().message(number) + ")";
     };
-    std::string temporary = m_file->string() + kPartialInfix + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = makeUniqueFile(m_folder, m_name + kPartialInfix, temporary);
     if (fd < 0) {
         ORVANE_LOG_ERROR(notWritten(errno));
         return false;
     }
-    ::fchmod(fd, 0600);
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
-    if (!written || ::rename(temporary.c_str(), m_file->c_str()) != 0) {
+    if (!written || ::renameat(m_folder, temporary.c_str(), m_folder, m_name.c_str()) != 0) {
         const int number = written ? errno : writeError;
-        ::unlink(temporary.c_str());
+        ::unlinkat(m_folder, temporary.c_str(), 0);
         ORVANE_LOG_ERROR(notWritten(number));
         return false;
     }
@@ -432,7 +478,12 @@ void SettingsStore::removePartialWrites(const std::filesystem::path& file) {
     if (folder < 0) {
         return;
     }
-    const std::string prefix = file.filename().string() + kPartialInfix;
+    removePartialWrites(folder, file.filename().string());
+    ::close(folder);
+}
+
+void SettingsStore::removePartialWrites(int folder, const std::string& file) {
+    const std::string prefix = file + kPartialInfix;
     for (const auto& name : partialWriteNames(folder, prefix)) {
         // What this store makes: a regular file of the user's, owner-only, with one name. A
         // link is a name of someone's making, never removed nor followed.
@@ -443,7 +494,6 @@ void SettingsStore::removePartialWrites(const std::filesystem::path& file) {
             ::unlinkat(folder, name.c_str(), 0);
         }
     }
-    ::close(folder);
 }
 
 void SettingsStore::reportUnsaved(ChangedBy by) {

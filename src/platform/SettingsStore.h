@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,6 +63,10 @@ public:
     // program's own records (ChangedBy::program) that do not reach it. Every file not written is
     // logged with the system's reason.
     static SettingsStore atFile(std::filesystem::path file);
+    // The same for the file of that name in the folder that was opened, shown as `file` in lines
+    // about it: it is read, set aside and written there, whatever is done to the way to the
+    // folder meanwhile. The store keeps a descriptor of its own of the folder.
+    static SettingsStore atFileIn(int folder, std::string name, std::filesystem::path file);
     // For a folder that cannot hold the settings (not the user's own, others may change it, its
     // lock cannot be taken): nothing is read from it or written to it, which the log says once
     // with `why` ("FOLDER: REASON"), and every value lasts for this run only. The user's first
@@ -72,6 +78,8 @@ public:
     // (never through a link, nor a link itself). For the holder of the settings lock alone, before
     // the store is made.
     static void removePartialWrites(const std::filesystem::path& file);
+    // The same beside the file of that name in the folder that was opened.
+    static void removePartialWrites(int folder, const std::string& file);
 
     // Who made a change: the user (a setting chosen in a window, a tool's settings), or the
     // program, keeping records of its own there (the first-run defaults, the installation's and
@@ -80,6 +88,7 @@ public:
 
     SettingsStore(SettingsStore&& other) noexcept;
     SettingsStore& operator=(SettingsStore&& other) noexcept;
+    ~SettingsStore();
 
     std::optional<Value> value(const std::string& key) const;
     void setValue(const std::string& key, Value value, ChangedBy by = ChangedBy::user);
@@ -123,6 +132,9 @@ private:
     // The entries of unknown kinds, by key; a key is in one of the two maps at most.
     std::map<std::string, json::OrderedJson> m_kept;
     std::optional<std::filesystem::path> m_file;
+    // Where the file is: its name in the folder held open, or (AT_FDCWD) its whole path.
+    int m_folder = AT_FDCWD;
+    std::string m_name;
     // The file could not be set aside: changes live in memory only.
     bool m_memoryOnly = false;
     // The keys the last write left out of the file; each is logged when it is first left out.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,6 +71,7 @@ public:
 
     explicit operator bool() const { return m_fd >= 0; }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -469,78 +472,268 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
 namespace {
 
 constexpr char kSettingsName[] = "settings.json";
+constexpr char kLockName[] = "instance.lock";
 
-struct SettingsPlace {
-    std::filesystem::path file;
-    std::optional<FolderRefusal> refusal;
+// A folder on a way, open, with the path it is shown by.
+struct Step {
+    Descriptor folder;
+    std::filesystem::path path;
 };
 
-// Where the file is written: the settings file itself, or, when it is a link of the user's to a
-// regular file of the user's, in a folder nobody else may change, the file it leads to (a
-// dotfiles file linked in). Such a link into a folder others may change leaves the settings no
-// file: the link and its file are the user's, and stay as they are. Any other link stays the
-// file's own name, which the store sets aside.
-SettingsPlace settingsPlaceIn(const std::filesystem::path& folder) {
-    const auto file = folder / kSettingsName;
-    struct stat link {};
-    if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid()) {
-        return {file, std::nullopt};
+// A way from the root folder, walked one name at a time: the folders it passed, open, the last
+// the one it reached.
+class Way {
+public:
+    // The root folder, judged as the folders on the way are.
+    static std::optional<Way> fromRoot(FolderRefusal* refusal) {
+        Descriptor root(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!root) {
+            refuse(refusal, "/",
+                   "it cannot be opened (" + std::generic_category().message(errno) + ")");
+            return std::nullopt;
+        }
+        if (const auto why = folderRefusal(root.get(), "/", FolderUse::standard)) {
+            refuse(refusal, "/", *why);
+            return std::nullopt;
+        }
+        Way way;
+        way.m_steps.push_back({std::move(root), "/"});
+        return way;
     }
-    std::error_code error;
-    const auto target = std::filesystem::canonical(file, error);
-    struct stat info {};
-    if (error || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid()) {
-        return {file, std::nullopt};
+
+    // Another way at the same place, with descriptors of its own.
+    std::optional<Way> copy() const {
+        Way other;
+        other.m_links = m_links;
+        for (const auto& step : m_steps) {
+            Descriptor folder(::fcntl(step.folder.get(), F_DUPFD_CLOEXEC, 0));
+            if (!folder) {
+                return std::nullopt;
+            }
+            other.m_steps.push_back({std::move(folder), step.path});
+        }
+        return other;
     }
-    const auto targetPath = target.parent_path();
-    const Descriptor targetFolder(::open(targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!targetFolder) {
-        return {file, std::nullopt};
+
+    int folder() const { return m_steps.back().folder.get(); }
+    const std::filesystem::path& path() const { return m_steps.back().path; }
+    Descriptor takeFolder() { return std::move(m_steps.back().folder); }
+
+    // Walks to the folder at the path (absolute, or relative to where the way is), following
+    // links as the way allows. Folders of the path as given that are missing are made (0700);
+    // those a link leads to are not.
+    bool toFolder(const std::filesystem::path& path, bool make, FolderRefusal* refusal) {
+        return walk(path, make, nullptr, refusal);
     }
-    if (auto why = folderRefusal(targetFolder.get(), targetPath, FolderUse::unchangeable)) {
-        return {{}, FolderRefusal{targetPath, std::move(*why)}};
+
+    // Walks to the folder of the file at the path (absolute, or relative to where the way is),
+    // following links as the way allows, the file's own name included: `name` is what is there
+    // that is no link to follow (a file, a folder, another's link, nothing).
+    bool toFileIn(const std::filesystem::path& path, std::string& name, FolderRefusal* refusal) {
+        return walk(path, false, &name, refusal);
     }
-    return {target, std::nullopt};
+
+private:
+    struct Name {
+        std::string text;
+        // Of the path as given, not of a link's target.
+        bool given;
+    };
+
+    bool walk(const std::filesystem::path& path, bool make, std::string* file,
+              FolderRefusal* refusal) {
+        std::deque<Name> names;
+        const auto putFirst = [&](const std::filesystem::path& target, bool given) {
+            if (target.is_absolute()) {
+                m_steps.resize(1);
+            }
+            std::vector<Name> parts;
+            for (const auto& part : target.relative_path()) {
+                parts.push_back({part.string(), given});
+            }
+            names.insert(names.begin(), parts.begin(), parts.end());
+        };
+        putFirst(path.is_absolute() ? path.lexically_normal() : path, true);
+        // What the path as given names so far: how its folders are shown, though a link on the
+        // way leads elsewhere.
+        std::filesystem::path given =
+            path.is_absolute() ? std::filesystem::path("/") : this->path();
+        std::filesystem::path lastLink;
+        while (!names.empty()) {
+            const Name name = names.front();
+            names.pop_front();
+            if (name.text.empty() || name.text == ".") {
+                continue;
+            }
+            if (name.text == "..") {
+                if (m_steps.size() > 1) {
+                    m_steps.pop_back();
+                }
+                continue;
+            }
+            if (name.given) {
+                given /= name.text;
+            }
+            const std::filesystem::path shown = name.given ? given : this->path() / name.text;
+            const char* here = name.text.c_str();
+            struct stat info {};
+            const bool found = ::fstatat(folder(), here, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            const int lookUpError = errno;
+            if (found && S_ISLNK(info.st_mode) &&
+                (info.st_uid == ::geteuid() || info.st_uid == 0)) {
+                if (++m_links > kMaxLinksOnTheWay) {
+                    refuse(refusal, shown,
+                           "it leads through more than " + std::to_string(kMaxLinksOnTheWay) +
+                               " links; make it lead to the folder by fewer");
+                    return false;
+                }
+                const auto target = linkTarget(folder(), here);
+                if (!target) {
+                    refuse(
+                        refusal, shown,
+                        "the link cannot be read (" + std::generic_category().message(errno) + ")");
+                    return false;
+                }
+                lastLink = shown;
+                putFirst(*target, false);
+                continue;
+            }
+            if (file && names.empty()) {
+                *file = name.text;
+                return true;
+            }
+            if (found && S_ISLNK(info.st_mode)) {
+                refuse(refusal, shown,
+                       "it is a link another user made (user id " + std::to_string(info.st_uid) +
+                           "), which is not followed; move it aside");
+                return false;
+            }
+            if (!found && lookUpError == ENOENT && !name.given) {
+                refuse(refusal, lastLink,
+                       "it is a link that leads to no folder; make the folder it leads to, or "
+                       "remove the link");
+                return false;
+            }
+            if (!found && lookUpError == ENOENT && make && ::mkdirat(folder(), here, 0700) != 0 &&
+                errno != EEXIST) {
+                refuse(refusal, shown,
+                       "it could not be made (" + std::generic_category().message(errno) + ")");
+                return false;
+            }
+            Descriptor next = openFolderAt(folder(), here);
+            if (!next) {
+                refuse(refusal, shown, unopenable(folder(), here, errno));
+                return false;
+            }
+            if (const auto why = folderRefusal(next.get(), shown, FolderUse::standard)) {
+                refuse(refusal, shown, *why);
+                return false;
+            }
+            m_steps.push_back({std::move(next), shown});
+        }
+        return true;
+    }
+
+    // What the link of that name in the folder holds.
+    static std::optional<std::filesystem::path> linkTarget(int folder, const char* name) {
+        std::string target(PATH_MAX, '\0');
+        const auto length = ::readlinkat(folder, name, target.data(), target.size());
+        if (length < 0 || std::size_t(length) >= target.size()) {
+            if (length >= 0) {
+                errno = ENAMETOOLONG;
+            }
+            return std::nullopt;
+        }
+        target.resize(std::size_t(length));
+        return std::filesystem::path(target);
+    }
+
+    std::vector<Step> m_steps;
+    int m_links = 0;
+};
+
+// Whether the folder reached may hold the settings: the user's, nobody else may change it.
+bool mayHoldSettings(int folder, const std::filesystem::path& path, FolderRefusal* refusal) {
+    if (auto why = folderRefusal(folder, path, FolderUse::unchangeable)) {
+        refuse(refusal, path, std::move(*why));
+        return false;
+    }
+    return true;
 }
 
-SettingsPlace findSettingsPlace() {
-    const auto home = configDirectory();
+}  // namespace
+
+SettingsPlace::SettingsPlace(SettingsPlace&& other) noexcept
+    : folder(std::exchange(other.folder, -1)),
+      name(std::move(other.name)),
+      file(std::move(other.file)),
+      refusal(std::move(other.refusal)) {}
+
+SettingsPlace& SettingsPlace::operator=(SettingsPlace&& other) noexcept {
+    std::swap(folder, other.folder);
+    name = std::move(other.name);
+    file = std::move(other.file);
+    refusal = std::move(other.refusal);
+    return *this;
+}
+
+SettingsPlace::~SettingsPlace() {
+    if (folder >= 0) {
+        ::close(folder);
+    }
+}
+
+SettingsPlace findSettingsPlace(const std::filesystem::path& configFolder) {
+    SettingsPlace place;
     FolderRefusal refusal;
-    if (auto own =
-            privateFolder(home, kApplicationFolder, LooseFolder::tightenUnchangeable, &refusal);
-        !own.empty()) {
-        return settingsPlaceIn(own);
+    const auto refused = [&] {
+        place.refusal = std::move(refusal);
+        return std::move(place);
+    };
+    auto way = Way::fromRoot(&refusal);
+    if (!way || !way->toFolder(configFolder / kApplicationFolder, true, &refusal) ||
+        !mayHoldSettings(way->folder(), way->path(), &refusal)) {
+        return refused();
     }
-    // A link of the user's own, in a folder where nobody else may replace it, is the user's
-    // set-up: the lock and the file go where it leads, when that is a folder the user alone
-    // may change.
-    const auto link = home / kApplicationFolder;
+    // Nobody else could have put anything in it: closing it harms nobody.
+    if (!isPrivateFolder(way->folder()) && ::fchmod(way->folder(), 0700) != 0) {
+        refusal = {way->path(), "it cannot be closed to others (" +
+                                    std::generic_category().message(errno) + ")"};
+        return refused();
+    }
+    // A link of the user's there is followed as the way to the folder was; what it leads to is
+    // the settings when it is a regular file of the user's.
     struct stat info {};
-    if (::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() ||
-        !openUserFolder(home)) {
-        return {{}, refusal};
+    if (::fstatat(way->folder(), kSettingsName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode) && info.st_uid == ::geteuid()) {
+        auto toFile = way->copy();
+        std::string name;
+        if (!toFile || !toFile->toFileIn(kSettingsName, name, &refusal)) {
+            return refused();
+        }
+        if (!mayHoldSettings(toFile->folder(), toFile->path(), &refusal)) {
+            return refused();
+        }
+        if (::fstatat(toFile->folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+            place.file = toFile->path() / name;
+            place.name = name;
+            place.folder = toFile->takeFolder().release();
+            return place;
+        }
     }
-    std::error_code error;
-    const auto target = std::filesystem::canonical(link, error);
-    if (error || target.parent_path() == target) {
-        return {{},
-                FolderRefusal{link,
-                              "it is a link that leads to no folder; make the folder "
-                              "it leads to, or remove the link"}};
-    }
-    const auto folder = privateFolder(target.parent_path(), target.filename(),
-                                      LooseFolder::tightenUnchangeable, &refusal);
-    if (folder.empty()) {
-        return {{}, refusal};
-    }
-    return settingsPlaceIn(folder);
+    place.file = way->path() / kSettingsName;
+    place.name = kSettingsName;
+    place.folder = way->takeFolder().release();
+    return place;
 }
 
 const SettingsPlace& settingsPlace() {
-    static const SettingsPlace place = findSettingsPlace();
+    static const SettingsPlace place = findSettingsPlace(configDirectory());
     return place;
 }
+
+namespace {
 
 struct SettingsLock {
     std::mutex mutex;
@@ -564,7 +757,7 @@ std::optional<FolderRefusal> settingsFolderRefusal() {
 
 std::filesystem::path settingsLockFile() {
     const auto file = settingsFile();
-    return file.empty() ? file : file.parent_path() / "instance.lock";
+    return file.empty() ? file : file.parent_path() / kLockName;
 }
 
 LockState lockSettings(const std::vector<int>& held, std::string* why) {
@@ -580,7 +773,7 @@ LockState lockSettings(const std::vector<int>& held, std::string* why) {
         }
         return LockState::unavailable;
     }
-    const LockState state = lockFile(file, lock.fd, held);
+    const LockState state = lockFileAt(settingsPlace().folder, kLockName, lock.fd, held);
     const int error = errno;
     if (why && state == LockState::heldElsewhere) {
         *why = "another run holds it";

@@ -69,22 +69,54 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
                                     LooseFolder loose = LooseFolder::tighten,
                                     FolderRefusal* refusal = nullptr);
 
-// The settings file as it is written, decided on the first call and kept for the process, so that
-// the lock and the settings store name one file whatever becomes of a link meanwhile. It lies in
-// the folder "orvane" of the settings folder as privateFolder takes it with
-// LooseFolder::tightenUnchangeable, or, when that name is a link of the user's own (a dotfiles
-// folder linked in), in the folder the link leads to, taken the same way at its own place. When
-// "settings.json" there is a link of the user's to a regular file of the user's in a folder
-// nobody else may change (a dotfiles file linked in), it is the file the link leads to: written
-// beside it and moved over it, the link stays; when that folder is one others may change, there
-// is no settings file, and the refusal names that folder (the link and its file are left as they
-// are). Empty when no folder can be had: a folder others may change or that is not the user's, or
-// a link to one or to nothing, as settingsFolderRefusal() says.
+// Where the settings are kept. The way there is walked from the root folder one name at a time,
+// each folder opened without following a link and judged before the next name is looked up in it:
+// the folders on the way (those above the home and the settings folder, the home, the settings
+// folder, and every folder a link leads through) as one of the user's standard folders, so the
+// user's or the system's, where nobody else may add, rename or remove what they hold unless the
+// sticky bit keeps others from the user's entries (folderRefusal, FolderTrust.h); the folder the
+// file lies in as one of the program's, the user's, that nobody else may change. A link is
+// followed only when it is the user's (or the system's) and the folder it lies in passed; at most
+// kMaxLinksOnTheWay of them on one way. The settings lie in the folder "orvane" of the settings
+// folder, or, when that name is such a link (a dotfiles folder linked in), in the folder it leads
+// to; either is made private (0700) when missing, and closed to others when it is the user's and
+// nobody else may change it. When "settings.json" there is a link of the user's that leads, so
+// walked, to a regular file of the user's (a dotfiles file linked in), the settings are that file:
+// written beside it and moved over it, the link stays; any other link there is the file's own
+// name, which the store sets aside. A folder on the way that fails its judgement, a link of
+// another's, a link that leads to no folder or through too many links leaves the settings no
+// place: the refusal names it and what to do, and nothing on the way is changed.
+struct SettingsPlace {
+    SettingsPlace() = default;
+    SettingsPlace(SettingsPlace&& other) noexcept;
+    SettingsPlace& operator=(SettingsPlace&& other) noexcept;
+    SettingsPlace(const SettingsPlace&) = delete;
+    SettingsPlace& operator=(const SettingsPlace&) = delete;
+    ~SettingsPlace();
+
+    // The folder the file lies in, open as it was judged: the file, its new contents and the lock
+    // are found and made in it by name, whatever is done to the folders on the way meanwhile. -1
+    // when there is no place.
+    int folder = -1;
+    // The file's name in it.
+    std::string name;
+    // The file as the user knows it, for lines about it; empty when there is no place.
+    std::filesystem::path file;
+    std::optional<FolderRefusal> refusal;
+};
+constexpr int kMaxLinksOnTheWay = 40;
+// The place under that settings folder, found now.
+SettingsPlace findSettingsPlace(const std::filesystem::path& configFolder);
+// The place under configDirectory(), found on the first call and kept for the process, so that
+// the lock and the settings store use one folder and one file whatever becomes of the way
+// meanwhile.
+const SettingsPlace& settingsPlace();
+// Its file and its refusal.
 std::filesystem::path settingsFile();
 std::optional<FolderRefusal> settingsFolderRefusal();
 
-// The settings lock, "instance.lock" beside the settings file as written; empty when there is no
-// settings file.
+// The settings lock, "instance.lock" in the folder the settings file lies in (taken there by its
+// descriptor); empty when there is no settings file.
 std::filesystem::path settingsLockFile();
 // Takes the settings lock for the process, without waiting; once held it stays held until
 // released. The settings are written only while it is held. A lock file this process holds by

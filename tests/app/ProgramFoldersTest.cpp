@@ -146,8 +146,9 @@ struct OthersMayChange {
     bool needsRoot = false;
 };
 
-std::vector<OthersMayChange> waysOthersMayChange() {
-    return {
+// With `byGroup`, also a group of another's (which only root may give the user's folder).
+std::vector<OthersMayChange> waysOthersMayChange(bool byGroup = false) {
+    std::vector<OthersMayChange> ways{
         {"everyone may change it", [](const fs::path& folder) { makeFolder(folder, 0777); },
          hasPrivateGroup() ? "chmod o-w " : "chmod go-w "},
         {"its access list lets another user change it",
@@ -157,6 +158,12 @@ std::vector<OthersMayChange> waysOthersMayChange() {
          },
          "setfacl -x u:" + std::to_string(otherUser()) + " "},
     };
+    if (byGroup) {
+        ways.push_back({"its group another's",
+                        [](const fs::path& folder) { makeFolder(folder, 0775, kOtherGroup); },
+                        "chmod g-w ", true});
+    }
+    return ways;
 }
 
 // Every path below the folder, with what it is (folder, file, link), not through links.
@@ -234,6 +241,28 @@ protected:
                    : QUrl::fromPercentEncoding(stored.front().rawQuery.c_str()).toStdString();
     }
 
+    // Starts the program in the home and quits it: it runs with a session of its own, for this
+    // run only, as nothing of the settings was read, and its log has one line that names the
+    // folder, why and what to do, and none of a settings file read or set aside.
+    void runWithTheSettingsRefused(const fs::path& userHome, const fs::path& folder,
+                                   const std::string& remedy) {
+        QProcess* program = nullptr;
+        EXPECT_EQ(launchAndStore(program), "cookie=");
+        ASSERT_EQ(program->state(), QProcess::Running);
+        EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
+        const std::string log = readText(userHome / ".cache/orvane/orvane.log");
+        const auto lines =
+            linesWith(log, "fail to use the settings folder: " + folder.string() + ": ");
+        EXPECT_EQ(lines.size(), 1u) << log;
+        if (!lines.empty()) {
+            EXPECT_TRUE(lines.front().ends_with(remedy + folder.string() +
+                                                " (settings are kept for this run only)"))
+                << lines.front();
+        }
+        EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
+        quit(*program);
+    }
+
     static void quit(QProcess& program) {
         ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
         ASSERT_TRUE(program.waitForFinished(kWaitMs));
@@ -255,6 +284,8 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
         fs::path settings = ".config/orvane/settings.json";
         bool needsPrivateGroup = false;
         bool needsRoot = false;
+        // The user's links on the way to the settings, in the home, which stay links.
+        std::vector<fs::path> links{".config/orvane/settings.json"};
     };
     // The standard folders made 0700 beforehand (in the group given) and given an access list
     // that names the user alone: its mask then shows as the group's bits (0770).
@@ -301,6 +332,39 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
         {"a settings file linked in from a dotfiles folder made 0775, the group the user's "
          "private group",
          linkedFromDotfiles(0775, primaryGroup()), "dotfiles/settings.json", true},
+        {"a settings folder linked in from a dotfiles folder",
+         [](const fs::path& home) {
+             makeFolder(home / "dotfiles", 0755);
+             makeFolder(home / "dotfiles/orvane", 0700);
+             makeFolder(home / ".config", 0700);
+             std::ofstream(home / "dotfiles/orvane/settings.json")
+                 << R"({"fromTheDotfiles": "kept"})";
+             ::chmod((home / "dotfiles/orvane/settings.json").c_str(), 0600);
+             fs::create_symlink("../dotfiles/orvane", home / ".config/orvane");
+             return std::vector<fs::path>{home / "dotfiles", home / "dotfiles/orvane",
+                                          home / ".config"};
+         },
+         "dotfiles/orvane/settings.json",
+         false,
+         false,
+         {".config/orvane"}},
+        {"a settings file linked in by its whole path from a dotfiles folder, and there by a "
+         "link within it",
+         [](const fs::path& home) {
+             makeFolder(home / "dotfiles/real", 0755);
+             makeFolder(home / ".config/orvane", 0700);
+             std::ofstream(home / "dotfiles/real/orvane.json") << R"({"fromTheDotfiles": "kept"})";
+             ::chmod((home / "dotfiles/real/orvane.json").c_str(), 0600);
+             fs::create_symlink("real/orvane.json", home / "dotfiles/orvane.json");
+             fs::create_symlink(home / "dotfiles/orvane.json",
+                                home / ".config/orvane/settings.json");
+             return std::vector<fs::path>{home / "dotfiles", home / "dotfiles/real",
+                                          home / ".config", home / ".config/orvane"};
+         },
+         "dotfiles/real/orvane.json",
+         false,
+         false,
+         {".config/orvane/settings.json", "dotfiles/orvane.json"}},
         {"standard folders with an access list that names the user alone",
          namingTheUser(gid_t(-1))},
         {"standard folders with an access list that names the user alone, their group another's "
@@ -356,7 +420,9 @@ TEST_F(ProgramFolders, HomesAsUsersHaveThem_KeepTheSettingsAndThePagesStorage) {
             if (fs::is_symlink(userHome / ".config/orvane/settings.json") ||
                 test.settings != ".config/orvane/settings.json") {
                 // Read and written through the link, which stays; nothing set aside.
-                EXPECT_TRUE(fs::is_symlink(userHome / ".config/orvane/settings.json"));
+                for (const auto& link : test.links) {
+                    EXPECT_TRUE(fs::is_symlink(userHome / link)) << link;
+                }
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(userHome / test.settings)));
                 const std::string text = readText(userHome / test.settings);
                 EXPECT_NE(text.find(R"("fromTheDotfiles": "kept")"), std::string::npos) << text;
@@ -516,10 +582,7 @@ TEST_F(ProgramFolders, FoldersAnAccessListLetsOthersChange_AreRefusedByName) {
 // settings last for this run only, and one line names the dotfiles folder, why and what to do.
 // The link into a dotfiles folder only the user may change is read and written through (above).
 TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsLeftAsItIs) {
-    auto cases = waysOthersMayChange();
-    cases.push_back({"its group another's",
-                     [](const fs::path& dotfiles) { makeFolder(dotfiles, 0775, kOtherGroup); },
-                     "chmod g-w ", true});
+    const auto cases = waysOthersMayChange(true);
     int round = 0;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -540,20 +603,7 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
             const auto dotfilesBefore = contentsOf(dotfiles);
             const auto settingsBefore = contentsOf(userHome / ".config/orvane");
 
-            QProcess* program = nullptr;
-            EXPECT_EQ(launchAndStore(program), "cookie=");
-            ASSERT_EQ(program->state(), QProcess::Running);
-            // A session of its own, for this run only: the dotfiles' one is not read.
-            EXPECT_EQ(service.requestsTo("/v7/session").size(), 1u);
-            const std::string log = readText(userHome / ".cache/orvane/orvane.log");
-            const auto lines =
-                linesWith(log, "fail to use the settings folder: " + dotfiles.string() + ": ");
-            ASSERT_EQ(lines.size(), 1u) << log;
-            EXPECT_TRUE(lines.front().ends_with(test.remedy + dotfiles.string() +
-                                                " (settings are kept for this run only)"))
-                << lines.front();
-            EXPECT_TRUE(linesWith(log, "fail to read settings").empty()) << log;
-            quit(*program);
+            runWithTheSettingsRefused(userHome, dotfiles, test.remedy);
 
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(fs::read_symlink(link), "../../dotfiles/orvane.json");
@@ -561,6 +611,140 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
             EXPECT_EQ(contentsOf(dotfiles), dotfilesBefore);
             EXPECT_EQ(contentsOf(userHome / ".config/orvane"), settingsBefore);
         }();
+    }
+}
+
+// What lies below a folder, not through links: each path with what it is, a file's text and a
+// link's target, so that a file written over, moved aside or made shows.
+std::map<std::string, std::string> snapshotOf(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const auto status = entry->symlink_status(error);
+        std::string what = status.type() == fs::file_type::directory ? "folder" : "other";
+        if (status.type() == fs::file_type::symlink) {
+            what = "link to " + fs::read_symlink(entry->path(), error).string();
+        } else if (status.type() == fs::file_type::regular) {
+            what = "file: " + readText(entry->path());
+        }
+        found.emplace(entry->path().lexically_relative(folder).string(), what);
+    }
+    return found;
+}
+
+// Links on the way to the settings in a dotfiles folder others may change, or below a folder
+// others may change: whatever another user planted there is not followed, and nothing on the way
+// or where it leads is read, set aside or written. The settings last for this run only, and one
+// line names the first folder on the way that others may change, why, and what to do.
+TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
+    struct Layout {
+        const char* name;
+        // Lays out the home below the folder others may change (`loose`, which is made first),
+        // as the user made it and as another user then changed it.
+        std::function<void(const fs::path& home, const fs::path& loose)> arrange;
+        // The folder, relative to the home, that others may change and the line names.
+        const char* loose;
+    };
+    // The link another user plants, owned by that user.
+    const auto plant = [](const fs::path& target, const fs::path& at) {
+        fs::remove_all(at);
+        fs::create_symlink(target, at);
+        ASSERT_EQ(::lchown(at.c_str(), otherUser(), otherGroup()), 0) << at;
+    };
+    const auto userFile = [](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        ::chmod(file.c_str(), 0600);
+    };
+    const std::vector<Layout> layouts{
+        {"the settings file's link leads into it, and there to another file of the user's",
+         [&](const fs::path& home, const fs::path& dotfiles) {
+             makeFolder(home / ".config/orvane", 0700);
+             makeFolder(home / "private", 0700);
+             userFile(home / "private/victim.txt", "the user's own words");
+             userFile(dotfiles / "orvane.json", R"({"fromTheDotfiles": "kept"})");
+             fs::create_symlink("../../dotfiles/orvane.json",
+                                home / ".config/orvane/settings.json");
+             plant(home / "private/victim.txt", dotfiles / "orvane.json");
+         },
+         "dotfiles"},
+        {"the settings folder's link leads into it, and there to another folder of the user's",
+         [&](const fs::path& home, const fs::path& dotfiles) {
+             makeFolder(home / ".config", 0700);
+             makeFolder(home / "appdir", 0700);
+             userFile(home / "appdir/settings.json", R"({"anotherProgram": true})");
+             makeFolder(dotfiles / "orvane", 0700);
+             fs::create_symlink("../dotfiles/orvane", home / ".config/orvane");
+             plant(home / "appdir", dotfiles / "orvane");
+         },
+         "dotfiles"},
+        {"the settings file's link leads into a folder of the user's in it",
+         [&](const fs::path& home, const fs::path& dotfiles) {
+             makeFolder(home / ".config/orvane", 0700);
+             makeFolder(dotfiles / "orvane", 0755);
+             userFile(dotfiles / "orvane/settings.json", R"({"fromTheDotfiles": "kept"})");
+             fs::create_symlink("../../dotfiles/orvane/settings.json",
+                                home / ".config/orvane/settings.json");
+         },
+         "dotfiles"},
+        {"the settings folder's link leads into a folder of the user's in it",
+         [&](const fs::path& home, const fs::path& dotfiles) {
+             makeFolder(home / ".config", 0700);
+             makeFolder(dotfiles / "orvane", 0755);
+             userFile(dotfiles / "orvane/settings.json", R"({"fromTheDotfiles": "kept"})");
+             fs::create_symlink("../dotfiles/orvane", home / ".config/orvane");
+         },
+         "dotfiles"},
+        {"the settings file's link leads into a dotfiles folder of the user's in it",
+         [&](const fs::path& home, const fs::path& parent) {
+             makeFolder(home / ".config/orvane", 0700);
+             makeFolder(parent / "dotfiles", 0755);
+             userFile(parent / "dotfiles/orvane.json", R"({"fromTheDotfiles": "kept"})");
+             fs::create_symlink(parent / "dotfiles/orvane.json",
+                                home / ".config/orvane/settings.json");
+         },
+         "shared"},
+        {"the settings folder's link leads into a dotfiles folder of the user's in it",
+         [&](const fs::path& home, const fs::path& parent) {
+             makeFolder(home / ".config", 0700);
+             makeFolder(parent / "dotfiles", 0755);
+             makeFolder(parent / "dotfiles/orvane", 0700);
+             userFile(parent / "dotfiles/orvane/settings.json", R"({"fromTheDotfiles": "kept"})");
+             fs::create_symlink(parent / "dotfiles/orvane", home / ".config/orvane");
+         },
+         "shared"},
+    };
+    const auto ways = waysOthersMayChange(true);
+    int round = 0;
+    for (const auto& layout : layouts) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(layout.name) + "; " + way.name);
+            if (way.needsRoot && ::geteuid() != 0) {
+                std::cout << "not run here: only root may give a folder another's group\n";
+                continue;
+            }
+            [&] {
+                const fs::path userHome = newHome("home" + std::to_string(round++));
+                const fs::path loose = userHome / layout.loose;
+                way.arrange(loose);
+                layout.arrange(userHome, loose);
+                std::map<std::string, std::map<std::string, std::string>> before;
+                for (const auto& entry : fs::directory_iterator(userHome)) {
+                    before.emplace(entry.path().filename().string(), snapshotOf(entry.path()));
+                }
+
+                runWithTheSettingsRefused(userHome, loose, way.remedy);
+
+                // Everything the user and the other user left is as they left it: the folders
+                // the program keeps its caches, data and documents in aside.
+                for (const auto& [name, contents] : before) {
+                    if (name != ".cache" && name != ".local" && name != "Documents") {
+                        EXPECT_EQ(snapshotOf(userHome / name), contents) << name;
+                    }
+                }
+            }();
+        }
     }
 }
 

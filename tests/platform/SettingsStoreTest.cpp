@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StandardPaths.h"
 #include "support/LogCapture.h"
 #include "support/PeakMemory.h"
 #include "support/ScriptedDialogs.h"
@@ -854,6 +855,38 @@ TEST(SettingsStore, AChangeWritesTheIndentedTextWhileItFitsAndTheCompactOneBeyon
         EXPECT_TRUE(keptCopies(file).empty());
         EXPECT_EQ(restarted.string("applicationThemeKind"), store.string("applicationThemeKind"));
     }
+}
+
+// The folders on the way to the settings may be moved or swapped for a link while the program
+// runs: what is read, set aside and written is the file in the folder that was judged, not
+// whatever the way leads to by then.
+TEST(SettingsStore, AFolderOnTheWaySwappedAfterItWasJudged_TheJudgedOneIsStillWritten) {
+    namespace fs = std::filesystem;
+    QTemporaryDir root;
+    const fs::path config = fs::canonical(root.path().toStdString()) / "config";
+    const fs::path appdir = config.parent_path() / "appdir";
+    fs::create_directories(config / "orvane");
+    fs::create_directories(appdir);
+    ::chmod(config.c_str(), 0700);
+    ::chmod(appdir.c_str(), 0700);
+    writeSettings(config / "orvane" / "settings.json", "{ damaged");
+    writeSettings(appdir / "settings.json", R"({"anotherProgram": true})");
+
+    const auto place = orvane::platform::findSettingsPlace(config);
+    ASSERT_FALSE(place.refusal) << place.refusal->text();
+    ASSERT_EQ(place.file, config / "orvane" / "settings.json");
+    // The way is swapped before the file is read.
+    fs::rename(config / "orvane", config / "judged");
+    fs::create_directory_symlink(appdir, config / "orvane");
+    orvane::test::LogCapture log;
+    auto store = SettingsStore::atFileIn(place.folder, place.name, place.file);
+    store.setString("applicationThemeKind", "dark");
+
+    EXPECT_EQ(readText(appdir / "settings.json"), R"({"anotherProgram": true})");
+    EXPECT_EQ(std::distance(fs::directory_iterator(appdir), fs::directory_iterator()), 1);
+    EXPECT_EQ(keptCopies(config / "judged" / "settings.json").size(), 1u);
+    EXPECT_EQ(orvane::json::OrderedJson::parse(readText(config / "judged" / "settings.json")),
+              orvane::json::OrderedJson::parse(R"({"applicationThemeKind": "dark"})"));
 }
 
 }  // namespace

@@ -622,4 +622,56 @@ TEST(StandardPaths, DataDirectoryFollowsTheEnvironment) {
     ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
 }
 
+// A way to the settings may lead through links of the user's, as many as the system follows on
+// one path and no more: one more refuses the settings a place, naming the link where the count
+// ran out, and changes nothing.
+TEST(StandardPaths, SettingsPlace_LinksOnTheWayUpToTheLimit) {
+    for (const int links : {paths::kMaxLinksOnTheWay, paths::kMaxLinksOnTheWay + 1}) {
+        SCOPED_TRACE(links);
+        QTemporaryDir root;
+        // No link of the system's on the way to the test's folder counts.
+        const fs::path base = fs::canonical(root.path().toStdString());
+        const fs::path config = base / "config";
+        fs::create_directories(config);
+        fs::create_directories(base / "dotfiles" / "orvane");
+        ::chmod((base / "dotfiles" / "orvane").c_str(), 0700);
+        // config/orvane -> link1 -> ... -> link(n-1) -> dotfiles/orvane
+        for (int i = 1; i < links; ++i) {
+            const fs::path next = i + 1 < links ? fs::path("link" + std::to_string(i + 1))
+                                                : fs::path("dotfiles/orvane");
+            fs::create_symlink(next, base / ("link" + std::to_string(i)));
+        }
+        fs::create_symlink(links > 1 ? "../link1" : "../dotfiles/orvane", config / "orvane");
+        // Every name below the folder with its kind, mode and owner, never through a link.
+        const auto listing = [&] {
+            std::map<std::string, std::tuple<fs::file_type, unsigned, uid_t>> found;
+            for (const auto& entry : fs::recursive_directory_iterator(base)) {
+                struct stat info {};
+                ::lstat(entry.path().c_str(), &info);
+                found[entry.path().lexically_relative(base).string()] = {
+                    entry.symlink_status().type(), unsigned(info.st_mode & 07777), info.st_uid};
+            }
+            return found;
+        };
+        const auto before = listing();
+
+        const auto place = paths::findSettingsPlace(config);
+
+        if (links <= paths::kMaxLinksOnTheWay) {
+            ASSERT_FALSE(place.refusal) << place.refusal->text();
+            EXPECT_EQ(place.file, base / "dotfiles" / "orvane" / "settings.json");
+            EXPECT_GE(place.folder, 0);
+        } else {
+            ASSERT_TRUE(place.refusal);
+            EXPECT_EQ(place.refusal->text(),
+                      (base / ("link" + std::to_string(links - 1))).string() +
+                          ": it leads through more than 40 links; make it lead to the folder by "
+                          "fewer");
+            EXPECT_TRUE(place.file.empty());
+            EXPECT_EQ(place.folder, -1);
+        }
+        EXPECT_EQ(listing(), before);
+    }
+}
+
 }  // namespace
