@@ -224,8 +224,9 @@ void Receiver::nextTurn() {
 // One text a turn of the event loop, in a turn in which the web channel has delivered nothing:
 // while a page floods, what it sends is taken in (up to the bound) or dropped as fast as it
 // comes, rather than left to pile up in the channel behind the handling of earlier texts. The
-// turn goes to the document whose turn it is, which then waits behind the others; batches that
-// had nothing taken are said handled on the way, without a turn of their own.
+// turn goes to the oldest document with texts waiting: what a document sent as it was left comes
+// before what the next one of the page sends. Batches that had nothing taken are said handled on
+// the way, without a turn of their own.
 void Receiver::handleNext() {
     m_turnPosted = false;
     if (m_takenSinceLastTurn) {
@@ -251,9 +252,6 @@ void Receiver::handleNext() {
             text = std::move(next.text);
         }
         if (document.waiting.empty()) {
-            m_documents.pop_front();
-        } else if (sender) {
-            m_documents.push_back(std::move(document));
             m_documents.pop_front();
         }
     }

@@ -75,10 +75,10 @@ struct Sender {
 // and is handed on with its sender one text at a time, in the order it came, from the event
 // loop, in turns in which the channel delivers nothing: taking a batch in stays cheap, and the
 // channel keeps being emptied however long earlier texts take. A document that has ended keeps
-// its place: what it sent is handed on in its turns all the same. The turns go round the
-// documents that have texts waiting, one text each, and each receiver asks for one turn at a
-// time, so that the event loop goes round the pages too: neither what a document left behind nor
-// one page's flood holds another up. Once every text of a batch has been handed on (or dropped),
+// its place: what it sent is handed on in its turns all the same, before what the documents
+// after it in the page send. Each receiver asks for one turn at a time, so that the event loop
+// goes round the pages, one text each: neither what a document left behind nor one page's flood
+// holds another page up. Once every text of a batch has been handed on (or dropped),
 // the page is told that it may send the next. What waits from each document counts against one
 // bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts), and what waits in
 // every receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a text that would
@@ -147,7 +147,7 @@ private:
     void handleNext();
 
     Page m_page;
-    // The documents with texts waiting, the one whose turn is next first.
+    // The documents with texts waiting, in the order they came: the oldest is handed on first.
     std::deque<Document> m_documents;
     std::size_t m_waitingUnits = 0;
     // A text has been taken in since the last turn.

@@ -317,7 +317,7 @@ struct JudgingPage {
 // Each batch is judged once, as it comes, by the name it carries: one of a document not heard is
 // dropped then and costs nothing, and its word that it dropped messages is not logged; texts of a
 // document that has ended since they came are handed on all the same, with the sender they came
-// with, in turns with the next document's.
+// with, before the next document's.
 TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     using Handled = std::vector<std::pair<std::uint64_t, QString>>;
     JudgingPage page;
@@ -338,8 +338,8 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     handleWaiting(receiver);
     EXPECT_EQ(page.handled, (Handled{{1, "s1"}, {1, "s2"}}));
 
-    // The texts of a document that has ended since they came are handed on as its own, taking
-    // turns with the next document's; what it sends once it is no longer heard is dropped.
+    // The texts of a document that has ended since they came are handed on as its own, before
+    // the next document's; what it sends once it is no longer heard is dropped.
     page.handled.clear();
     page.heard[QStringLiteral("third")] = 3;
     receiver.postDocumentMessages(QStringLiteral("shown"), {"s3", "s4", "s5"});
@@ -349,7 +349,7 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
     receiver.postDocumentMessages(QStringLiteral("third"), {"t2"});
     EXPECT_EQ(receiver.waitingUnits(), 10u);
     handleWaiting(receiver);
-    EXPECT_EQ(page.handled, (Handled{{1, "s3"}, {3, "t1"}, {1, "s4"}, {3, "t2"}, {1, "s5"}}));
+    EXPECT_EQ(page.handled, (Handled{{1, "s3"}, {1, "s4"}, {1, "s5"}, {3, "t1"}, {3, "t2"}}));
 
     // A document that waits to be told whether it is heard is passed to the page, whatever it is.
     receiver.hello(QStringLiteral("new"));
@@ -401,7 +401,7 @@ TEST(ScriptMessageTransport, TextsAreJudgedByTheirSenderWhenTheyCome) {
 // other pages: the turns go round the documents of a page and round the pages, one text each, and
 // each document has its own bound, so that one that has ended with its queue full leaves the next
 // its whole room. The sender a text came with goes with it, the address it was judged under too.
-TEST(ScriptMessageTransport, DocumentsAndPagesTakeTurns) {
+TEST(ScriptMessageTransport, PagesTakeTurnsAndAPagesDocumentsComeInOrder) {
     constexpr std::size_t full = scriptmessage::kMaxWaitingTexts;
     std::vector<std::string> order;
     std::vector<QUrl> addresses;
@@ -433,20 +433,23 @@ TEST(ScriptMessageTransport, DocumentsAndPagesTakeTurns) {
     library.postDocumentMessages(QStringLiteral("other"), {"o1", "o2"});
     EXPECT_EQ(dropLines(log), 0);
     EXPECT_EQ(window.waitingUnits(), full + 4);
-    // The event loop's turns, until the library and the next document are done: a few suffice.
-    for (int turn = 0; turn < 100 && order.size() < 6; ++turn) {
+    // The event loop's turns, until the library is done: a few suffice.
+    for (int turn = 0; turn < 100 && order.size() < 4; ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    ASSERT_GE(order.size(), 6u);
-    const std::vector<std::string> first(order.begin(), order.begin() + 6);
-    EXPECT_EQ(first,
-              (std::vector<std::string>{"w1:x", "l1:o1", "w2:n1", "l1:o2", "w1:x", "w2:n2"}));
-    EXPECT_EQ(
-        std::vector<QUrl>(addresses.begin(), addresses.begin() + 3),
-        (std::vector<QUrl>{QUrl("https://service.test/left"), QUrl("https://service.test/other"),
-                           QUrl("https://service.test/next")}));
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"w1:x", "l1:o1", "w1:x", "l1:o2"}));
+    EXPECT_EQ(std::vector<QUrl>(addresses.begin(), addresses.begin() + 2),
+              (std::vector<QUrl>{QUrl("https://service.test/left"),
+                                 QUrl("https://service.test/other")}));
+    // What the window's document left behind comes whole before its next document's own.
     handleWaiting(window);
-    EXPECT_EQ(order.size(), full + 4);
+    ASSERT_EQ(order.size(), full + 4);
+    EXPECT_EQ(std::count(order.begin(), order.end() - 2, std::string("w1:x")), qsizetype(full));
+    EXPECT_EQ(std::vector<std::string>(order.end() - 2, order.end()),
+              (std::vector<std::string>{"w2:n1", "w2:n2"}));
+    EXPECT_EQ(addresses.back(), QUrl("https://service.test/next"));
     EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 
