@@ -18,6 +18,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include "HeadlessWebEngine.h"
 #include "Interleaved.h"
 #include "bridge/NativeBase.h"
 #include "webbridge/BridgePage.h"
@@ -81,13 +82,7 @@ bool loadAndWait(QWebEnginePage& page, const QUrl& url) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (::getuid() == 0) {
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    }
-    if (!std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
-    }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvane::bench::useHeadlessWebEngine(false);
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
 

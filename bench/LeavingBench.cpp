@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 
+#include "HeadlessWebEngine.h"
 #include "bridge/ScriptMessageTransport.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
@@ -87,13 +88,7 @@ void runFor(std::chrono::milliseconds span) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (::getuid() == 0) {
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    }
-    if (!std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
-    }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvane::bench::useHeadlessWebEngine(false);
     const int windows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
     orvane::prepareWebEngine();
     QApplication application(argc, argv);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "HeadlessWebEngine.h"
 #include "Interleaved.h"
 #include "support/standin/StandIn.h"
 
@@ -75,13 +76,7 @@ constexpr int kRounds = 5;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (::getuid() == 0) {
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    }
-    if (!std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
-    }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    orvane::bench::useHeadlessWebEngine(true);
     QCoreApplication application(argc, argv);
 
     orvane::test::StandIn standIn;

@@ -311,9 +311,18 @@ int freeLoopbackPort() {
     return port;
 }
 
-// The command lines of the process's children, each argument apart.
-std::vector<QByteArrayList> childCommandLines(qint64 pid) {
-    std::vector<QByteArrayList> found;
+// A descendant of a process: its id, how many generations below it (a child is 1), its command
+// line.
+struct Descendant {
+    qint64 pid;
+    int depth;
+    QByteArrayList commandLine;
+};
+
+// The process's descendants: the engine's zygote, the zygote's own first process and the processes
+// that one forks for pages (which keep the zygote's command line) among them.
+std::vector<Descendant> descendantsOf(qint64 pid) {
+    std::map<qint64, std::vector<qint64>> children;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
         QFile stat("/proc/" + entry + "/stat");
         if (!stat.open(QIODevice::ReadOnly)) {
@@ -322,12 +331,32 @@ std::vector<QByteArrayList> childCommandLines(qint64 pid) {
         // "pid (name) state ppid ...": the name may hold anything but ends at the last ")".
         const QByteArray text = stat.readAll();
         const QByteArrayList after = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (after.size() < 2 || after[1].toLongLong() != pid) {
-            continue;
+        if (after.size() >= 2) {
+            children[after[1].toLongLong()].push_back(entry.toLongLong());
         }
-        QFile commandLine("/proc/" + entry + "/cmdline");
-        if (commandLine.open(QIODevice::ReadOnly)) {
-            found.push_back(commandLine.readAll().split('\0'));
+    }
+    std::vector<Descendant> found;
+    std::vector<std::pair<qint64, int>> parents{{pid, 0}};
+    while (!parents.empty()) {
+        const auto [parent, depth] = parents.back();
+        parents.pop_back();
+        for (const qint64 child : children[parent]) {
+            QFile commandLine("/proc/" + QString::number(child) + "/cmdline");
+            if (commandLine.open(QIODevice::ReadOnly)) {
+                found.push_back({child, depth + 1, commandLine.readAll().split('\0')});
+            }
+            parents.emplace_back(child, depth + 1);
+        }
+    }
+    return found;
+}
+
+// The command lines of the process's children, each argument apart.
+std::vector<QByteArrayList> childCommandLines(qint64 pid) {
+    std::vector<QByteArrayList> found;
+    for (const Descendant& process : descendantsOf(pid)) {
+        if (process.depth == 1) {
+            found.push_back(process.commandLine);
         }
     }
     return found;
@@ -406,45 +435,6 @@ TEST_F(ProgramTerminal, TheSwitchesAfterWebEngineArgsReachTheEngineBesideTheProg
             EXPECT_TRUE(std::regex_match(line.toStdString(), ownLine)) << line.toStdString();
         }
     }
-}
-
-// A descendant of a process: its id, how many generations below it (a child is 1), its command
-// line.
-struct Descendant {
-    qint64 pid;
-    int depth;
-    QByteArrayList commandLine;
-};
-
-// The process's descendants: the engine's zygote, the zygote's own first process and the processes
-// that one forks for pages (which keep the zygote's command line) among them.
-std::vector<Descendant> descendantsOf(qint64 pid) {
-    std::map<qint64, std::vector<qint64>> children;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray text = stat.readAll();
-        const QByteArrayList after = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (after.size() >= 2) {
-            children[after[1].toLongLong()].push_back(entry.toLongLong());
-        }
-    }
-    std::vector<Descendant> found;
-    std::vector<std::pair<qint64, int>> parents{{pid, 0}};
-    while (!parents.empty()) {
-        const auto [parent, depth] = parents.back();
-        parents.pop_back();
-        for (const qint64 child : children[parent]) {
-            QFile commandLine("/proc/" + QString::number(child) + "/cmdline");
-            if (commandLine.open(QIODevice::ReadOnly)) {
-                found.push_back({child, depth + 1, commandLine.readAll().split('\0')});
-            }
-            parents.emplace_back(child, depth + 1);
-        }
-    }
-    return found;
 }
 
 // As a user who is not root, with the engine's sandbox on, as users run it (when the test runs as
