@@ -1,7 +1,10 @@
 #include "bridge/ScriptMessageTransport.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
+
+#include <QCoreApplication>
 
 #include "platform/Log.h"
 
@@ -91,6 +94,10 @@ namespace {
 // What waits in every receiver together. Main thread only, as the receivers are.
 std::size_t g_allWaitingUnits = 0;
 std::size_t g_allWaitingTexts = 0;
+// The receivers with texts waiting, in the order their turns come, and whether the one turn they
+// share has been asked for.
+std::deque<Receiver*> g_turns;
+bool g_turnPosted = false;
 
 // Whether `units` more fit beside `held` within `bound`: always when nothing is held; never once
 // what is held has reached the bound (a text taken alone may pass it).
@@ -103,6 +110,7 @@ bool fits(std::size_t held, std::size_t units, std::size_t bound) {
 Receiver::Receiver(Page page, QObject* parent) : QObject(parent), m_page(std::move(page)) {}
 
 Receiver::~Receiver() {
+    std::erase(g_turns, this);
     for (const Document& document : m_documents) {
         for (const Waiting& waiting : document.waiting) {
             if (!waiting.empty) {
@@ -176,6 +184,12 @@ void Receiver::hello(const QString& name) {
     }
 }
 
+void Receiver::leaving(const QString& name) {
+    if (m_page.leaving) {
+        m_page.leaving(name);
+    }
+}
+
 void Receiver::dropMessages(const QString& name, double texts, double units, int bounds) {
     // Counts of the application's own script in the page: whole, and no more than a page can
     // post. Anything else did not come from it and says nothing.
@@ -214,10 +228,34 @@ void Receiver::release(std::size_t units) {
     --g_allWaitingTexts;
 }
 
+// The engine does its own work (what the pages send, the news that a page has gone) one task a
+// turn of the event loop. Were every receiver to ask for a turn of its own, eight pages with texts
+// waiting would have eight handled for each task of the engine, and a page's request would wait
+// behind all the engine has queued before it. One turn for all keeps them even.
+void Receiver::askForTheSharedTurn() {
+    if (!g_turnPosted && !g_turns.empty()) {
+        g_turnPosted = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &Receiver::takeSharedTurn,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void Receiver::takeSharedTurn() {
+    g_turnPosted = false;
+    if (!g_turns.empty()) {
+        Receiver* receiver = g_turns.front();
+        g_turns.pop_front();
+        receiver->m_turnAsked = false;
+        receiver->handleNext();
+    }
+    askForTheSharedTurn();
+}
+
 void Receiver::nextTurn() {
-    if (!m_turnPosted && !m_documents.empty()) {
-        m_turnPosted = true;
-        QMetaObject::invokeMethod(this, &Receiver::handleNext, Qt::QueuedConnection);
+    if (!m_turnAsked && !m_documents.empty()) {
+        m_turnAsked = true;
+        g_turns.push_back(this);
+        askForTheSharedTurn();
     }
 }
 
@@ -228,7 +266,6 @@ void Receiver::nextTurn() {
 // before what the next one of the page sends. Batches that had nothing taken are said handled on
 // the way, without a turn of their own.
 void Receiver::handleNext() {
-    m_turnPosted = false;
     if (m_takenSinceLastTurn) {
         m_takenSinceLastTurn = false;
         nextTurn();

@@ -76,16 +76,16 @@ struct Sender {
 // loop, in turns in which the channel delivers nothing: taking a batch in stays cheap, and the
 // channel keeps being emptied however long earlier texts take. A document that has ended keeps
 // its place: what it sent is handed on in its turns all the same, before what the documents
-// after it in the page send. Each receiver asks for one turn at a time, so that the event loop
-// goes round the pages, one text each: neither what a document left behind nor one page's flood
-// holds another page up. Once every text of a batch has been handed on (or dropped),
-// the page is told that it may send the next. What waits from each document counts against one
-// bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts), and what waits in
-// every receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a text that would
-// pass any of them is dropped, the first of a burst (until nothing waits from its document) says
-// so in one log line, and a text that finds nothing waiting from its document is taken when the
-// bounds of all pages allow. What still waits when the receiver goes is never handled. Main
-// thread only.
+// after it in the page send. All receivers share one turn of the event loop, which goes round
+// the pages, one text each: neither what a document left behind nor one page's flood holds
+// another page up, nor the engine's own work between two turns. Once every text of a batch has been
+// handed on (or dropped), the page is told that it may send the next. What waits from each document
+// counts against one bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts),
+// and what waits in every receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a
+// text that would pass any of them is dropped, the first of a burst (until nothing waits from its
+// document) says so in one log line, and a text that finds nothing waiting from its document is
+// taken when the bounds of all pages allow. What still waits when the receiver goes is never
+// handled. Main thread only.
 class Receiver : public QObject {
     Q_OBJECT
 
@@ -99,6 +99,9 @@ public:
         std::function<void(const QString& name)> handled;
         // The document named `name` has texts to send and waits to hear whether it is heard.
         std::function<void(const QString& name)> waiting;
+        // The document named `name` is being left: what it sent is still handed on, but
+        // nothing is to be sent to it any more.
+        std::function<void(const QString& name)> leaving;
     };
 
     explicit Receiver(Page page, QObject* parent = nullptr);
@@ -108,6 +111,8 @@ public:
     Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts);
     // The document named `name` has texts to send before it has been told whether it is heard.
     Q_INVOKABLE void hello(const QString& name);
+    // The document named `name` is being left, as the engine has told it.
+    Q_INVOKABLE void leaving(const QString& name);
     // Which of the page's bounds made it drop messages, as `dropMessages` is told.
     enum PageBound { pageWaitingTexts = 1, pageWaitingUnits = 2, pageBodySize = 4 };
     // The page of the document named `name` dropped `texts` messages of `units` UTF-16 units in
@@ -142,8 +147,11 @@ private:
     void release(std::size_t units);
     // The first drop of a burst says what waits, and from all pages when they are why.
     static void logDrop(Document& document, bool allPagesFull);
-    // Asks for the next turn, unless it has been asked for.
+    // Asks for a turn, unless one has been asked for.
     void nextTurn();
+    // The turn all receivers share, handed to them in rotation, and asked for while any waits.
+    static void takeSharedTurn();
+    static void askForTheSharedTurn();
     void handleNext();
 
     Page m_page;
@@ -152,7 +160,7 @@ private:
     std::size_t m_waitingUnits = 0;
     // A text has been taken in since the last turn.
     bool m_takenSinceLastTurn = false;
-    bool m_turnPosted = false;
+    bool m_turnAsked = false;
 };
 
 }  // namespace orvane::scriptmessage

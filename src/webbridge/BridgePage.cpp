@@ -198,12 +198,18 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                  receiveFromDocument(sender, text);
              },
              [this](const QString& name) {
-                 if (name == m_documentName && m_namedDocument == document()) {
+                 if (name == m_documentName && isNamedAndShown(m_namedDocument)) {
                      runInBridgeWorld(QStringLiteral("%1.handled('%2')")
                                           .arg(QLatin1String(scriptmessage::kBridgeObject), name));
                  }
              },
-             [this](const QString& name) { documentWaits(name); }},
+             [this](const QString& name) { documentWaits(name); },
+             [this](const QString& name) {
+                 // Its answers would find another document there, or none.
+                 if (name == m_documentName && m_namedDocument == document()) {
+                     m_leavingDocument = m_namedDocument;
+                 }
+             }},
             this);
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName),
@@ -271,9 +277,10 @@ BridgePage::~BridgePage() {
 }
 
 bool BridgePage::isNamedAndShown(std::uint64_t document) const {
-    // Known here to be gone, ended before the next one had told its name (a load told of it), or
-    // without a name (no request came from it): nothing to run in.
-    return document == this->document() && m_namedDocument == document && !m_documentName.isEmpty();
+    // Known here to be gone, ended before the next one had told its name (a load told of it),
+    // without a name (no request came from it), or being left: nothing to run in.
+    return document == this->document() && m_namedDocument == document &&
+           !m_documentName.isEmpty() && m_leavingDocument != document;
 }
 
 QString BridgePage::documentGuard() const {

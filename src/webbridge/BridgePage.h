@@ -134,6 +134,8 @@ private:
     QString m_documentName;
     QUrl m_documentAddress;
     std::uint64_t m_namedDocument = 0;
+    // The named document has said that it is being left: nothing more goes to it.
+    std::optional<std::uint64_t> m_leavingDocument;
     // What the document of that name was last told: whether it is heard.
     std::optional<bool> m_toldTrusted;
     // The name known when the main frame's navigation under way started.

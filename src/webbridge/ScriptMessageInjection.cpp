@@ -64,10 +64,11 @@ constexpr const char* kPageSource = R"JS((function () {
 // channel is opened once the application hears the document, or when something waits, to ask.
 // Then texts go in batches, the next once the application has handled the last, so that what
 // waits is counted here as the application counts it; but once the engine says that the page is
-// being left, all that waits goes at once, and so does what the page posts after, since the
-// document has no later task in which to hear that a batch was handled. A text past the bound (or
-// too long to be a body at all) is dropped, and the application told how many once the burst is
-// over. A document the application does not hear sends nothing.
+// being left, the application is told so, and all that waits goes at once, and so does what the
+// page posts after, since the document has no later task in which to hear that a batch was
+// handled. A text past the bound (or too long to be a body at all) is dropped, and the
+// application told how many once the burst is over. A document the application does not hear
+// sends nothing.
 constexpr const char* kBridgeSource = R"JS(
   var name = '';
   var port = null;
@@ -96,6 +97,8 @@ constexpr const char* kBridgeSource = R"JS(
   function leave(event) {
     if (!event.isTrusted) { return; }
     leaving = true;
+    // Before what waits: the answers to it would go nowhere, and are not sent.
+    if (trusted && receiver) { receiver.leaving(name); }
     send();
     report();
     // After the page's own listeners, which may still post and drop: they are told of last.

@@ -103,7 +103,8 @@ struct HearingAll {
                 },
                 [this](const Sender&, const QString& text) { handle(text); },
                 [this](const QString& name) { batchesHandled.push_back(name); },
-                [](const QString&) {}};
+                [](const QString&) {},
+                {}};
     }
 };
 
@@ -219,7 +220,8 @@ TEST(ScriptMessageTransport, ABatchIsSaidHandledOnceItsLastTextHasGone) {
          },
          [&](const Sender&, const QString& text) { events.push_back("text " + text); },
          [&](const QString& name) { events.push_back("batch of " + name); },
-         [](const QString&) {}});
+         [](const QString&) {},
+         {}});
     const QString full(qsizetype(scriptmessage::kMaxWaitingUnits), QLatin1Char('x'));
     receiver.postDocumentMessages(QStringLiteral("a"), {"1", "2", "3"});
     receiver.postDocumentMessages(QStringLiteral("b"), {"4"});
@@ -310,7 +312,9 @@ struct JudgingPage {
                 [this](const Sender& sender, const QString& text) {
                     handled.emplace_back(sender.document, text);
                 },
-                [](const QString&) {}, [this](const QString& name) { waiting.push_back(name); }};
+                [](const QString&) {},
+                [this](const QString& name) { waiting.push_back(name); },
+                {}};
     }
 };
 
@@ -420,7 +424,9 @@ TEST(ScriptMessageTransport, PagesTakeTurnsAndAPagesDocumentsComeInOrder) {
                 order.push_back(page + std::to_string(sender.document) + ":" + text.toStdString());
                 addresses.push_back(sender.address);
             },
-            [](const QString&) {}, [](const QString&) {}};
+            [](const QString&) {},
+            [](const QString&) {},
+            {}};
     };
     scriptmessage::Receiver window(hooks("w"));
     scriptmessage::Receiver library(hooks("l"));
@@ -440,9 +446,9 @@ TEST(ScriptMessageTransport, PagesTakeTurnsAndAPagesDocumentsComeInOrder) {
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
               (std::vector<std::string>{"w1:x", "l1:o1", "w1:x", "l1:o2"}));
-    EXPECT_EQ(std::vector<QUrl>(addresses.begin(), addresses.begin() + 2),
-              (std::vector<QUrl>{QUrl("https://service.test/left"),
-                                 QUrl("https://service.test/other")}));
+    EXPECT_EQ(
+        std::vector<QUrl>(addresses.begin(), addresses.begin() + 2),
+        (std::vector<QUrl>{QUrl("https://service.test/left"), QUrl("https://service.test/other")}));
     // What the window's document left behind comes whole before its next document's own.
     handleWaiting(window);
     ASSERT_EQ(order.size(), full + 4);
@@ -450,6 +456,65 @@ TEST(ScriptMessageTransport, PagesTakeTurnsAndAPagesDocumentsComeInOrder) {
     EXPECT_EQ(std::vector<std::string>(order.end() - 2, order.end()),
               (std::vector<std::string>{"w2:n1", "w2:n2"}));
     EXPECT_EQ(addresses.back(), QUrl("https://service.test/next"));
+    EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
+}
+
+// Stands in for the web engine, which does its own work (what the pages send, the news that a
+// page has gone) one task a turn of the event loop: it asks for the next turn with a timer event
+// of no delay as it ends one, as long as it has work.
+class EngineStandIn : public QObject {
+public:
+    EngineStandIn(std::string& order, int tasks) : m_order(order), m_tasks(tasks) {
+        QCoreApplication::postEvent(this, new QTimerEvent(0));
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        m_order += 'e';
+        if (--m_tasks > 0) {
+            QCoreApplication::postEvent(this, new QTimerEvent(0));
+        }
+    }
+
+private:
+    std::string& m_order;
+    int m_tasks;
+};
+
+// However many pages have texts waiting, the engine's work keeps a turn between any two texts:
+// the receivers share one turn, and hand it round, one text each.
+TEST(ScriptMessageTransport, TheEnginesOwnWorkHasATurnBetweenAnyTwoTexts) {
+    constexpr int pages = 8;
+    constexpr int textsEach = 20;
+    std::string order;
+    std::vector<int> pagesInOrder;
+    std::vector<std::unique_ptr<scriptmessage::Receiver>> receivers;
+    for (int page = 0; page < pages; ++page) {
+        receivers.push_back(std::make_unique<scriptmessage::Receiver>(
+            scriptmessage::Receiver::Page{[](const QString&) {
+                                              return Sender{true, 0};
+                                          },
+                                          [&, page](const Sender&, const QString&) {
+                                              order += 't';
+                                              pagesInOrder.push_back(page);
+                                          },
+                                          [](const QString&) {},
+                                          [](const QString&) {},
+                                          {}}));
+        receivers.back()->postDocumentMessages(QStringLiteral("d"),
+                                               QStringList(textsEach, QStringLiteral("x")));
+    }
+    EngineStandIn engine(order, 10 * pages * textsEach);
+    for (int turn = 0; turn < 100 * pages * textsEach && pagesInOrder.size() < pages * textsEach;
+         ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(pagesInOrder.size(), std::size_t(pages * textsEach));
+    EXPECT_EQ(order.find("tt"), std::string::npos) << order.substr(0, 80);
+    // Round the pages, one text each.
+    for (std::size_t i = 0; i < pagesInOrder.size(); ++i) {
+        EXPECT_EQ(pagesInOrder[i], int(i % pages)) << "text " << i;
+    }
     EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 

@@ -2330,6 +2330,84 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
     }
 }
 
+// Counts the answers that ran in a document other than the one that asked, as the engine reports
+// them: each ends at its guard, which throws 0, uncaught.
+class AnswersInOtherDocuments {
+public:
+    AnswersInOtherDocuments() {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&count);
+    }
+    ~AnswersInOtherDocuments() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void count(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (context.category != nullptr && std::string_view(context.category) == "js" &&
+            message == QLatin1String("Uncaught 0")) {
+            ++s_count;
+            return;
+        }
+        if (s_previous) {
+            s_previous(type, context, message);
+        }
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_count = 0;
+};
+
+// Once the engine has told a page that it is being left, the application sends it nothing: what
+// it asked for in its last handlers is carried out, in order, but no answer goes to it (where it
+// would run in the next document, or nowhere), while the next page is answered as before.
+TEST_F(WebFixture, NothingIsSentToAPageBeingLeft) {
+    std::vector<std::string> heard;
+    native.setMethod(BridgeNamespace::application, "heard", [&](const BridgeCall& call) {
+        if (const auto config = jsonSerializeObject<IdConfig>(call.params)) {
+            heard.push_back(config->id.value_or(""));
+            call.answer(createResponse<IdConfig>(config, 200, "ok"));
+        }
+    });
+    const auto ask = [](const std::string& id, const std::string& callback) {
+        return "post({method: 'application.heard', params: JSON.stringify({id: " + id +
+               "}), callback: '" + callback + "'});";
+    };
+    service.page("/leaving", kPageHead +
+                                 "<body><script>addEventListener('pagehide', function () {"
+                                 "  for (var i = 0; i < 3000; ++i) {" +
+                                 ask("'p' + i", "cb") +
+                                 "  } });addEventListener('unload', function () {" +
+                                 ask("'u'", "cb") + "});</script></body></html>");
+    service.page("/next",
+                 kPageHead + "<body><script>" + ask("'next'", "cb") + "</script></body></html>");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back("p" + std::to_string(i));
+    }
+    expected.push_back("u");
+    expected.push_back("next");
+    const std::vector<std::pair<const char*, std::function<void(const QUrl&)>>> ways{
+        {"by location.href",
+         [&](const QUrl& next) {
+             evaluate(enginePage(), "location.href = '" + next.toString() + "'; 1");
+         }},
+        {"by the application's load", [&](const QUrl& next) { viewModel.load(next); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(loadAndWait(service.url("/leaving")));
+        waitForTheChannel(enginePage());
+        heard.clear();
+        AnswersInOtherDocuments elsewhere;
+        ASSERT_TRUE(startAndWait(service.url("/next"), [&] { leave(service.url("/next")); }));
+        ASSERT_TRUE(test::waitInLoop([&] { return heard.size() >= expected.size(); }, kWaitMs));
+        EXPECT_EQ(heard, expected);
+        // The next page's answer, and none of the page that left.
+        EXPECT_EQ(answers(1).size(), 1u);
+        test::drainMainQueue();
+        EXPECT_EQ(elsewhere.count(), 0);
+    }
+}
+
 // A page's script whose burst(count, units) posts `count` requests that are each `units` units
 // long as the page sends them.
 const std::string kBurstOfUnits = R"(
