@@ -1,11 +1,12 @@
-// Windows that leave with full queues, next to a library that keeps asking. The library page asks
-// "application.getName" again as soon as each answer comes, and keeps the longest wait for an
-// answer; then WINDOWS browser windows (8 unless given as the argument) each post 65,536
-// "application.getName" at once and go to another page of their origin, whose first request is
-// timed too. The run ends once every window's next page has been answered and nothing waits in
-// the application any more. Prints the library's longest wait while the windows left, the
-// slowest next page's first answer, and the time until nothing waited; run it under
-// bench/peakmem.py for the memory of the whole program.
+// Windows that leave with full queues, next to a library and a browser window that stay and keep
+// asking. The pages that stay ask "application.getName" again as soon as each answer comes, and
+// keep the longest wait for an answer; then WINDOWS browser windows (8 unless given as the
+// argument) each post 65,536 "application.getName" at once and go to another page of their
+// origin, whose first request is timed too. The run ends once every window's next page has been
+// answered and nothing waits in the application any more. Prints the longest wait of the library
+// and of the window that stays while the others left, the slowest next page's first answer, and
+// the time until nothing waited; run it under bench/peakmem.py for the memory of the whole
+// program.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,6 +103,8 @@ int main(int argc, char* argv[]) {
 
     orvane::BrowserViewModel library(native, "libraries");
     library.load(server.url("/library"));
+    orvane::BrowserViewModel staying(native, "window-staying");
+    staying.load(server.url("/library"));
     std::vector<std::unique_ptr<orvane::BrowserViewModel>> models;
     for (int i = 0; i < windows; ++i) {
         models.push_back(
@@ -112,16 +115,20 @@ int main(int argc, char* argv[]) {
         return model.url() == server.url(path) &&
                evaluate(engineOf(model), "document.readyState").toString() == "complete";
     };
-    while (!loaded(library, "/library") ||
+    while (!loaded(library, "/library") || !loaded(staying, "/library") ||
            !std::all_of(models.begin(), models.end(),
                         [&](const auto& model) { return loaded(*model, "/window"); })) {
         runFor(std::chrono::milliseconds(100));
     }
-    // The library has been answered a while before the windows leave.
-    while (evaluate(engineOf(library), "answers").toInt() < 20) {
-        runFor(std::chrono::milliseconds(100));
+    // The pages that stay have been answered a while before the windows leave.
+    for (auto* stays : {&library, &staying}) {
+        while (evaluate(engineOf(*stays), "answers").toInt() < 20) {
+            runFor(std::chrono::milliseconds(100));
+        }
     }
-    evaluate(engineOf(library), "longest = 0; 1");
+    for (auto* stays : {&library, &staying}) {
+        evaluate(engineOf(*stays), "longest = 0; 1");
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -151,9 +158,11 @@ int main(int argc, char* argv[]) {
     }
     const double drained = double(timer.elapsed());
     const double longest = evaluate(engineOf(library), "waiting()").toDouble();
+    const double longestStaying = evaluate(engineOf(staying), "waiting()").toDouble();
     std::printf("%d windows leaving with %d requests each%s\n", windows, kRequests,
                 done ? "" : " (not done after 600 s)");
     std::printf("library longest wait %.0f ms\n", longest);
+    std::printf("window that stays longest wait %.0f ms\n", longestStaying);
     std::printf("slowest next page's first answer %.0f ms after its start\n", slowestNext);
     std::printf("nothing waits after %.0f ms\n", drained);
     return done ? 0 : 1;
