@@ -446,9 +446,9 @@ TEST(ScriptMessageTransport, PagesTakeTurnsAndAPagesDocumentsComeInOrder) {
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
               (std::vector<std::string>{"w1:x", "l1:o1", "w1:x", "l1:o2"}));
-    EXPECT_EQ(
-        std::vector<QUrl>(addresses.begin(), addresses.begin() + 2),
-        (std::vector<QUrl>{QUrl("https://service.test/left"), QUrl("https://service.test/other")}));
+    EXPECT_EQ(std::vector<QUrl>(addresses.begin(), addresses.begin() + 2),
+              (std::vector<QUrl>{QUrl("https://service.test/left"),
+                                 QUrl("https://service.test/other")}));
     // What the window's document left behind comes whole before its next document's own.
     handleWaiting(window);
     ASSERT_EQ(order.size(), full + 4);
