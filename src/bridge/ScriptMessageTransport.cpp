@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "bridge/TrustedOrigins.h"
 #include "platform/Log.h"
 
 namespace orvane::scriptmessage {
@@ -91,9 +92,11 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
 
 namespace {
 
-// What waits in every receiver together. Main thread only, as the receivers are.
+// What waits in every receiver together, and of it what documents being left sent, which the
+// bound of all pages holds. Main thread only, as the receivers are.
 std::size_t g_allWaitingUnits = 0;
-std::size_t g_allWaitingTexts = 0;
+std::size_t g_sharedUnits = 0;
+std::size_t g_sharedTexts = 0;
 // The receivers with texts waiting, in the order their turns come, and whether the one turn they
 // share has been asked for.
 std::deque<Receiver*> g_turns;
@@ -113,20 +116,14 @@ Receiver::~Receiver() {
     std::erase(g_turns, this);
     for (const Document& document : m_documents) {
         for (const Waiting& waiting : document.waiting) {
-            if (!waiting.empty) {
-                release(static_cast<std::size_t>(waiting.text.size()));
-            }
+            release(waiting);
         }
+        logDropped(document);
     }
 }
 
 std::size_t Receiver::allWaitingUnits() {
     return g_allWaitingUnits;
-}
-
-bool Receiver::allHaveRoomFor(std::size_t units) {
-    return g_allWaitingTexts < kMaxAllWaitingTexts &&
-           fits(g_allWaitingUnits, units, kMaxAllWaitingUnits);
 }
 
 Receiver::Document& Receiver::documentOf(const Sender& sender) {
@@ -141,6 +138,52 @@ Receiver::Document& Receiver::documentOf(const Sender& sender) {
     return m_documents.back();
 }
 
+int Receiver::boundsPassed(const Document& document, const Sender& sender, std::size_t units) {
+    int passed = 0;
+    // Those that only say their batch handled count among the texts until they leave: they
+    // still take their place.
+    if (document.waiting.size() >= kMaxWaitingTexts) {
+        passed |= documentTexts;
+    }
+    if (!fits(document.units, units, kMaxWaitingUnits)) {
+        passed |= documentUnits;
+    }
+    if (sender.leaving) {
+        if (g_sharedTexts >= kMaxAllWaitingTexts) {
+            passed |= allTexts;
+        }
+        if (!fits(g_sharedUnits, units, kMaxAllWaitingUnits)) {
+            passed |= allUnits;
+        }
+    }
+    return passed;
+}
+
+void Receiver::take(Document& document, const QString& name, const QString& text, bool shared) {
+    const auto units = static_cast<std::size_t>(text.size());
+    document.waiting.push_back({name, text, false, false, shared});
+    document.units += units;
+    m_waitingUnits += units;
+    g_allWaitingUnits += units;
+    if (shared) {
+        g_sharedUnits += units;
+        ++g_sharedTexts;
+    }
+}
+
+void Receiver::release(const Waiting& waiting) {
+    if (waiting.empty) {
+        return;
+    }
+    const auto units = static_cast<std::size_t>(waiting.text.size());
+    m_waitingUnits -= units;
+    g_allWaitingUnits -= units;
+    if (waiting.shared) {
+        g_sharedUnits -= units;
+        --g_sharedTexts;
+    }
+}
+
 void Receiver::postDocumentMessages(const QString& name, const QStringList& texts) {
     const Sender sender = m_page.judge(name);
     if (!sender.heard) {
@@ -150,20 +193,13 @@ void Receiver::postDocumentMessages(const QString& name, const QStringList& text
     const std::size_t before = document.waiting.size();
     for (const QString& text : texts) {
         const auto units = static_cast<std::size_t>(text.size());
-        const bool allHaveRoom = allHaveRoomFor(units);
-        // Those that only say their batch handled count among the texts until they leave: they
-        // still take their place.
-        const bool documentHasRoom = document.waiting.size() < kMaxWaitingTexts &&
-                                     fits(document.units, units, kMaxWaitingUnits);
-        if (!allHaveRoom || !documentHasRoom) {
-            logDrop(document, !allHaveRoom);
+        if (const int passed = boundsPassed(document, sender, units); passed != 0) {
+            ++document.droppedTexts;
+            document.droppedUnits += units;
+            document.droppedPast |= passed;
             continue;
         }
-        document.waiting.push_back({name, text});
-        document.units += units;
-        m_waitingUnits += units;
-        g_allWaitingUnits += units;
-        ++g_allWaitingTexts;
+        take(document, name, text, sender.leaving);
     }
     if (document.waiting.size() == before) {
         // Nothing of it was taken: the page still hears that it may send the next, after what
@@ -222,12 +258,6 @@ void Receiver::dropMessages(const QString& name, double texts, double units, int
     ORVANE_LOG_ERROR(line);
 }
 
-void Receiver::release(std::size_t units) {
-    m_waitingUnits -= units;
-    g_allWaitingUnits -= units;
-    --g_allWaitingTexts;
-}
-
 // The engine does its own work (what the pages send, the news that a page has gone) one task a
 // turn of the event loop. Were every receiver to ask for a turn of its own, eight pages with texts
 // waiting would have eight handled for each task of the engine, and a page's request would wait
@@ -282,13 +312,13 @@ void Receiver::handleNext() {
             batchesDone.push_back(next.name);
         }
         if (!next.empty) {
-            const auto units = static_cast<std::size_t>(next.text.size());
-            document.units -= units;
-            release(units);
+            document.units -= static_cast<std::size_t>(next.text.size());
+            release(next);
             sender = document.sender;
             text = std::move(next.text);
         }
         if (document.waiting.empty()) {
+            logDropped(document);
             m_documents.pop_front();
         }
     }
@@ -304,21 +334,33 @@ void Receiver::handleNext() {
     }
 }
 
-void Receiver::logDrop(Document& document, bool allPagesFull) {
-    if (document.dropping) {
+void Receiver::logDropped(const Document& document) {
+    if (document.droppedTexts == 0) {
         return;
     }
-    document.dropping = true;
-    std::string line = "drop page messages: " + std::to_string(document.waiting.size()) +
-                       " texts of " + std::to_string(document.units) +
-                       " units in all wait to be handled, at most " +
-                       std::to_string(kMaxWaitingTexts) + " texts of " +
-                       std::to_string(kMaxWaitingUnits) + " units may";
-    if (allPagesFull) {
-        line += "; " + std::to_string(g_allWaitingTexts) + " texts of " +
-                std::to_string(g_allWaitingUnits) + " units from all pages, at most " +
-                std::to_string(kMaxAllWaitingTexts) + " texts of " +
-                std::to_string(kMaxAllWaitingUnits) + " units may";
+    std::vector<std::string> why;
+    if (document.droppedPast & documentTexts) {
+        why.push_back("at most " + std::to_string(kMaxWaitingTexts) +
+                      " requests may wait from one page");
+    }
+    if (document.droppedPast & documentUnits) {
+        why.push_back("at most " + std::to_string(kMaxWaitingUnits) +
+                      " units may wait from one page");
+    }
+    if (document.droppedPast & allTexts) {
+        why.push_back("at most " + std::to_string(kMaxAllWaitingTexts) +
+                      " requests may wait from all pages being left");
+    }
+    if (document.droppedPast & allUnits) {
+        why.push_back("at most " + std::to_string(kMaxAllWaitingUnits) +
+                      " units may wait from all pages being left");
+    }
+    std::string line = "drop page messages: the application dropped " +
+                       std::to_string(document.droppedTexts) + " requests of " +
+                       std::to_string(document.droppedUnits) + " units from page " +
+                       TrustedOrigins::loggable(document.sender.address).toStdString() + ", as ";
+    for (std::size_t i = 0; i < why.size(); ++i) {
+        line += (i == 0 ? "" : " and ") + why[i];
     }
     ORVANE_LOG_ERROR(line);
 }

@@ -45,9 +45,10 @@ inline constexpr std::size_t kMaxWaitingUnits = kMaxBodyBytes;
 // some bytes beyond its units, so that texts of a unit or two would otherwise keep hundreds of
 // times the bound. Far above the bursts pages send in earnest.
 inline constexpr std::size_t kMaxWaitingTexts = 1 << 16;
-// What may wait from all pages together: every page sends one batch at a time but for the
-// documents being left, so that this is reached only by windows that leave with much waiting, or
-// send texts of many mebibytes at once.
+// What may wait from all documents being left together: a document that stays sends one batch at
+// a time, but one being left sends all it holds at once, so that windows that leave with much
+// waiting would otherwise hold many times the bound of one. What documents that stay send does
+// not count here.
 inline constexpr std::size_t kMaxAllWaitingUnits = 2 * kMaxWaitingUnits;
 inline constexpr std::size_t kMaxAllWaitingTexts = 2 * kMaxWaitingTexts;
 // The units a page sends in one batch, unless a single text is longer.
@@ -68,6 +69,10 @@ struct Sender {
     std::uint64_t document = 0;
     // The address the document was judged under.
     QUrl address{};
+    // The document had said that it is being left: it sends all it holds at once, and what it
+    // sends counts against the bound of all pages. A document that stays sends one batch at a
+    // time, which its own bound holds, and is never refused for what others left behind.
+    bool leaving = false;
 };
 
 // The object the application's script in the page calls over the web channel. Each batch is
@@ -81,11 +86,12 @@ struct Sender {
 // another page up, nor the engine's own work between two turns. Once every text of a batch has been
 // handed on (or dropped), the page is told that it may send the next. What waits from each document
 // counts against one bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts),
-// and what waits in every receiver together against kMaxAllWaitingUnits and kMaxAllWaitingTexts: a
-// text that would pass any of them is dropped, the first of a burst (until nothing waits from its
-// document) says so in one log line, and a text that finds nothing waiting from its document is
-// taken when the bounds of all pages allow. What still waits when the receiver goes is never
-// handled. Main thread only.
+// and what documents being left sent, in every receiver together, against kMaxAllWaitingUnits and
+// kMaxAllWaitingTexts: a text that would pass any of them is dropped, and once the burst is over
+// (nothing waits from its document any more) one log line says how many were dropped, from which
+// page, past which bounds. A text that finds nothing waiting from its document is taken when the
+// bounds of all pages allow. What still waits when the receiver goes is never handled. Main
+// thread only.
 class Receiver : public QObject {
     Q_OBJECT
 
@@ -132,21 +138,29 @@ private:
         bool endsBatch = false;
         // Nothing of its batch was taken: it only says the batch handled in its turn.
         bool empty = false;
+        // Counted against the bound of all pages: its document was being left as it came.
+        bool shared = false;
     };
+    // The bounds a text was dropped past.
+    enum Bound { documentTexts = 1, documentUnits = 2, allTexts = 4, allUnits = 8 };
     // What waits from one document, in the order it came.
     struct Document {
         Sender sender;
         std::deque<Waiting> waiting;
         std::size_t units = 0;
-        // A drop has been logged since nothing waited from the document.
-        bool dropping = false;
+        // Dropped since nothing waited from the document, and past which bounds (Bound, or-ed).
+        std::uint64_t droppedTexts = 0;
+        std::uint64_t droppedUnits = 0;
+        int droppedPast = 0;
     };
 
     Document& documentOf(const Sender& sender);
-    static bool allHaveRoomFor(std::size_t units);
-    void release(std::size_t units);
-    // The first drop of a burst says what waits, and from all pages when they are why.
-    static void logDrop(Document& document, bool allPagesFull);
+    // The bounds that `units` more of `document`, from `sender`, would pass (Bound, or-ed).
+    static int boundsPassed(const Document& document, const Sender& sender, std::size_t units);
+    void take(Document& document, const QString& name, const QString& text, bool shared);
+    void release(const Waiting& waiting);
+    // Once a burst is over: one line for all that was dropped from the document.
+    static void logDropped(const Document& document);
     // Asks for a turn, unless one has been asked for.
     void nextTurn();
     // The turn all receivers share, handed to them in rotation, and asked for while any waits.

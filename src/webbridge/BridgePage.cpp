@@ -36,6 +36,8 @@ constexpr QSize kDeveloperToolsSize(960, 640);
 // Completion values of an evaluation, so that a script that throws can be told from one that ran.
 constexpr const char* kDoneMarker = "\x01orvane-done";
 constexpr const char* kErrorMarker = "\x01orvane-error:";
+// The completion value of a script whose guard found another document shown: it ran nothing.
+constexpr const char* kGoneMarker = "\x01orvane-gone";
 // The page's description of an error as one line of the log: on one line, and a short prefix
 // with the length of a long one.
 QString loggable(const QString& error) {
@@ -284,11 +286,14 @@ bool BridgePage::isNamedAndShown(std::uint64_t document) const {
 }
 
 QString BridgePage::documentGuard() const {
-    // Decided in the page too, since another document may have replaced it there already: the
-    // statement ends the whole script in any other document before any other statement of it
-    // runs. The name is 32 hexadecimal digits: it cannot leave its quotes.
+    // Decided in the page too, since another document may have replaced it there already: in any
+    // other document the script's completion value says so, and nothing else of it runs. Not a
+    // throw: an answer whose document has gone is nothing to report, neither to the application
+    // nor in the console of the document that came. The name is 32 hexadecimal digits: it cannot
+    // leave its quotes.
     return QStringLiteral("if (window.") + QString::fromLatin1(scriptmessage::kDocumentProperty) +
-           QStringLiteral(" !== '") + m_documentName + QStringLiteral("') { throw 0; }\n");
+           QStringLiteral(" !== '") + m_documentName + QStringLiteral("') { '") +
+           QString::fromLatin1(kGoneMarker) + QStringLiteral("' } else ");
 }
 
 void BridgePage::evaluateJavaScriptIn(std::uint64_t document, const QString& script,
@@ -343,22 +348,30 @@ void BridgePage::runJavaScript(const QString& guard, const QString& script, Erro
                    QString::fromLatin1(kErrorMarker) + QStringLiteral("' + error }");
         }
     }
+    // The guard's other branch: a block, in which the script is read as at the top.
+    if (!guard.isEmpty()) {
+        body = guard + QStringLiteral("{\n") + body + QStringLiteral("\n}");
+    }
     if (!onError) {
-        m_engine->runJavaScript(guard + body, QWebEngineScript::MainWorld);
+        m_engine->runJavaScript(body, QWebEngineScript::MainWorld);
         return;
     }
     m_engine->runJavaScript(
-        guard + body, QWebEngineScript::MainWorld,
-        [onError = std::move(onError), guarded = !guard.isEmpty()](const QVariant& result) {
+        body, QWebEngineScript::MainWorld,
+        [this, alive = std::weak_ptr<const bool>(m_alive),
+         onError = std::move(onError)](const QVariant& result) {
             const QString text = result.toString();
             if (text == QLatin1String(kDoneMarker)) {
                 return;
             }
+            if (text == QLatin1String(kGoneMarker)) {
+                if (!alive.expired()) {
+                    ++m_answersFoundGone;
+                }
+                return;
+            }
             if (text.startsWith(QLatin1String(kErrorMarker))) {
                 onError(loggable(text.mid(int(qstrlen(kErrorMarker)))));
-            } else if (guarded) {
-                onError(QStringLiteral(
-                    "the script did not run: it does not parse, or its document has gone"));
             } else {
                 onError(QStringLiteral("SyntaxError: the script does not parse"));
             }
@@ -385,7 +398,7 @@ scriptmessage::Sender BridgePage::judgeSender(const QString& name) {
                    TrustedOrigins::loggable(m_documentAddress).toStdString());
         return {};
     }
-    return {true, m_namedDocument, m_documentAddress};
+    return {true, m_namedDocument, m_documentAddress, m_leavingDocument == m_namedDocument};
 }
 
 void BridgePage::documentWaits(const QString& name) {

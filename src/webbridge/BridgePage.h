@@ -78,18 +78,23 @@ public:
     void openDeveloperTools();
     // The window of the developer tools, or null while they have not been opened.
     QWebEngineView* developerToolsWindow() const;
+    // How many scripts with an error handler came to the engine only once their document had gone,
+    // and so ran nothing: nothing is reported of them, and this alone counts them.
+    std::uint64_t answersFoundGone() const { return m_answersFoundGone; }
 
 private:
     class EnginePage;
 
-    // Runs the script after the guard, a statement that may end the whole script first; with
-    // `onError`, a script that throws or does not run is reported. `fromString` has the engine
-    // read the script only once the guard has passed.
+    // Runs the script in the other branch of the guard, which ends it in any document but the one
+    // it is meant for; with `onError`, a script that throws or does not parse is reported, and one
+    // that found its document gone only counted. `fromString` has the engine read the script only
+    // once the guard has passed.
     void runJavaScript(const QString& guard, const QString& script, ErrorHandler onError,
                        bool fromString = false);
     // Whether the document is the one shown, known by its name.
     bool isNamedAndShown(std::uint64_t document) const;
-    // The statement that ends a script in any document but the one shown now, by its name.
+    // The start of an if statement that ends a script in any document but the one shown now, by
+    // its name: the script follows as its other branch.
     QString documentGuard() const;
     // The engine's menu for the click it asked about, with "Inspect" where the page offers it.
     QMenu* contextMenu();
@@ -147,6 +152,7 @@ private:
     std::uint64_t m_questionNeeded = 0;
     // Gone with the page, so that answers of the engine that come later find nobody.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    std::uint64_t m_answersFoundGone = 0;
     // The addresses its documents hand to the default browser without the user, all together.
     LaunchAllowance m_launches;
     // Whether a refusal has been logged since the main frame last started loading.

@@ -89,17 +89,19 @@ int dropLines(test::LogCapture& log) {
     }));
 }
 
-// Hears every batch as the page's document 0; counts the batches it says are handled.
+// Hears every batch as the page's document 0, a document that stays unless said to be leaving;
+// counts the batches it says are handled.
 struct HearingAll {
-    explicit HearingAll(std::function<void(const QString&)> handleText)
-        : handle(std::move(handleText)) {}
+    explicit HearingAll(std::function<void(const QString&)> handleText, bool isLeaving = false)
+        : handle(std::move(handleText)), leaving(isLeaving) {}
 
     std::function<void(const QString&)> handle;
+    bool leaving;
     std::vector<QString> batchesHandled;
 
     scriptmessage::Receiver::Page page() {
-        return {[](const QString&) {
-                    return Sender{true, 0};
+        return {[this](const QString&) {
+                    return Sender{true, 0, QUrl("https://service.test/page"), leaving};
                 },
                 [this](const Sender&, const QString& text) { handle(text); },
                 [this](const QString& name) { batchesHandled.push_back(name); },
@@ -239,9 +241,10 @@ TEST(ScriptMessageTransport, ABatchIsSaidHandledOnceItsLastTextHasGone) {
     EXPECT_EQ(dropLines(log), 1);
 }
 
-// What waits from all pages together is bounded too, in units and in texts, and a text a unit or a
-// text past either is dropped there and said once; the pages' own bounds are each kept.
-TEST(ScriptMessageTransport, WhatWaitsFromAllPagesTogetherIsBounded) {
+// What waits from all pages being left together is bounded too, in units and in texts, and a text
+// a unit or a text past either is dropped there and said once; the pages' own bounds are each
+// kept.
+TEST(ScriptMessageTransport, WhatWaitsFromAllPagesBeingLeftTogetherIsBounded) {
     constexpr std::size_t bound = scriptmessage::kMaxWaitingUnits;
     constexpr std::size_t texts = scriptmessage::kMaxWaitingTexts;
     static_assert(scriptmessage::kMaxAllWaitingUnits == 2 * bound);
@@ -269,8 +272,8 @@ TEST(ScriptMessageTransport, WhatWaitsFromAllPagesTogetherIsBounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t thirdHeard = 0;
-        HearingAll quiet{[](const QString&) {}};
-        HearingAll third{[&](const QString&) { ++thirdHeard; }};
+        HearingAll quiet{[](const QString&) {}, true};
+        HearingAll third{[&](const QString&) { ++thirdHeard; }, true};
         scriptmessage::Receiver first(quiet.page());
         scriptmessage::Receiver second(quiet.page());
         scriptmessage::Receiver last(third.page());
@@ -283,16 +286,72 @@ TEST(ScriptMessageTransport, WhatWaitsFromAllPagesTogetherIsBounded) {
         test::LogCapture log;
         last.postDocumentMessages(QStringLiteral("c"), c.third);
         EXPECT_EQ(last.waitingUnits(), c.thirdTakes);
-        const auto lines = log.messages();
-        EXPECT_EQ(lines.size(), c.thirdTakes == 0 ? 1u : 0u);
-        if (c.thirdTakes == 0) {
-            EXPECT_NE(lines.front().find(" units from all pages, at most "), std::string::npos)
-                << lines.front();
-        }
         handleWaiting(first);
         handleWaiting(second);
         handleWaiting(last);
         EXPECT_EQ(thirdHeard, c.thirdTakes);
+        const auto lines = log.messages();
+        EXPECT_EQ(lines.size(), c.thirdTakes == 0 ? 1u : 0u);
+        if (c.thirdTakes == 0) {
+            EXPECT_NE(lines.front().find(" may wait from all pages being left"), std::string::npos)
+                << lines.front();
+        }
+    }
+}
+
+// What a page that stays sends is never dropped for what pages being left hold: the bound of all
+// pages holds only theirs. Pages being left that pass it lose what does not fit, and once each
+// burst is over one line says how many requests of how many units were dropped, from which page,
+// past which bound.
+TEST(ScriptMessageTransport, APageThatStaysIsHeardWhateverThePagesBeingLeftHold) {
+    constexpr std::size_t full = scriptmessage::kMaxWaitingTexts;
+    const QString half(qsizetype(scriptmessage::kMaxWaitingUnits / 2), QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        // What each of three pages being left sends, in one batch each.
+        QStringList left;
+        std::size_t thirdDropped;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"full queues of requests of a unit", QStringList(qsizetype(full), "1"), full,
+         "drop page messages: the application dropped 65536 requests of 65536 units from page "
+         "https://service.test/page, as at most 131072 requests may wait from all pages being "
+         "left"},
+        {"requests of half the units of a page", {half, half}, 2,
+         "drop page messages: the application dropped 2 requests of 33554432 units from page "
+         "https://service.test/page, as at most 67108864 units may wait from all pages being "
+         "left"},
+        {"as much as fits", QStringList(qsizetype(full * 2 / 3), "1"), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<HearingAll>> leavingPages;
+        std::vector<std::unique_ptr<scriptmessage::Receiver>> leaving;
+        std::size_t heardLeft = 0;
+        test::LogCapture log;
+        for (int page = 0; page < 3; ++page) {
+            leavingPages.push_back(
+                std::make_unique<HearingAll>([&](const QString&) { ++heardLeft; }, true));
+            leaving.push_back(std::make_unique<scriptmessage::Receiver>(leavingPages.back()->page()));
+            leaving.back()->postDocumentMessages(QStringLiteral("d"), c.left);
+        }
+        // The pages that stay send a batch each, of a request and of as many as may wait.
+        std::size_t heardStaying = 0;
+        HearingAll stays{[&](const QString&) { ++heardStaying; }};
+        scriptmessage::Receiver library(stays.page());
+        scriptmessage::Receiver window(stays.page());
+        library.postDocumentMessages(QStringLiteral("d"), {"1"});
+        window.postDocumentMessages(QStringLiteral("d"), QStringList(qsizetype(full), "1"));
+        for (auto& receiver : leaving) {
+            handleWaiting(*receiver);
+        }
+        handleWaiting(library);
+        handleWaiting(window);
+        EXPECT_EQ(heardStaying, full + 1);
+        EXPECT_EQ(heardLeft, 3 * std::size_t(c.left.size()) - c.thirdDropped);
+        EXPECT_EQ(log.messages(),
+                  c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
 }
 

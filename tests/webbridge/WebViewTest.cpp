@@ -2330,30 +2330,17 @@ TEST_F(WebFixture, EveryRequestAPagePostsAsItIsLeftIsCarriedOutInOrder) {
     }
 }
 
-// Counts the answers that ran in a document other than the one that asked, as the engine reports
-// them: each ends at its guard, which throws 0, uncaught.
+// Counts the answers that came to a document other than the one that asked: each ends at its
+// guard, which runs nothing of it and tells the page so.
 class AnswersInOtherDocuments {
 public:
-    AnswersInOtherDocuments() {
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&count);
-    }
-    ~AnswersInOtherDocuments() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
+    explicit AnswersInOtherDocuments(const BridgePage& page)
+        : m_page(page), m_before(page.answersFoundGone()) {}
+    int count() const { return int(m_page.answersFoundGone() - m_before); }
 
 private:
-    static void count(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (context.category != nullptr && std::string_view(context.category) == "js" &&
-            message == QLatin1String("Uncaught 0")) {
-            ++s_count;
-            return;
-        }
-        if (s_previous) {
-            s_previous(type, context, message);
-        }
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
+    const BridgePage& m_page;
+    std::uint64_t m_before;
 };
 
 // Once the engine has told a page that it is being left, the application sends it nothing: what
@@ -2397,7 +2384,7 @@ TEST_F(WebFixture, NothingIsSentToAPageBeingLeft) {
         ASSERT_TRUE(loadAndWait(service.url("/leaving")));
         waitForTheChannel(enginePage());
         heard.clear();
-        AnswersInOtherDocuments elsewhere;
+        AnswersInOtherDocuments elsewhere(static_cast<BridgePage&>(viewModel.page()));
         ASSERT_TRUE(startAndWait(service.url("/next"), [&] { leave(service.url("/next")); }));
         ASSERT_TRUE(test::waitInLoop([&] { return heard.size() >= expected.size(); }, kWaitMs));
         EXPECT_EQ(heard, expected);
@@ -2406,6 +2393,190 @@ TEST_F(WebFixture, NothingIsSentToAPageBeingLeft) {
         test::drainMainQueue();
         EXPECT_EQ(elsewhere.count(), 0);
     }
+}
+
+// A page body that asks "application.stays" in rounds of twenty requests, each round once the one
+// before has been answered whole, until `stop` is set: a request that is never answered stops it.
+const std::string kAsksInRounds = R"(<body><script>
+var answered = 0, stop = false;
+function round() { for (var i = 0; i < 20; ++i) { post({method: 'application.stays', callback: 'heard'}); } }
+function heard() { if (++answered % 20 === 0 && !stop) { round(); } }
+round();
+</script>)";
+
+// An answer that comes to the engine only once its document has gone runs nothing and costs no
+// line: a page leaves with its requests in flight, a few or as many as may wait, however it goes.
+// A callback that throws in the document still shown is still a line.
+TEST_F(WebFixture, AnAnswerWhoseDocumentHasGoneCostsNoLine) {
+    native.setMethod(BridgeNamespace::application, "heard", [&](const BridgeCall& call) {
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    service.page("/asking", kPageHead + R"(<body><script>
+function askAndLeave(count, next) {
+  for (var i = 0; i < count; ++i) { post({method: 'application.heard', callback: 'cb'}); }
+  if (next) { location.href = next; }
+}
+function throws() { window.threw = true; throw new Error('the callback failed'); }
+</script></body></html>)");
+    service.page("/next", kPageHead + "<body></body></html>");
+    const auto failures = [](test::LogCapture& log) {
+        std::vector<std::string> lines;
+        for (const auto& line : log.lines()) {
+            if (line.find("Native") != std::string::npos &&
+                line.find("evaluateJavaScript") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    const auto& page = static_cast<BridgePage&>(viewModel.page());
+    struct Case {
+        const char* name;
+        int count;
+        bool byTheApplication;
+    };
+    const std::vector<Case> cases{
+        {"300 requests, left by location.href", 300, false},
+        {"300 requests, left by the application's load", 300, true},
+        {"as many as may wait, left by location.href", int(scriptmessage::kMaxWaitingTexts),
+         false},
+        {"as many as may wait, left by the application's load",
+         int(scriptmessage::kMaxWaitingTexts), true},
+    };
+    std::uint64_t gone = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadAndWait(service.url("/asking")));
+        waitForTheChannel(enginePage());
+        test::LogCapture log;
+        const QUrl next = service.url("/next");
+        ASSERT_TRUE(startAndWait(
+            next,
+            [&] {
+                if (c.byTheApplication) {
+                    // Answers come in the turns before the load starts.
+                    evaluate(enginePage(), QStringLiteral("askAndLeave(%1, ''); 1").arg(c.count));
+                    test::waitInLoop([] { return false; }, 50);
+                    viewModel.load(next);
+                } else {
+                    evaluate(enginePage(), QStringLiteral("askAndLeave(%1, '%2'); 1")
+                                               .arg(c.count)
+                                               .arg(next.toString()));
+                }
+            },
+            true));
+        EXPECT_TRUE(waitWhileAdvancing(
+            [] { return scriptmessage::Receiver::allWaitingUnits() == 0; },
+            [] { return scriptmessage::Receiver::allWaitingUnits(); }));
+        test::drainMainQueue();
+        EXPECT_EQ(failures(log), std::vector<std::string>{});
+        gone += page.answersFoundGone();
+    }
+    std::cerr << gone << " answers found their document gone\n";
+
+    // The document still shown: its callback's failure is a line.
+    ASSERT_TRUE(loadAndWait(service.url("/asking")));
+    test::LogCapture log;
+    evaluate(enginePage(), "post({method: 'application.heard', callback: 'throws'}); 1");
+    ASSERT_TRUE(test::waitInLoop(
+        [&] { return evaluate(enginePage(), "window.threw === true").toBool(); }, kWaitMs));
+    // The engine reports on scripts in the order they ran.
+    evaluate(enginePage(), "1");
+    test::drainMainQueue();
+    const auto lines = failures(log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().find("the callback failed"), std::string::npos) << lines.front();
+}
+
+// A page that stays is never refused for what windows that leave hold: beside eight windows that
+// each post as many requests as may wait and go to the same page again, twice, the library and a
+// window that stay keep asking, twenty requests at a time, and every one is answered. What the
+// windows leave behind past the bound of all pages is dropped, and each page's line says how many:
+// with those carried out, they are all the windows asked.
+TEST_F(WebFixture, APageThatStaysIsAnsweredWhileWindowsLeaveWithFullQueues) {
+    constexpr int kWindows = 8;
+    constexpr int kRounds = 2;
+    constexpr int kFull = int(scriptmessage::kMaxWaitingTexts);
+    int left = 0;
+    int arrived = 0;
+    native.setMethod(BridgeNamespace::application, "stays", [&](const BridgeCall& call) {
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    native.setMethod(BridgeNamespace::application, "ready", [&](const BridgeCall& call) {
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    native.setMethod(BridgeNamespace::application, "left", [&](const BridgeCall&) { ++left; });
+    native.setMethod(BridgeNamespace::application, "arrived",
+                     [&](const BridgeCall&) { ++arrived; });
+    service.page("/stays", kPageHead + kAsksInRounds + "</body></html>");
+    // Once heard, it posts as many requests as may wait and goes to itself with one round less,
+    // and at the last to the page that arrives; the first round is started by the test, in all
+    // windows at once.
+    service.page("/leaves", kPageHead + "<body><script>\nvar FULL = " + std::to_string(kFull) +
+                                ";" + R"(
+var rounds = Number(new URLSearchParams(location.search).get('rounds'));
+var heard = false;
+function leave(left) {
+  for (var i = 0; i < FULL; ++i) { post({method: 'application.left'}); }
+  location.href = left > 1 ? '/leaves?rounds=' + (left - 1) : '/arrived';
+}
+function go() { heard = true; if (rounds > 0) { leave(rounds); } }
+post({method: 'application.ready', callback: 'go'});
+</script></body></html>)");
+    service.page("/arrived",
+                 kPageHead + "<body><script>post({method: 'application.arrived'});</script></body></html>");
+    ASSERT_TRUE(loadAndWait(service.url("/stays")));
+    BrowserViewModel& staying = native.ensureWebBrowser("staying");
+    auto& stayingPage = static_cast<BridgePage&>(staying.page());
+    ASSERT_TRUE(navigateAndWait(stayingPage.enginePage(), service.url("/stays"),
+                                [&] { staying.load(service.url("/stays")); }));
+    const std::vector<QWebEnginePage*> stayers{enginePage(), stayingPage.enginePage()};
+    const auto answeredBy = [&](QWebEnginePage* page) {
+        return evaluate(page, "answered", kFloodRoundTripMs).toInt();
+    };
+    for (QWebEnginePage* page : stayers) {
+        ASSERT_TRUE(test::waitInLoop([&] { return answeredBy(page) > 0; }, kWaitMs));
+    }
+
+    std::vector<QWebEnginePage*> windows;
+    for (int i = 0; i < kWindows; ++i) {
+        BrowserViewModel& window = native.ensureWebBrowser("leaving-" + std::to_string(i));
+        windows.push_back(static_cast<BridgePage&>(window.page()).enginePage());
+        ASSERT_TRUE(navigateAndWait(windows.back(), service.url("/leaves"),
+                                    [&] { window.load(service.url("/leaves")); }));
+    }
+    for (QWebEnginePage* window : windows) {
+        ASSERT_TRUE(test::waitInLoop([&] { return evaluate(window, "heard").toBool(); }, kWaitMs));
+    }
+    test::LogCapture log;
+    for (QWebEnginePage* window : windows) {
+        window->runJavaScript(QStringLiteral("leave(%1)").arg(kRounds));
+    }
+    EXPECT_TRUE(waitWhileAdvancing(
+        [&] { return arrived == kWindows && scriptmessage::Receiver::allWaitingUnits() == 0; },
+        [&] { return std::pair(left, arrived); }));
+    // Each asks on: none of their requests was lost.
+    for (QWebEnginePage* page : stayers) {
+        const int before = answeredBy(page);
+        EXPECT_TRUE(test::waitInLoop([&] { return answeredBy(page) >= before + 40; }, kWaitMs))
+            << before;
+        evaluate(page, "stop = true; 1");
+    }
+    std::int64_t dropped = 0;
+    int dropLines = 0;
+    const std::string dropStart = "drop page messages: the application dropped ";
+    for (const auto& line : log.messages()) {
+        if (line.starts_with(dropStart)) {
+            ++dropLines;
+            dropped += std::stoll(line.substr(dropStart.size()));
+            EXPECT_NE(line.find(" from page " + service.url("/leaves").toString().toStdString()),
+                      std::string::npos)
+                << line;
+        }
+    }
+    EXPECT_GT(dropLines, 0);
+    EXPECT_EQ(left + dropped, std::int64_t(kWindows) * kRounds * kFull)
+        << left << " carried out, " << dropped << " said dropped in " << dropLines << " lines";
 }
 
 // A page's script whose burst(count, units) posts `count` requests that are each `units` units
