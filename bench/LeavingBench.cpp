@@ -1,18 +1,21 @@
 // Windows that leave with full queues, next to a library and a browser window that stay and keep
-// asking. The pages that stay ask "application.getName" again as soon as each answer comes, and
-// keep the longest wait for an answer; then WINDOWS browser windows (8 unless given as the
-// argument) each post 65,536 "application.getName" at once and go to another page of their
-// origin, whose first request is timed too. The run ends once every window's next page has been
-// answered and nothing waits in the application any more. Prints the longest wait of the library
-// and of the window that stays while the others left, the slowest next page's first answer, and
-// the time until nothing waited; run it under bench/peakmem.py for the memory of the whole
-// program.
+// asking. The pages that stay ask "application.getName" every 100 ms, each request with a
+// callback of its own; then WINDOWS browser windows (8 unless given as the first argument) each
+// post 65,536 "application.getName" at once and go to the same page again, ROUNDS times (1 unless
+// given as the second), and at the last to another page of their origin, whose first request is
+// timed too. The run ends once every window's last page has been answered and nothing waits in
+// the application any more. Prints, for the library and for the window that stays, the longest
+// wait for an answer while the others left and how many requests were never answered (still
+// waiting five seconds after the end, asked a second or more before it); the slowest last page's
+// first answer, and the time until nothing waited. Run it under bench/peakmem.py for the memory
+// of the whole program.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -32,28 +35,44 @@ namespace {
 
 constexpr int kRequests = 1 << 16;
 
-// Asks, waits for the answer, asks again; `longest` is the longest wait since it was last reset.
-const char* kLibrary = R"JS(<!doctype html><script>
-var longest = 0, asked = 0, answers = 0;
+// Asks every 100 ms; `longest` is the longest wait for an answer since it was last reset, `asked`
+// holds when each request still unanswered was asked.
+const char* kStays = R"JS(<!doctype html><script>
+var longest = 0, asked = {}, next = 0, answers = 0;
 function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
-function ask() { asked = performance.now(); post({method: 'application.getName', callback: 'answered'}); }
-function answered() { ++answers; longest = Math.max(longest, performance.now() - asked); ask(); }
-function waiting() { return Math.max(longest, performance.now() - asked); }
+function ask() {
+  var id = next++;
+  asked[id] = performance.now();
+  window['answered' + id] = function () {
+    ++answers;
+    longest = Math.max(longest, performance.now() - asked[id]);
+    delete asked[id];
+    delete window['answered' + id];
+  };
+  post({method: 'application.getName', callback: 'answered' + id});
+}
+setInterval(ask, 100);
 ask();
 </script>)JS";
 
+// Once heard (its first request answered), a window whose address gives it rounds to go posts
+// its requests and goes on: to the same page with a round less, at the last to the next page. The
+// bench starts the first round.
 const char* kWindow = R"JS(<!doctype html><script>
 function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
 function cb() {}
-function leave(next) {
-  for (var i = 0; i < )JS";
-
-const char* kWindowEnd = R"JS(; ++i) { post({method: 'application.getName', callback: 'cb'}); }
-  location.href = next;
+function leave(rounds) {
+  for (var i = 0; i < 65536; ++i) { post({method: 'application.getName', callback: 'cb'}); }
+  location.href = rounds > 1 ? '/window?rounds=' + (rounds - 1) : '/next';
 }
+function go() {
+  var rounds = Number(new URLSearchParams(location.search).get('rounds'));
+  if (rounds > 0) { leave(rounds); }
+}
+post({method: 'application.getName', callback: 'go'});
 </script>)JS";
 
-// The page a window goes to: its first request, timed from its start.
+// The page a window goes to at the last: its first request, timed from its start.
 const char* kNext = R"JS(<!doctype html><script>
 var answeredAfter = -1;
 window.webkit.messageHandlers.external.postMessage(
@@ -91,12 +110,13 @@ void runFor(std::chrono::milliseconds span) {
 int main(int argc, char* argv[]) {
     orvane::bench::useHeadlessWebEngine(false);
     const int windows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     orvane::prepareWebEngine();
     QApplication application(argc, argv);
 
     orvane::test::PageServer server;
-    server.page("/library", kLibrary);
-    server.page("/window", kWindow + std::to_string(kRequests) + kWindowEnd);
+    server.page("/library", kStays);
+    server.page("/window", kWindow);
     server.page("/next", kNext);
     orvane::Native native;
     native.trustedOrigins().setServiceAddress(server.url("/v7"));
@@ -132,11 +152,10 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
-    const QString next = server.url("/next").toString();
     for (auto& model : models) {
-        engineOf(*model).runJavaScript("leave('" + next + "')");
+        engineOf(*model).runJavaScript(QStringLiteral("leave(%1)").arg(rounds));
     }
-    // Until every next page has its first answer and nothing waits, at most ten minutes.
+    // Until every last page has its first answer and nothing waits, at most ten minutes.
     double slowestNext = 0;
     bool done = false;
     while (!done && timer.elapsed() < 600000) {
@@ -157,12 +176,27 @@ int main(int argc, char* argv[]) {
         }
     }
     const double drained = double(timer.elapsed());
-    const double longest = evaluate(engineOf(library), "waiting()").toDouble();
-    const double longestStaying = evaluate(engineOf(staying), "waiting()").toDouble();
-    std::printf("%d windows leaving with %d requests each%s\n", windows, kRequests,
-                done ? "" : " (not done after 600 s)");
-    std::printf("library longest wait %.0f ms\n", longest);
-    std::printf("window that stays longest wait %.0f ms\n", longestStaying);
+    // The requests asked a second or more before the end, and still unanswered five seconds on.
+    const QString overdue = QStringLiteral(
+        "JSON.stringify(Object.keys(asked).filter(function (id) {"
+        "  return asked[id] < performance.now() - 1000; }))");
+    const QString lostOverdue =
+        evaluate(engineOf(library), overdue).toString();
+    const QString stayingOverdue = evaluate(engineOf(staying), overdue).toString();
+    runFor(std::chrono::milliseconds(5000));
+    std::printf("%d windows leaving %d times with %d requests each%s\n", windows, rounds,
+                kRequests, done ? "" : " (not done after 600 s)");
+    for (const auto& [model, name, ids] :
+         {std::tuple(&library, "library", lostOverdue),
+          std::tuple(&staying, "window that stays", stayingOverdue)}) {
+        const QString lost = QStringLiteral("JSON.parse('%1').filter(function (id) {"
+                                            "  return id in asked; }).length")
+                                 .arg(ids);
+        std::printf("%s: longest wait %.0f ms, %d of %d requests never answered\n", name,
+                    evaluate(engineOf(*model), "longest").toDouble(),
+                    evaluate(engineOf(*model), lost).toInt(),
+                    evaluate(engineOf(*model), "next").toInt());
+    }
     std::printf("slowest next page's first answer %.0f ms after its start\n", slowestNext);
     std::printf("nothing waits after %.0f ms\n", drained);
     return done ? 0 : 1;
