@@ -54,69 +54,110 @@ constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
 // it makes nowhere, so that the page never holds one, not even for the moment before it is
 // refused. Every way of asking goes so: `open` of the window, and `document.open` with an
 // address, name and features, in every frame this script runs in; and in a frame it has not run
-// in yet (one the page has just made, whose first empty document the engine gives no script),
-// from the moment an element hands out its window or document, or the document it is in
-// changes. A window so guarded has its own realm's elements and frames guarded too: a frame made
-// inside it, or a getter taken from it, would otherwise hand out a window this script never saw.
+// in yet (one the page has just made, whose first empty document the engine gives no script, or
+// gives it only some turns later), from the moment an element hands out its window or document,
+// or the document it is in changes. A window so guarded has its own realm's elements and frames
+// guarded too: a frame made inside it, or a getter taken from it, would otherwise hand out a
+// window this script never saw.
+// A page may replace any built-in, so the script takes every one it calls before any script of
+// the page has run, and never looks one up again: a frame's window is guarded with this realm's
+// `open`, `document.open` and getters, and of the frame's realm only its prototypes are read, the
+// moment the script first sees it. The descriptors and options it hands to built-ins inherit
+// nothing a page could add. A realm guarded before this script runs in it (the first empty
+// document's, which the next document of the same origin keeps, or which the engine gives this
+// script late) may have run the page's script since: the guard that first saw it, which marked it,
+// guards the frames of its new document.
 constexpr const char* kWindowOpenSource = R"JS((function () {
+  var earlier = window.orvaneGuardFrames;
+  if (typeof earlier === 'function') {
+    earlier();
+    return;
+  }
+  var apply = Reflect.apply;
+  var defineProperty = Object.defineProperty;
+  var ownProperty = Object.getOwnPropertyDescriptor;
+  var isIn = WeakSet.prototype.has;
+  var addTo = WeakSet.prototype.add;
   var guarded = new WeakSet();
+  var observed = new WeakSet();
+  var Observer = MutationObserver;
+  var observe = MutationObserver.prototype.observe;
+  var openWindow = window.open;
+  var openDocument = Document.prototype.open;
+  var viewOf = ownProperty(Document.prototype, 'defaultView').get;
+  var frameElements = [];
+  var names = ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'];
+  for (var n = 0; n < names.length; ++n) {
+    var windowOf = ownProperty(window[names[n]].prototype, 'contentWindow');
+    var documentOf = ownProperty(window[names[n]].prototype, 'contentDocument');
+    frameElements[n] = {
+      __proto__: null, name: names[n], windowOf: windowOf.get, documentOf: documentOf.get,
+      windowEnumerable: windowOf.enumerable, documentEnumerable: documentOf.enumerable };
+  }
+  function method(value) {
+    return { __proto__: null, value: value, writable: true, enumerable: true, configurable: true };
+  }
   function guard(win) {
+    if (!win || apply(isIn, guarded, [win])) { return; }
+    apply(addTo, guarded, [win]);
     try {
-      if (!win || guarded.has(win)) { return; }
-      var open = win.open;
-      var openDocument = win.Document.prototype.open;
       var noWindow = function (url) {
-        open.call(win, url === undefined ? '' : url, '_blank', 'noopener');
+        apply(openWindow, win, [url === undefined ? '' : url, '_blank', 'noopener']);
         return null;
       };
-      win.open = noWindow;
-      win.Document.prototype.open = function () {
-        return arguments.length > 2 ? noWindow(arguments[0])
-                                    : openDocument.apply(this, arguments);
-      };
-      guarded.add(win);
+      defineProperty(win, 'open', method(noWindow));
+      defineProperty(win.Document.prototype, 'open', method(function () {
+        return arguments.length > 2 ? noWindow(arguments[0]) : apply(openDocument, this, arguments);
+      }));
       guardFrameElementsOf(win);
       guardFramesOf(win);
+      if (!ownProperty(win, 'orvaneGuardFrames')) {
+        defineProperty(win, 'orvaneGuardFrames', {
+          __proto__: null, value: function () { guardFramesOf(win); } });
+      }
     } catch (error) {
       // Another origin's, which its own script guards.
-      guarded.add(win);
     }
   }
   function guardWindowOf(getWindow) {
     return function () {
-      var win = getWindow.call(this);
+      var win = apply(getWindow, this, []);
       guard(win);
       return win;
     };
   }
   function guardWindowOfDocument(getDocument) {
     return function () {
-      var doc = getDocument.call(this);
-      if (doc) { guard(doc.defaultView); }
+      var doc = apply(getDocument, this, []);
+      if (doc) { guard(apply(viewOf, doc, [])); }
       return doc;
     };
   }
   function guardFrameElementsOf(win) {
-    [win.HTMLIFrameElement, win.HTMLFrameElement, win.HTMLObjectElement].forEach(function (Element) {
-      var windowOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentWindow');
-      var documentOf = Object.getOwnPropertyDescriptor(Element.prototype, 'contentDocument');
-      Object.defineProperty(Element.prototype, 'contentWindow', {
-        get: guardWindowOf(windowOf.get), configurable: true, enumerable: windowOf.enumerable });
-      Object.defineProperty(Element.prototype, 'contentDocument', {
-        get: guardWindowOfDocument(documentOf.get), configurable: true,
-        enumerable: documentOf.enumerable });
-    });
+    for (var i = 0; i < frameElements.length; ++i) {
+      var element = frameElements[i];
+      var prototype = win[element.name].prototype;
+      defineProperty(prototype, 'contentWindow', {
+        __proto__: null, get: guardWindowOf(element.windowOf), configurable: true,
+        enumerable: element.windowEnumerable });
+      defineProperty(prototype, 'contentDocument', {
+        __proto__: null, get: guardWindowOfDocument(element.documentOf), configurable: true,
+        enumerable: element.documentEnumerable });
+    }
   }
   // Its frames' windows, which the page may reach by number or name (`frames[0]`), now and in the
   // turns after more come. Counted by number, which no page script can change, not by `length`,
   // which a page may replace.
   function guardFramesOf(win) {
     var doc = win.document;
+    if (!doc || apply(isIn, observed, [doc])) { return; }
+    apply(addTo, observed, [doc]);
     function guardEach() {
       for (var i = 0; win[i]; ++i) { guard(win[i]); }
     }
     guardEach();
-    new MutationObserver(guardEach).observe(doc, { childList: true, subtree: true });
+    apply(observe, new Observer(guardEach),
+          [doc, { __proto__: null, childList: true, subtree: true }]);
   }
   guard(window);
 })();

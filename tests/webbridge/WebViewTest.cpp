@@ -2889,6 +2889,145 @@ TEST_F(WebFixture, EveryWayOfAskingForAWindowGivesNull) {
     }
 }
 
+// A page that changes the built-ins the window guard would use gets no window: not with WeakSet's
+// `has` answering true for every window, nor with a `Function.prototype.call` (or a fresh frame's
+// `Function.prototype.apply`) that keeps what it is called on, nor with `Object.prototype` given
+// what the guard's descriptors and options would take for theirs, nor by changing a fresh frame's
+// built-ins before its document of the page's origin comes into that frame's realm. What it asks
+// for in a later turn gives null too. The frames have an address the application refuses: they
+// keep their first empty document, in which the engine runs none of the application's scripts, so
+// that only the guard of the page that made them guards them.
+TEST_F(WebFixture, WhatAPageChangesOfTheBuiltInsLeavesTheWindowGuardOn) {
+    const std::string made =
+        "var f = document.createElement('iframe');"
+        " f.src = 'ftp://example.test/'; document.body.appendChild(f); ";
+    // A frame made inside f, by f's own document.
+    const std::string inner =
+        "var d = f.contentDocument; var h = d.createElement('iframe');"
+        " h.src = 'ftp://example.test/'; d.body.appendChild(h); ";
+    // Keeps the first function of the name that Function.prototype.call is called on.
+    const auto keepCalled = [](const std::string& name) {
+        return "window.kept = null; var call = Function.prototype.call;"
+               " Function.prototype.call = function (self) {"
+               " if (this.name === '" +
+               name +
+               "' && !kept) { kept = this; }"
+               " var rest = []; for (var i = 1; i < arguments.length; ++i) { "
+               "rest.push(arguments[i]); }"
+               " return Reflect.apply(this, self, rest); }; ";
+    };
+    struct Way {
+        const char* name;
+        // A turn of the page's, a condition it waits for after it, and another turn.
+        std::string first;
+        std::string until;
+        std::string then;
+        // In a later turn: what the page gets.
+        std::string attempt;
+    };
+    const std::vector<Way> ways{
+        {"WeakSet's has answering true, and a frame made after it",
+         "WeakSet.prototype.has = function () { return true; }; 1", "", "",
+         "(function () { " + made + "return f.contentWindow.open('https://example.test/1'); })()"},
+        {"a Function.prototype.call that keeps the open it is called on",
+         keepCalled("open") + "window.open('https://example.test/2');"
+                              " Function.prototype.call = call; 1",
+         "", "", "kept && Reflect.apply(kept, window, ['https://example.test/2'])"},
+        {"a Function.prototype.call that keeps the window getter it is called on, and a frame in a "
+         "shadow tree",
+         keepCalled("get contentWindow") +
+             "document.createElement('iframe').contentWindow; Function.prototype.call = call; 1",
+         "",
+         "var host = document.createElement('div'); document.body.appendChild(host);"
+         " window.hidden = document.createElement('iframe'); hidden.src = 'ftp://example.test/';"
+         " host.attachShadow({mode: 'open'}).appendChild(hidden); 1",
+         "kept && Reflect.apply(kept, hidden, []).open('https://example.test/3')"},
+        {"a fresh frame's Function.prototype.apply that keeps the document.open it is called on",
+         made + "window.kept = null; window.held = f;"
+                " f.contentWindow.Function.prototype.apply = function () { kept = kept || this; };"
+                " f.contentDocument.open(); 1",
+         "", "",
+         "kept && Reflect.apply(kept, held.contentDocument, ['https://example.test/4', 'n', ''])"},
+        {"Object.prototype with a value, and a frame made inside a frame",
+         "Object.prototype.value = 1; " + made + inner +
+             "delete Object.prototype.value; window.held = f; 1",
+         "", "", "held.contentWindow[0].open('https://example.test/5')"},
+        {"Object.prototype with options no observer takes, and a frame made inside a frame",
+         "Object.prototype.characterData = false; Object.prototype.characterDataOldValue = true; " +
+             made + inner +
+             "delete Object.prototype.characterData; delete Object.prototype.characterDataOldValue;"
+             " window.held = f; 1",
+         "", "", "held.contentWindow[0].open('https://example.test/6')"},
+        {"a fresh frame's WeakSet has answering true before its document of the page's origin "
+         "comes, and a frame made inside it then",
+         "var f = document.createElement('iframe'); f.src = '/frame'; document.body.appendChild(f);"
+         " window.held = f; f.contentWindow.WeakSet.prototype.has = function () { return true; }; "
+         "1",
+         "held.contentDocument.URL.endsWith('/frame') &&"
+         " held.contentDocument.readyState === 'complete'",
+         "var f = held; " + inner + "1", "held.contentWindow[0].open('https://example.test/7')"},
+    };
+    const std::string page = kPageHead + "<body>x</body></html>";
+    const std::string frame = "<!doctype html><html><body>frame</body></html>";
+    service.page("/start", page);
+    service.page("/frame", frame);
+    elsewhere.page("/start", page);
+    elsewhere.page("/frame", frame);
+    const auto load = [&](BrowserViewModel& model, bool trusted) {
+        QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+        const QUrl url = trusted ? service.url("/start") : elsewhere.url("/start");
+        return navigateAndWait(engine, url, [&] {
+            if (trusted) {
+                model.load(url);
+            } else {
+                model.page().load(url);
+            }
+        });
+    };
+    for (const bool trusted : {true, false}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(trusted ? "a trusted page, " : "a page of another origin, ") +
+                         way.name);
+            BrowserViewModel model(native, "asking");
+            QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+            ASSERT_TRUE(load(model, trusted));
+            EXPECT_EQ(evaluate(engine, QString::fromStdString(way.first)).toInt(), 1);
+            if (!way.until.empty()) {
+                EXPECT_TRUE(test::waitInLoop(
+                    [&] { return evaluate(engine, QString::fromStdString(way.until)).toBool(); },
+                    kWaitMs));
+            }
+            if (!way.then.empty()) {
+                EXPECT_EQ(evaluate(engine, QString::fromStdString(way.then)).toInt(), 1);
+            }
+            // What the page got, and whether it could run a script in it.
+            const std::string got = "(function () { var got = " + way.attempt +
+                                    "; return got ? 'a window running ' + got.eval('typeof eval') :"
+                                    " String(got); })()";
+            EXPECT_EQ(evaluate(engine, QString::fromStdString(got)).toString().toStdString(),
+                      "null");
+        }
+    }
+    // Left as the engine has it: the `open` of a frame's window reached by its number in the very
+    // turn that made it, before the guard has seen the frame, gives the engine's window in any
+    // later turn too, which the application declines and the engine then closes.
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "a trusted page" : "a page of another origin");
+        BrowserViewModel model(native, "asking");
+        QWebEnginePage* engine = static_cast<BridgePage&>(model.page()).enginePage();
+        ASSERT_TRUE(load(model, trusted));
+        const std::size_t before = platform.workspace.urls().size();
+        evaluate(engine, QString::fromStdString(made + "window.taken = frames[frames.length - 1];"
+                                                       " window.takenOpen = taken.open; 1"));
+        evaluate(engine, "window.early = takenOpen.call(taken, 'https://example.test/left'); 1");
+        EXPECT_TRUE(
+            test::waitInLoop([&] { return platform.workspace.urls().size() > before; }, kWaitMs));
+        EXPECT_EQ(platform.workspace.urls().back(), "https://example.test/left");
+        EXPECT_TRUE(test::waitInLoop(
+            [&] { return evaluate(engine, "early === null || early.closed").toBool(); }, kWaitMs));
+    }
+}
+
 // A page that asks for windows in a loop starts the default browser a few times, then once a
 // second while it goes on, and the log says so in one line; a link the user clicks after it
 // still opens.
