@@ -38,10 +38,11 @@
 // finish. At most kMaxInsertsWaiting wait; past that an insert is answered at once with a text
 // that says so, so that a page cannot pile up work faster than it finishes.
 //
-// An insert belongs to the document that asked for it. Once that document is gone (the page
-// reloads, navigates, or its window closes) its waiting inserts are dropped, its fetches stop, and
-// an insert whose file has come meanwhile asks nobody anything, inserts nothing and removes the
-// file it fetched.
+// An insert belongs to the document that asked for it, as its downloads do. Once that document is
+// gone (the page reloads, navigates, or its window closes) its waiting inserts are dropped, its
+// fetches stop, and an insert whose file has come meanwhile asks nobody anything, inserts nothing
+// and removes the file it fetched. One whose request is handled only after that (the document
+// asked as it was left) never starts.
 namespace orvane {
 
 namespace {
@@ -245,13 +246,13 @@ void downloadConfigFile(const BridgeCall& call, const std::optional<std::string>
         return;
     }
     QPointer<JsPage> page = call.webview.page();
+    if (!page) {
+        // The document that asked is gone: nobody to insert for, ask or answer.
+        return;
+    }
     auto start = [call, url = *url, failure, inserter, page] {
         fetchAndInsert(call, url, failure, inserter, page);
     };
-    if (!page) {
-        start();
-        return;
-    }
     if (!InsertTurns::of(page).take(std::move(start))) {
         ORVANE_LOG_ERROR("insert refused: the page has " + std::to_string(kMaxInsertsWaiting) +
                          " inserts waiting");

@@ -4,8 +4,6 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
-#include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +16,7 @@
 #include "platform/StandardPaths.h"
 #include "support/TestPlatform.h"
 #include "support/standin/StandIn.h"
+#include "webbridge/LibraryInsertFiles.h"
 #include "webbridge/Native.h"
 
 namespace orvane {
@@ -26,38 +25,16 @@ namespace {
 using namespace std::chrono_literals;
 using test::FileReply;
 
+using test::colorSchemeFile;
+using test::pngBytes;
+using test::readFile;
+using test::scriptFor;
+using test::writeFile;
+
 const std::string kOk = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
 
 std::string failure(const std::string& message) {
     return R"({"code":-1,"message":")" + message + R"(","traces":"","time":T})";
-}
-
-std::string pngBytes() {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-std::string colorSchemeFile() {
-    const QByteArray scheme =
-        R"(<a:clrScheme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Blue">
-<a:dk1><a:srgbClr val="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1>
-<a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2>
-<a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2>
-<a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4>
-<a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6>
-<a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink>
-</a:clrScheme>)";
-    return (QByteArray("\0\0\0\0", 4) + scheme).toBase64().toStdString();
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Waits for every fetch, then runs what they queued for the GUI thread (inserts, then answers).
@@ -658,6 +635,85 @@ TEST(LibraryInsert, ThePageIsAnsweredAfterTheUserAnsweredTheAlert) {
                   c.answer ? std::vector<std::string>{*c.answer} : std::vector<std::string>{});
         EXPECT_EQ(platform.dialogs.savePanels().size(), c.savePanels);
         EXPECT_TRUE(platform.scripts.executed().empty());
+    }
+}
+
+// An insert or colour scheme whose turn comes once the document that asked for it has gone (it
+// asked as it was left, and the next one is there by the time the request is handled) never
+// starts, as such a download never does: nothing is fetched, inserted, asked or answered, and the
+// file already at its path stays, as does one beside it. However many the document asked for,
+// none is fetched. The document shown next, and one that stays, have theirs done and answered.
+TEST(LibraryInsert, AnInsertWhoseDocumentHasGoneByItsTurnNeverStarts) {
+    test::StandIn standIn;
+    standIn.serveFile("/files/Picture.png", FileReply{pngBytes()});
+    standIn.serveFile("/themes/Blue.thmx", FileReply{colorSchemeFile()});
+    const std::string picture = "libraries.addPicture";
+    const std::string scheme = "libraries.applyColorScheme";
+    // More than may be in flight and wait together.
+    const std::size_t many = std::size_t(kMaxInsertsInFlight) + kMaxInsertsWaiting + 1;
+    struct Case {
+        const char* name;
+        const std::string& method;
+        const char* path;
+        std::size_t asked;
+        bool gone;
+    };
+    const std::vector<Case> cases{
+        {"a picture, its document gone", picture, "/files/Picture.png", 1, true},
+        {"a colour scheme, its document gone", scheme, "/themes/Blue.thmx", 1, true},
+        {"more pictures than may be in flight and wait, their document gone", picture,
+         "/files/Picture.png", many, true},
+        {"a picture, its document stays", picture, "/files/Picture.png", 1, false},
+        {"a colour scheme, its document stays", scheme, "/themes/Blue.thmx", 1, false},
+    };
+    CurrentKindRestored restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform platform;
+        platform.chooseHost("powerPoint");
+        setCurrentApplicationKind(ApplicationKind::powerPoint);
+        platform.installPowerPoint();
+        platform.scripts.answerText("true");
+        const std::string url = standIn.origin() + c.path;
+        const std::string params = R"({"id":"i1","url":")" + url + R"("})";
+        const auto destination =
+            ContentFetcher::destination(url, platform::temporaryDirectory()).value();
+        const auto beside = destination.parent_path() / "Beside.txt";
+        writeFile(destination, "earlier");
+        writeFile(beside, "beside");
+        standIn.clearRequests();
+
+        Native native;
+        test::FakeJsPage page;
+        native.trustedOrigins().trust(page.url());
+        const JsPage::MessageSource asking{page.document(), page.url()};
+        if (c.gone) {
+            page.endDocument();
+        }
+        for (std::size_t i = 0; i < c.asked; ++i) {
+            native.dispatch(
+                &page, asking,
+                json::Json{{"method", c.method}, {"params", params}, {"callback", "cb"}},
+                "libraries");
+        }
+        settle();
+        if (c.gone) {
+            EXPECT_TRUE(standIn.requestsTo(c.path).empty());
+            EXPECT_TRUE(platform.scripts.executed().empty());
+            EXPECT_TRUE(page.scripts.isEmpty());
+            EXPECT_EQ(readFile(destination), "earlier");
+            // The document shown now is heard as ever.
+            insertFrom(native, page, c.method, params, "next");
+            settle();
+        }
+        EXPECT_EQ(standIn.requestsTo(c.path).size(), 1u);
+        EXPECT_EQ(platform.scripts.executed(),
+                  std::vector<std::string>{scriptFor(c.method, destination)});
+        EXPECT_EQ(answersOf(page),
+                  std::vector<std::string>{(c.gone ? "next(" : "cb(") + kOk + ")"});
+        EXPECT_TRUE(platform.dialogs.alerts().empty());
+        EXPECT_EQ(readFile(beside), "beside");
+        std::filesystem::remove(beside);
     }
 }
 
