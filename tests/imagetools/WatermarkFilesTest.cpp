@@ -121,6 +121,22 @@ TEST(WatermarkFiles, CreateDirectoryMakesNothingWhereTheRuleRefuses) {
                        0);
          },
          "orvane/Watermarks", "it belongs to another user (user id 65534)", true},
+        {"everyone may change the folder",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             mkdir(root + "/orvane/Watermarks", 0777);
+         },
+         "orvane/Watermarks", "others may add, rename or remove what it holds (mode 0777); chmod "},
+        {"another group may change the folder",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             mkdir(root + "/orvane/Watermarks", 0770);
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane/Watermarks").constData(),
+                               uid_t(-1), nobody),
+                       0);
+         },
+         "orvane/Watermarks",
+         "its " + groupWords(nobody) + ", which is not this user's own alone, may add", true},
         {"everyone may change the settings folder",
          [&](const QString& root) { mkdir(root + "/orvane", 0777); }, "orvane",
          "others may add, rename or remove what it holds (mode 0777); chmod "},
