@@ -479,6 +479,15 @@ TEST_F(WatermarkSettings, AFolderFoundInPlace_IsUsedOnlyWhenNobodyElseMayChangeI
              return folder;
          },
          std::nullopt},
+        {"the user's own, in a configuration folder that is a link to a dotfiles folder",
+         [](const QString& config, const QString& elsewhere) {
+             const QString folder = elsewhere + "/dotfiles/config/orvane/Watermarks";
+             EXPECT_TRUE(QDir().mkpath(folder));
+             setMode(folder, 0755);
+             EXPECT_TRUE(QFile::link(elsewhere + "/dotfiles/config", config));
+             return folder;
+         },
+         std::nullopt},
         {"everyone may change it", folderWithMode(0777),
          "others may add, rename or remove what it holds (mode 0777); chmod "},
         {"everyone may change it, with the sticky bit", folderWithMode(01777),
