@@ -11,6 +11,8 @@
 #include "imagetools/JoinControls.h"
 #include "imagetools/JoinImagesViewModel.h"
 #include "imagetools/JoinPopover.h"
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
 #include "ui/ButtonStyle.h"
 #include "ui/Fonts.h"
 #include "ui/GridStack.h"
@@ -52,6 +54,19 @@ QLabel* pictureLabel(const QString& path, int side) {
             image.scaled(side - 2, side - 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     return label;
+}
+
+// Adds pictures as the add tile asks. The panel and the alerts that adding brings belong to the
+// tool's window: the tile lies in popovers, windows of their own that are gone once the panel has
+// taken the keyboard, and the window the application finds active as the panel closes may be
+// another one (the library).
+void addImagesFrom(QWidget& tile, const std::function<void()>& add) {
+    QWidget* window = tile.window();
+    while (window->windowType() == Qt::Popup && window->parentWidget()) {
+        window = window->parentWidget()->window();
+    }
+    const platform::Dialogs::AskedFrom asking(platform::dialogs(), window);
+    add();
 }
 
 }  // namespace
@@ -177,7 +192,9 @@ QWidget* ImagePickerPopoverView::cell(int row, int column) {
             [model, item] { model->deleteImage(item); });
     }
     if (index == images.size()) {
-        m_addTile = new ImagePickerAddButtonView([model = &m_viewModel] { model->addImages(); });
+        m_addTile = new ImagePickerAddButtonView([this, model = &m_viewModel] {
+            addImagesFrom(*this, [model] { model->addImages(); });
+        });
         return m_addTile;
     }
     auto* filler = new QWidget;
@@ -200,7 +217,8 @@ void ImagePickerPopoverView::sync() {
     layout->setContentsMargins(0, 0, 0, 0);
     if (!pictures->images()) {
         // Pictures added now go to the settings object of this moment.
-        m_addTile = new ImagePickerAddButtonView([pictures] { pictures->addImages(); });
+        m_addTile = new ImagePickerAddButtonView(
+            [this, pictures] { addImagesFrom(*this, [pictures] { pictures->addImages(); }); });
         layout->addWidget(m_addTile, 0, Qt::AlignHCenter | Qt::AlignTop);
     } else {
         m_grid = new GridStack(pictures->imageRowCount(), kColumns,

@@ -15,10 +15,10 @@ namespace orvane::watermarkfiles {
 QString defaultFolder();
 
 // Makes the folder with any missing parents, each owner-only (0700) whatever the umask; an
-// existing folder of the user's own is success, and is closed to others. The folder it lies in
-// must be the user's, one nobody else may change, and the folder itself no link: otherwise
-// nothing is made, and `refusal` names the folder that stood in the way and why. Prints "Failed
-// to create directory." on failure.
+// existing folder of the user's own that nobody else may change is success, and is closed to
+// others. The folder it lies in must be the user's, one nobody else may change, and the folder
+// itself no link: otherwise nothing is made or changed, and `refusal` names the folder that stood
+// in the way and why. Prints "Failed to create directory." on failure.
 bool createDirectory(const QString& path, platform::FolderRefusal* refusal = nullptr);
 
 // Every entry below the folder, recursively, in enumeration order, as paths relative to it

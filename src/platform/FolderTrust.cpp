@@ -203,22 +203,28 @@ std::vector<AccessList::Entry> othersAllowed(const AccessList& access, const str
     return others;
 }
 
-// "user alice (id 1234) and group id 50" (an id without an account alone), and the entries as
-// setfacl takes them, by id, which always works: "u:1234,g:50".
+// "user alice (id 1234)" or "group staff (id 50)"; the id alone where no account has it:
+// "group id 50".
+std::string accountNamed(bool group, unsigned id, const GroupDatabase& accounts) {
+    const std::string name = group ? accounts.groupName(gid_t(id)) : accounts.userName(uid_t(id));
+    const std::string number = std::to_string(id);
+    return (group ? "group " : "user ") +
+           (name.empty() ? "id " + number : name + " (id " + number + ")");
+}
+
+// "user alice (id 1234) and group id 50", and the entries as setfacl takes them, by id, which
+// always works: "u:1234,g:50".
 std::pair<std::string, std::string> named(const std::vector<AccessList::Entry>& entries,
                                           const GroupDatabase& accounts) {
     std::string names;
     std::string words;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string id = std::to_string(entries[i].id);
-        const std::string kind = entries[i].group ? "group " : "user ";
-        const std::string name = entries[i].group ? accounts.groupName(gid_t(entries[i].id))
-                                                  : accounts.userName(uid_t(entries[i].id));
         names += (i == 0                    ? ""
                   : i + 1 == entries.size() ? " and "
                                             : ", ") +
-                 kind + (name.empty() ? "id " + id : name + " (id " + id + ")");
-        words += (i == 0 ? "" : ",") + std::string(entries[i].group ? "g:" : "u:") + id;
+                 accountNamed(entries[i].group, entries[i].id, accounts);
+        words += (i == 0 ? "" : ",") + std::string(entries[i].group ? "g:" : "u:") +
+                 std::to_string(entries[i].id);
     }
     return {names, words};
 }
@@ -349,10 +355,10 @@ std::optional<std::string> folderRefusal(const struct stat& info,
         who = "g-w";
     }
     if (!who.empty()) {
-        const std::string others = who == "g-w"
-                                       ? "its group (group id " + std::to_string(info.st_gid) +
-                                             "), which is not this user's own alone,"
-                                       : "others";
+        const std::string others =
+            who == "g-w" ? "its " + accountNamed(true, unsigned(info.st_gid), groups) +
+                               ", which is not this user's own alone,"
+                         : "others";
         return others + " may add, rename or remove what it holds (mode " + octal(info.st_mode) +
                "); chmod " + who + " " + word;
     }

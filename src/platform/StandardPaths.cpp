@@ -244,6 +244,28 @@ Descriptor ownPrivateFolderAt(int parent, const char* name, const std::filesyste
     return folder;
 }
 
+// The last folder of a private path, made private when missing; one of the user's own found there
+// that others may enter is taken as `loose` says.
+Descriptor lastPrivateFolderAt(int parent, const char* name, const std::filesystem::path& path,
+                               LooseFolder loose, FolderRefusal* refusal) {
+    switch (loose) {
+        case LooseFolder::tighten:
+            return ownPrivateFolderAt(parent, name, path, refusal);
+        case LooseFolder::refuse:
+            return folderAt(parent, name, FolderUse::closed, path, refusal);
+        case LooseFolder::tightenUnchangeable:
+            break;
+    }
+    // Nobody else could have put anything in it: closing it harms nobody.
+    Descriptor found = folderAt(parent, name, FolderUse::unchangeable, path, refusal);
+    if (found && !isPrivateFolder(found.get()) && ::fchmod(found.get(), 0700) != 0) {
+        refuse(refusal, path,
+               "it cannot be closed to others (" + std::generic_category().message(errno) + ")");
+        return {};
+    }
+    return found;
+}
+
 constexpr char kApplicationFolder[] = "orvane";
 constexpr char kTemporaryName[] = "tmp";
 // A fresh folder in place of a taken "tmp": "tmp-" and six letters or digits.
@@ -401,7 +423,7 @@ std::string FolderRefusal::text() const {
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal,
-                         FolderUse parentUse) {
+                         FolderUse parentUse, LooseFolder loose) {
     const auto parentPath = path.parent_path();
     const auto name = path.filename();
     if (name.empty() || name == "." || name == "..") {
@@ -414,7 +436,7 @@ bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refus
     if (!parent) {
         return false;
     }
-    return bool(ownPrivateFolderAt(parent.get(), name.c_str(), path, refusal));
+    return bool(lastPrivateFolderAt(parent.get(), name.c_str(), path, loose, refusal));
 }
 
 std::filesystem::path privateFolder(const std::filesystem::path& home,
@@ -443,27 +465,7 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
         return {};
     }
     path /= steps.back();
-    const char* last = steps.back().c_str();
-    Descriptor found;
-    switch (loose) {
-        case LooseFolder::tighten:
-            found = ownPrivateFolderAt(folder.get(), last, path, refusal);
-            break;
-        case LooseFolder::refuse:
-            found = folderAt(folder.get(), last, FolderUse::closed, path, refusal);
-            break;
-        case LooseFolder::tightenUnchangeable:
-            // Nobody else could have put anything in it: closing it harms nobody.
-            found = folderAt(folder.get(), last, FolderUse::unchangeable, path, refusal);
-            if (found && !isPrivateFolder(found.get()) && ::fchmod(found.get(), 0700) != 0) {
-                refuse(refusal, path,
-                       "it cannot be closed to others (" + std::generic_category().message(errno) +
-                           ")");
-                found = {};
-            }
-            break;
-    }
-    if (!found) {
+    if (!lastPrivateFolderAt(folder.get(), steps.back().c_str(), path, loose, refusal)) {
         return {};
     }
     return home / relative;

@@ -42,18 +42,20 @@ struct FolderRefusal {
 // when every step is there.
 std::optional<std::string> makeFolders(const std::filesystem::path& path);
 
+// How a folder of the user's own that others may enter is taken, found at the last step: closed
+// to them; passed over (someone else may already have put something in it); or closed to them
+// when they could only look in, passed over when they could also change what it holds.
+enum class LooseFolder { tighten, refuse, tightenUnchangeable };
+
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
 // when the place holds something else: a link, a file, or someone else's folder, or when its
-// parent may not hold it, as `refusal` says. The parent is judged as one of the user's standard
-// folders, or as `parentUse` says (a link to it, or among its own parents, is the user's own
-// set-up); the folder itself is never reached through a link, and only a folder of the user's
-// own is ever tightened.
+// parent may not hold it, or a folder of the user's found there is passed over as `loose` says,
+// as `refusal` says. The parent is judged as one of the user's standard folders, or as
+// `parentUse` says (a link to it, or among its own parents, is the user's own set-up); the folder
+// itself is never reached through a link, and only a folder of the user's own is ever tightened.
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr,
-                         FolderUse parentUse = FolderUse::standard);
-// How privateFolder takes a folder of the user's own that others may enter, found at the last
-// step: closed to them; passed over (someone else may already have put something in it); or closed
-// to them when they could only look in, passed over when they could also change what it holds.
-enum class LooseFolder { tighten, refuse, tightenUnchangeable };
+                         FolderUse parentUse = FolderUse::standard,
+                         LooseFolder loose = LooseFolder::tighten);
 
 // The folder at the relative path in one of the user's folders (cachesDirectory(),
 // dataDirectory(), the runtime folder), private to the user. The user's folder is taken as set (a

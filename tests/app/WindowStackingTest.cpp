@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,8 +20,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -35,6 +40,10 @@
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
 #include "host/ApplicationKind.h"
+#include "imagetools/ImageTools.h"
+#include "imagetools/ImageWatermarkSettingsView.h"
+#include "imagetools/JoinImagesWatermarkKindsView.h"
+#include "imagetools/WatermarkSettingKind.h"
 #include "platform/Localization.h"
 #include "platform/Services.h"
 #include "platform/StandardPaths.h"
@@ -44,6 +53,7 @@
 #include "ui/OutlinedMenu.h"
 #include "ui/QtDialogs.h"
 #include "ui/StyledButton.h"
+#include "ui/StyledToggle.h"
 #include "ui/ThemeSwitch.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
@@ -1170,6 +1180,141 @@ TEST_F(PageOpensAWindow, WhileAnotherProgramIsActiveItLeavesTheKeyboardThereAndA
     EXPECT_EQ(desktop.activeWindow(), other.window());
     EXPECT_EQ(desktop.keyboardFocus(), other.window());
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+// ---- Alerts that a tool's own action brings ----
+
+// The join tool on the test's own desktop, over the library, with the watermark folder taken by a
+// file: a picture the user adds cannot be copied into it. The folder is put back as it was.
+class ToolAlerts : public DesktopKeys {
+protected:
+    void SetUp() override {
+        DesktopKeys::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::create_directories(m_folder.parent_path(), error);
+        if (fs::exists(fs::symlink_status(m_folder, error))) {
+            fs::rename(m_folder, m_aside, error);
+            ASSERT_FALSE(error) << error.message();
+            m_setAside = true;
+        }
+        ASSERT_TRUE(QFile(QString::fromStdString(m_folder.string())).open(QIODevice::WriteOnly));
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(m_pictures.filePath("red.png"), "PNG"));
+    }
+    void TearDown() override {
+        DesktopKeys::TearDown();
+        std::error_code error;
+        std::filesystem::remove(m_folder, error);
+        if (m_setAside) {
+            std::filesystem::rename(m_aside, m_folder, error);
+        }
+    }
+
+    const std::filesystem::path m_folder = platform::configDirectory() / "orvane" / "Watermarks";
+    const std::filesystem::path m_aside =
+        platform::configDirectory() / "orvane" / "Watermarks.set-aside";
+    bool m_setAside = false;
+    QTemporaryDir m_pictures;
+};
+
+// The alert comes over the join tool's window, which stays above the library, and once it is
+// answered (OK, from the keyboard) the tool is in front with the keyboard, as with every other
+// window's alerts. The open panel that asked for the picture is the tool's too.
+TEST_F(ToolAlerts, APictureThatCannotBeCopied_TheAlertComesOverTheToolWhichStaysInFront) {
+    platform::ScopedServices realDialogs{{.dialogs = &dialogs}};
+    auto& app = makeDelegate();
+    // The tool's own page, as the program has it.
+    installImageTools(app);
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+    ScrollWindow* library = app.mainWindow();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(waitFor([&] { return hasTheKeyboard(library); }));
+    ScrollWindow* tool = app.openWindow("JoinImagesViewModel",
+                                        [&app] { return app.buildToolRoot(ToolKind::joinImages); });
+    ASSERT_NE(tool, nullptr);
+    // The chosen host is not installed (no presentation program is, here): the tool says so as it
+    // opens. That is answered, and the user turns back to the tool.
+    QMessageBox* startAlert = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        startAlert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return startAlert != nullptr && hasTheKeyboard(startAlert);
+    }));
+    EXPECT_EQ(startAlert->text().toStdString(), "PowerPoint is not installed");
+    startAlert->close();
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    tool->raise();
+    tool->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return hasTheKeyboard(tool); }));
+
+    // The picture watermark's settings, and in them the popover of its pictures.
+    auto* kinds = tool->findChild<JoinImagesWatermarkKindsView*>();
+    ASSERT_NE(kinds, nullptr);
+    JoinImagesWaterwarkSelectorView& selector = kinds->selector(WatermarkSettingKind::image);
+    QTest::mouseClick(&selector.radioButton(), Qt::LeftButton);
+    ASSERT_NE(selector.chevronButton(), nullptr);
+    QTest::mouseClick(selector.chevronButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return selector.popover() && selector.popover()->isVisible(); }));
+    auto* picker = selector.popover()->findChild<ImagePickerView*>();
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(&picker->header(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return picker->popover() && picker->popover()->isVisible() && picker->popoverView() &&
+               picker->popoverView()->addTile();
+    }));
+
+    // The open panel runs its own loop: it is read, and answered with the picture, from inside.
+    std::optional<xcb_window_t> panelOwner;
+    int looks = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const bool managed = panel != nullptr && idOf(*panel) != XCB_NONE &&
+                             desktop.transientFor(idOf(*panel)) != XCB_NONE;
+        if (managed || ++looks > 400) {
+            answer.stop();
+            if (panel != nullptr) {
+                panelOwner = desktop.transientFor(idOf(*panel));
+                // As the user types it into the panel's name field, which has the keyboard.
+                if (auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(m_pictures.filePath("red.png"));
+                }
+                static_cast<QDialog*>(panel)->accept();
+            }
+        }
+    });
+    answer.start(50);
+    QTest::mouseClick(&picker->popoverView()->addTile()->button(), Qt::LeftButton);
+    answer.stop();
+    ASSERT_TRUE(panelOwner.has_value());
+    EXPECT_EQ(*panelOwner, idOf(*tool));
+
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return alert != nullptr && idOf(*alert) != XCB_NONE && desktop.managed(idOf(*alert)) &&
+               desktop.transientFor(idOf(*alert)) != XCB_NONE;
+    }));
+    EXPECT_EQ(alert->informativeText().toStdString(),
+              "1 picture(s) could not be copied into the watermark folder and were not added.");
+    EXPECT_EQ(desktop.transientFor(idOf(*alert)), idOf(*tool));
+    const auto overTheTool = [&] {
+        return desktop.above(idOf(*alert), idOf(*tool)) &&
+               desktop.above(idOf(*tool), idOf(*library));
+    };
+    EXPECT_TRUE(waitFor([&] { return overTheTool() && hasTheKeyboard(alert); }));
+    EXPECT_TRUE(overTheTool());
+
+    desktop.press(kReturn);
+    EXPECT_TRUE(waitFor(
+        [&] { return QApplication::activeModalWidget() == nullptr && hasTheKeyboard(tool); }));
+    EXPECT_TRUE(hasTheKeyboard(tool));
+    EXPECT_TRUE(desktop.above(idOf(*tool), idOf(*library)));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,7 +25,9 @@
 #include "imagetools/PatternWatermarkSettingsView.h"
 #include "imagetools/SlideRangeSelector.h"
 #include "imagetools/SlideRangeSelectorModel.h"
+#include "platform/Dialogs.h"
 #include "platform/Localization.h"
+#include "platform/Services.h"
 #include "ui/CustomColorPicker.h"
 #include "ui/FocusableTextField.h"
 #include "ui/SharedWidth.h"
@@ -464,6 +469,78 @@ TEST_F(PickerPageTest, TheHeaderOpensAndClosesThePicturesPopover) {
 
     picker.popover()->close();
     EXPECT_FALSE(picker.shouldShowDropdown());
+}
+
+// Dialogs that note the window each open panel and alert was asked from (the asking window, or
+// none), answer the open panel with the given files and every alert at once.
+class AskingWindows final : public platform::Dialogs {
+public:
+    struct Asked {
+        std::string what;
+        QPointer<QObject> window;
+    };
+
+    std::vector<std::string> chosen;
+    std::vector<Asked> asked;
+
+    platform::SavePanelAnswer runSavePanel(const platform::SavePanelRequest&) override {
+        return {};
+    }
+    platform::OpenPanelAnswer runOpenPanel(const platform::OpenPanelRequest&) override {
+        asked.push_back({"the open panel", askingWindow()});
+        return {false, chosen};
+    }
+    platform::WindowPlacement placeWindowAtRightEdge(QWindow*, double, bool) override { return {}; }
+    platform::WindowLevel keyWindowLevel() override { return platform::WindowLevel::normal; }
+    void setKeyWindowLevel(platform::WindowLevel) override {}
+
+protected:
+    void presentAlert(const platform::AlertRequest& request,
+                      platform::AlertAnswered done) override {
+        asked.push_back({request.message, askingWindow()});
+        done({});
+    }
+};
+
+// The add tile lies in the picker's popover, which lies in the popover of the picture watermark's
+// settings, each a window of its own. The open panel and the alert that adding brings (here the
+// watermark folder is taken by a file) are asked from the page's window, the tool's, and not
+// left for the dialogs to find as the panel closes.
+TEST_F(PickerPageTest, ThePanelAndTheAlertOfAddingPicturesBelongToTheToolsWindow) {
+    const QString folder = JoinImagesWatermarkSettingsWithImage().watermarksFolder();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto unblock = qScopeGuard([&] { QFile::remove(folder); });
+    const QString picture = out.filePath("red.png");
+    writePng(picture, QSize(8, 8), Qt::red);
+    JoinImagesView& view = page();
+    AskingWindows dialogs;
+    dialogs.chosen = {picture.toStdString()};
+    const platform::ScopedServices scope({.dialogs = &dialogs});
+
+    JoinImagesWaterwarkSelectorView& selector =
+        view.watermarkKinds().selector(WatermarkSettingKind::image);
+    QTest::mouseClick(&selector.radioButton(), Qt::LeftButton);
+    ASSERT_NE(selector.chevronButton(), nullptr);
+    QTest::mouseClick(selector.chevronButton(), Qt::LeftButton);
+    ASSERT_TRUE(selector.popover() && selector.popover()->isVisible());
+    auto* picker = selector.popover()->findChild<ImagePickerView*>();
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(&picker->header(), Qt::LeftButton);
+    ASSERT_TRUE(picker->popoverView() && picker->popoverView()->addTile());
+    QTest::mouseClick(&picker->popoverView()->addTile()->button(), Qt::LeftButton);
+
+    const std::vector<std::string> what{
+        "the open panel",
+        "1 picture(s) could not be copied into the watermark folder and were not added."};
+    ASSERT_EQ(dialogs.asked.size(), what.size());
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        SCOPED_TRACE(what[i]);
+        EXPECT_EQ(dialogs.asked[i].what, what[i]);
+        EXPECT_EQ(dialogs.asked[i].window.data(), static_cast<QObject*>(&view));
+    }
 }
 
 }  // namespace

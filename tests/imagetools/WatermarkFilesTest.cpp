@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,13 @@ TEST(WatermarkFiles, CreateDirectoryMakesPrivateFoldersWhateverTheUmask) {
     EXPECT_EQ(modeOf(root.filePath("orvane/Watermarks")), 0700u);
 }
 
+// The group as the refusal names it: "group NAME (id ID)", or "group id ID" where no group has it.
+std::string groupWords(gid_t id) {
+    const ::group* entry = ::getgrgid(id);
+    return entry ? "group " + std::string(entry->gr_name) + " (id " + std::to_string(id) + ")"
+                 : "group id " + std::to_string(id);
+}
+
 // Every path below the folder, with what it is, not through links.
 std::map<std::string, std::filesystem::file_type> contentsOf(const QString& folder) {
     namespace fs = std::filesystem;
@@ -113,6 +121,22 @@ TEST(WatermarkFiles, CreateDirectoryMakesNothingWhereTheRuleRefuses) {
                        0);
          },
          "orvane/Watermarks", "it belongs to another user (user id 65534)", true},
+        {"everyone may change the folder",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             mkdir(root + "/orvane/Watermarks", 0777);
+         },
+         "orvane/Watermarks", "others may add, rename or remove what it holds (mode 0777); chmod "},
+        {"another group may change the folder",
+         [&](const QString& root) {
+             mkdir(root + "/orvane", 0700);
+             mkdir(root + "/orvane/Watermarks", 0770);
+             ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane/Watermarks").constData(),
+                               uid_t(-1), nobody),
+                       0);
+         },
+         "orvane/Watermarks",
+         "its " + groupWords(nobody) + ", which is not this user's own alone, may add", true},
         {"everyone may change the settings folder",
          [&](const QString& root) { mkdir(root + "/orvane", 0777); }, "orvane",
          "others may add, rename or remove what it holds (mode 0777); chmod "},
@@ -122,7 +146,8 @@ TEST(WatermarkFiles, CreateDirectoryMakesNothingWhereTheRuleRefuses) {
              ASSERT_EQ(::chown(QFile::encodeName(root + "/orvane").constData(), uid_t(-1), nobody),
                        0);
          },
-         "orvane", "its group (group id 65534), which is not this user's own alone, may add", true},
+         "orvane", "its " + groupWords(nobody) + ", which is not this user's own alone, may add",
+         true},
         {"the settings folder is another user's",
          [&](const QString& root) {
              mkdir(root + "/orvane", 0755);

@@ -1,7 +1,18 @@
+#include <pwd.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +24,7 @@
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinImagesWatermarkSettingsWithPattern.h"
 #include "imagetools/WatermarkFiles.h"
+#include "platform/FolderTrust.h"
 #include "platform/Localization.h"
 #include "support/LogCapture.h"
 
@@ -356,6 +368,218 @@ TEST_F(WatermarkSettings, AFolderTheRuleRefuses_IsNotUsedAndTheUserIsTold) {
               QStringList{"kept.png"});
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_TRUE(QFileInfo(watermarksFolder()).isSymLink());
+}
+
+// What a folder holds, not through links: each path with its mode (in octal) and what it holds (a
+// link's target, a file's bytes by their hash).
+std::map<std::string, std::string> snapshotOf(const QString& folder) {
+    namespace fs = std::filesystem;
+    const auto described = [](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            return std::string("missing");
+        }
+        std::string what = QString::number(info.st_mode, 8).toStdString();
+        std::error_code error;
+        if (S_ISLNK(info.st_mode)) {
+            what += " -> " + fs::read_symlink(path, error).string();
+        } else if (S_ISREG(info.st_mode)) {
+            QFile file(QString::fromStdString(path.string()));
+            what += " " + (file.open(QIODevice::ReadOnly)
+                               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                                     .toHex()
+                                     .toStdString()
+                               : std::string("unreadable"));
+        }
+        return what;
+    };
+    const fs::path base = QFile::encodeName(folder).toStdString();
+    std::map<std::string, std::string> found{{".", described(base)}};
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(base, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        found[entry->path().lexically_relative(base).string()] = described(entry->path());
+    }
+    return found;
+}
+
+// The listed pictures' files; none without a list.
+std::vector<std::string> pathsOf(const std::optional<std::vector<WatermarkImageItem>>& items) {
+    std::vector<std::string> paths;
+    for (const auto& item : items.value_or(std::vector<WatermarkImageItem>{})) {
+        paths.push_back(item.filePath.toStdString());
+    }
+    return paths;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+void setMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// A watermark folder found in place is judged as the settings folder is. The user's own layouts
+// (made under the umask 022, or 002 with a private group; reached through a dotfiles folder
+// linked in) are listed and closed to others. One that someone else may change (everyone, with or
+// without the sticky bit, another group, another user through its access list) is refused as it
+// is: nothing someone may have put there (a picture, a link to the user's private file, a folder)
+// is listed, copied there or deleted, its mode stays, the log says why and adding tells the user.
+TEST_F(WatermarkSettings, AFolderFoundInPlace_IsUsedOnlyWhenNobodyElseMayChangeIt) {
+    const bool privateGroup = platform::systemGroups().isPrivateGroupOf(::getegid(), ::geteuid());
+    const uid_t stranger = [] {
+        uid_t id = ::geteuid() + 4242;
+        while (::getpwuid(id) != nullptr) {
+            ++id;
+        }
+        return id;
+    }();
+    struct Case {
+        const char* name;
+        // Lays out the settings folder in `config` (the Watermarks folder is `folder` in it) and
+        // returns where the folder really is; `elsewhere` is a folder of the user's beside it.
+        std::function<QString(const QString& config, const QString& elsewhere)> arrange;
+        // What the refusal says first; none: the folder is used.
+        std::optional<std::string> refused;
+        bool needsRoot = false;
+        // A layout of the user's only where the user's group is a private group of the user's.
+        bool needsPrivateGroup = false;
+    };
+    const auto folderWithMode = [](mode_t mode) {
+        return [mode](const QString& config, const QString&) {
+            const QString folder = config + "/orvane/Watermarks";
+            EXPECT_TRUE(QDir().mkpath(folder));
+            setMode(config + "/orvane", 0755);
+            setMode(folder, mode);
+            return folder;
+        };
+    };
+    const std::vector<Case> cases{
+        {"the user's own, made under the umask 022", folderWithMode(0755), std::nullopt},
+        {"the user's own, made under the umask 002",
+         [](const QString& config, const QString&) {
+             const mode_t previous = ::umask(002);
+             const QString folder = config + "/orvane/Watermarks";
+             EXPECT_TRUE(QDir().mkpath(folder));
+             setMode(config + "/orvane", 0775);
+             setMode(folder, 0775);
+             ::umask(previous);
+             return folder;
+         },
+         std::nullopt, false, true},
+        {"the user's own, in a dotfiles folder linked in as the settings folder",
+         [](const QString& config, const QString& elsewhere) {
+             const QString folder = elsewhere + "/dotfiles/orvane/Watermarks";
+             EXPECT_TRUE(QDir().mkpath(folder));
+             setMode(folder, 0755);
+             EXPECT_TRUE(QDir().mkpath(config));
+             EXPECT_TRUE(QFile::link(elsewhere + "/dotfiles/orvane", config + "/orvane"));
+             return folder;
+         },
+         std::nullopt},
+        {"the user's own, in a configuration folder that is a link to a dotfiles folder",
+         [](const QString& config, const QString& elsewhere) {
+             const QString folder = elsewhere + "/dotfiles/config/orvane/Watermarks";
+             EXPECT_TRUE(QDir().mkpath(folder));
+             setMode(folder, 0755);
+             EXPECT_TRUE(QFile::link(elsewhere + "/dotfiles/config", config));
+             return folder;
+         },
+         std::nullopt},
+        {"everyone may change it", folderWithMode(0777),
+         "others may add, rename or remove what it holds (mode 0777); chmod "},
+        {"everyone may change it, with the sticky bit", folderWithMode(01777),
+         "others may add, rename or remove what it holds (mode 1777); chmod "},
+        {"another user may change it through its access list",
+         [&](const QString& config, const QString& elsewhere) {
+             const QString folder = folderWithMode(0755)(config, elsewhere);
+             const std::string list =
+                 "u::rwx,u:" + std::to_string(stranger) + ":rwx,g::r-x,m::rwx,o::r-x";
+             acl_t acl = ::acl_from_text(list.c_str());
+             EXPECT_NE(acl, nullptr);
+             EXPECT_EQ(::acl_set_file(QFile::encodeName(folder).constData(), ACL_TYPE_ACCESS, acl),
+                       0);
+             ::acl_free(acl);
+             return folder;
+         },
+         "its access list (ACL) lets user id " + std::to_string(stranger) +
+             " add, rename or remove what it holds; setfacl -x u:" + std::to_string(stranger)},
+        {"another group may change it",
+         [&](const QString& config, const QString& elsewhere) {
+             const QString folder = folderWithMode(0775)(config, elsewhere);
+             EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), 65534), 0);
+             return folder;
+         },
+         "its group ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.needsRoot && ::geteuid() != 0) || (c.needsPrivateGroup && !privateGroup)) {
+            continue;
+        }
+        QTemporaryDir root;
+        const QString config = root.filePath("config");
+        const QString elsewhere = root.filePath("elsewhere");
+        const QString secret = writeImage(elsewhere + "/private/secret.png", 2, 2, Qt::black);
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
+        const QString folder = c.arrange(config, elsewhere);
+        const QString shown = config + "/orvane/Watermarks";
+        writeImage(folder + "/p.png", 2, 2, Qt::red);
+        if (c.refused) {
+            // What someone else may have put there.
+            ASSERT_TRUE(QFile::link(secret, folder + "/secret.png"));
+            ASSERT_TRUE(QDir(folder).mkdir("planted"));
+            writeImage(folder + "/planted/q.png", 2, 2, Qt::green);
+        }
+        const auto before = snapshotOf(elsewhere);
+        const auto folderBefore = snapshotOf(folder);
+        const std::size_t alertsBefore = platform.dialogs.shownAlerts().size();
+
+        JoinImagesWatermarkSettingsWithImage picture;
+        test::LogCapture log;
+        testing::internal::CaptureStdout();
+        picture.load();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const auto logged = log.messages();
+
+        if (!c.refused) {
+            EXPECT_EQ(printed, "");
+            EXPECT_EQ(logged, std::vector<std::string>{});
+            EXPECT_EQ(pathsOf(picture.images()),
+                      std::vector<std::string>{(shown + "/p.png").toStdString()});
+            EXPECT_EQ(modeOf(folder), 0700u);
+            continue;
+        }
+        EXPECT_EQ(printed, "Failed to create directory.\n");
+        EXPECT_EQ(pathsOf(picture.images()), std::vector<std::string>{});
+        EXPECT_EQ(picture.selectedImage(), std::nullopt);
+        const std::string line = "keep no watermark pictures: no private folder for them (" +
+                                 shown.toStdString() + ": " + *c.refused;
+        EXPECT_EQ(logged.size(), 1u);
+        for (const auto& message : logged) {
+            EXPECT_EQ(message.substr(0, line.size()), line);
+            EXPECT_TRUE(message.ends_with(" " + shown.toStdString() + ")")) << message;
+        }
+
+        const QString added = writeImage(scratch("added.png"), 2, 2, Qt::blue);
+        platform.dialogs.answerOpenPanel({added.toStdString()});
+        picture.addImages();
+        for (const char* name : {"p.png", "secret.png", "planted"}) {
+            picture.deleteImage(WatermarkImageItem{shown + "/" + name});
+        }
+        EXPECT_EQ(pathsOf(picture.images()), std::vector<std::string>{});
+        const auto alerts = platform.dialogs.shownAlerts();
+        EXPECT_EQ(alerts.size(), alertsBefore + 1);
+        if (alerts.size() > alertsBefore) {
+            EXPECT_EQ(alerts.back().message,
+                      "1 picture(s) could not be copied into the watermark "
+                      "folder and were not added.");
+        }
+        EXPECT_EQ(snapshotOf(folder), folderBefore);
+        EXPECT_EQ(snapshotOf(elsewhere), before);
+    }
 }
 
 TEST_F(WatermarkSettings, AddImagesStopsAtTwentyOnePictures) {

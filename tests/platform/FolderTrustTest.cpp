@@ -98,11 +98,11 @@ TEST(FolderTrust, AFolderIsRefusedOnlyWhenSomeoneElseMayChangeOrEnterIt) {
          false,
          folderStat(0775),
          FolderUse::unchangeable,
-         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "its group ada (id 4100), which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"a group another user has as primary group", privateGroups, true, folderStat(0775),
          FolderUse::unchangeable,
-         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "its group ada (id 4100), which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"a group with another member may look in: not closed",
          {"ada:x:4100:bob"},
@@ -115,22 +115,22 @@ TEST(FolderTrust, AFolderIsRefusedOnlyWhenSomeoneElseMayChangeOrEnterIt) {
          false,
          folderStat(0775),
          FolderUse::unchangeable,
-         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "its group users (id 4100), which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"a group that is not the user's primary group", privateGroups, false,
          folderStat(0775, kAda, 50), FolderUse::unchangeable,
-         "its group (group id 50), which is not this user's own alone, may add, rename or "
+         "its group staff (id 50), which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"another user's private group", privateGroups, false, folderStat(0775, kAda, 4101),
          FolderUse::standard,
-         "its group (group id 4101), which is not this user's own alone, may add, rename or "
+         "its group bob (id 4101), which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"a group the database does not have",
          {},
          false,
          folderStat(0775),
          FolderUse::standard,
-         "its group (group id 4100), which is not this user's own alone, may add, rename or "
+         "its group id 4100, which is not this user's own alone, may add, rename or "
          "remove what it holds (mode 0775); chmod g-w /home/ada/.config"},
         {"a group the database does not have, not writable",
          {},
@@ -232,7 +232,7 @@ TEST(FolderTrust, AnAccessListIsJudgedByItsEntries) {
          std::nullopt},
         {"the folder's group another's that the list lets change it", folderStat(0770, kAda, 50),
          {{Entry{false, kAda, 7}}, 7}, FolderUse::standard,
-         "its group (group id 50), which is not this user's own alone, may add, rename or remove "
+         "its group staff (id 50), which is not this user's own alone, may add, rename or remove "
          "what it holds (mode 0770); chmod g-w /home/ada/.config"},
         {"the folder's group another's that the list lets look in: not closed",
          folderStat(0750, kAda, 50), {{}, 5}, FolderUse::closed,
@@ -372,6 +372,46 @@ TEST(FolderTrust, AnAccessListLineNamesTheAccountsItLetsIn) {
         EXPECT_EQ(folderRefusal(fd, folder, c.use), c.refusal);
     }
     ::close(fd);
+}
+
+// Real groups, made for the test: a folder that a group with another member may change names the
+// group as the access-list line does, with its id; a group id that no group has, the id alone.
+TEST(FolderTrust, TheGroupLineNamesTheGroupAsTheAccessListLineDoes) {
+    const test::MadeAccounts accounts;
+    if (!accounts.made()) {
+        GTEST_SKIP() << "only root may make the accounts and give a folder to a group";
+    }
+    QTemporaryDir root;
+    const std::filesystem::path folder = root.path().toStdString() + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const gid_t nameless = groupWithoutAccount(accounts.gid + 4242);
+    struct Case {
+        const char* name;
+        gid_t group;
+        std::string refusal;
+    };
+    const std::string rest =
+        ", which is not this user's own alone, may add, rename or remove what it holds (mode "
+        "0775); chmod g-w " +
+        folder.string();
+    const std::vector<Case> cases{
+        {"a group with another member", accounts.gid,
+         "its group " + accounts.groupName + " (id " + std::to_string(accounts.gid) + ")" + rest},
+        {"another user's private group", accounts.privateGroup,
+         "its group " + accounts.userName + " (id " + std::to_string(accounts.privateGroup) + ")" +
+             rest},
+        {"a group id that no group has", nameless,
+         "its group id " + std::to_string(nameless) + rest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chown(folder.c_str(), uid_t(-1), c.group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(folderRefusal(fd, folder, FolderUse::unchangeable), c.refusal);
+        ::close(fd);
+    }
 }
 
 // A folder whose name needs quoting is quoted in the command the user is told.

@@ -538,6 +538,8 @@ TEST(StandardPaths, PrivateFolder_MadeStepByStepWithoutLinks) {
         {"the last step the user's own but open to others: closed", "app/Pages",
          [](const fs::path& home, const fs::path&) {
              fs::create_directories(home / "app" / "Pages");
+             // The step on the way as the umask 022 makes it, whatever the umask.
+             ::chmod((home / "app").c_str(), 0755);
              ::chmod((home / "app" / "Pages").c_str(), 0777);
          },
          true},
