@@ -1,14 +1,16 @@
 // Windows that leave with full queues, next to a library and a browser window that stay and keep
-// asking. The pages that stay ask "application.getName" every 100 ms, each request with a
-// callback of its own; then WINDOWS browser windows (8 unless given as the first argument) each
-// post 65,536 "application.getName" at once and go to the same page again, ROUNDS times (1 unless
-// given as the second), and at the last to another page of their origin, whose first request is
-// timed too. The run ends once every window's last page has been answered and nothing waits in
-// the application any more. Prints, for the library and for the window that stays, the longest
-// wait for an answer while the others left and how many requests were never answered (still
-// waiting five seconds after the end, asked a second or more before it); the slowest last page's
-// first answer, and the time until nothing waited. Run it under bench/peakmem.py for the memory
-// of the whole program.
+// asking. The pages that stay ask "application.getName" twenty times at once, as a library page
+// asks for what it shows, each request with a callback of its own, and again once all twenty
+// have been answered (a page without a view has its timers slowed to once a second, so it asks
+// as it is answered, not by a timer). Then WINDOWS browser windows (8 unless given as the first
+// argument) each post 65,536 "application.getName" at once and go to the same page again, ROUNDS
+// times (1 unless given as the second), and at the last to another page of their origin, whose
+// first request is timed too. The run ends once every window's last page has been answered and
+// nothing waits in the application any more. Prints, for the library and for the window that
+// stays, the longest wait for an answer while the others left and how many requests were never
+// answered (asked a second or more before the end and still waiting five seconds after it: a
+// round that lost one asks no more), the slowest last page's first answer, and the time until
+// nothing waited. Run it under bench/peakmem.py for the memory of the whole program.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,8 +37,8 @@ namespace {
 
 constexpr int kRequests = 1 << 16;
 
-// Asks every 100 ms; `longest` is the longest wait for an answer since it was last reset, `asked`
-// holds when each request still unanswered was asked.
+// Asks twenty at a time, again once all are answered; `longest` is the longest wait for an answer
+// since it was last reset, `asked` holds when each request still unanswered was asked.
 const char* kStays = R"JS(<!doctype html><script>
 var longest = 0, asked = {}, next = 0, answers = 0;
 function post(body) { window.webkit.messageHandlers.external.postMessage(body); }
@@ -48,11 +50,12 @@ function ask() {
     longest = Math.max(longest, performance.now() - asked[id]);
     delete asked[id];
     delete window['answered' + id];
+    if (Object.keys(asked).length === 0) { round(); }
   };
   post({method: 'application.getName', callback: 'answered' + id});
 }
-setInterval(ask, 100);
-ask();
+function round() { for (var i = 0; i < 20; ++i) { ask(); } }
+round();
 </script>)JS";
 
 // Once heard (its first request answered), a window whose address gives it rounds to go posts
