@@ -91,7 +91,7 @@ protected:
         if (launchModifier) {
             program.setChildProcessModifier(launchModifier);
         }
-        program.start(QStringLiteral(ORVANE_EXECUTABLE), arguments);
+        program.start(executable, arguments);
         EXPECT_TRUE(program.waitForStarted(30000));
         return program;
     }
@@ -105,6 +105,8 @@ protected:
         return home.filePath("cache/orvane/instance");
     }
 
+    // The program launch() starts.
+    QString executable = QStringLiteral(ORVANE_EXECUTABLE);
     QDeadlineTimer deadline;
     // Run in the child before the program starts, when set.
     std::function<void()> launchModifier;

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <locale.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -441,12 +443,33 @@ TEST_F(ProgramTerminal, TheSwitchesAfterWebEngineArgsReachTheEngineBesideTheProg
     }
 }
 
+// Whether the system gives the user a user namespace, which the engine's sandbox needs for a user
+// who is not root: a chroot, and many containers, refuse it (unshare(CLONE_NEWUSER) fails). Tried
+// in a child that becomes the user (`becomeUser`, when set) first.
+bool userNamespaceGiven(const std::function<void()>& becomeUser) {
+    QProcess probe;
+    probe.setChildProcessModifier([becomeUser] {
+        if (becomeUser) {
+            becomeUser();
+        }
+        if (::unshare(CLONE_NEWUSER) != 0) {
+            ::_exit(1);
+        }
+    });
+    probe.start(QStringLiteral("true"), {});
+    return !(probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+             probe.exitCode() == 1);
+}
+
 // As a user who is not root, with the engine's sandbox on, as users run it (when the test runs as
-// root, as a user made for it, under the umask 002): the library shows the engine's own page for
-// a site that cannot be reached. Libraries inside the engine's sandboxed processes print to the
-// terminal directly (fontconfig, which cannot read its configuration there): with ORVANE_DEBUG
-// that line shows; without it, no process of the engine's writes to the terminal, and the
-// terminal holds the program's own lines only.
+// root, as a user made for it, under the umask 002, the programs copied where that user can reach
+// them wherever the checkout lies): the library shows the engine's own page for a site that
+// cannot be reached. Libraries inside the engine's sandboxed processes print to the terminal
+// directly (fontconfig, which cannot read its configuration there): with ORVANE_DEBUG that line
+// shows; without it, no process of the engine's writes to the terminal, and the terminal holds the
+// program's own lines only. Where the system gives the user no user namespace, the engine has no
+// sandbox for the user: the test says so and checks the same without it, the line of the
+// sandboxed processes aside.
 TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTerminal) {
     const MadeAccounts accounts;
     const bool asRoot = ::geteuid() == 0;
@@ -461,6 +484,19 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
     }
+    // The program and those it starts, copied beside each other where the user may run them:
+    // the checkout may lie in a folder that only its owner may enter (root's home, a folder made
+    // by mktemp -d). Removed with the test's folder.
+    const QString programs = home.filePath("programs");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    ASSERT_EQ(::chmod(QFile::encodeName(programs).constData(), 0755), 0);
+    for (const QString built :
+         {ORVANE_EXECUTABLE, ORVANE_RENDER_EXECUTABLE, ORVANE_WEBENGINE_EXECUTABLE}) {
+        const QString copy = programs + "/" + QFileInfo(built).fileName();
+        ASSERT_TRUE(QFile::copy(built, copy)) << built.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+    }
+    executable = programs + "/" + QFileInfo(QStringLiteral(ORVANE_EXECUTABLE)).fileName();
     environment.insert("HOME", userHome);
     environment.insert("XDG_RUNTIME_DIR", userHome + "/run");
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
@@ -474,6 +510,12 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
                 ::_exit(125);
             }
         };
+    }
+    const bool sandbox = userNamespaceGiven(launchModifier);
+    if (!sandbox) {
+        std::cout << "run without the engine's sandbox: this system gives a user who is not root "
+                     "no user namespace (as in a chroot), which the sandbox needs\n";
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     const int port = freeLoopbackPort();
     service.setReply("/library",
@@ -491,10 +533,12 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
         }
         return found;
     };
-    // A process the zygote forked for a page: below the zygote and its own first process.
-    const auto pageProcessUp = [](QProcess& program) {
+    // A process the zygote forked for a page: below the zygote and, in the sandbox, below the
+    // zygote's own first process.
+    const auto pageProcessUp = [sandbox](QProcess& program) {
         for (const auto& process : descendantsOf(program.processId())) {
-            if (process.depth >= 3 && process.commandLine.contains("--type=zygote")) {
+            if (process.depth >= (sandbox ? 3 : 2) &&
+                process.commandLine.contains("--type=zygote")) {
                 return true;
             }
         }
@@ -502,8 +546,10 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
     };
 
     // With the switch the engine's line shows: it is there to be kept off.
-    environment.insert("ORVANE_DEBUG", "1");
-    expectOnStandardErrorThenKill(launch(), "Fontconfig error", deadline);
+    if (sandbox) {
+        environment.insert("ORVANE_DEBUG", "1");
+        expectOnStandardErrorThenKill(launch(), "Fontconfig error", deadline);
+    }
 
     // Without it: the library has asked for its page and a renderer shows it; none of the
     // engine's processes writes where the program does.
