@@ -1,11 +1,15 @@
 #include "webbridge/PageProfile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWebEngineProfile>
 
 #include "platform/DataFolderAsText.h"
@@ -20,9 +24,42 @@ namespace {
 
 QWebEngineProfile* g_shared = nullptr;
 
+// How long the end of the program waits for the engine to write what pages keep.
+constexpr std::chrono::seconds kStorageWriteWait{10};
+
+// Whether this process holds a file open below the folder.
+bool holdsFileBelow(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code unreadable;
+        const std::filesystem::path target =
+            std::filesystem::read_symlink(entry->path(), unreadable);
+        if (!unreadable && platform::isInsideFolder(folder, target)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// As the profile goes, the engine writes what its pages keep and has not yet written (a cookie
+// set in the last seconds among it) on threads of its own, and closes the files of its storage
+// folder once that is done; its own shutdown, which comes next, does not wait for them, and on a
+// loaded machine ended the process before a cookie was written. So the files are waited for,
+// for a while at most.
 void deleteShared() {
+    std::error_code unresolved;
+    const std::filesystem::path storage =
+        g_shared->isOffTheRecord()
+            ? std::filesystem::path()
+            : std::filesystem::canonical(
+                  QFile::encodeName(g_shared->persistentStoragePath()).toStdString(), unresolved);
     delete g_shared;
     g_shared = nullptr;
+    const QDeadlineTimer deadline(kStorageWriteWait);
+    while (!storage.empty() && holdsFileBelow(storage) && !deadline.hasExpired()) {
+        QThread::msleep(5);
+    }
 }
 
 // The engine's own storage folder for a profile of that name, which it writes to while the

@@ -22,7 +22,8 @@ class PageProfile {
 public:
     // The one profile, made on first use (after the Qt application object) and deleted when the
     // Qt application object goes, before the web engine itself is shut down: every page must be
-    // gone by then. Deleting it is what writes the last of the pages' storage to disk.
+    // gone by then. Deleting it is what writes the last of the pages' storage to disk, which the
+    // end of the program waits for (10 s at most).
     static QWebEngineProfile* shared();
 
     // A new profile set up as the shared one is, from the folders as they are now; for tests.

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,12 +19,29 @@
 
 namespace orvane::test {
 
+// What a test of the real program may wait in all: less than ctest gives it (CMakePresets.json:
+// 300 s, 600 s under the sanitizers), so that a test that waits in vain ends by itself, cleaning
+// up after itself (its programs, its accounts), rather than being killed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::seconds kTestBudget{480};
+#else
+constexpr std::chrono::seconds kTestBudget{240};
+#endif
+
+// How long to wait for a step that may take up to `milliseconds`: no longer than is left until
+// the deadline.
+inline int waitWithin(int milliseconds, const QDeadlineTimer& deadline) {
+    return int(std::min<qint64>(milliseconds, deadline.remainingTime()));
+}
+
 // The real program, offscreen, in folders of its own (its runtime folder is the private one of a
 // session), talking to the stand-in service so that it stays up. Programs still running at the
-// end are killed.
+// end are killed. A test's waits for the program take what is left of its budget (within()); a
+// program starts, or is killed, at once.
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        deadline = QDeadlineTimer(kTestBudget);
         ASSERT_TRUE(home.isValid());
         for (const char* sub : {"run", "cache", "config", "data"}) {
             ASSERT_TRUE(QDir(home.path()).mkpath(sub));
@@ -71,9 +91,13 @@ protected:
         if (launchModifier) {
             program.setChildProcessModifier(launchModifier);
         }
-        program.start(QStringLiteral(ORVANE_EXECUTABLE), arguments);
+        program.start(executable, arguments);
         EXPECT_TRUE(program.waitForStarted(30000));
         return program;
+    }
+
+    int within(int milliseconds) const {
+        return waitWithin(milliseconds, deadline);
     }
 
     // Where the running instance listens for later launches: beside its lock, in its caches.
@@ -81,6 +105,9 @@ protected:
         return home.filePath("cache/orvane/instance");
     }
 
+    // The program launch() starts.
+    QString executable = QStringLiteral(ORVANE_EXECUTABLE);
+    QDeadlineTimer deadline;
     // Run in the child before the program starts, when set.
     std::function<void()> launchModifier;
     test::StandIn service;

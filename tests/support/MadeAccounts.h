@@ -1,61 +1,40 @@
 #pragma once
 
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <string>
-
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <vector>
 
 namespace orvane::test {
 
 // A user with a private group of its own (the primary group, named as the user, no other member)
 // and a group of its own with the user as its member, made in the system's accounts for one test
 // and removed with it: real accounts, named by the name service. Only root can make them; made()
-// says whether they were.
+// says whether they were. One at a time in a process: the names are the process id's,
+// orvt<pid>u and orvt<pid>g, and the user carries kComment.
+//
+// A process that is killed (a test's timeout, Ctrl+C, kill -9) cannot remove its accounts: each
+// new one first removes those of processes that have ended (see removeLeftovers), and a making
+// that fails part-way removes what it made.
 class MadeAccounts {
 public:
-    MadeAccounts() {
-        if (::geteuid() != 0) {
-            return;
-        }
-        const std::string stem = "orvt" + std::to_string(::getpid());
-        const QString user = QString::fromStdString(stem + "u");
-        const QString group = QString::fromStdString(stem + "g");
-        // A killed earlier test of the same process id may have left them.
-        run("userdel", {"--force", user});
-        run("groupdel", {group});
-        if (!run("useradd",
-                 {"--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin", user}) ||
-            !run("groupadd", {group}) || !run("usermod", {"--append", "--groups", group, user})) {
-            return;
-        }
-        const passwd* account = ::getpwnam(user.toUtf8().constData());
-        const ::group* shared = ::getgrnam(group.toUtf8().constData());
-        if (!account || !shared) {
-            return;
-        }
-        userName = account->pw_name;
-        uid = account->pw_uid;
-        privateGroup = account->pw_gid;
-        groupName = shared->gr_name;
-        gid = shared->gr_gid;
-    }
-    ~MadeAccounts() {
-        if (!userName.empty()) {
-            run("userdel", {"--force", QString::fromStdString(userName)});
-        }
-        if (!groupName.empty()) {
-            run("groupdel", {QString::fromStdString(groupName)});
-        }
-    }
+    MadeAccounts();
+    ~MadeAccounts();
     MadeAccounts(const MadeAccounts&) = delete;
     MadeAccounts& operator=(const MadeAccounts&) = delete;
 
     bool made() const { return !userName.empty() && !groupName.empty(); }
+
+    // Removes, from the system's own account files, the accounts that this class made for a
+    // process that is no longer running (and for this process, whose earlier owner of the id
+    // has ended): a user of the naming only with kComment, a group of the naming only when no
+    // user has it as primary group and no user but the user of its process id is its member.
+    // Answers the names removed; nothing unless run as root.
+    static std::vector<std::string> removeLeftovers();
+
+    // What every user made here carries in its account, so that no other account is taken for
+    // one.
+    static constexpr const char* kComment = "orvane test account";
 
     std::string userName;
     uid_t uid = 0;
@@ -64,13 +43,12 @@ public:
     gid_t gid = 0;
 
 private:
-    static bool run(const QString& program, const QStringList& arguments) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
+    void removeMade();
+
+    bool m_userMade = false;
+    bool m_groupMade = false;
+    std::string m_user;
+    std::string m_group;
 };
 
 }  // namespace orvane::test
