@@ -1,9 +1,12 @@
 #include <map>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +23,8 @@
 #include "app/WebBrowserView.h"
 #include "bridge/BridgeTestSupport.h"
 #include "bridge/LogCapture.h"
+#include "bridge/NativeBase.h"
+#include "bridge/ScriptMessageTransport.h"
 #include "client/ContentFetcher.h"
 #include "host/ApplicationKind.h"
 #include "platform/ScriptText.h"
@@ -539,6 +544,122 @@ addEventListener('pagehide', function () {
     }
     evaluate(enginePage(*model), "download('next'); 1");
     EXPECT_TRUE(test::waitFor([&] { return std::filesystem::exists(files / "next.pptx"); }));
+}
+
+// The library and a browser window that stay are answered while eight windows of the service each
+// post as many requests as may wait and go to the same page again, twice, in the shell with the
+// stand-in service: they ask twenty requests at a time, each round once the last has been answered
+// whole, so that a request never answered stops them, and they keep being answered once the
+// windows have gone on.
+TEST_F(ShellWithAskingPages, PagesThatStayAreAnsweredWhileWindowsLeaveWithFullQueues) {
+    constexpr int kWindows = 8;
+    constexpr int kRounds = 2;
+    constexpr int kFull = int(scriptmessage::kMaxWaitingTexts);
+    int left = 0;
+    int arrived = 0;
+    for (const char* method : {"stays", "ready"}) {
+        native.setMethod(BridgeNamespace::application, method, [](const BridgeCall& call) {
+            call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+        });
+    }
+    native.setMethod(BridgeNamespace::application, "left", [&](const BridgeCall&) { ++left; });
+    native.setMethod(BridgeNamespace::application, "arrived",
+                     [&](const BridgeCall&) { ++arrived; });
+    const auto html = [](const std::string& content) {
+        return test::FileReply{.content = content, .contentType = "text/html; charset=utf-8"};
+    };
+    standIn.serveFile("/pages/stays.html", html(askingPage(R"(
+var answered = 0, stop = false;
+function round() { for (var i = 0; i < 20; ++i) { post({method: 'application.stays', callback: 'heard'}); } }
+function heard() { if (++answered % 20 === 0 && !stop) { round(); } }
+round();
+)")));
+    // Once heard, it posts as many requests as may wait and goes to itself with a round less, at
+    // the last to the page that arrives. The test starts the first round in all windows at once.
+    standIn.serveFile("/pages/leaves.html",
+                      html(askingPage("var FULL = " + std::to_string(kFull) + ";" + R"(
+var rounds = Number(new URLSearchParams(location.search).get('rounds'));
+var heard = false;
+function leave(left) {
+  for (var i = 0; i < FULL; ++i) { post({method: 'application.left'}); }
+  location.href = left > 1 ? '/pages/leaves.html?rounds=' + (left - 1) : '/pages/arrived.html';
+}
+function go() { heard = true; if (rounds > 0) { leave(rounds); } }
+post({method: 'application.ready', callback: 'go'});
+)")));
+    standIn.serveFile("/pages/arrived.html",
+                      html(askingPage("post({method: 'application.arrived'});")));
+    // The application hands on one request a turn of the event loop, and the test library's wait
+    // sleeps 10 ms a round (some 80 requests a second): waits here run the loop as the
+    // application's own does.
+    const auto waitInLoop = [](const std::function<bool()>& condition) {
+        return test::waitInLoop(condition, 20000);
+    };
+    const auto valueOf = [&](BrowserViewModel& model, const QString& script) {
+        auto value = std::make_shared<std::optional<QVariant>>();
+        enginePage(model)->runJavaScript(script, QWebEngineScript::MainWorld,
+                                         [value](const QVariant& result) { *value = result; });
+        EXPECT_TRUE(waitInLoop([&] { return value->has_value(); })) << script.toStdString();
+        return value->value_or(QVariant());
+    };
+    const auto loaded = [&](BrowserViewModel& model, const QUrl& url) {
+        return waitInLoop([&] { return model.url() == url && !model.isLoading(); });
+    };
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    auto& library = *app.rootViewModel().browserManager();
+    ASSERT_TRUE(loaded(library, libraryUrl()));
+    app.loadInLibrary(at("/pages/stays.html"));
+    ASSERT_TRUE(loaded(library, at("/pages/stays.html")));
+    navigate(at("/pages/stays.html").toString().toStdString(), "user");
+    auto* staying = native.webBrowser("user");
+    ASSERT_NE(staying, nullptr);
+    ASSERT_TRUE(loaded(*staying, at("/pages/stays.html")));
+    const std::vector<BrowserViewModel*> stayers{&library, staying};
+    const auto answeredBy = [&](BrowserViewModel& model) {
+        return valueOf(model, "answered").toInt();
+    };
+    for (BrowserViewModel* stays : stayers) {
+        ASSERT_TRUE(waitInLoop([&] { return answeredBy(*stays) > 0; }));
+    }
+
+    std::vector<BrowserViewModel*> windows;
+    for (int i = 0; i < kWindows; ++i) {
+        const std::string id = "leaving-" + std::to_string(i);
+        navigate(at("/pages/leaves.html").toString().toStdString(), id);
+        windows.push_back(native.webBrowser(id));
+        ASSERT_NE(windows.back(), nullptr);
+        ASSERT_TRUE(loaded(*windows.back(), at("/pages/leaves.html")));
+    }
+    for (BrowserViewModel* window : windows) {
+        ASSERT_TRUE(waitInLoop([&] { return valueOf(*window, "heard").toBool(); }));
+    }
+    for (BrowserViewModel* window : windows) {
+        enginePage(*window)->runJavaScript(QStringLiteral("leave(%1)").arg(kRounds));
+    }
+    // Long work on a loaded machine: waited for as long as it gets on, and only work that has
+    // stood still for a minute is a failure.
+    const auto done = [&] {
+        return arrived == kWindows && scriptmessage::Receiver::allWaitingUnits() == 0;
+    };
+    auto progress = std::pair(left, arrived);
+    QElapsedTimer still;
+    still.start();
+    while (!test::waitInLoop(done, 200) && still.elapsed() < 60000) {
+        if (const auto now = std::pair(left, arrived); now != progress) {
+            progress = now;
+            still.restart();
+        }
+    }
+    ASSERT_TRUE(done()) << "stood still at " << left << " carried out, " << arrived << " arrived";
+    EXPECT_GT(left, 0);
+    // Each asks on: none of their requests was lost.
+    for (BrowserViewModel* stays : stayers) {
+        SCOPED_TRACE(stays->id());
+        const int before = answeredBy(*stays);
+        EXPECT_TRUE(waitInLoop([&] { return answeredBy(*stays) >= before + 40; })) << before;
+        valueOf(*stays, "stop = true; 1");
+    }
 }
 
 TEST_F(ShellWithPages, ReleasedBrowserWindow_TakesItsWindowViewPageAndDeveloperToolsWithIt) {
