@@ -645,6 +645,8 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
         std::function<void(const fs::path& home, const fs::path& loose)> arrange;
         // The folder, relative to the home, that others may change and the line names.
         const char* loose;
+        // Whether another user's link is planted in it: only root may give a link to another.
+        bool plants = false;
     };
     // The link another user plants, owned by that user.
     const auto plant = [](const fs::path& target, const fs::path& at) {
@@ -668,7 +670,7 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
                                 home / ".config/orvane/settings.json");
              plant(home / "private/victim.txt", dotfiles / "orvane.json");
          },
-         "dotfiles"},
+         "dotfiles", true},
         {"the settings folder's link leads into it, and there to another folder of the user's",
          [&](const fs::path& home, const fs::path& dotfiles) {
              makeFolder(home / ".config", 0700);
@@ -678,7 +680,7 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
              fs::create_symlink("../dotfiles/orvane", home / ".config/orvane");
              plant(home / "appdir", dotfiles / "orvane");
          },
-         "dotfiles"},
+         "dotfiles", true},
         {"the settings file's link leads into a folder of the user's in it",
          [&](const fs::path& home, const fs::path& dotfiles) {
              makeFolder(home / ".config/orvane", 0700);
@@ -722,6 +724,10 @@ TEST_F(ProgramFolders, LinksThroughAFolderOthersMayChange_AreNotFollowed) {
             SCOPED_TRACE(std::string(layout.name) + "; " + way.name);
             if (way.needsRoot && ::geteuid() != 0) {
                 std::cout << "not run here: only root may give a folder another's group\n";
+                continue;
+            }
+            if (layout.plants && ::geteuid() != 0) {
+                std::cout << "not run here: only root may give a link to another user\n";
                 continue;
             }
             [&] {
