@@ -183,17 +183,17 @@ int main(int argc, char* argv[]) {
     const QString overdue = QStringLiteral(
         "JSON.stringify(Object.keys(asked).filter(function (id) {"
         "  return asked[id] < performance.now() - 1000; }))");
-    const QString lostOverdue =
-        evaluate(engineOf(library), overdue).toString();
+    const QString lostOverdue = evaluate(engineOf(library), overdue).toString();
     const QString stayingOverdue = evaluate(engineOf(staying), overdue).toString();
     runFor(std::chrono::milliseconds(5000));
-    std::printf("%d windows leaving %d times with %d requests each%s\n", windows, rounds,
-                kRequests, done ? "" : " (not done after 600 s)");
+    std::printf("%d windows leaving %d times with %d requests each%s\n", windows, rounds, kRequests,
+                done ? "" : " (not done after 600 s)");
     for (const auto& [model, name, ids] :
          {std::tuple(&library, "library", lostOverdue),
           std::tuple(&staying, "window that stays", stayingOverdue)}) {
-        const QString lost = QStringLiteral("JSON.parse('%1').filter(function (id) {"
-                                            "  return id in asked; }).length")
+        const QString lost = QStringLiteral(
+                                 "JSON.parse('%1').filter(function (id) {"
+                                 "  return id in asked; }).length")
                                  .arg(ids);
         std::printf("%s: longest wait %.0f ms, %d of %d requests never answered\n", name,
                     evaluate(engineOf(*model), "longest").toDouble(),

@@ -333,7 +333,8 @@ TEST(ScriptMessageTransport, APageThatStaysIsHeardWhateverThePagesBeingLeftHold)
         for (int page = 0; page < 3; ++page) {
             leavingPages.push_back(
                 std::make_unique<HearingAll>([&](const QString&) { ++heardLeft; }, true));
-            leaving.push_back(std::make_unique<scriptmessage::Receiver>(leavingPages.back()->page()));
+            leaving.push_back(
+                std::make_unique<scriptmessage::Receiver>(leavingPages.back()->page()));
             leaving.back()->postDocumentMessages(QStringLiteral("d"), c.left);
         }
         // The pages that stay send a batch each, of a request and of as many as may wait.

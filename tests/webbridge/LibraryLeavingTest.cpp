@@ -24,6 +24,7 @@
 #include "support/standin/StandIn.h"
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
+#include "webbridge/EnginePages.h"
 #include "webbridge/LibraryInsertFiles.h"
 #include "webbridge/Native.h"
 #include "webbridge/PageServer.h"
@@ -43,15 +44,8 @@ using test::writeFile;
 
 const std::string kOk = R"({"body":"","code":200,"message":"ok","traces":"","time":T})";
 
-constexpr int kWaitMs = 20000;
-
-// What every page of the engine's tests starts with: its callback keeps the answers it receives,
-// in order.
-const std::string kPageHead = R"(<!doctype html><html><head><title>t</title><script>
-window.answers = [];
-function cb(answer) { answers.push(JSON.stringify(answer)); }
-function post(body) { return window.webkit.messageHandlers.external.postMessage(body); }
-</script></head>)";
+using test::kPageHead;
+using test::kWaitMs;
 
 // Runs script text in the page's own world and waits for its value.
 QVariant evaluate(QWebEnginePage* page, const QString& script) {

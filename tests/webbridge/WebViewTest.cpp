@@ -46,6 +46,7 @@
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
+#include "webbridge/EnginePages.h"
 #include "webbridge/Native.h"
 #include "webbridge/PageServer.h"
 #include "webbridge/ScriptMessageInjection.h"
@@ -102,14 +103,8 @@ private:
 namespace orvane {
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-// What every test page starts with: its callback keeps the answers it receives, in order.
-const std::string kPageHead = R"(<!doctype html><html><head><title>t</title><script>
-window.answers = [];
-function cb(answer) { answers.push(JSON.stringify(answer)); }
-function post(body) { return window.webkit.messageHandlers.external.postMessage(body); }
-</script></head>)";
+using test::kPageHead;
+using test::kWaitMs;
 
 // The JavaScript world of the application's own script in a page, where the web channel is.
 constexpr quint32 kBridgeWorld = QWebEngineScript::ApplicationWorld;
@@ -2438,8 +2433,7 @@ function throws() { window.threw = true; throw new Error('the callback failed');
     const std::vector<Case> cases{
         {"300 requests, left by location.href", 300, false},
         {"300 requests, left by the application's load", 300, true},
-        {"as many as may wait, left by location.href", int(scriptmessage::kMaxWaitingTexts),
-         false},
+        {"as many as may wait, left by location.href", int(scriptmessage::kMaxWaitingTexts), false},
         {"as many as may wait, left by the application's load",
          int(scriptmessage::kMaxWaitingTexts), true},
     };
@@ -2465,9 +2459,9 @@ function throws() { window.threw = true; throw new Error('the callback failed');
                 }
             },
             true));
-        EXPECT_TRUE(waitWhileAdvancing(
-            [] { return scriptmessage::Receiver::allWaitingUnits() == 0; },
-            [] { return scriptmessage::Receiver::allWaitingUnits(); }));
+        EXPECT_TRUE(
+            waitWhileAdvancing([] { return scriptmessage::Receiver::allWaitingUnits() == 0; },
+                               [] { return scriptmessage::Receiver::allWaitingUnits(); }));
         test::drainMainQueue();
         EXPECT_EQ(failures(log), std::vector<std::string>{});
         gone += page.answersFoundGone();
@@ -2512,8 +2506,8 @@ TEST_F(WebFixture, APageThatStaysIsAnsweredWhileWindowsLeaveWithFullQueues) {
     // Once heard, it posts as many requests as may wait and goes to itself with one round less,
     // and at the last to the page that arrives; the first round is started by the test, in all
     // windows at once.
-    service.page("/leaves", kPageHead + "<body><script>\nvar FULL = " + std::to_string(kFull) +
-                                ";" + R"(
+    service.page("/leaves",
+                 kPageHead + "<body><script>\nvar FULL = " + std::to_string(kFull) + ";" + R"(
 var rounds = Number(new URLSearchParams(location.search).get('rounds'));
 var heard = false;
 function leave(left) {
@@ -2523,8 +2517,9 @@ function leave(left) {
 function go() { heard = true; if (rounds > 0) { leave(rounds); } }
 post({method: 'application.ready', callback: 'go'});
 </script></body></html>)");
-    service.page("/arrived",
-                 kPageHead + "<body><script>post({method: 'application.arrived'});</script></body></html>");
+    service.page(
+        "/arrived",
+        kPageHead + "<body><script>post({method: 'application.arrived'});</script></body></html>");
     ASSERT_TRUE(loadAndWait(service.url("/stays")));
     BrowserViewModel& staying = native.ensureWebBrowser("staying");
     auto& stayingPage = static_cast<BridgePage&>(staying.page());
