@@ -20,7 +20,7 @@
 namespace orvane::test {
 
 // What a test of the real program may wait in all: less than ctest gives it (CMakePresets.json:
-// 300 s, 600 s under the sanitizers), so that a test that waits in vain ends by itself, cleaning
+// 300 s, 1200 s under the sanitizers), so that a test that waits in vain ends by itself, cleaning
 // up after itself (its programs, its accounts), rather than being killed.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::chrono::seconds kTestBudget{480};
