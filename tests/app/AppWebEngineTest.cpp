@@ -32,6 +32,7 @@
 #include "webbridge/BridgePage.h"
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/DragWebView.h"
+#include "webbridge/EnginePages.h"
 
 namespace orvane {
 namespace {
@@ -568,12 +569,8 @@ TEST_F(ShellWithAskingPages, PagesThatStayAreAnsweredWhileWindowsLeaveWithFullQu
     const auto html = [](const std::string& content) {
         return test::FileReply{.content = content, .contentType = "text/html; charset=utf-8"};
     };
-    standIn.serveFile("/pages/stays.html", html(askingPage(R"(
-var answered = 0, stop = false;
-function round() { for (var i = 0; i < 20; ++i) { post({method: 'application.stays', callback: 'heard'}); } }
-function heard() { if (++answered % 20 === 0 && !stop) { round(); } }
-round();
-)")));
+    standIn.serveFile("/pages/stays.html",
+                      html(test::kPageHead + test::kAsksInRounds + "</body></html>"));
     // Once heard, it posts as many requests as may wait and goes to itself with a round less, at
     // the last to the page that arrives. The test starts the first round in all windows at once.
     standIn.serveFile("/pages/leaves.html",

@@ -2390,15 +2390,6 @@ TEST_F(WebFixture, NothingIsSentToAPageBeingLeft) {
     }
 }
 
-// A page body that asks "application.stays" in rounds of twenty requests, each round once the one
-// before has been answered whole, until `stop` is set: a request that is never answered stops it.
-const std::string kAsksInRounds = R"(<body><script>
-var answered = 0, stop = false;
-function round() { for (var i = 0; i < 20; ++i) { post({method: 'application.stays', callback: 'heard'}); } }
-function heard() { if (++answered % 20 === 0 && !stop) { round(); } }
-round();
-</script>)";
-
 // An answer that comes to the engine only once its document has gone runs nothing and costs no
 // line: a page leaves with its requests in flight, a few or as many as may wait, however it goes.
 // A callback that throws in the document still shown is still a line.
@@ -2450,7 +2441,9 @@ function throws() { window.threw = true; throw new Error('the callback failed');
                 if (c.byTheApplication) {
                     // Answers come in the turns before the load starts.
                     evaluate(enginePage(), QStringLiteral("askAndLeave(%1, ''); 1").arg(c.count));
-                    test::waitInLoop([] { return false; }, 50);
+                    ASSERT_TRUE(test::waitInLoop(
+                        [&] { return evaluate(enginePage(), "answers.length > 0").toBool(); },
+                        kWaitMs));
                     viewModel.load(next);
                 } else {
                     evaluate(enginePage(), QStringLiteral("askAndLeave(%1, '%2'); 1")
@@ -2502,7 +2495,7 @@ TEST_F(WebFixture, APageThatStaysIsAnsweredWhileWindowsLeaveWithFullQueues) {
     native.setMethod(BridgeNamespace::application, "left", [&](const BridgeCall&) { ++left; });
     native.setMethod(BridgeNamespace::application, "arrived",
                      [&](const BridgeCall&) { ++arrived; });
-    service.page("/stays", kPageHead + kAsksInRounds + "</body></html>");
+    service.page("/stays", kPageHead + test::kAsksInRounds + "</body></html>");
     // Once heard, it posts as many requests as may wait and goes to itself with one round less,
     // and at the last to the page that arrives; the first round is started by the test, in all
     // windows at once.
