@@ -102,8 +102,8 @@ TEST(MadeAccounts, ThoseOfARunKilledPartWayGoWithTheNextRun) {
     Holder killed = startHolder();
     ASSERT_FALSE(killed.user.empty());
     kill(killed);
-    ASSERT_TRUE(userExists(killed.user));
-
+    // Tests that run beside this one, making accounts of their own, may remove them first: either
+    // way they are gone once the next run has made its own.
     const MadeAccounts next;
     EXPECT_TRUE(next.made());
     EXPECT_FALSE(userExists(killed.user));
@@ -128,23 +128,21 @@ TEST(MadeAccounts, OnlyThoseOfRunsThatHaveEndedAreRemoved) {
     kill(killed);
 
     // Named as the tests name theirs, after processes that have ended.
+    // Each made whole in one command: tests beside this one that make accounts remove what a
+    // run that has ended left, and would take a group caught between its making and its member.
     const std::string unmarked = "orvt" + std::to_string(endedProcessId()) + "u";
     ASSERT_TRUE(run("useradd", {"--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin",
                                 QString::fromStdString(unmarked)}));
     undo.add([unmarked] { run("userdel", {"--force", QString::fromStdString(unmarked)}); });
     const std::string withMember = "orvt" + std::to_string(endedProcessId()) + "g";
-    ASSERT_TRUE(run("groupadd", {QString::fromStdString(withMember)}));
+    ASSERT_TRUE(run("groupadd", {"--users", QString::fromStdString(unmarked),
+                                 QString::fromStdString(withMember)}));
     undo.add([withMember] { run("groupdel", {QString::fromStdString(withMember)}); });
-    ASSERT_TRUE(run("usermod", {"--append", "--groups", QString::fromStdString(withMember),
-                                QString::fromStdString(unmarked)}));
-    const std::string stem = "orvt" + std::to_string(endedProcessId());
-    const std::string primary = stem + "g";
-    const std::string primarysUser = stem + "x";
-    ASSERT_TRUE(run("groupadd", {QString::fromStdString(primary)}));
-    undo.add([primary] { run("groupdel", {QString::fromStdString(primary)}); });
-    ASSERT_TRUE(
-        run("useradd", {"--gid", QString::fromStdString(primary), "--no-create-home", "--shell",
-                        "/usr/sbin/nologin", QString::fromStdString(primarysUser)}));
+    // A group of the naming that is the primary group of a user of the same name.
+    const std::string primary = "orvt" + std::to_string(endedProcessId()) + "g";
+    const std::string primarysUser = primary;
+    ASSERT_TRUE(run("useradd", {"--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                                QString::fromStdString(primarysUser)}));
     undo.add([primarysUser] { run("userdel", {"--force", QString::fromStdString(primarysUser)}); });
 
     // Others that ended may have left theirs too, which go as well.
@@ -152,9 +150,8 @@ TEST(MadeAccounts, OnlyThoseOfRunsThatHaveEndedAreRemoved) {
     const auto wasRemoved = [&](const std::string& name) {
         return std::find(removed.begin(), removed.end(), name) != removed.end();
     };
-    EXPECT_TRUE(wasRemoved(killed.user) && wasRemoved(killed.group))
-        << testing::PrintToString(removed);
-    EXPECT_FALSE(userExists(killed.user));
+    // Removed by this run, or already by one beside it.
+    EXPECT_FALSE(userExists(killed.user)) << testing::PrintToString(removed);
     EXPECT_FALSE(groupExists(killed.user));
     EXPECT_FALSE(groupExists(killed.group));
     for (const std::string& user : {running.user, unmarked, primarysUser}) {
