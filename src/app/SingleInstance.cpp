@@ -111,8 +111,7 @@ std::filesystem::path SingleInstance::socketFile(platform::FolderRefusal* refusa
     // Beside the files the lock guards, whatever runtime folder (if any) this launch was given.
     // Never through a link, never someone else's nor open to others' changes: whoever could
     // change the folder could hold the lock and listen in this user's place.
-    const auto folder = platform::privateFolder(
-        platform::cachesDirectory(), "orvane", platform::LooseFolder::tightenUnchangeable, refusal);
+    const auto folder = platform::privateFolder(platform::cachesDirectory(), "orvane", refusal);
     if (folder.empty()) {
         return {};
     }
@@ -133,8 +132,7 @@ std::vector<std::filesystem::path> SingleInstance::otherLockFiles() {
         application = QCoreApplication::organizationName() + "/" + application;
     }
     if (const auto data = platform::privateFolder(platform::dataDirectory(),
-                                                  QFile::encodeName(application).toStdString(),
-                                                  platform::LooseFolder::tightenUnchangeable);
+                                                  QFile::encodeName(application).toStdString());
         !data.empty()) {
         files.push_back(data / "instance.lock");
     }

@@ -33,8 +33,7 @@ bool createDirectory(const QString& path, platform::FolderRefusal* refusal) {
     // The folder it lies in is the program's own: nobody else may change what it holds. A folder
     // found in place that others may change is refused, as the settings folder is: what is in it
     // may be theirs.
-    if (!platform::ensurePrivateFolder(toPath(path), refusal, platform::FolderUse::unchangeable,
-                                       platform::LooseFolder::tightenUnchangeable)) {
+    if (!platform::ensurePrivateFolder(toPath(path), refusal, platform::FolderUse::unchangeable)) {
         printLine("Failed to create directory.");
         return false;
     }

@@ -315,8 +315,13 @@ void addConsoleLogTarget() {
 
 void addFileLogTarget(const FileLogOptions& options) {
     const auto file = logFilePath();
-    if (!ensurePrivateFolder(file.parent_path())) {
-        return;  // no log file: the console still has every line
+    if (FolderRefusal refusal; !ensurePrivateFolder(file.parent_path(), &refusal)) {
+        // No log file: the console still has every line, and says why there is no file.
+        const std::string why = " (" + refusal.text() + ")";
+        logAndTell(ORVANE_LOG_ORIGIN,
+                   "keep the log on the terminal only: no private folder for it under " +
+                       cachesDirectory().string() + why);
+        return;
     }
     spdlog::file_event_handlers events;
     // Also a file an earlier version left readable by others.

@@ -61,7 +61,8 @@ struct FileLogOptions {
 };
 
 // The destinations. Adding one twice keeps one. Without a private folder for it (the place is a
-// link, or someone else's) there is no file destination.
+// link, a file, someone else's folder or one of the user's that others may change) there is no
+// file destination, and a line for the user says so, naming the folder, why and what to do.
 void addConsoleLogTarget();
 void addFileLogTarget(const FileLogOptions& options = {});
 // The file destination's file: "<caches>/<executable name>/orvane.log".

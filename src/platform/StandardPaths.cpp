@@ -220,43 +220,13 @@ Descriptor openUserFolder(const std::filesystem::path& path, FolderRefusal* refu
     return folder;
 }
 
-// The folder of that name in the parent, made private when missing. One that was there already
-// must be ours; opened without a link on the way, closing it to others harms nobody.
-Descriptor ownPrivateFolderAt(int parent, const char* name, const std::filesystem::path& path,
-                              FolderRefusal* refusal = nullptr) {
-    ::mkdirat(parent, name, 0700);
-    Descriptor folder = openFolderAt(parent, name);
-    if (!folder) {
-        refuse(refusal, path, unopenable(parent, name, errno));
-        return {};
-    }
-    struct stat info {};
-    if (::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
-        refuse(refusal, path, folderRefusal(info, path, FolderUse::closed).value_or(""));
-        return {};
-    }
-    if (folderRefusal(folder.get(), path, FolderUse::closed) && ::fchmod(folder.get(), 0700) != 0) {
-        refuse(refusal, path,
-               "it cannot be closed to others (" + std::generic_category().message(errno) +
-                   "); chmod go-rwx " + path.string());
-        return {};
-    }
-    return folder;
-}
-
-// The last folder of a private path, made private when missing; one of the user's own found there
-// that others may enter is taken as `loose` says.
+// The last folder of a private path, made private when missing. One of the user's own found there
+// is taken only when nobody else may change what it holds, then closed to those who could only
+// look in: nobody else could have put anything in it, so closing it harms nobody. One that others
+// may change is passed over, never tightened and used, as something of theirs may lie in it
+// already (a link under a name the program or a library it hands the folder to writes by).
 Descriptor lastPrivateFolderAt(int parent, const char* name, const std::filesystem::path& path,
-                               LooseFolder loose, FolderRefusal* refusal) {
-    switch (loose) {
-        case LooseFolder::tighten:
-            return ownPrivateFolderAt(parent, name, path, refusal);
-        case LooseFolder::refuse:
-            return folderAt(parent, name, FolderUse::closed, path, refusal);
-        case LooseFolder::tightenUnchangeable:
-            break;
-    }
-    // Nobody else could have put anything in it: closing it harms nobody.
+                               FolderRefusal* refusal) {
     Descriptor found = folderAt(parent, name, FolderUse::unchangeable, path, refusal);
     if (found && !isPrivateFolder(found.get()) && ::fchmod(found.get(), 0700) != 0) {
         refuse(refusal, path,
@@ -423,7 +393,7 @@ std::string FolderRefusal::text() const {
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal,
-                         FolderUse parentUse, LooseFolder loose) {
+                         FolderUse parentUse) {
     const auto parentPath = path.parent_path();
     const auto name = path.filename();
     if (name.empty() || name == "." || name == "..") {
@@ -436,12 +406,11 @@ bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refus
     if (!parent) {
         return false;
     }
-    return bool(lastPrivateFolderAt(parent.get(), name.c_str(), path, loose, refusal));
+    return bool(lastPrivateFolderAt(parent.get(), name.c_str(), path, refusal));
 }
 
 std::filesystem::path privateFolder(const std::filesystem::path& home,
-                                    const std::filesystem::path& relative, LooseFolder loose,
-                                    FolderRefusal* refusal) {
+                                    const std::filesystem::path& relative, FolderRefusal* refusal) {
     std::vector<std::string> steps;
     for (const auto& step : relative) {
         const std::string name = step.string();
@@ -465,7 +434,7 @@ std::filesystem::path privateFolder(const std::filesystem::path& home,
         return {};
     }
     path /= steps.back();
-    if (!lastPrivateFolderAt(folder.get(), steps.back().c_str(), path, loose, refusal)) {
+    if (!lastPrivateFolderAt(folder.get(), steps.back().c_str(), path, refusal)) {
         return {};
     }
     return home / relative;
@@ -806,8 +775,7 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
         return;
     }
-    const auto folder =
-        privateFolder(cachesDirectory(), kApplicationFolder, LooseFolder::tightenUnchangeable);
+    const auto folder = privateFolder(cachesDirectory(), kApplicationFolder);
     // Qt reads the variable as text and would make a folder under what a name that is no UTF-8
     // comes back as (it takes no link to the folder): then it makes its stand-in, as without this.
     const QByteArray name = QByteArray::fromStdString(folder.string());

@@ -42,33 +42,28 @@ struct FolderRefusal {
 // when every step is there.
 std::optional<std::string> makeFolders(const std::filesystem::path& path);
 
-// How a folder of the user's own that others may enter is taken, found at the last step: closed
-// to them; passed over (someone else may already have put something in it); or closed to them
-// when they could only look in, passed over when they could also change what it holds.
-enum class LooseFolder { tighten, refuse, tightenUnchangeable };
-
 // Makes the folder (and its parents) when missing and closes it to everyone but the user; false
-// when the place holds something else: a link, a file, or someone else's folder, or when its
-// parent may not hold it, or a folder of the user's found there is passed over as `loose` says,
-// as `refusal` says. The parent is judged as one of the user's standard folders, or as
-// `parentUse` says (a link to it, or among its own parents, is the user's own set-up); the folder
-// itself is never reached through a link, and only a folder of the user's own is ever tightened.
+// when the place holds something else: a link, a file, or someone else's folder, or a folder of
+// the user's that others may change, or when its parent may not hold it, as `refusal` says. A
+// folder of the user's that others could only look into is closed to them and used; one they may
+// change is passed over, never tightened and used, as something of theirs may lie in it already.
+// The parent is judged as one of the user's standard folders, or as `parentUse` says (a link to
+// it, or among its own parents, is the user's own set-up); the folder itself is never reached
+// through a link.
 bool ensurePrivateFolder(const std::filesystem::path& path, FolderRefusal* refusal = nullptr,
-                         FolderUse parentUse = FolderUse::standard,
-                         LooseFolder loose = LooseFolder::tighten);
+                         FolderUse parentUse = FolderUse::standard);
 
 // The folder at the relative path in one of the user's folders (cachesDirectory(),
 // dataDirectory(), the runtime folder), private to the user. The user's folder is taken as set (a
 // link there is the user's own choice) when it is safe to build on: the user's or the system's,
 // and not one where others may rename what it holds. Every step below it is made when missing
 // (mode 0700) and opened without following a link: the steps on the way must be folders of the
-// user's own that nobody else may change, the last one a folder of the user's own, closed to
-// everyone else (or closed by this call, as `loose` says). Empty when no such folder can be had,
-// or when the relative path is empty or has "." or ".." in it; `refusal` then names the folder
-// that stood in the way and why.
+// user's own that nobody else may change, the last one too, closed to everyone else (or closed
+// by this call when others could only look into it). Empty when no such folder can be had, or
+// when the relative path is empty or has "." or ".." in it; `refusal` then names the folder that
+// stood in the way and why.
 std::filesystem::path privateFolder(const std::filesystem::path& home,
                                     const std::filesystem::path& relative,
-                                    LooseFolder loose = LooseFolder::tighten,
                                     FolderRefusal* refusal = nullptr);
 
 // Where the settings are kept. The way there is walked from the root folder one name at a time,

@@ -77,7 +77,7 @@ std::filesystem::path storageFolder(platform::FolderRefusal& refusal) {
         data,
         application.lexically_normal().lexically_relative(data.lexically_normal()) / "QtWebEngine" /
             PageProfile::kName,
-        platform::LooseFolder::tighten, &refusal);
+        &refusal);
 }
 
 }  // namespace
@@ -90,8 +90,7 @@ std::unique_ptr<QWebEngineProfile> PageProfile::make() {
     platform::FolderRefusal cacheRefusal;
     const std::filesystem::path storage = storageFolder(storageRefusal);
     const std::filesystem::path cache = platform::privateFolder(
-        platform::cachesDirectory(), std::filesystem::path("orvane") / kName,
-        platform::LooseFolder::tighten, &cacheRefusal);
+        platform::cachesDirectory(), std::filesystem::path("orvane") / kName, &cacheRefusal);
     if (storage.empty()) {
         ORVANE_LOG_ERROR(
             "keep the pages' cookies and storage for this run only: no private folder "

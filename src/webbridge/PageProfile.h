@@ -14,9 +14,11 @@ namespace orvane {
 //
 // The engine writes into the storage folder as soon as the profile exists, so the folder is the
 // engine's own place for the profile ($XDG_DATA_HOME/<application name>/QtWebEngine/Pages), made
-// private before the profile is. Where no private storage folder can be had (a link, a file or
-// someone else's folder on the way), pages keep nothing past the run; where no private cache
-// folder can be had, the cache stays in memory. Each is logged once, when the profile is made.
+// private before the profile is. Where no private storage folder can be had (a link, a file,
+// someone else's folder or one others may change, in its place or on the way), pages keep nothing
+// past the run; where no private cache folder can be had, the cache stays in memory. Each is
+// logged once, when the profile is made, and the engine is given no path into such a folder:
+// another user's link in it would have the engine write through it.
 // Main thread only.
 class PageProfile {
 public:

@@ -22,11 +22,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QTest>
 #include <QUrl>
 
+#include "app/ProgramAsAUser.h"
 #include "app/ProgramFixture.h"
 #include "platform/FolderTrust.h"
+#include "support/MadeAccounts.h"
 
 namespace orvane::test {
 namespace {
@@ -614,10 +617,22 @@ TEST_F(ProgramFolders, ASettingsFileLinkedFromADotfilesFolderOthersMayChange_IsL
     }
 }
 
-// What lies below a folder, not through links: each path with what it is, a file's text and a
-// link's target, so that a file written over, moved aside or made shows.
-std::map<std::string, std::string> snapshotOf(const fs::path& folder) {
+// What lies below a folder, not through links: each path with what it is, a file's text (a long
+// one's size and digest) and a link's target, so that a file written over, moved aside or made
+// shows. With `modes`, also each one's mode and owner, the folder's own (".") among them.
+std::map<std::string, std::string> snapshotOf(const fs::path& folder, bool modes = false) {
     std::map<std::string, std::string> found;
+    const auto modeAndOwner = [](const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        char text[64];
+        std::snprintf(text, sizeof(text), ", mode %04o, owner %u:%u",
+                      unsigned(info.st_mode & 07777), unsigned(info.st_uid), unsigned(info.st_gid));
+        return std::string(text);
+    };
+    if (modes) {
+        found.emplace(".", "folder" + modeAndOwner(folder));
+    }
     std::error_code error;
     for (fs::recursive_directory_iterator entry(folder, error);
          !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
@@ -626,9 +641,17 @@ std::map<std::string, std::string> snapshotOf(const fs::path& folder) {
         if (status.type() == fs::file_type::symlink) {
             what = "link to " + fs::read_symlink(entry->path(), error).string();
         } else if (status.type() == fs::file_type::regular) {
-            what = "file: " + readText(entry->path());
+            const std::string text = readText(entry->path());
+            what = text.size() <= 256
+                       ? "file: " + text
+                       : "file of " + std::to_string(text.size()) + " bytes, " +
+                             QCryptographicHash::hash(QByteArray::fromStdString(text),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex()
+                                 .toStdString();
         }
-        found.emplace(entry->path().lexically_relative(folder).string(), what);
+        found.emplace(entry->path().lexically_relative(folder).string(),
+                      modes ? what + modeAndOwner(entry->path()) : what);
     }
     return found;
 }
@@ -842,6 +865,288 @@ TEST_F(ProgramFolders, AHalfWrittenSettingsFileOfAKilledRun_IsGoneAfterTheNextSt
     }
     EXPECT_TRUE(fs::exists(settings / "settings.json"));
     quit(*program);
+}
+
+// A folder the program writes in, or hands to the web engine to write in.
+struct Place {
+    const char* name;
+    // Relative to the home.
+    fs::path folder;
+    // The names another user plants links under, as the program or the engine writes by: each
+    // leads to a file of the user's, or, ending in "/", to a folder of the user's.
+    std::vector<std::string> planted;
+    // Whether the program runs under another name (the log folder goes by its name).
+    bool otherName = false;
+    // How the line that passes the folder over begins, in the home (up to " (FOLDER: ").
+    std::function<std::string(const fs::path& home)> line;
+    // Whether that line is on the terminal, else in the log file.
+    bool onTerminal = false;
+};
+
+Place storagePlace() {
+    return {"the pages' storage",
+            ".local/share/Orvane/QtWebEngine/Pages",
+            {"Cookies", "History", "Visited Links", "Network Persistent State", "Local Storage/"},
+            false,
+            [](const fs::path& home) {
+                return "keep the pages' cookies and storage for this run only: no private folder "
+                       "for them under " +
+                       (home / ".local/share").string();
+            }};
+}
+
+Place cachePlace() {
+    return {"the pages' cache",
+            ".cache/orvane/Pages",
+            {"Cache/", "Code Cache/", "GPUCache/"},
+            false,
+            [](const fs::path& home) {
+                return "keep the pages' cache in memory: no private folder for it under " +
+                       (home / ".cache").string();
+            }};
+}
+
+Place logPlace() {
+    return {"the log folder of the program under another name",
+            ".cache/orvx",
+            {"orvane.log", "orvane.1.log"},
+            true,
+            [](const fs::path& home) {
+                return "orvane: keep the log on the terminal only: no private folder for it "
+                       "under " +
+                       (home / ".cache").string();
+            },
+            true};
+}
+
+Place responseCachePlace() {
+    return {"the response cache's folder",
+            "Documents/Orvane.Cache",
+            {"instance.lock", ".tmp-K1lled", "0000.cache"},
+            false,
+            [](const fs::path&) {
+                return std::string("work without a response cache: no private folder for it");
+            }};
+}
+
+// The program run by root as a user who is not root: a user and another user made for the test
+// (the user with a private group of its own, both in a group of their own), the program copied
+// where the user may run it, as itself and as "orvx", and each case in a home of the user's
+// (0755, as many systems make homes) under the umask 002.
+class ProgramFoldersAsAUser : public ProgramFolders {
+protected:
+    void SetUp() override {
+        ProgramFolders::SetUp();
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "only root may make the accounts and run the program as a user";
+        }
+        ASSERT_TRUE(accounts.made()) << "the accounts for the test could not be made";
+        // The user passes through to the homes and the programs.
+        ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        copies = copyPrograms(home.filePath("programs"), {"orvane", "orvx"});
+        ASSERT_EQ(copies.size(), 2);
+        launchModifier = becomeUser(accounts.uid, accounts.privateGroup, {accounts.gid});
+        // Root's runtime folder and session bus are not the user's.
+        for (const char* variable : {"XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) {
+            environment.remove(variable);
+        }
+    }
+
+    fs::path userHome(const std::string& name) {
+        const fs::path path = newHome(name);
+        own(path, 0755);
+        return path;
+    }
+
+    void own(const fs::path& path, mode_t mode) {
+        ASSERT_EQ(::lchown(path.c_str(), accounts.uid, accounts.privateGroup), 0) << path;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+
+    // The folders of the path below the home that are missing, made as the user's (0700).
+    void userFolders(const fs::path& home, const fs::path& relative) {
+        fs::path path = home;
+        for (const auto& step : relative) {
+            path /= step;
+            if (fs::create_directory(path)) {
+                own(path, 0700);
+            }
+        }
+    }
+
+    // The ways others may change a folder of the user's, each with the command its refusal names.
+    std::vector<OthersMayChange> waysOthersMayChangeIt() const {
+        const std::string other = std::to_string(accounts.otherUid);
+        const gid_t shared = accounts.gid;
+        return {
+            {"everyone may change it", [](const fs::path& folder) { makeFolder(folder, 0777); },
+             "chmod o-w "},
+            {"everyone may change it, under the sticky bit",
+             [](const fs::path& folder) { makeFolder(folder, 01777); }, "chmod o-w "},
+            {"its group, which has another member, may change it",
+             [shared](const fs::path& folder) { makeFolder(folder, 0775, shared); }, "chmod g-w "},
+            {"its access list lets another user change it",
+             [other](const fs::path& folder) {
+                 makeFolder(folder, 0755);
+                 giveAccessList(folder, "u:" + other + ":rwx");
+             },
+             "setfacl -x u:" + other + " "},
+        };
+    }
+
+    // Lays out the place as a folder of the user's that others may change (`way`), with the other
+    // user's links planted in it, each leading to a file or folder of the user's in "mine".
+    void arrangeLoose(const fs::path& home, const Place& place, const OthersMayChange& way) {
+        userFolders(home, place.folder);
+        way.arrange(home / place.folder);
+        userFolders(home, "mine");
+        own(home / "mine", 0755);
+        int number = 0;
+        for (std::string name : place.planted) {
+            const fs::path mine = home / "mine" / std::to_string(number++);
+            if (name.ends_with('/')) {
+                name.pop_back();
+                userFolders(home, mine.lexically_relative(home));
+                own(mine, 0755);
+                std::ofstream(mine / "keep.txt") << "the user's own words";
+                own(mine / "keep.txt", 0644);
+            } else {
+                std::ofstream(mine) << "the user's own words";
+                own(mine, 0644);
+            }
+            const fs::path link = home / place.folder / name;
+            fs::create_symlink(mine, link);
+            ASSERT_EQ(::lchown(link.c_str(), accounts.otherUid, accounts.gid), 0) << link;
+        }
+    }
+
+    // Runs the program (under the place's name) in homes where the place is a folder of the
+    // user's that others may change, in each way, with the other user's links in it: the page
+    // works; the folder is passed over with one line that names it, why and what to do; nothing
+    // of the user's or of the other user's changes (contents, modes, owners, the links
+    // themselves). `afterwards` runs the program again in the home, where it checks what was kept.
+    void expectPassedOver(const Place& place,
+                          const std::function<void(const fs::path& home)>& afterwards = {}) {
+        executable = copies[place.otherName ? 1 : 0];
+        int round = 0;
+        for (const auto& way : waysOthersMayChangeIt()) {
+            SCOPED_TRACE(way.name);
+            [&] {
+                const fs::path userHome = this->userHome("home" + std::to_string(round++));
+                const fs::path folder = userHome / place.folder;
+                ASSERT_NO_FATAL_FAILURE(arrangeLoose(userHome, place, way));
+                const auto folderBefore = snapshotOf(folder, true);
+                const auto mineBefore = snapshotOf(userHome / "mine", true);
+
+                QProcess* program = nullptr;
+                EXPECT_EQ(launchAndStore(program), "cookie=");
+                ASSERT_EQ(program->state(), QProcess::Running);
+                quit(*program);
+                const std::string said = place.onTerminal
+                                             ? program->readAllStandardOutput().toStdString()
+                                             : readText(userHome / ".cache/orvane/orvane.log");
+                const auto lines =
+                    linesWith(said, place.line(userHome) + " (" + folder.string() + ": ");
+                EXPECT_EQ(lines.size(), 1u) << said;
+                if (!lines.empty()) {
+                    EXPECT_TRUE(lines.front().ends_with(way.remedy + folder.string() + ")"))
+                        << lines.front();
+                }
+                if (afterwards) {
+                    afterwards(userHome);
+                }
+
+                EXPECT_EQ(snapshotOf(folder, true), folderBefore);
+                EXPECT_EQ(snapshotOf(userHome / "mine", true), mineBefore);
+            }();
+        }
+    }
+
+    MadeAccounts accounts;
+    // The program's copies: as itself, and as "orvx".
+    QStringList copies;
+};
+
+// The pages' storage folder: the pages keep their cookies for the run only.
+TEST_F(ProgramFoldersAsAUser,
+       AStorageFolderOthersMayChange_IsPassedOverAndNothingIsWrittenThrough) {
+    expectPassedOver(storagePlace(), [this](const fs::path&) {
+        QProcess* next = nullptr;
+        EXPECT_EQ(launchAndStore(next), "cookie=");
+        quit(*next);
+    });
+}
+
+// The pages' cache folder: the cache is kept in memory, and what the pages keep is still kept.
+TEST_F(ProgramFoldersAsAUser, ACacheFolderOthersMayChange_IsPassedOverAndNothingIsWrittenThrough) {
+    expectPassedOver(cachePlace(), [this](const fs::path&) {
+        QProcess* next = nullptr;
+        EXPECT_EQ(launchAndStore(next), "cookie=kept=yes");
+        quit(*next);
+    });
+}
+
+// The log folder, where the program runs under another name: the lines are on the terminal only.
+TEST_F(ProgramFoldersAsAUser,
+       ALogFolderOthersMayChange_UnderAnotherName_IsPassedOverAndNothingIsWrittenThrough) {
+    expectPassedOver(logPlace());
+}
+
+// The response cache's folder in the documents folder: the service client works without one.
+TEST_F(ProgramFoldersAsAUser,
+       AResponseCacheFolderOthersMayChange_IsPassedOverAndNothingIsWrittenThrough) {
+    expectPassedOver(responseCachePlace());
+}
+
+// Beside them, folders of the user's that others could only look into, or that the user's own
+// private group may change, as the umask 002 makes them: used with no line, closed to others where
+// they could look in. What the pages keep is there in the next run, and the cache, the log and the
+// response cache's lock are written there.
+TEST_F(ProgramFoldersAsAUser, FoldersOthersCouldOnlyLookInto_AreClosedAndUsed) {
+    struct State {
+        const char* name;
+        mode_t mode;
+        // Its mode once used.
+        mode_t used;
+    };
+    const std::vector<State> states{
+        {"others could only look into them", 0755, 0700},
+        {"made under the umask 002, the group the user's own private group", 0775, 0700},
+        {"the user's own private group alone may change them", 0770, 0770},
+    };
+    const std::vector<Place> places{storagePlace(), cachePlace(), logPlace(), responseCachePlace()};
+    executable = copies[1];
+    int round = 0;
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        [&] {
+            const fs::path userHome = this->userHome("home" + std::to_string(round++));
+            for (const auto& place : places) {
+                userFolders(userHome, place.folder);
+                own(userHome / place.folder, state.mode);
+            }
+
+            QProcess* first = nullptr;
+            EXPECT_EQ(launchAndStore(first), "cookie=");
+            ASSERT_EQ(first->state(), QProcess::Running);
+            quit(*first);
+            const std::string terminal = first->readAllStandardOutput().toStdString();
+            QProcess* second = nullptr;
+            EXPECT_EQ(launchAndStore(second), "cookie=kept=yes");
+            quit(*second);
+
+            for (const auto& place : places) {
+                EXPECT_EQ(modeOf(userHome / place.folder), state.used) << place.name;
+            }
+            EXPECT_TRUE(linesWith(terminal, "no private folder").empty()) << terminal;
+            const fs::path log = userHome / ".cache/orvx/orvane.log";
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log)));
+            EXPECT_TRUE(linesWith(readText(log), "no private folder").empty()) << readText(log);
+            EXPECT_TRUE(fs::is_directory(userHome / cachePlace().folder / "Cache"));
+            EXPECT_TRUE(
+                fs::is_regular_file(userHome / responseCachePlace().folder / "instance.lock"));
+        }();
+    }
 }
 
 }  // namespace

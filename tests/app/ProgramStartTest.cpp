@@ -2,7 +2,6 @@
 // its windows have nowhere to go.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <locale.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -32,6 +31,7 @@
 #include <QTest>
 
 #include "app/CommandLine.h"
+#include "app/ProgramAsAUser.h"
 #include "app/ProgramFixture.h"
 #include "platform/GraphicalSession.h"
 #include "support/MadeAccounts.h"
@@ -484,19 +484,11 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
     }
-    // The program and those it starts, copied beside each other where the user may run them:
-    // the checkout may lie in a folder that only its owner may enter (root's home, a folder made
-    // by mktemp -d). Removed with the test's folder.
-    const QString programs = home.filePath("programs");
-    ASSERT_TRUE(QDir().mkpath(programs));
-    ASSERT_EQ(::chmod(QFile::encodeName(programs).constData(), 0755), 0);
-    for (const QString built :
-         {ORVANE_EXECUTABLE, ORVANE_RENDER_EXECUTABLE, ORVANE_WEBENGINE_EXECUTABLE}) {
-        const QString copy = programs + "/" + QFileInfo(built).fileName();
-        ASSERT_TRUE(QFile::copy(built, copy)) << built.toStdString();
-        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
-    }
-    executable = programs + "/" + QFileInfo(QStringLiteral(ORVANE_EXECUTABLE)).fileName();
+    // The program and those it starts, copied beside each other where the user may run them.
+    // Removed with the test's folder.
+    const QStringList copies = copyPrograms(home.filePath("programs"));
+    ASSERT_FALSE(copies.isEmpty());
+    executable = copies.front();
     environment.insert("HOME", userHome);
     environment.insert("XDG_RUNTIME_DIR", userHome + "/run");
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
@@ -504,12 +496,7 @@ TEST_F(ProgramTerminal, AsAUserWithTheSandboxOn_TheEnginesProcessesKeepOffTheTer
         environment.remove(variable);
     }
     if (asRoot) {
-        launchModifier = [uid, gid] {
-            ::umask(002);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
-                ::_exit(125);
-            }
-        };
+        launchModifier = becomeUser(uid, gid);
     }
     const bool sandbox = userNamespaceGiven(launchModifier);
     if (!sandbox) {

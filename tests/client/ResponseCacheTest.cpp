@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "client/ResponseCache.h"
+#include "platform/StandardPaths.h"
 
 namespace orvane {
 namespace {
@@ -74,9 +75,26 @@ TEST_F(ResponseCacheTest, AlreadyExpiredAnswersNeverReachTheDisk) {
     EXPECT_EQ(cache->lookup("https://s/v7/a"), std::nullopt);
 }
 
+// A folder found in place that others could only look into is closed to them and used; one they
+// may change is passed over as it is, with the reason, since what it holds may be theirs.
 TEST_F(ResponseCacheTest, TheFolderAndItsFilesAreOwnerOnly) {
     std::filesystem::create_directories(folder());
     std::filesystem::permissions(folder(), std::filesystem::perms::all);
+    std::filesystem::create_symlink(folder().parent_path() / "victim", folder() / ".tmp-K1lled");
+    ResponseCache::Settings settings;
+    settings.folder = folder();
+    platform::FolderRefusal refusal;
+    EXPECT_FALSE(ResponseCache::create(settings, &refusal));
+    EXPECT_EQ(refusal.folder, folder());
+    EXPECT_NE(refusal.reason.find("chmod "), std::string::npos) << refusal.reason;
+    EXPECT_EQ(permissions(folder()), 0777u);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder() / ".tmp-K1lled"));
+    std::filesystem::remove(folder() / ".tmp-K1lled");
+
+    std::filesystem::permissions(
+        folder(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
     auto cache = make();
     ASSERT_TRUE(cache);
     cache->store("https://s/v7/a", "A", now() + 60s);

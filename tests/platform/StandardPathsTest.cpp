@@ -1,3 +1,7 @@
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -5,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -535,14 +541,21 @@ TEST(StandardPaths, PrivateFolder_MadeStepByStepWithoutLinks) {
     const std::vector<Case> cases{
         {"fresh", "app/Store/Pages", [](const fs::path&, const fs::path&) {}, true},
         {"one step", "Pages", [](const fs::path&, const fs::path&) {}, true},
-        {"the last step the user's own but open to others: closed", "app/Pages",
+        {"the last step the user's own, others could only look into it: closed", "app/Pages",
          [](const fs::path& home, const fs::path&) {
              fs::create_directories(home / "app" / "Pages");
              // The step on the way as the umask 022 makes it, whatever the umask.
              ::chmod((home / "app").c_str(), 0755);
-             ::chmod((home / "app" / "Pages").c_str(), 0777);
+             ::chmod((home / "app" / "Pages").c_str(), 0755);
          },
          true},
+        {"the last step the user's own, anyone may change it", "app/Pages",
+         [](const fs::path& home, const fs::path&) {
+             fs::create_directories(home / "app" / "Pages");
+             ::chmod((home / "app").c_str(), 0755);
+             ::chmod((home / "app" / "Pages").c_str(), 0777);
+         },
+         false},
         {"a step on the way the user's own and readable by others", "app/Pages",
          [](const fs::path& home, const fs::path&) {
              fs::create_directories(home / "app");
@@ -611,6 +624,128 @@ TEST(StandardPaths, PrivateFolder_MadeStepByStepWithoutLinks) {
             EXPECT_TRUE(fs::is_directory(elsewhere / c.relative));
         } else {
             EXPECT_EQ(snapshot(elsewhere), before);
+        }
+    }
+}
+
+// The folder's access list (ACL) as text, empty when it has none beyond its mode.
+std::string accessListOf(const fs::path& folder) {
+    acl_t acl = ::acl_get_file(folder.c_str(), ACL_TYPE_ACCESS);
+    if (acl == nullptr) {
+        return {};
+    }
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS);
+    const std::string result = text ? text : "";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return result;
+}
+
+void giveAccessList(const fs::path& folder, const std::string& text) {
+    acl_t acl = ::acl_from_text(text.c_str());
+    ASSERT_NE(acl, nullptr) << text;
+    EXPECT_EQ(::acl_set_file(folder.c_str(), ACL_TYPE_ACCESS, acl), 0) << folder;
+    ::acl_free(acl);
+}
+
+// Whether the user's primary group is a private group of the user's own on this system.
+bool hasPrivateGroup() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return user && paths::systemGroups().isPrivateGroupOf(user->pw_gid, ::geteuid());
+}
+
+// A folder of the user's found as the last step that others may change (everyone, everyone under
+// the sticky bit, another's group, another user through its access list), with another user's
+// link in it under a name the program writes by, leading to a file of the user's: passed over as
+// it is by both ways to a private folder, the refusal naming it with the one rule's words for it
+// (why, and what to do). The folder's mode and access list, the link and what it leads to stay
+// as they were. Beside them, a folder others could only look into is closed and used, and one
+// that the user's own private group alone may change is used as it is.
+TEST(StandardPaths, ALastFolderOthersMayChange_IsPassedOverAsItIs) {
+    const std::string another = std::to_string(::geteuid() + 4242);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> arrange;
+        bool available;
+        // The folder's mode once it is used.
+        unsigned usedMode = 0700;
+        bool needsRoot = false;
+        bool needsPrivateGroup = false;
+    };
+    const std::vector<Case> cases{
+        {"anyone may change it", [](const fs::path& f) { ::chmod(f.c_str(), 0777); }, false},
+        {"anyone may change it, under the sticky bit",
+         [](const fs::path& f) { ::chmod(f.c_str(), 01777); }, false},
+        {"its group another's, which may change it",
+         [](const fs::path& f) {
+             EXPECT_EQ(::chown(f.c_str(), uid_t(-1), kOtherUser), 0);
+             ::chmod(f.c_str(), 0775);
+         },
+         false, 0700, true},
+        {"its access list lets another user change it",
+         [&](const fs::path& f) {
+             ::chmod(f.c_str(), 0755);
+             giveAccessList(f, "u::rwx,u:" + another + ":rwx,g::r-x,m::rwx,o::r-x");
+         },
+         false},
+        {"others could only look into it", [](const fs::path& f) { ::chmod(f.c_str(), 0755); },
+         true},
+        {"its access list lets another user only look into it",
+         [&](const fs::path& f) {
+             ::chmod(f.c_str(), 0700);
+             giveAccessList(f, "u::rwx,u:" + another + ":r-x,g::---,m::r-x,o::---");
+         },
+         true},
+        {"made under the umask 002, the group the user's own private group: closed",
+         [](const fs::path& f) { ::chmod(f.c_str(), 0775); }, true, 0700, false, true},
+        {"the user's own private group alone may change it",
+         [](const fs::path& f) { ::chmod(f.c_str(), 0770); }, true, 0770, false, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool byPath : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byPath ? ", by its path" : ", below a folder"));
+            if ((c.needsRoot && ::geteuid() != 0) || (c.needsPrivateGroup && !hasPrivateGroup())) {
+                continue;
+            }
+            QTemporaryDir root;
+            const fs::path home = fs::path(root.path().toStdString()) / "home";
+            const fs::path folder = home / "app" / "Pages";
+            const fs::path victim = fs::path(root.path().toStdString()) / "victim";
+            fs::create_directories(folder);
+            ::chmod(home.c_str(), 0700);
+            ::chmod((home / "app").c_str(), 0700);
+            makeVictim(victim);
+            c.arrange(folder);
+            if (!c.available) {
+                // Another's, where only root may give a link away.
+                fs::create_symlink(victim / "a.txt", folder / "Cookies");
+                ::lchown((folder / "Cookies").c_str(), kOtherUser, kOtherUser);
+            }
+            const Snapshot before = snapshot(folder);
+            const Snapshot victimBefore = snapshot(victim);
+            const std::string listBefore = accessListOf(folder);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const auto words = paths::folderRefusal(fd, folder, paths::FolderUse::unchangeable);
+            ::close(fd);
+
+            paths::FolderRefusal refusal;
+            const bool used = byPath ? paths::ensurePrivateFolder(folder, &refusal)
+                                     : !paths::privateFolder(home, "app/Pages", &refusal).empty();
+
+            EXPECT_EQ(used, c.available);
+            if (c.available) {
+                EXPECT_EQ(std::get<1>(snapshot(folder).at(".")), c.usedMode);
+                continue;
+            }
+            EXPECT_EQ(refusal.folder, folder);
+            ASSERT_TRUE(words.has_value());
+            EXPECT_EQ(refusal.reason, *words);
+            EXPECT_EQ(snapshot(folder), before);
+            EXPECT_EQ(accessListOf(folder), listBefore);
+            EXPECT_EQ(fs::read_symlink(folder / "Cookies"), victim / "a.txt");
+            EXPECT_EQ(snapshot(victim), victimBefore);
+            std::ifstream file(victim / "a.txt");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "x");
         }
     }
 }

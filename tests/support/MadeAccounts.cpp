@@ -69,9 +69,9 @@ std::vector<Group> localGroups() {
     return groups;
 }
 
-// The process id in a name of the naming, and whether it is the user's ('u') or the group's.
+// The process id in a name of the naming, and whether it is a user's ('u', 'o') or the group's.
 std::optional<std::pair<pid_t, char>> nameOfTheTests(const std::string& name) {
-    static const std::regex naming("orvt([1-9][0-9]{0,8})([ug])");
+    static const std::regex naming("orvt([1-9][0-9]{0,8})([uog])");
     std::smatch match;
     if (!std::regex_match(name, match, naming)) {
         return std::nullopt;
@@ -98,7 +98,7 @@ std::vector<std::string> MadeAccounts::removeLeftovers() {
     }
     for (const User& user : localUsers()) {
         const auto name = nameOfTheTests(user.name);
-        if (name && name->second == 'u' && user.comment == kComment && ended(name->first) &&
+        if (name && name->second != 'g' && user.comment == kComment && ended(name->first) &&
             run("userdel", {"--force", QString::fromStdString(user.name)})) {
             removed.push_back(user.name);
         }
@@ -126,14 +126,19 @@ MadeAccounts::MadeAccounts() {
     const std::string stem = "orvt" + std::to_string(::getpid());
     m_user = stem + "u";
     m_group = stem + "g";
+    m_otherUser = stem + "o";
     const QString user = QString::fromStdString(m_user);
     const QString group = QString::fromStdString(m_group);
     m_userMade = run("useradd", {"--user-group", "--no-create-home", "--shell", "/usr/sbin/nologin",
                                  "--comment", kComment, user});
     m_groupMade = m_userMade && run("groupadd", {group});
+    m_otherUserMade =
+        m_groupMade && run("useradd", {"--user-group", "--groups", group, "--no-create-home",
+                                       "--shell", "/usr/sbin/nologin", "--comment", kComment,
+                                       QString::fromStdString(m_otherUser)});
     const passwd* account = ::getpwnam(m_user.c_str());
     const ::group* shared = ::getgrnam(m_group.c_str());
-    if (!m_groupMade || !run("usermod", {"--append", "--groups", group, user}) || !account ||
+    if (!m_otherUserMade || !run("usermod", {"--append", "--groups", group, user}) || !account ||
         !shared) {
         removeMade();
         return;
@@ -143,6 +148,13 @@ MadeAccounts::MadeAccounts() {
     privateGroup = account->pw_gid;
     groupName = shared->gr_name;
     gid = shared->gr_gid;
+    const passwd* other = ::getpwnam(m_otherUser.c_str());
+    if (!other) {
+        removeMade();
+        return;
+    }
+    otherUserName = other->pw_name;
+    otherUid = other->pw_uid;
 }
 
 MadeAccounts::~MadeAccounts() {
@@ -150,11 +162,14 @@ MadeAccounts::~MadeAccounts() {
 }
 
 void MadeAccounts::removeMade() {
-    if (m_userMade) {
-        run("userdel", {"--force", QString::fromStdString(m_user)});
-        // Where the system keeps a user's private group when the user goes.
-        if (::getgrnam(m_user.c_str())) {
-            run("groupdel", {QString::fromStdString(m_user)});
+    for (const auto& [made, name] :
+         {std::pair{m_userMade, m_user}, {m_otherUserMade, m_otherUser}}) {
+        if (made) {
+            run("userdel", {"--force", QString::fromStdString(name)});
+            // Where the system keeps a user's private group when the user goes.
+            if (::getgrnam(name.c_str())) {
+                run("groupdel", {QString::fromStdString(name)});
+            }
         }
     }
     if (m_groupMade) {
@@ -163,10 +178,12 @@ void MadeAccounts::removeMade() {
     if (!m_user.empty()) {
         --g_held;
     }
-    m_userMade = m_groupMade = false;
+    m_userMade = m_groupMade = m_otherUserMade = false;
     m_user.clear();
+    m_otherUser.clear();
     userName.clear();
     groupName.clear();
+    otherUserName.clear();
 }
 
 }  // namespace orvane::test

@@ -43,6 +43,8 @@ struct Holder {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     std::string user;
     std::string group;
+    // The other user, named after the same process.
+    std::string otherUser;
     pid_t pid = 0;
 };
 
@@ -61,7 +63,9 @@ Holder startHolder() {
         holder.group = names[1].toStdString();
     }
     EXPECT_EQ(holder.user, "orvt" + std::to_string(holder.pid) + "u");
-    EXPECT_TRUE(userExists(holder.user) && groupExists(holder.user) && groupExists(holder.group));
+    holder.otherUser = "orvt" + std::to_string(holder.pid) + "o";
+    EXPECT_TRUE(userExists(holder.user) && groupExists(holder.user) && groupExists(holder.group) &&
+                userExists(holder.otherUser) && groupExists(holder.otherUser));
     return holder;
 }
 
@@ -109,6 +113,8 @@ TEST(MadeAccounts, ThoseOfARunKilledPartWayGoWithTheNextRun) {
     EXPECT_FALSE(userExists(killed.user));
     EXPECT_FALSE(groupExists(killed.user));
     EXPECT_FALSE(groupExists(killed.group));
+    EXPECT_FALSE(userExists(killed.otherUser));
+    EXPECT_FALSE(groupExists(killed.otherUser));
 }
 
 // What goes is what a run that has ended made, by its name, its mark and its process: a running
@@ -154,11 +160,13 @@ TEST(MadeAccounts, OnlyThoseOfRunsThatHaveEndedAreRemoved) {
     EXPECT_FALSE(userExists(killed.user)) << testing::PrintToString(removed);
     EXPECT_FALSE(groupExists(killed.user));
     EXPECT_FALSE(groupExists(killed.group));
-    for (const std::string& user : {running.user, unmarked, primarysUser}) {
+    EXPECT_FALSE(userExists(killed.otherUser));
+    for (const std::string& user : {running.user, running.otherUser, unmarked, primarysUser}) {
         EXPECT_TRUE(userExists(user)) << user;
         EXPECT_FALSE(wasRemoved(user)) << user;
     }
-    for (const std::string& group : {running.user, running.group, unmarked, withMember, primary}) {
+    for (const std::string& group :
+         {running.user, running.otherUser, running.group, unmarked, withMember, primary}) {
         EXPECT_TRUE(groupExists(group)) << group;
         EXPECT_FALSE(wasRemoved(group)) << group;
     }
@@ -170,6 +178,8 @@ TEST(MadeAccounts, OnlyThoseOfRunsThatHaveEndedAreRemoved) {
     EXPECT_FALSE(userExists(running.user));
     EXPECT_FALSE(groupExists(running.user));
     EXPECT_FALSE(groupExists(running.group));
+    EXPECT_FALSE(userExists(running.otherUser));
+    EXPECT_FALSE(groupExists(running.otherUser));
 }
 
 // A making that fails part-way (here the group's name is another's primary group, which no test
@@ -191,6 +201,7 @@ TEST(MadeAccounts, AMakingThatFailsPartWayRemovesWhatItMade) {
         EXPECT_FALSE(accounts.made());
         EXPECT_FALSE(userExists(stem + "u"));
         EXPECT_FALSE(groupExists(stem + "u"));
+        EXPECT_FALSE(userExists(stem + "o"));
         if (userExists(stem + "u")) {
             run("userdel", {"--force", QString::fromStdString(stem + "u")});
         }

@@ -233,6 +233,12 @@ std::map<fs::path, std::string> contentsOf(const fs::path& folder) {
     return result;
 }
 
+// What a folder found there holds, not through a link to it: nothing when there is none.
+std::map<fs::path, std::string> heldIn(const fs::path& folder) {
+    return fs::is_directory(fs::symlink_status(folder)) ? contentsOf(folder)
+                                                        : std::map<fs::path, std::string>{};
+}
+
 constexpr uid_t kOtherUser = 65534;
 
 struct FolderCase {
@@ -265,12 +271,29 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
     };
     const std::vector<FolderCase> cases{
         {"fresh folders", [](const fs::path&, const fs::path&, const fs::path&) {}, true, true},
-        {"the storage folder the user's own but open to others: closed",
+        {"the storage folder the user's own, others could only look into it: closed",
          [](const fs::path& data, const fs::path&, const fs::path&) {
              fs::create_directories(storageUnder(data));
-             ::chmod(storageUnder(data).c_str(), 0777);
+             ::chmod(storageUnder(data).c_str(), 0755);
          },
          true, true},
+        {"the storage folder the user's own, anyone may change it, with a link in it",
+         [&](const fs::path& data, const fs::path&, const fs::path& victim) {
+             link(storageUnder(data) / "Local Storage", victim);
+             ::chmod(storageUnder(data).c_str(), 0777);
+         },
+         false, true, false,
+         [](const fs::path& data, const fs::path&) { return storageUnder(data); }},
+        {"the cache folder the user's own, anyone may change it, with a link in it",
+         [&](const fs::path&, const fs::path& caches, const fs::path& victim) {
+             link(cacheUnder(caches) / "Cache", victim);
+             ::chmod(cacheUnder(caches).c_str(), 0777);
+         },
+         true,
+         false,
+         false,
+         {},
+         [&](const fs::path&, const fs::path& caches) { return cacheUnder(caches); }},
         {"a link where the storage folder goes",
          [&](const fs::path& data, const fs::path&, const fs::path& victim) {
              link(storageUnder(data), victim);
@@ -338,6 +361,8 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
         test::ScopedEnvironment cacheHome("XDG_CACHE_HOME", caches.c_str());
         c.arrange(data, caches, victim);
         const auto before = contentsOf(victim);
+        const auto storageBefore = heldIn(storageUnder(data));
+        const auto cacheBefore = heldIn(cacheUnder(caches));
 
         test::LogCapture log;
         std::unique_ptr<QWebEngineProfile> profile = PageProfile::make();
@@ -387,8 +412,12 @@ TEST(PageProfile, FoldersThatAreNotPrivate_ArePassedOverAndNothingIsWrittenThrou
         }
         profile.reset();
         EXPECT_EQ(contentsOf(victim), before);
-        if (!c.storage && fs::is_directory(fs::symlink_status(storageUnder(data)))) {
-            EXPECT_TRUE(fs::is_empty(storageUnder(data)));
+        // A folder passed over holds what it held.
+        if (!c.storage) {
+            EXPECT_EQ(heldIn(storageUnder(data)), storageBefore);
+        }
+        if (!c.cache) {
+            EXPECT_EQ(heldIn(cacheUnder(caches)), cacheBefore);
         }
     }
 }
