@@ -80,6 +80,14 @@ SingleInstance::Lock lockFile(const std::filesystem::path& path, int& fd,
     return SingleInstance::Lock::unavailable;
 }
 
+// Whether the open lock file is one the program may write into: a plain file of this user's by no
+// other name, so that nothing else changes with it.
+bool writableLock(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+           info.st_uid == ::geteuid();
+}
+
 // Whether the program at the other end of the connection runs as this user: the kernel's word for
 // who made the listening socket, not anything the socket file's owner or mode suggests.
 bool peerIsThisUser(const QLocalSocket& socket) {
@@ -211,7 +219,7 @@ void SingleInstance::keepLocksUntilExit() {
 void SingleInstance::stopListening() {
     // Written before the socket goes, so that a launch that then finds no socket, or has its
     // connection closed unanswered, reads it.
-    if (m_lock >= 0) {
+    if (m_lock >= 0 && writableLock(m_lock)) {
         [[maybe_unused]] const auto written = ::pwrite(m_lock, kEnding.data(), kEnding.size(), 0);
     }
     for (QLocalSocket* socket : m_pending.keys()) {
@@ -252,7 +260,9 @@ SingleInstance::Lock SingleInstance::lock() {
     m_lock = fd;
     m_folderInUse.clear();
     // What an ended holder said is no word of this one's.
-    [[maybe_unused]] const auto emptied = ::ftruncate(m_lock, 0);
+    if (writableLock(m_lock)) {
+        [[maybe_unused]] const auto emptied = ::ftruncate(m_lock, 0);
+    }
     // Taken after the caches folder's, so that of two launches sharing that folder the later one
     // always hands over to the other, which holds this one. The settings lock comes first: where
     // it cannot be taken the settings are not written (the store says why), and the launch runs.

@@ -754,6 +754,32 @@ TEST(SingleInstance, ALaunchWaitsForAnEndingRunOnlyWhileThatRunHoldsTheLock) {
     }
 }
 
+// A lock file that is another name of some other file (a hard link) is no file of the program's to
+// write: a run holds it as its lock, but writes nothing into it, neither as it starts nor as it
+// ends.
+TEST(SingleInstance, ALockFileThatIsAnotherNameOfAFile_IsNeverWritten) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    const QString notes = folder.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept as it was\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(notes).constData(),
+                     QFile::encodeName(SingleInstance::lockPath(path)).constData()),
+              0);
+    {
+        SingleInstance run(path);
+        ASSERT_EQ(run.start({}), SingleInstance::Start::running);
+        run.stopListening();
+    }
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept as it was\n");
+}
+
 // A caches folder so deep that the socket's path is too long for a socket address: the holder
 // still listens there, and a launch still reaches it.
 TEST(SingleInstance, ASocketPathTooLongForASocketAddressIsStillListenedAndReached) {
