@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "FreshUser.h"
 #include "HeadlessWebEngine.h"
 #include "Interleaved.h"
 #include "support/standin/StandIn.h"
@@ -36,17 +37,9 @@ std::string reportingLibraryPage() {
 double timeToFirstLoad(orvane::test::StandIn& standIn, const QString& program,
                        const QStringList& arguments) {
     QTemporaryDir home;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_RUNTIME_DIR", home.path());
-    environment.insert("ORVANE_SERVICE_URL", QString::fromStdString(standIn.origin()));
-
     standIn.clearRequests();
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(orvane::bench::freshUserEnvironment(home, standIn.origin()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     const auto start = Clock::now();

@@ -113,7 +113,13 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n",
                          orvane::SingleInstance::inUseMessage(instance.folderInUse()).c_str());
             return 1;
+        case orvane::SingleInstance::Start::ending:
+            std::fprintf(stderr, "%s\n", orvane::SingleInstance::endingMessage);
+            return 1;
     }
+    // The folders are this run's until its process has gone: after the application object, whose
+    // end writes the last of the pages' storage.
+    instance.keepLocksUntilExit();
     // The lock holder alone: what the private temporary folder holds was left by earlier runs.
     orvane::platform::removeTemporaryLeftovers();
 
@@ -131,6 +137,8 @@ int main(int argc, char* argv[]) {
     delegate.openUrls(urls);
 
     const int status = QApplication::exec();
+    // No launch is taken from now on; one meanwhile waits for this process to go.
+    instance.stopListening();
     orvane::platform::shutdownLogging();
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ constexpr std::chrono::milliseconds kRetryPause{100};
 constexpr std::chrono::milliseconds kSweepInterval{500};
 // The running instance's answer to a launch it took: ASCII's acknowledge.
 constexpr char kTaken = '\x06';
+// What the lock file holds once its holder is ending; empty before.
+constexpr std::string_view kEnding = "ending\n";
 
 QByteArray launchMessage(const QStringList& urls) {
     QByteArray message;
@@ -75,6 +78,14 @@ SingleInstance::Lock lockFile(const std::filesystem::path& path, int& fd,
             break;
     }
     return SingleInstance::Lock::unavailable;
+}
+
+// Whether the open lock file is one the program may write into: a plain file of this user's by no
+// other name, so that nothing else changes with it.
+bool writableLock(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+           info.st_uid == ::geteuid();
 }
 
 // Whether the program at the other end of the connection runs as this user: the kernel's word for
@@ -191,13 +202,24 @@ SingleInstance::SingleInstance(std::filesystem::path socket,
 SingleInstance::~SingleInstance() {
     // The server and its sockets go before the lock, so that no later holder meets them.
     stopListening();
-    releaseLocks();
+    if (!m_keepsLocksUntilExit) {
+        releaseLocks();
+    }
     if (m_folder >= 0) {
         ::close(m_folder);
     }
 }
 
+void SingleInstance::keepLocksUntilExit() {
+    m_keepsLocksUntilExit = true;
+}
+
 void SingleInstance::stopListening() {
+    // Written before the socket goes, so that a launch that then finds no socket, or has its
+    // connection closed unanswered, reads it.
+    if (m_lock >= 0 && writableLock(m_lock)) {
+        [[maybe_unused]] const auto written = ::pwrite(m_lock, kEnding.data(), kEnding.size(), 0);
+    }
     for (QLocalSocket* socket : m_pending.keys()) {
         disconnect(socket, nullptr, this, nullptr);
     }
@@ -235,6 +257,10 @@ SingleInstance::Lock SingleInstance::lock() {
     }
     m_lock = fd;
     m_folderInUse.clear();
+    // What an ended holder said is no word of this one's.
+    if (writableLock(m_lock)) {
+        [[maybe_unused]] const auto emptied = ::ftruncate(m_lock, 0);
+    }
     // Taken after the caches folder's, so that of two launches sharing that folder the later one
     // always hands over to the other, which holds this one. The settings lock comes first: where
     // it cannot be taken the settings are not written (the store says why), and the launch runs.
@@ -272,11 +298,13 @@ bool SingleInstance::fitsOneLaunch(const QStringList& urls) {
 
 SingleInstance::Start SingleInstance::start(const QStringList& urls,
                                             std::chrono::milliseconds handOver,
-                                            std::chrono::milliseconds answer) {
+                                            std::chrono::milliseconds answer,
+                                            std::chrono::milliseconds ending) {
     if (m_file.isEmpty()) {
         return Start::noFolder;
     }
-    const auto deadline = std::chrono::steady_clock::now() + handOver;
+    const auto begun = std::chrono::steady_clock::now();
+    auto handOverDeadline = begun + handOver;
     while (true) {
         switch (lock()) {
             case Lock::held:
@@ -291,26 +319,52 @@ SingleInstance::Start SingleInstance::start(const QStringList& urls,
             case Lock::heldElsewhere:
                 break;
         }
-        if (!fitsOneLaunch(urls)) {
-            return Start::tooLarge;
+        const auto now = std::chrono::steady_clock::now();
+        if (holderIsEnding()) {
+            // It takes no launch and holds the folders until its process has gone; the next
+            // holder, should another launch come first, gets its hand-over time anew.
+            if (now - begun >= ending) {
+                return Start::ending;
+            }
+            handOverDeadline = now + handOver;
+        } else {
+            if (!fitsOneLaunch(urls)) {
+                return Start::tooLarge;
+            }
+            switch (sendUrls(urls, answer)) {
+                case Reach::taken:
+                    return Start::handedOver;
+                case Reach::foreign:
+                    return Start::foreign;
+                case Reach::notTaken:
+                    // Not confirmed, so never acted on: when the holder closed it as it ended,
+                    // this launch waits for it; otherwise the user says whether to try again.
+                    if (holderIsEnding()) {
+                        continue;
+                    }
+                    return Start::notTaken;
+                case Reach::notReached:
+                    break;
+            }
+            if (std::chrono::steady_clock::now() >= handOverDeadline) {
+                return Start::unreachable;
+            }
         }
-        switch (sendUrls(urls, answer)) {
-            case Reach::taken:
-                return Start::handedOver;
-            case Reach::foreign:
-                return Start::foreign;
-            case Reach::notTaken:
-                // Not confirmed, so never acted on; the user says whether to try again.
-                return Start::notTaken;
-            case Reach::notReached:
-                break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return Start::unreachable;
-        }
-        // The holder has just started and is not listening yet, or it does not answer.
+        // The holder has just started and is not listening yet, does not answer, or is ending.
         std::this_thread::sleep_for(kRetryPause);
     }
+}
+
+bool SingleInstance::holderIsEnding() const {
+    const int fd = ::open(QByteArray(m_file + ".lock").constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    char word[kEnding.size() + 1];
+    const auto read = ::pread(fd, word, sizeof(word), 0);
+    ::close(fd);
+    return read == ssize_t(kEnding.size()) && std::string_view(word, kEnding.size()) == kEnding;
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& urls) const {

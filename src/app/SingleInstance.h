@@ -33,6 +33,11 @@ namespace orvane {
 // run's hands, hands nothing over and ends. Paths go to the system as the bytes they are, whatever
 // their encoding.
 //
+// A run that ends stops taking launches first, and says so in its lock file; its folders stay its
+// own until its process has gone (the application keeps its locks until then, after the pages'
+// storage is written). A launch meanwhile waits for that and runs, or, when that run does not end
+// within the ending time, says so and ends.
+//
 // A launch writes its URLs one per line and ends with an empty line, so that a connection that only
 // looks whether an instance runs, or one cut short, is no launch. The running instance reads at
 // most a bounded amount from each launch, closes a connection that has not sent a complete launch
@@ -57,6 +62,9 @@ public:
     static constexpr std::chrono::milliseconds handOverTime{5000};
     // How long a launch that sent its URLs waits for the running instance to say it took them.
     static constexpr std::chrono::milliseconds answerTime{10000};
+    // How long a launch waits for a run that is ending to go: well over the 10 s that the end of
+    // the program waits at most for the pages' storage to be written.
+    static constexpr std::chrono::milliseconds endingTime{30000};
 
     // What a launch that cannot reach the lock holder prints before it ends with status 1.
     static constexpr const char* unreachableMessage =
@@ -78,6 +86,10 @@ public:
     // with status 1.
     static constexpr const char* notTakenMessage =
         "orvane is already running but did not confirm that it took this launch";
+    // What a launch prints before it ends with status 1 when the run that holds the lock is ending
+    // and has not gone within the ending time.
+    static constexpr const char* endingMessage =
+        "orvane is still ending its last run, which holds its folders; nothing was done";
     // What a launch prints before it ends with status 1 when another run, with another caches
     // folder, holds its settings folder, its pages' storage folder or its response cache's folder:
     // that folder.
@@ -104,6 +116,9 @@ public:
         // This launch had the caches folder's lock, but another run holds the lock of one of its
         // other folders; nothing was sent.
         inUse,
+        // The holder is ending, and still held the lock at the end of the ending time; nothing was
+        // sent.
+        ending,
     };
 
     enum class Lock { held, heldElsewhere, unavailable, otherFolderHeldElsewhere };
@@ -142,12 +157,14 @@ public:
 
     // Takes the lock and listens, or hands the URLs to the holder, retrying while its socket comes
     // up (and taking the lock should the holder end meanwhile). A hand-over counts once the holder
-    // said it took the URLs.
+    // said it took the URLs. While the holder is ending (also when it ended as it was sent the
+    // URLs, unanswered), waits for it to go and takes the lock, for the ending time at most.
     Start start(const QStringList& urls, std::chrono::milliseconds handOver = handOverTime,
-                std::chrono::milliseconds answer = answerTime);
+                std::chrono::milliseconds answer = answerTime,
+                std::chrono::milliseconds ending = endingTime);
     // Tries the lock, then the other folders' locks, without waiting; once all are held they stay
-    // held until this object is destroyed. When one of the others is held elsewhere none is kept,
-    // and folderInUse() names its folder.
+    // held until this object is destroyed (or the process ends, see keepLocksUntilExit). When one
+    // of the others is held elsewhere none is kept, and folderInUse() names its folder.
     Lock lock();
     const std::filesystem::path& folderInUse() const { return m_folderInUse; }
     // Why there is no socket file, for the application's own instance.
@@ -163,9 +180,14 @@ public:
     // socket file an ended instance left behind. False when the lock is someone else's or the
     // socket cannot be made; the latter is logged with the reason.
     bool listen();
-    // Stops listening and removes the socket file, keeping the locks: for a process that is about
-    // to end without its destructors.
+    // Stops taking launches, for a process that is about to end: says in the lock file that this
+    // run is ending, so that launches wait for it to go, then stops listening and removes the
+    // socket file. The locks stay held.
     void stopListening();
+    // The locks are not released when this object is destroyed, but go with the process as it
+    // ends, after what it writes on its way out. They are open only in this process: the programs
+    // it starts do not inherit them.
+    void keepLocksUntilExit();
 
     // The time source for the launch time limit; the steady clock unless a test sets its own.
     void setClock(Clock clock);
@@ -193,6 +215,7 @@ private:
     Reach connectAndSend(const QByteArray& message,
                          std::optional<std::chrono::milliseconds> answer) const;
     void releaseLocks();
+    bool holderIsEnding() const;
 
     // The socket file's bytes, and as text for what is logged.
     QByteArray m_file;
@@ -205,6 +228,7 @@ private:
     std::vector<std::filesystem::path> m_otherLockFiles;
     std::vector<int> m_otherLocks;
     bool m_takesSettingsLock = false;
+    bool m_keepsLocksUntilExit = false;
     std::filesystem::path m_folderInUse;
     std::optional<platform::FolderRefusal> m_refusal;
     QLocalServer* m_server = nullptr;

@@ -27,15 +27,23 @@ QWebEngineProfile* g_shared = nullptr;
 // How long the end of the program waits for the engine to write what pages keep.
 constexpr std::chrono::seconds kStorageWriteWait{10};
 
-// Whether this process holds a file open below the folder.
-bool holdsFileBelow(const std::filesystem::path& folder) {
+// The engine's shader cache in the storage folder: its GPU side keeps the files open for the whole
+// run and closes them only at the engine's own shutdown, which comes after the wait. A cache the
+// engine fills again, nothing a page keeps.
+constexpr const char* kShaderCache = "GPUCache";
+
+// Whether this process holds a file open below the storage folder that holds what pages keep: any
+// but the shader cache's.
+bool holdsKeptFileBelow(const std::filesystem::path& storage) {
+    const std::filesystem::path shaderCache = storage / kShaderCache;
     std::error_code error;
     for (std::filesystem::directory_iterator entry("/proc/self/fd", error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         std::error_code unreadable;
         const std::filesystem::path target =
             std::filesystem::read_symlink(entry->path(), unreadable);
-        if (!unreadable && platform::isInsideFolder(folder, target)) {
+        if (!unreadable && platform::isInsideFolder(storage, target) && target != shaderCache &&
+            !platform::isInsideFolder(shaderCache, target)) {
             return true;
         }
     }
@@ -43,9 +51,9 @@ bool holdsFileBelow(const std::filesystem::path& folder) {
 }
 
 // As the profile goes, the engine writes what its pages keep and has not yet written (a cookie
-// set in the last seconds among it) on threads of its own, and closes the files of its storage
+// set in the last seconds among it) on threads of its own, and closes those files of its storage
 // folder once that is done; its own shutdown, which comes next, does not wait for them, and on a
-// loaded machine ended the process before a cookie was written. So the files are waited for,
+// loaded machine ended the process before a cookie was written. So those files are waited for,
 // for a while at most.
 void deleteShared() {
     std::error_code unresolved;
@@ -57,7 +65,7 @@ void deleteShared() {
     delete g_shared;
     g_shared = nullptr;
     const QDeadlineTimer deadline(kStorageWriteWait);
-    while (!storage.empty() && holdsFileBelow(storage) && !deadline.hasExpired()) {
+    while (!storage.empty() && holdsKeptFileBelow(storage) && !deadline.hasExpired()) {
         QThread::msleep(5);
     }
 }

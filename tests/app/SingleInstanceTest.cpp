@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "app/ProgramFixture.h"
 #include "app/SingleInstance.h"
@@ -371,14 +372,16 @@ SingleInstance::Start startFromAnotherThread(
     std::chrono::milliseconds answer = SingleInstance::answerTime) {
     auto result = SingleInstance::Start::noLock;
     std::atomic<bool> done = false;
-    std::jthread launch([&] {
+    // A thread of Qt's, as a launch that ends up listening needs one.
+    std::unique_ptr<QThread> launch(QThread::create([&] {
         result = SingleInstance(path).start(urls, handOver, answer);
         done = true;
-    });
+    }));
+    launch->start();
     meanwhile();
     // Bounded: the hand-over time of the launch, and a guard.
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 60000));
-    launch.join();
+    launch->wait();
     return result;
 }
 
@@ -665,6 +668,116 @@ TEST(SingleInstance, ALaunchTheHolderDoesNotConfirmIsNotHandedOver) {
         },
         std::chrono::milliseconds(200));
     EXPECT_EQ(result, SingleInstance::Start::notTaken);
+}
+
+// The holder ends while a launch waits for its answer: it stops taking launches, closes the
+// connection unanswered, and keeps its locks until its process has gone. The launch, never acted
+// on, waits for that and runs.
+TEST(SingleInstance, ALaunchTheHolderClosedAsItEnded_WaitsForItToGoAndRuns) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    auto holder = std::make_unique<SingleInstance>(path);
+    ASSERT_EQ(holder->lock(), SingleInstance::Lock::held);
+    // The holder's socket, whose last connections it does not serve as it ends.
+    QLocalServer listener;
+    ASSERT_TRUE(listener.listen(path));
+    QByteArray read;
+    const auto result =
+        startFromAnotherThread(path, {"https://a.test/late"}, std::chrono::minutes(1), [&] {
+            ASSERT_TRUE(listener.waitForNewConnection(60000));
+            std::unique_ptr<QLocalSocket> socket(listener.nextPendingConnection());
+            while (!read.endsWith("\n\n") && socket->waitForReadyRead(60000)) {
+                read += socket->readAll();
+            }
+            holder->stopListening();
+            socket->abort();
+            listener.close();
+            // Its process has gone, and its locks with it.
+            holder.reset();
+        });
+    EXPECT_EQ(read, "https://a.test/late\n\n");
+    EXPECT_EQ(result, SingleInstance::Start::running);
+}
+
+// What a launch makes of a run that ended, by what holds the lock: while the ending run holds it
+// the launch waits, then says so, having sent nothing; the word of an ended run counts for
+// nothing once it has gone, whether nothing holds the lock since or a later run that does not
+// listen (which the launch cannot reach, as ever).
+TEST(SingleInstance, ALaunchWaitsForAnEndingRunOnlyWhileThatRunHoldsTheLock) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        // Sets up what holds the lock at the path; answers what must stay for the launch.
+        std::function<std::vector<std::unique_ptr<SingleInstance>>(const QString& path)> arrange;
+        SingleInstance::Start expected;
+    };
+    const auto ended = [](const QString& path) {
+        auto run = std::make_unique<SingleInstance>(path);
+        EXPECT_EQ(run->start({}), SingleInstance::Start::running);
+        run->stopListening();
+        return run;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"ending, and not gone",
+                     [&](const QString& path) {
+                         std::vector<std::unique_ptr<SingleInstance>> held;
+                         held.push_back(ended(path));
+                         return held;
+                     },
+                     SingleInstance::Start::ending});
+    cases.push_back({"ended and gone",
+                     [&](const QString& path) {
+                         ended(path);
+                         return std::vector<std::unique_ptr<SingleInstance>>{};
+                     },
+                     SingleInstance::Start::running});
+    cases.push_back({"ended and gone, then a run that does not listen",
+                     [&](const QString& path) {
+                         ended(path);
+                         std::vector<std::unique_ptr<SingleInstance>> held;
+                         held.push_back(std::make_unique<SingleInstance>(path));
+                         EXPECT_EQ(held.back()->lock(), SingleInstance::Lock::held);
+                         return held;
+                     },
+                     SingleInstance::Start::unreachable});
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath("instance");
+        const auto held = test.arrange(path);
+        SingleInstance launch(path);
+        EXPECT_EQ(launch.start({"https://a.test/x"}, 300ms, SingleInstance::answerTime, 300ms),
+                  test.expected);
+        EXPECT_EQ(QFile::exists(path), test.expected == SingleInstance::Start::running);
+    }
+}
+
+// A lock file that is another name of some other file (a hard link) is no file of the program's to
+// write: a run holds it as its lock, but writes nothing into it, neither as it starts nor as it
+// ends.
+TEST(SingleInstance, ALockFileThatIsAnotherNameOfAFile_IsNeverWritten) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance");
+    const QString notes = folder.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept as it was\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(notes).constData(),
+                     QFile::encodeName(SingleInstance::lockPath(path)).constData()),
+              0);
+    {
+        SingleInstance run(path);
+        ASSERT_EQ(run.start({}), SingleInstance::Start::running);
+        run.stopListening();
+    }
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept as it was\n");
 }
 
 // A caches folder so deep that the socket's path is too long for a socket address: the holder

@@ -29,6 +29,7 @@
 #include "host/PdfPageRenderer.h"
 #include "host/PdfRenderWorkers.h"
 #include "support/LogCapture.h"
+#include "support/ProcessEnded.h"
 
 extern char** environ;
 
@@ -231,14 +232,6 @@ std::vector<pid_t> childrenOf(pid_t parent) {
         }
     }
     return children;
-}
-
-// The process is gone, or has ended and waits only to be reaped.
-bool ended(pid_t pid) {
-    const std::string stat = bytes("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return stat.empty() || close == std::string::npos ||
-           (close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
 // Polls `done` every few milliseconds until it holds or the guard has passed.
@@ -1254,10 +1247,10 @@ TEST_F(PdfRenderWorkersTest, AWorkerEndsWithTheProcessThatStartedIt) {
     ASSERT_TRUE(started);
 
     const bool allEnded =
-        pollUntil([&] { return std::all_of(workers.begin(), workers.end(), ended); });
+        pollUntil([&] { return std::all_of(workers.begin(), workers.end(), test::processEnded); });
     EXPECT_TRUE(allEnded);
     for (const pid_t pid : workers) {
-        if (!ended(pid)) {
+        if (!test::processEnded(pid)) {
             ::kill(pid, SIGKILL);
         }
     }
