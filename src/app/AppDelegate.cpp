@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "client/DocumentModel.h"
 #include "host/AppleScriptBase.h"
 #include "host/PowerPoint.h"
+#include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -401,10 +403,18 @@ void AppDelegate::applicationDidFinishLaunching() {
 ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder& builder,
                                       Focus focus) {
     ScrollWindow* shown = window(key);
+    // What building the window asks for (a tool's readiness alert, as its view model is made) is
+    // the window's own: it waits until the window is up and then comes over it, not over the
+    // window that was active (the library, whose page may have asked for the tool).
+    platform::Dialogs& dialogs = platform::dialogs();
+    std::optional<platform::Dialogs::Hold> held;
+    std::optional<platform::Dialogs::AskedFrom> asking;
     if (shown) {
         shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     } else {
         shown = new ScrollWindow();
+        held.emplace(dialogs);
+        asking.emplace(dialogs, shown, dialogs.askingKeeps());
         shown->setContent(builder());
         connect(shown, &ScrollWindow::willClose, this, &AppDelegate::windowWillClose);
         shown->addAction(m_settingsAction);
@@ -434,6 +444,22 @@ ScrollWindow* AppDelegate::openWindow(const std::string& key, const RootBuilder&
         m_windows.emplace(key, shown);
     }
     bringToFront(*shown, focus);
+    return shown;
+}
+
+ScrollWindow* AppDelegate::openToolWindow(ToolKind kind, Focus focus,
+                                          std::function<void()> refreshed) {
+    const std::string key(rawValue(kind));
+    ScrollWindow* shown = openWindow(
+        key, [this, kind] { return buildToolRoot(kind); }, focus);
+    // The refresh's readiness alert is the tool's, whoever asked for the tool.
+    platform::Dialogs& dialogs = platform::dialogs();
+    const platform::Dialogs::AskedFrom asking(dialogs, shown, dialogs.askingKeeps());
+    if (auto* model = toolRegistry().find(key)) {
+        model->refreshThen(std::move(refreshed));
+    } else if (refreshed) {
+        refreshed();
+    }
     return shown;
 }
 

@@ -102,8 +102,16 @@ public:
     // page's title. The settings window is a dialog of the main window, of one fixed size. While a
     // window of the application floats (kept on top), the window comes up floating along, above it.
     // It takes the keyboard as `focus` allows.
+    // What building the window asks for belongs to it (platform::Dialogs::AskedFrom) and comes
+    // up once it is on screen.
     ScrollWindow* openWindow(const std::string& key, const RootBuilder& builder,
                              Focus focus = Focus::take);
+    // Opens the tool's window, or brings it to the front, as openWindow does, then refreshes the
+    // tool's registered view model, whose alerts belong to the tool's window too. `refreshed`
+    // runs once the refresh is over, after the readiness alert it asked for, if any, has been
+    // answered; at once when no view model is registered.
+    ScrollWindow* openToolWindow(ToolKind kind, Focus focus = Focus::take,
+                                 std::function<void()> refreshed = {});
     // A later launch of the application: the main window comes to the front, shown again when it
     // was closed, then the launch's URLs, if any, go to openUrls.
     void launched(const QStringList& urls);

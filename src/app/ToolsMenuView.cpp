@@ -8,7 +8,6 @@
 #include "app/AppDelegate.h"
 #include "app/HomeViewModel.h"
 #include "app/ToolKind.h"
-#include "app/ToolRegistry.h"
 #include "host/ApplicationKind.h"
 #include "host/HostReadiness.h"
 #include "platform/EnumText.h"
@@ -27,10 +26,7 @@ void openToolFromMenu(ToolKind kind) {
     if (!delegate)
         return;
     delegate->rootViewModel().setIsSidebarToolSelected(false);
-    const std::string key(rawValue(kind));
-    delegate->openWindow(key, [delegate, kind] { return delegate->buildToolRoot(kind); });
-    if (auto* model = toolRegistry().find(key))
-        model->refresh();
+    delegate->openToolWindow(kind);
 }
 
 ToolsMenuView::ToolsMenuView(QWidget* parent) : OutlinedMenu(parent) {

@@ -8,7 +8,6 @@
 #include "app/AppDelegate.h"
 #include "app/HomeViewModel.h"
 #include "app/ScrollWindow.h"
-#include "app/ToolRegistry.h"
 #include "bridge/NativeBase.h"
 #include "bridge/NavigationPolicy.h"
 #include "host/HostReadiness.h"
@@ -23,15 +22,6 @@ namespace orvane {
 namespace {
 
 constexpr const char* kLibrariesId = "libraries";
-
-// `done` runs once the refresh is over, after any alert it asked has been answered.
-void refreshRegistered(const std::string& key, std::function<void()> done = {}) {
-    if (auto* model = toolRegistry().find(key)) {
-        model->refreshThen(std::move(done));
-    } else if (done) {
-        done();
-    }
-}
 
 // Loads a web address into the window of the browser id, opened or brought to the front.
 void loadInWindow(AppDelegate& delegate, const std::string& url, const std::string& id) {
@@ -82,15 +72,9 @@ void openTool(ToolKind kind, std::function<void()> done) {
     HostReadiness::runWhenReady(
         host,
         [kind] {
-            auto* delegate = AppDelegate::shared();
-            if (!delegate) {
-                return;
+            if (auto* delegate = AppDelegate::shared()) {
+                delegate->openToolWindow(kind, Focus::onlyWhileActive);
             }
-            const std::string key(rawValue(kind));
-            delegate->openWindow(
-                key, [delegate, kind] { return delegate->buildToolRoot(kind); },
-                Focus::onlyWhileActive);
-            refreshRegistered(key);
         },
         std::move(done));
 }
@@ -107,10 +91,9 @@ void openToolFromBridge(const BridgeCall& call, const std::string& key) {
     if (!delegate || !kind) {
         return;
     }
-    delegate->openWindow(
-        key, [delegate, kind] { return delegate->buildToolRoot(*kind); }, Focus::onlyWhileActive);
     // The page hears once the refresh is over: a tool's readiness alert has been answered.
-    refreshRegistered(key, [reply = call.reply()] { answerDone(reply); });
+    delegate->openToolWindow(*kind, Focus::onlyWhileActive,
+                             [reply = call.reply()] { answerDone(reply); });
 }
 
 }  // namespace orvane

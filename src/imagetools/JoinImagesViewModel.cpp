@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/ToolRegistry.h"
+#include "client/ClientShell.h"
 #include "host/HostReadiness.h"
 #include "imagetools/ColorDescription.h"
 #include "imagetools/JoinSettingsRecords.h"
@@ -89,6 +90,16 @@ struct JoinImagesViewModel::Job {
         platform::runOnMain([model = model, work = std::move(work)] {
             if (model) {
                 work(*model);
+            }
+        });
+    }
+
+    // The tool's error alert, which comes over the tool's window: at once on the GUI thread (the
+    // check before an export), else queued there before the job's later results.
+    void showError(std::string key) const {
+        runOnGuiThread([model = model, key = std::move(key)] {
+            if (model) {
+                model->showError(key);
             }
         });
     }
@@ -245,7 +256,7 @@ struct JoinImagesViewModel::Job {
         onMain([path, failure, job = *this](JoinImagesViewModel& m) {
             m.saveSettings();
             if (failure) {
-                showError(failure);
+                m.showError(failure);
             } else if (m.isOpenFinderAfterDone()) {
                 platform::workspace().revealFile(path);
             }

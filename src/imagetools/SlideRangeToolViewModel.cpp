@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "host/HostReadiness.h"
+#include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
 #include "platform/Localization.h"
 
@@ -43,6 +44,8 @@ void SlideRangeToolViewModel::setIsExportButtonEnabled(bool value) {
 }
 
 void SlideRangeToolViewModel::showError(std::string_view messageKey) {
+    // The view model lies in the tool's window, which it names.
+    const platform::Dialogs::AskedFrom asking(platform::dialogs(), this);
     platform::dialogs().showAlert(platform::localized("Global.Error.Title"),
                                   platform::localized(messageKey));
 }

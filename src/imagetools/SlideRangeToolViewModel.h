@@ -119,8 +119,10 @@ protected:
     // failure is told in an alert of `end.failureKey` and exportFinished is emitted.
     void startJob(std::function<bool(const BusyStage& busy)> work, JobEnd end);
 
-    // An alert with the common error title and the localised text of the key.
-    static void showError(std::string_view messageKey);
+    // An alert with the common error title and the localised text of the key. It is the tool's
+    // own: it comes over the tool's window, also when it comes up later (behind another alert, at
+    // the end of a job) while another window is active. GUI thread.
+    void showError(std::string_view messageKey);
 
     // The record stored under the key, when there is one that decodes.
     template <class Record>

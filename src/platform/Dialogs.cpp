@@ -233,7 +233,7 @@ void Dialogs::showNext() {
             owed.caller.answered(owed.answer);
             continue;
         }
-        if (m_showing || m_openPanels != 0 || m_waiting.empty()) {
+        if (m_showing || m_holds != 0 || m_waiting.empty()) {
             break;
         }
         WaitingAlert next = std::move(m_waiting.front());
@@ -285,7 +285,7 @@ void Dialogs::finish(const AlertAnswer& answer, WaitingAlert shown) {
 void Dialogs::endForQuit() {
     m_quitting = true;
     closeShownDialogs();
-    // What waits behind an open panel is answered once its loop has returned (PanelScope).
+    // What waits behind an open panel is answered once its loop has returned (Hold).
     showNext();
 }
 
@@ -299,13 +299,13 @@ Dialogs::AskedFrom::~AskedFrom() {
     m_dialogs.m_askingKeeps = m_previousKeeps;
 }
 
-Dialogs::PanelScope::PanelScope(Dialogs& dialogs) : m_dialogs(dialogs) {
-    ++m_dialogs.m_openPanels;
+Dialogs::Hold::Hold(Dialogs& dialogs) : m_dialogs(dialogs) {
+    ++m_dialogs.m_holds;
 }
 
-Dialogs::PanelScope::~PanelScope() {
-    // Alerts that came in while the panel was open come up now that its loop has returned.
-    if (--m_dialogs.m_openPanels == 0) {
+Dialogs::Hold::~Hold() {
+    // Alerts that came in while it was held (a panel open) come up now that it has ended.
+    if (--m_dialogs.m_holds == 0) {
         m_dialogs.showNext();
     }
 }

@@ -32,10 +32,12 @@ class QWindow;
 // An alert or panel that a page's request raised belongs to that page's window: the page's
 // request names it (AskedFrom, around the request's work), every alert and panel work queued
 // meanwhile keeps it, and it is named again while their answers are handled, so that what an
-// answer opens next belongs to the same window. Identical alerts of different windows are shown
-// once, for the window of the first that asked. Dialogs no page asked for have no such window and
-// the implementation picks one. An alert that only pages asked for goes when every window that
-// asked for it has closed: it is taken down, or never shown, and answered as cancelled.
+// answer opens next belongs to the same window. So does what a window of the application asks
+// for itself (a tool as it is opened, its jobs): it names its own window. Identical alerts of
+// different windows are shown once, for the window of the first that asked. Dialogs no page or
+// window asked for have no such window and the implementation picks one. An alert that only
+// windows asked for goes when every window that asked for it has closed: it is taken down, or
+// never shown, and answered as cancelled.
 //
 // Once the application quits, nothing new comes up (endForQuit): what is shown is closed and what
 // waits is answered as cancelled, so that quitting never waits for the user.
@@ -125,7 +127,7 @@ struct WindowPlacement {
 enum class WindowLevel { normal, floating };
 
 // The window a dialog belongs to, held weakly: gone, the implementation picks one as for a dialog
-// no page asked for. Any object inside the window names it.
+// no page or window asked for. Any object inside the window names it.
 using DialogOwner = QPointer<QObject>;
 
 // Called once with the answer of an alert, on the GUI thread.
@@ -173,10 +175,11 @@ public:
     // at most a few pieces waiting.
     void runInTurn(std::function<void()> work);
 
-    // Names the window of the page whose request is being handled for the dialogs asked for in
-    // its extent (GUI thread; scopes nest, the innermost names the window), and the bytes each
-    // caller asking in it keeps while it waits: what the request holds that its page chose the
-    // size of (where its answer goes).
+    // Names the window that the dialogs asked for in its extent belong to (the window of the
+    // page whose request is being handled, or the window whose own work it is), and the bytes
+    // each caller asking in it keeps while it waits: what the request holds that its page chose
+    // the size of (where its answer goes). GUI thread; scopes nest, the innermost names the
+    // window.
     class AskedFrom {
     public:
         AskedFrom(Dialogs& dialogs, DialogOwner owner, std::size_t keeps = 0);
@@ -189,9 +192,27 @@ public:
         DialogOwner m_previous;
         std::size_t m_previousKeeps;
     };
-    // The window the dialog being asked for, shown or answered belongs to; null when no page
-    // asked for it (GUI thread). Implementations read it in presentAlert and the panels.
+    // The window the dialog being asked for, shown or answered belongs to; null when no page or
+    // window asked for it (GUI thread). Implementations read it in presentAlert and the panels.
     QObject* askingWindow() const { return m_asking.data(); }
+    // What each caller asking now keeps while it waits: a scope that names another window for
+    // the same request passes it on.
+    std::size_t askingKeeps() const { return m_askingKeeps; }
+
+    // Holds the alerts back while it lives, and the work waiting for its turn: what is asked for
+    // meanwhile waits, and comes up once the last hold has ended (GUI thread; holds nest). Held
+    // while a panel runs its modal loop, and while a window is built and brought up, so that what
+    // building it asks for comes up once it is on screen, over it.
+    class Hold {
+    public:
+        explicit Hold(Dialogs& dialogs);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        Dialogs& m_dialogs;
+    };
 
     // Whether an alert is shown or its answer is being acted on (GUI thread).
     bool alertShown() const { return m_showing; }
@@ -234,25 +255,13 @@ protected:
     // panels open (which answer cancelled). Called as the application quits.
     virtual void closeShownDialogs() {}
 
-    // Held by an implementation while a panel runs its modal loop: alerts wait until it closes.
-    class PanelScope {
-    public:
-        explicit PanelScope(Dialogs& dialogs);
-        ~PanelScope();
-        PanelScope(const PanelScope&) = delete;
-        PanelScope& operator=(const PanelScope&) = delete;
-
-    private:
-        Dialogs& m_dialogs;
-    };
-
 private:
-    // One who asked for an alert, with the window of the page that asked and the bytes it keeps.
+    // One who asked for an alert, with the window that asked and the bytes it keeps.
     struct Caller {
         AlertAnswered answered;
         DialogOwner owner;
         std::size_t keeps = 0;
-        // Whether a page's window asked (the owner was there when it asked).
+        // Whether a window asked (the owner was there when it asked).
         bool fromPage = false;
     };
     // An alert with the callbacks of everyone who asked for it, in the order they asked, or work
@@ -288,7 +297,7 @@ private:
     void finish(const AlertAnswer& answer, WaitingAlert shown);
     // Owed the cancelled answer, paid from the loop of showNext.
     void owe(const AlertRequest& request, std::vector<Caller> callers);
-    // Follows the window of a page that asks, to tell when it closes.
+    // Follows a window that asks, to tell when it closes.
     void watch(const DialogOwner& owner);
     // Takes away the alerts whose every asker's window has gone: the one that hid, or any that
     // was destroyed.
@@ -310,7 +319,8 @@ private:
     bool m_showing = false;
     bool m_advancing = false;
     bool m_quitting = false;
-    int m_openPanels = 0;
+    // Holds alive (open panels among them).
+    int m_holds = 0;
 };
 
 // The arithmetic of the right-edge placement, for a window whose frame is `windowWidth` wide on a

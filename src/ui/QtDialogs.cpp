@@ -161,7 +161,7 @@ void QtDialogs::closeShownDialogs() {
 
 bool QtDialogs::runPanel(QDialog& panel) {
     m_panels.emplace_back(&panel);
-    const PanelScope scope(*this);
+    const Hold held(*this);
     const bool accepted = panel.exec() == QDialog::Accepted;
     std::erase_if(m_panels, [&panel](const QPointer<QDialog>& open) {
         return open.isNull() || open == &panel;

@@ -245,7 +245,12 @@ void makeTransientFor(QWidget& window, QWidget& owner) {
 }
 
 void placeOverConcernedWindow(QWidget& dialog, const QObject* owner) {
-    const auto* inOwner = qobject_cast<const QWidget*>(owner);
+    // An object that is no widget (a tool's view model) lies in the window of the widget that
+    // holds it.
+    while (owner && !owner->isWidgetType()) {
+        owner = owner->parent();
+    }
+    const auto* inOwner = static_cast<const QWidget*>(owner);
     QWidget* concerned = inOwner ? inOwner->window() : nullptr;
     if (!concerned || !isShownWindow(*concerned)) {
         concerned = concernedWindow();

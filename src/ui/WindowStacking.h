@@ -69,7 +69,7 @@ void makeTransientFor(QWidget& window, QWidget& owner);
 // manager keeps it above that window and the dialog centres itself on it, and lets it float along
 // when a window of the application floats. Call before the dialog is first shown. The window it
 // concerns is the shown window that holds `owner` (the window of the page that asked for the
-// dialog), else concernedWindow().
+// dialog, or any object inside a window), else concernedWindow().
 void placeOverConcernedWindow(QWidget& dialog, const QObject* owner = nullptr);
 
 }  // namespace orvane

@@ -1,6 +1,10 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -17,12 +21,16 @@
 #include "app/ShellFixture.h"
 #include "app/SingleInstance.h"
 #include "app/ToolRegistry.h"
+#include "app/ToolsMenuView.h"
 #include "app/UrlRouting.h"
 #include "client/ApplicationContext.h"
 #include "host/HostReadiness.h"
 #include "host/ShellActions.h"
+#include "platform/Dialogs.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "support/AskingWindows.h"
 
 namespace orvane {
 namespace {
@@ -57,6 +65,38 @@ QWidget* checkingToolRoot(AppDelegate&, ToolKind kind) {
 QWidget* countingToolRoot(AppDelegate&, ToolKind kind) {
     auto* root = new QWidget();
     toolRegistry().enter(*new CountingTool(kind, root));
+    return root;
+}
+
+// A tool that asks for an alert as it is made and another as it is refreshed (answering `done`
+// once that is answered), as the join tool runs its readiness check.
+class AlertingTool : public BaseToolViewModel {
+public:
+    AlertingTool(ToolKind kind, QObject* parent) : BaseToolViewModel(kind, parent) {
+        platform::dialogs().runAlert(alert("made"));
+    }
+    void refresh() override { refreshThen({}); }
+    void refreshThen(std::function<void()> done) override {
+        platform::dialogs().runAlert(alert("refreshed"),
+                                     [done = std::move(done)](const platform::AlertAnswer&) {
+                                         if (done) {
+                                             done();
+                                         }
+                                     });
+    }
+
+private:
+    static platform::AlertRequest alert(std::string message) {
+        platform::AlertRequest request;
+        request.title = "The tool";
+        request.message = std::move(message);
+        return request;
+    }
+};
+
+QWidget* alertingToolRoot(AppDelegate&, ToolKind kind) {
+    auto* root = new QWidget();
+    toolRegistry().enter(*new AlertingTool(kind, root));
     return root;
 }
 
@@ -492,6 +532,98 @@ TEST_F(Shell, BridgeToolRows_OpenWithoutReadinessCheckRefreshAndAnswer) {
     test::drainAll();
     EXPECT_NE(app.window("ExportImagesViewModel"), nullptr);
     EXPECT_NE(app.window("ExportImagePresentationViewModel"), nullptr);
+}
+
+// How the join tool is opened: by the library's page, by a tool address, or from the tools menu.
+struct ToolOpening {
+    const char* name;
+    std::function<void(test::FakeJsPage& library)> open;
+};
+
+void PrintTo(const ToolOpening& opening, std::ostream* out) {
+    *out << opening.name;
+}
+
+class ToolAlertWindows : public ShellFixture, public ::testing::WithParamInterface<ToolOpening> {};
+
+// What a tool asks for as it is made and as it is refreshed belongs to the tool's window, however
+// the tool was opened (a page's request names the page's window), and what it asks as it is made
+// comes up once that window is on screen. The same once the tool, closed, is opened again.
+TEST_P(ToolAlertWindows, WhatTheToolAsksBelongsToItsWindowOnceItIsUp) {
+    test::AskingWindows dialogs;
+    const platform::ScopedServices scope({.dialogs = &dialogs});
+    const auto previous = currentApplicationKind();
+    auto& app = makeDelegate();
+    // Ready for the readiness check before the tools menu or a tool address opens the tool.
+    platform.installKeynote();
+    app.rootViewModel().setKeynoteSelected(true);
+    app.setToolRootBuilder(ToolKind::joinImages, alertingToolRoot);
+    native.trustedOrigins().trust(library->url());
+    app.applicationDidFinishLaunching();
+    ASSERT_NE(app.mainWindow(), nullptr);
+
+    const std::vector<std::vector<std::string>> openings{{"made", "refreshed"}, {"refreshed"}};
+    for (std::size_t opening = 0; opening < openings.size(); ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening + 1));
+        dialogs.asked.clear();
+        GetParam().open(*library);
+        test::drainAll();
+        ScrollWindow* tool = app.window("JoinImagesViewModel");
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(dialogs.asked.size(), openings[opening].size());
+        for (std::size_t i = 0; i < dialogs.asked.size(); ++i) {
+            SCOPED_TRACE(dialogs.asked[i].what);
+            EXPECT_EQ(dialogs.asked[i].what, openings[opening][i]);
+            EXPECT_EQ(dialogs.asked[i].window.data(), static_cast<QObject*>(tool));
+            EXPECT_TRUE(dialogs.asked[i].windowShown);
+        }
+        tool->close();
+    }
+    setCurrentApplicationKind(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, ToolAlertWindows,
+    ::testing::Values(
+        ToolOpening{"ByThePagesJoinCommand",
+                    [](test::FakeJsPage& library) {
+                        library.post({{"method", "application.joinImage"}, {"callback", "cb"}});
+                    }},
+        ToolOpening{"ByAToolAddressOfThePage",
+                    [](test::FakeJsPage& library) {
+                        library.post(
+                            {{"method", "browser.open"},
+                             {"params",
+                              R"({"id":"libraries","url":"orvane://JoinImagesViewModel"})"},
+                             {"callback", "cb"}});
+                    }},
+        ToolOpening{"FromTheToolsMenu",
+                    [](test::FakeJsPage&) { openToolFromMenu(ToolKind::joinImages); }}),
+    [](const ::testing::TestParamInfo<ToolOpening>& info) { return std::string(info.param.name); });
+
+// A page's join commands that wait on the tool's refresh alert keep their callbacks' names while
+// they wait, as every request of a page that waits on an alert does: one past the bytes that the
+// callers of one alert may keep together is answered at once.
+TEST_F(Shell, ToolOpeningsOfPages_WaitingOnTheRefreshAlertKeepTheirBytesBound) {
+    auto& app = makeDelegate();
+    app.setToolRootBuilder(ToolKind::joinImages, alertingToolRoot);
+    native.trustedOrigins().trust(library->url());
+    platform.dialogs.holdAlerts(true);
+    // Four such names fill the bound.
+    const std::string callback(platform::Dialogs::kMaxCallerBytesPerAlert / 4, 'a');
+    const json::Json command{{"method", "application.joinImage"}, {"callback", callback}};
+    // The first opening's alert ("made") is up; every refresh's alert waits behind it.
+    for (int sent = 1; sent <= 4; ++sent) {
+        library->post(command);
+        test::drainAll();
+    }
+    EXPECT_EQ(platform.dialogs.alerts().size(), 1u);
+    EXPECT_TRUE(library->scripts.isEmpty());
+    library->post(command);
+    test::drainAll();
+    ASSERT_EQ(library->scripts.size(), 1);
+    EXPECT_TRUE(library->scripts[0].startsWith(QString::fromStdString(callback + "({")));
+    EXPECT_NE(app.window("JoinImagesViewModel"), nullptr);
 }
 
 TEST_F(Shell, WithoutDelegate_RoutingDoesNothing) {

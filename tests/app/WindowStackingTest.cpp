@@ -37,6 +37,7 @@
 #include "app/LibraryTitlebarView.h"
 #include "app/ScrollWindow.h"
 #include "app/TitleBar.h"
+#include "app/ToolsMenuView.h"
 #include "app/UrlRouting.h"
 #include "app/WebBrowserView.h"
 #include "host/ApplicationKind.h"
@@ -594,6 +595,37 @@ public:
         return desktop.activeWindow() == id && desktop.keyboardFocus() == id &&
                QGuiApplication::focusWindow() == window->windowHandle() && !order.empty() &&
                order.back() == id;
+    }
+
+    // The alert once it is up, managed by the window manager and transient for a window; null
+    // when none came up.
+    QMessageBox* managedAlert() {
+        QMessageBox* alert = nullptr;
+        const bool up = waitFor([&] {
+            alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return alert != nullptr && idOf(*alert) != XCB_NONE && desktop.managed(idOf(*alert)) &&
+                   desktop.transientFor(idOf(*alert)) != XCB_NONE;
+        });
+        return up ? alert : nullptr;
+    }
+
+    // The alert comes over the tool, transient for it, with the keyboard, and the tool over the
+    // library; once the key answers it, the tool is in front with the keyboard, above the library.
+    void expectOverTheToolUntilAnswered(QMessageBox& alert, QWidget& tool, QWidget& library,
+                                        xcb_keysym_t answer) {
+        EXPECT_EQ(desktop.transientFor(idOf(alert)), idOf(tool));
+        const auto overTheTool = [&] {
+            return desktop.above(idOf(alert), idOf(tool)) &&
+                   desktop.above(idOf(tool), idOf(library));
+        };
+        EXPECT_TRUE(waitFor([&] { return overTheTool() && hasTheKeyboard(&alert); }));
+        EXPECT_TRUE(overTheTool());
+
+        desktop.press(answer);
+        EXPECT_TRUE(waitFor(
+            [&] { return QApplication::activeModalWidget() == nullptr && hasTheKeyboard(&tool); }));
+        EXPECT_TRUE(hasTheKeyboard(&tool));
+        EXPECT_TRUE(desktop.above(idOf(tool), idOf(library)));
     }
 
     ScrollWindow* settings() { return delegate ? delegate->window("preferences") : nullptr; }
@@ -1294,28 +1326,118 @@ TEST_F(ToolAlerts, APictureThatCannotBeCopied_TheAlertComesOverTheToolWhichStays
     ASSERT_TRUE(panelOwner.has_value());
     EXPECT_EQ(*panelOwner, idOf(*tool));
 
-    QMessageBox* alert = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return alert != nullptr && idOf(*alert) != XCB_NONE && desktop.managed(idOf(*alert)) &&
-               desktop.transientFor(idOf(*alert)) != XCB_NONE;
-    }));
+    QMessageBox* alert = managedAlert();
+    ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->informativeText().toStdString(),
               "1 picture(s) could not be copied into the watermark folder and were not added.");
-    EXPECT_EQ(desktop.transientFor(idOf(*alert)), idOf(*tool));
-    const auto overTheTool = [&] {
-        return desktop.above(idOf(*alert), idOf(*tool)) &&
-               desktop.above(idOf(*tool), idOf(*library));
-    };
-    EXPECT_TRUE(waitFor([&] { return overTheTool() && hasTheKeyboard(alert); }));
-    EXPECT_TRUE(overTheTool());
-
-    desktop.press(kReturn);
-    EXPECT_TRUE(waitFor(
-        [&] { return QApplication::activeModalWidget() == nullptr && hasTheKeyboard(tool); }));
-    EXPECT_TRUE(hasTheKeyboard(tool));
-    EXPECT_TRUE(desktop.above(idOf(*tool), idOf(*library)));
+    expectOverTheToolUntilAnswered(*alert, *tool, *library, kReturn);
 }
+
+// ---- Alerts that a tool brings as it opens ----
+
+// How the join tool is opened: by the library's page (application.joinImage), once or a second
+// time after it was closed, or from the tools menu.
+enum class ToolOpening { byThePage, byThePageAgain, fromTheToolsMenu };
+
+struct StartAlertCase {
+    const char* name;
+    ToolOpening opening;
+    // The program's state, set before the application is made.
+    std::function<void(TestPlatform&)> prepare;
+    // What the alert says: its title and its text.
+    std::string title;
+    std::string message;
+    // The key that answers it without opening anything else.
+    xcb_keysym_t answer;
+};
+
+void PrintTo(const StartAlertCase& alertCase, std::ostream* out) {
+    *out << alertCase.name;
+}
+
+// The join tool opened over the library, which has the keyboard; the tool says as it opens why it
+// cannot show a preview.
+class ToolStartAlerts : public DesktopKeys, public ::testing::WithParamInterface<StartAlertCase> {
+protected:
+    // Opens the join tool as the case does, and answers its window.
+    ScrollWindow* openTheTool() {
+        if (GetParam().opening == ToolOpening::fromTheToolsMenu) {
+            openToolFromMenu(ToolKind::joinImages);
+        } else {
+            library->post({{"method", "application.joinImage"}, {"callback", "cb"}});
+        }
+        return delegate->window("JoinImagesViewModel");
+    }
+};
+
+// The alert comes over the tool, transient for it, and the tool over the library; once it is
+// answered from the keyboard the tool is in front with the keyboard, above the library.
+TEST_P(ToolStartAlerts, TheAlertComesOverTheToolWhichStaysInFront) {
+    const StartAlertCase& c = GetParam();
+    c.prepare(platform);
+    platform::ScopedServices realDialogs{{.dialogs = &dialogs}};
+    auto& app = makeDelegate();
+    native.trustedOrigins().trust(library->url());
+    installImageTools(app);
+    app.applicationDidFinishLaunching();
+    app.finishInitialing();
+    ScrollWindow* libraryWindow = app.mainWindow();
+    ASSERT_NE(libraryWindow, nullptr);
+
+    const int openings = c.opening == ToolOpening::byThePageAgain ? 2 : 1;
+    for (int opening = 1; opening <= openings; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(waitFor([&] { return hasTheKeyboard(libraryWindow); }));
+        ScrollWindow* tool = openTheTool();
+        ASSERT_NE(tool, nullptr);
+        QMessageBox* alert = managedAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text().toStdString(), c.title);
+        EXPECT_EQ(alert->informativeText().toStdString(), c.message);
+        expectOverTheToolUntilAnswered(*alert, *tool, *libraryWindow, c.answer);
+        // Closed; the library has the keyboard again when the page opens it the next time.
+        tool->close();
+    }
+}
+
+void noScriptRunner(TestPlatform& platform) {
+    platform.scripts.setCanRun(false);
+}
+
+// PowerPoint is the chosen host here.
+void noHostInstalled(TestPlatform&) {}
+
+// Installed, and its scripts answer that no presentation is open.
+void noPresentationOpen(TestPlatform& platform) {
+    platform.installPowerPoint();
+}
+
+const char* const kNotInstalled =
+    "Choose another presentation program in the settings, or get PowerPoint from the App Store.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ToolStartAlerts,
+    ::testing::Values(
+        StartAlertCase{"NoScriptRunner_ByThePage", ToolOpening::byThePage, noScriptRunner,
+                       "No presentation program can be used on this system",
+                       "The tools work with PowerPoint or Keynote on macOS. This system cannot "
+                       "drive a presentation program.",
+                       kReturn},
+        StartAlertCase{"NoHostInstalled_ByThePage", ToolOpening::byThePage, noHostInstalled,
+                       "PowerPoint is not installed", kNotInstalled, kEscape},
+        StartAlertCase{"NoHostInstalled_ByThePageAgain", ToolOpening::byThePageAgain,
+                       noHostInstalled, "PowerPoint is not installed", kNotInstalled, kEscape},
+        StartAlertCase{"NoPresentationOpen_ByThePage", ToolOpening::byThePage, noPresentationOpen,
+                       "Something went wrong", "Open a presentation first.", kReturn},
+        StartAlertCase{"NoPresentationOpen_ByThePageAgain", ToolOpening::byThePageAgain,
+                       noPresentationOpen, "Something went wrong", "Open a presentation first.",
+                       kReturn},
+        StartAlertCase{"NoPresentationOpen_FromTheToolsMenu", ToolOpening::fromTheToolsMenu,
+                       noPresentationOpen, "Something went wrong", "Open a presentation first.",
+                       kReturn}),
+    [](const ::testing::TestParamInfo<StartAlertCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace orvane::test

@@ -10,7 +10,9 @@
 #include "app/ToolRegistry.h"
 #include "imagetools/ExportFixture.h"
 #include "imagetools/ExportImagesViewModel.h"
+#include "platform/Services.h"
 #include "platform/StandardPaths.h"
+#include "support/AskingWindows.h"
 
 namespace orvane {
 namespace {
@@ -171,6 +173,51 @@ TEST_F(ExportImagesTest, AFailedExportIsReportedAndNotShown) {
         EXPECT_FALSE(model.isExporting());
         // The job got past the panel, so the settings are kept all the same.
         EXPECT_TRUE(fresh.settings.data(ExportImagesViewModel::userDefaultsKey));
+    }
+}
+
+// The tool's error alerts are its own, asked from the view model (which lies in the tool's
+// window): at the Export press, and at the end of a job that failed, when the user may be in
+// another window.
+TEST_F(ExportImagesTest, ItsErrorAlertsAreAskedFromTheTool) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeExportHost&)> arrange;
+        bool jobRuns;
+        std::string alert;
+    };
+    const std::vector<Case> cases{
+        {"no open presentation at the press",
+         [](FakeExportHost& fake) { fake.openPresentation = false; }, false,
+         "Open a presentation first."},
+        {"nothing rendered by the job", [](FakeExportHost& fake) { fake.rendersPages = false; },
+         true,
+         "The slides could not be saved as images. Check that the folder can be written to and "
+         "try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPlatform fresh;
+        readyPowerPoint(fresh);
+        test::AskingWindows dialogs;
+        const platform::ScopedServices scope({.dialogs = &dialogs});
+        QTemporaryDir folder;
+        dialogs.chosen = {folder.path().toStdString()};
+        FakeExportHost fake;
+        c.arrange(fake);
+        ExportImagesViewModel model(picker(fake));
+        model.setIsOpenFinderAfterDone(false);
+
+        QSignalSpy finished(&model, &ExportImagesViewModel::exportFinished);
+        model.runExport();
+        if (c.jobRuns) {
+            ASSERT_TRUE(finished.wait(20000));
+        }
+        QCoreApplication::processEvents();
+
+        ASSERT_FALSE(dialogs.asked.empty());
+        EXPECT_EQ(dialogs.asked.back().what, c.alert);
+        EXPECT_EQ(dialogs.asked.back().window.data(), static_cast<QObject*>(&model));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,6 +32,7 @@
 #include "ui/SharedWidth.h"
 #include "ui/SliderWithStepperField.h"
 #include "support/AccessibleNames.h"
+#include "support/AskingWindows.h"
 #include "ui/StepperField.h"
 #include "ui/StyledButton.h"
 #include "ui/StyledToggle.h"
@@ -470,37 +470,6 @@ TEST_F(PickerPageTest, TheHeaderOpensAndClosesThePicturesPopover) {
     picker.popover()->close();
     EXPECT_FALSE(picker.shouldShowDropdown());
 }
-
-// Dialogs that note the window each open panel and alert was asked from (the asking window, or
-// none), answer the open panel with the given files and every alert at once.
-class AskingWindows final : public platform::Dialogs {
-public:
-    struct Asked {
-        std::string what;
-        QPointer<QObject> window;
-    };
-
-    std::vector<std::string> chosen;
-    std::vector<Asked> asked;
-
-    platform::SavePanelAnswer runSavePanel(const platform::SavePanelRequest&) override {
-        return {};
-    }
-    platform::OpenPanelAnswer runOpenPanel(const platform::OpenPanelRequest&) override {
-        asked.push_back({"the open panel", askingWindow()});
-        return {false, chosen};
-    }
-    platform::WindowPlacement placeWindowAtRightEdge(QWindow*, double, bool) override { return {}; }
-    platform::WindowLevel keyWindowLevel() override { return platform::WindowLevel::normal; }
-    void setKeyWindowLevel(platform::WindowLevel) override {}
-
-protected:
-    void presentAlert(const platform::AlertRequest& request,
-                      platform::AlertAnswered done) override {
-        asked.push_back({request.message, askingWindow()});
-        done({});
-    }
-};
 
 // The add tile lies in the picker's popover, which lies in the popover of the picture watermark's
 // settings, each a window of its own. The open panel and the alert that adding brings (here the

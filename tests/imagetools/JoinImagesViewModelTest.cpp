@@ -24,7 +24,9 @@
 #include "imagetools/ImageTools.h"
 #include "imagetools/JoinSettingsRecords.h"
 #include "platform/Localization.h"
+#include "platform/Services.h"
 #include "platform/StandardPaths.h"
+#include "support/AskingWindows.h"
 #include "support/LogCapture.h"
 
 namespace orvane::test {
@@ -290,6 +292,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLoad{"NoPageRendered", [](FakeJoinHost& h) { h.pdfPages = std::vector<int>{}; },
                    "JoinImages.PreviewFailed", std::nullopt, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tool's error alerts are its own, asked from the view model (which lies in the tool's
+// window): the first load's, which its job asks for in the background, as the check's of an Export
+// press.
+TEST_F(JoinImagesViewModelTest, ItsErrorAlertsAreAskedFromTheTool) {
+    AskingWindows dialogs;
+    const platform::ScopedServices scope({.dialogs = &dialogs});
+    f.host.openPresentation = false;
+    JoinImagesViewModel& model = f.make();
+    model.exportImage();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    for (const auto& asked : dialogs.asked) {
+        EXPECT_EQ(asked.what, "Open a presentation first.");
+        EXPECT_EQ(asked.window.data(), static_cast<QObject*>(&model));
+    }
+}
 
 TEST_F(JoinImagesViewModelTest, ThePreviewFollowsTheOrderOfTheRangeAndSkipsSlidesNotRendered) {
     JoinImagesViewModel& model = f.make();

@@ -607,6 +607,37 @@ TEST(AlertQueue, TheAskingWindowGoesWithTheAlertItsAnswerAndWhatThatOpens) {
     EXPECT_EQ(dialogs.askingWindow(), nullptr);
 }
 
+// While held (as a window is built and brought up), nothing comes up: the alerts and the work in
+// turn asked for meanwhile wait, each with the window that asked, and come up in the order they
+// were asked once the last hold has ended.
+TEST(AlertQueue, WhatIsAskedWhileHeldComesUpOnceTheLastHoldEnds) {
+    WindowNotingDialogs dialogs;
+    QObject tool;
+    std::vector<std::string> order;
+    {
+        const Dialogs::Hold outer(dialogs);
+        {
+            const Dialogs::Hold inner(dialogs);
+            const Dialogs::AskedFrom asking(dialogs, &tool);
+            dialogs.runAlert(numbered(1), [&](const AlertAnswer&) { order.push_back("answer 1"); });
+            dialogs.runInTurn([&] {
+                order.push_back("panel");
+                dialogs.runOpenPanel({});
+            });
+            dialogs.runAlert(numbered(2), [&](const AlertAnswer&) { order.push_back("answer 2"); });
+        }
+        EXPECT_TRUE(dialogs.alertWindows.empty());
+        EXPECT_FALSE(dialogs.alertShown());
+        EXPECT_EQ(dialogs.waitingAlerts(), 2u);
+    }
+    EXPECT_EQ(dialogs.alertWindows, std::vector<QObject*>{&tool});
+    while (dialogs.answer(1)) {
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"answer 1", "panel", "answer 2"}));
+    EXPECT_EQ(dialogs.alertWindows, (std::vector<QObject*>{&tool, &tool}));
+    EXPECT_EQ(dialogs.panelWindows, std::vector<QObject*>{&tool});
+}
+
 TEST(AlertQueue, ErrorAlertCarriesTheWarningSignAndTheToolkitButton) {
     test::ScriptedDialogs dialogs;
     dialogs.Dialogs::showAlert("Title", "Message");

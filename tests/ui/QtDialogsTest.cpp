@@ -436,6 +436,38 @@ TEST(QtDialogs, AlertsAndPanelsAreTransientForTheWindowTheyConcern) {
     }
 }
 
+// An alert asked from an object inside a window (a tool's view model, which the tool's page holds)
+// is transient for that window, not for the active one.
+TEST(QtDialogs, AnAlertAskedFromInsideAWindowIsTransientForThatWindow) {
+    QWidget library;
+    library.resize(300, 400);
+    QWidget tool;
+    tool.resize(200, 200);
+    auto* page = new QWidget(&tool);
+    auto* model = new QObject(page);
+    library.show();
+    tool.show();
+    QApplication::setActiveWindow(&library);
+    ASSERT_EQ(concernedWindow(), &library);
+
+    const std::vector<std::pair<const char*, QObject*>> owners{
+        {"the window", &tool}, {"a widget in it", page}, {"an object in it", model}};
+    for (const auto& [name, owner] : owners) {
+        SCOPED_TRACE(name);
+        QtDialogs dialogs;
+        {
+            const platform::Dialogs::AskedFrom asking(dialogs, owner);
+            dialogs.showAlert("Failed", "It did not work");
+        }
+        QMessageBox* box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), tool.windowHandle());
+        box->buttons().front()->click();
+        settleAlerts();
+    }
+}
+
 // How far the outline of each unticked check box and radio button of a dialog stands out from
 // the dialog's window, on the pixels drawn: from just outside each side of its indicator inwards,
 // the strongest contrast met. Returns how many it measured.
