@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/LogCapture.h"
 #include "bridge/ScriptMessageTransport.h"
 
@@ -356,20 +357,6 @@ TEST(ScriptMessageTransport, APageThatStaysIsHeardWhateverThePagesBeingLeftHold)
     }
 }
 
-// The number of the lines that say how many requests the application dropped, and the requests
-// they say it dropped.
-std::pair<int, std::size_t> droppedByTheApplication(test::LogCapture& log) {
-    const std::string start = "drop page messages: the application dropped ";
-    std::pair<int, std::size_t> dropped{0, 0};
-    for (const auto& message : log.messages()) {
-        if (message.starts_with(start)) {
-            ++dropped.first;
-            dropped.second += std::stoull(message.substr(start.size()));
-        }
-    }
-    return dropped;
-}
-
 // What a document sent while it stayed counts against the bound of all pages once it is left:
 // the oldest first, as far as it fits beside what other pages being left hold; the rest is
 // dropped, and said in its line, and its batches are still said handled. A document left twice
@@ -468,13 +455,7 @@ TEST(ScriptMessageTransport, WhatADocumentSentWhileShownCountsAgainstTheBoundOfA
         handleWaiting(receiver);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(shown.batchesHandled.size(), c.sentWhileShown.size());
-        std::vector<std::string> lines;
-        for (const auto& message : log.messages()) {
-            if (message.find(" from page ") != std::string::npos) {
-                lines.push_back(message);
-            }
-        }
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(test::applicationDrops(log.messages()).lines, c.lines);
         // Nothing was counted twice, nor released from the wrong count: two pages being left
         // take in as much as may wait from all pages.
         HearingAll quiet{[](const QString&) {}, true};
@@ -548,10 +529,11 @@ TEST(ScriptMessageTransport, DocumentsLeftAgainAndAgainHoldNoMoreThanTheBoundOfA
     for (const Window& window : shown) {
         heard += window.heard;
     }
-    const auto [lines, dropped] = droppedByTheApplication(log);
-    EXPECT_GT(lines, 0);
-    EXPECT_EQ(heard + dropped, windows * rounds * full)
-        << heard << " heard, " << dropped << " dropped in " << lines << " lines";
+    const auto drops = test::applicationDrops(log.messages());
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(std::int64_t(heard) + drops.requests, std::int64_t(windows * rounds * full))
+        << heard << " heard, " << drops.requests << " dropped in " << drops.lines.size()
+        << " lines";
     EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 

@@ -2581,21 +2581,16 @@ post({method: 'application.ready', callback: 'go'});
             << before;
         evaluate(page, "stop = true; 1");
     }
-    std::int64_t dropped = 0;
-    int dropLines = 0;
-    const std::string dropStart = "drop page messages: the application dropped ";
-    for (const auto& line : log.messages()) {
-        if (line.starts_with(dropStart)) {
-            ++dropLines;
-            dropped += std::stoll(line.substr(dropStart.size()));
-            EXPECT_NE(line.find(" from page " + service.url("/leaves").toString().toStdString()),
-                      std::string::npos)
-                << line;
-        }
+    const auto drops = test::applicationDrops(log.messages());
+    for (const auto& line : drops.lines) {
+        EXPECT_NE(line.find(" from page " + service.url("/leaves").toString().toStdString()),
+                  std::string::npos)
+            << line;
     }
-    EXPECT_GT(dropLines, 0);
-    EXPECT_EQ(left + dropped, std::int64_t(kWindows) * kRounds * kFull)
-        << left << " carried out, " << dropped << " said dropped in " << dropLines << " lines";
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(left + drops.requests, std::int64_t(kWindows) * kRounds * kFull)
+        << left << " carried out, " << drops.requests << " said dropped in " << drops.lines.size()
+        << " lines";
 }
 
 // What documents no longer shown hold counts against the bound of all pages, whatever they sent
@@ -2714,22 +2709,20 @@ TEST_F(WebFixture, WindowsThatLeaveAgainAndAgainHoldNoMoreThanTheBoundOfAllPages
     std::cerr << "the windows had at most " << mostWaiting << " requests waiting; the application "
               << "held at most " << (most >> 20) << " MiB more; the library went unheard for at "
               << "most " << longestUnheard << " ms\n";
-    std::int64_t dropped = 0;
-    int dropLines = 0;
-    const std::string dropStart = "drop page messages: the application dropped ";
-    for (const auto& line : log.messages()) {
-        EXPECT_FALSE(line.starts_with("drop page messages: the page dropped")) << line;
-        if (line.starts_with(dropStart)) {
-            ++dropLines;
-            dropped += std::stoll(line.substr(dropStart.size()));
-            EXPECT_NE(line.find(" from page " + service.url("/ones").toString().toStdString()),
-                      std::string::npos)
-                << line;
-        }
+    const auto messages = log.messages();
+    for (const auto& message : messages) {
+        EXPECT_FALSE(message.starts_with("drop page messages: the page dropped")) << message;
     }
-    EXPECT_GT(dropLines, 0);
-    EXPECT_EQ(carried + dropped, std::int64_t(kWindows) * kRounds * std::int64_t(kFull))
-        << carried << " carried out, " << dropped << " said dropped in " << dropLines << " lines";
+    const auto drops = test::applicationDrops(messages);
+    for (const auto& line : drops.lines) {
+        EXPECT_NE(line.find(" from page " + service.url("/ones").toString().toStdString()),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(carried + drops.requests, std::int64_t(kWindows) * kRounds * std::int64_t(kFull))
+        << carried << " carried out, " << drops.requests << " said dropped in "
+        << drops.lines.size() << " lines";
 }
 
 // A page's script whose burst(count, units) posts `count` requests that are each `units` units
