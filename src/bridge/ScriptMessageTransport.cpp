@@ -92,8 +92,8 @@ Expected<json::Json, std::string> decodeBody(const QString& text) {
 
 namespace {
 
-// What waits in every receiver together, and of it what documents being left sent, which the
-// bound of all pages holds. Main thread only, as the receivers are.
+// What waits in every receiver together, and of it what documents being left or gone hold, which
+// the bound of all pages holds. Main thread only, as the receivers are.
 std::size_t g_allWaitingUnits = 0;
 std::size_t g_sharedUnits = 0;
 std::size_t g_sharedTexts = 0;
@@ -139,7 +139,7 @@ Receiver::Document& Receiver::documentOf(const Sender& sender) {
 }
 
 int Receiver::boundsPassed(const Document& document, const Sender& sender, std::size_t units) {
-    int passed = 0;
+    int passed = sender.leaving ? sharedBoundsPassed(units) : 0;
     // Those that only say their batch handled count among the texts until they leave: they
     // still take their place.
     if (document.waiting.size() >= kMaxWaitingTexts) {
@@ -148,27 +148,41 @@ int Receiver::boundsPassed(const Document& document, const Sender& sender, std::
     if (!fits(document.units, units, kMaxWaitingUnits)) {
         passed |= documentUnits;
     }
-    if (sender.leaving) {
-        if (g_sharedTexts >= kMaxAllWaitingTexts) {
-            passed |= allTexts;
-        }
-        if (!fits(g_sharedUnits, units, kMaxAllWaitingUnits)) {
-            passed |= allUnits;
-        }
+    return passed;
+}
+
+int Receiver::sharedBoundsPassed(std::size_t units) {
+    int passed = 0;
+    if (g_sharedTexts >= kMaxAllWaitingTexts) {
+        passed |= allTexts;
+    }
+    if (!fits(g_sharedUnits, units, kMaxAllWaitingUnits)) {
+        passed |= allUnits;
     }
     return passed;
 }
 
 void Receiver::take(Document& document, const QString& name, const QString& text, bool shared) {
     const auto units = static_cast<std::size_t>(text.size());
-    document.waiting.push_back({name, text, false, false, shared});
+    document.waiting.push_back({name, text});
     document.units += units;
     m_waitingUnits += units;
     g_allWaitingUnits += units;
     if (shared) {
-        g_sharedUnits += units;
-        ++g_sharedTexts;
+        share(document.waiting.back());
     }
+}
+
+void Receiver::share(Waiting& waiting) {
+    waiting.shared = true;
+    g_sharedUnits += static_cast<std::size_t>(waiting.text.size());
+    ++g_sharedTexts;
+}
+
+void Receiver::drop(Document& document, std::size_t units, int passed) {
+    ++document.droppedTexts;
+    document.droppedUnits += units;
+    document.droppedPast |= passed;
 }
 
 void Receiver::release(const Waiting& waiting) {
@@ -194,9 +208,7 @@ void Receiver::postDocumentMessages(const QString& name, const QStringList& text
     for (const QString& text : texts) {
         const auto units = static_cast<std::size_t>(text.size());
         if (const int passed = boundsPassed(document, sender, units); passed != 0) {
-            ++document.droppedTexts;
-            document.droppedUnits += units;
-            document.droppedPast |= passed;
+            drop(document, units, passed);
             continue;
         }
         take(document, name, text, sender.leaving);
@@ -212,6 +224,35 @@ void Receiver::postDocumentMessages(const QString& name, const QStringList& text
     document.waiting.back().endsBatch = true;
     m_takenSinceLastTurn = true;
     nextTurn();
+}
+
+void Receiver::documentLeft(std::uint64_t left) {
+    const auto found =
+        std::find_if(m_documents.begin(), m_documents.end(),
+                     [left](const auto& each) { return each.sender.document == left; });
+    if (found == m_documents.end()) {
+        return;
+    }
+    Document& document = *found;
+    // Oldest first, as they would have been handed on: what comes later is what is dropped.
+    for (Waiting& waiting : document.waiting) {
+        if (waiting.empty || waiting.shared) {
+            continue;
+        }
+        const auto units = static_cast<std::size_t>(waiting.text.size());
+        if (const int passed = sharedBoundsPassed(units); passed != 0) {
+            drop(document, units, passed);
+            document.units -= units;
+            release(waiting);
+            // Its memory goes now; the last of a batch stays to say the batch handled.
+            waiting.text = QString();
+            waiting.empty = true;
+            continue;
+        }
+        share(waiting);
+    }
+    std::erase_if(document.waiting,
+                  [](const Waiting& waiting) { return waiting.empty && !waiting.endsBatch; });
 }
 
 void Receiver::hello(const QString& name) {

@@ -45,10 +45,12 @@ inline constexpr std::size_t kMaxWaitingUnits = kMaxBodyBytes;
 // some bytes beyond its units, so that texts of a unit or two would otherwise keep hundreds of
 // times the bound. Far above the bursts pages send in earnest.
 inline constexpr std::size_t kMaxWaitingTexts = 1 << 16;
-// What may wait from all documents being left together: a document that stays sends one batch at
-// a time, but one being left sends all it holds at once, so that windows that leave with much
-// waiting would otherwise hold many times the bound of one. What documents that stay send does
-// not count here.
+// What may wait from all documents being left, or gone, together: a document that stays sends one
+// batch at a time, but one being left sends all it holds at once, and what each document of a
+// window leaves behind waits beside what the next sends, so that windows that leave with much
+// waiting, or leave again and again, would otherwise hold many times the bound of one. What a
+// document sent while it stayed counts here from the moment it is known to be left; what
+// documents that stay send does not count here.
 inline constexpr std::size_t kMaxAllWaitingUnits = 2 * kMaxWaitingUnits;
 inline constexpr std::size_t kMaxAllWaitingTexts = 2 * kMaxWaitingTexts;
 // The units a page sends in one batch, unless a single text is longer.
@@ -70,8 +72,9 @@ struct Sender {
     // The address the document was judged under.
     QUrl address{};
     // The document had said that it is being left: it sends all it holds at once, and what it
-    // sends counts against the bound of all pages. A document that stays sends one batch at a
-    // time, which its own bound holds, and is never refused for what others left behind.
+    // sends counts against the bound of all pages (what it sent before, too, once the page has
+    // said so: Receiver::documentLeft). A document that stays sends one batch at a time, which
+    // its own bound holds, and is never refused for what others left behind.
     bool leaving = false;
 };
 
@@ -86,12 +89,13 @@ struct Sender {
 // another page up, nor the engine's own work between two turns. Once every text of a batch has been
 // handed on (or dropped), the page is told that it may send the next. What waits from each document
 // counts against one bound in UTF-16 units (kMaxWaitingUnits) and one in texts (kMaxWaitingTexts),
-// and what documents being left sent, in every receiver together, against kMaxAllWaitingUnits and
-// kMaxAllWaitingTexts: a text that would pass any of them is dropped, and once the burst is over
-// (nothing waits from its document any more) one log line says how many were dropped, from which
-// page, past which bounds. A text that finds nothing waiting from its document is taken when the
-// bounds of all pages allow. What still waits when the receiver goes is never handled. Main
-// thread only.
+// and what documents being left or gone hold, in every receiver together, against
+// kMaxAllWaitingUnits and kMaxAllWaitingTexts: what they send as it comes, and what they sent
+// while shown from the moment the page says that they have left. A text that would pass any of
+// them is dropped, and once the burst is over (nothing waits from its document any more) one log
+// line says how many were dropped, from which page, past which bounds. A text that finds nothing
+// waiting from its document is taken when the bounds of all pages allow. What still waits when the
+// receiver goes is never handled. Main thread only.
 class Receiver : public QObject {
     Q_OBJECT
 
@@ -119,6 +123,11 @@ public:
     Q_INVOKABLE void hello(const QString& name);
     // The document named `name` is being left, as the engine has told it.
     Q_INVOKABLE void leaving(const QString& name);
+    // The page's document `document` (Sender::document) is being left or has gone: what it still
+    // has waiting, whatever it sent while shown, counts against the bound of all pages from now
+    // on, the oldest first, and what does not fit is dropped and said in its line. What it sends
+    // from now on is judged by its sender as it comes.
+    void documentLeft(std::uint64_t document);
     // Which of the page's bounds made it drop messages, as `dropMessages` is told.
     enum PageBound { pageWaitingTexts = 1, pageWaitingUnits = 2, pageBodySize = 4 };
     // The page of the document named `name` dropped `texts` messages of `units` UTF-16 units in
@@ -138,7 +147,8 @@ private:
         bool endsBatch = false;
         // Nothing of its batch was taken: it only says the batch handled in its turn.
         bool empty = false;
-        // Counted against the bound of all pages: its document was being left as it came.
+        // Counted against the bound of all pages: its document was being left as it came, or
+        // has been left since.
         bool shared = false;
     };
     // The bounds a text was dropped past.
@@ -157,8 +167,14 @@ private:
     Document& documentOf(const Sender& sender);
     // The bounds that `units` more of `document`, from `sender`, would pass (Bound, or-ed).
     static int boundsPassed(const Document& document, const Sender& sender, std::size_t units);
+    // The same of the bounds of all pages alone.
+    static int sharedBoundsPassed(std::size_t units);
     void take(Document& document, const QString& name, const QString& text, bool shared);
+    // Counts a waiting text against the bound of all pages.
+    static void share(Waiting& waiting);
     void release(const Waiting& waiting);
+    // Counts a text of `units` dropped past the bounds `passed` for the document's line.
+    static void drop(Document& document, std::size_t units, int passed);
     // Once a burst is over: one line for all that was dropped from the document.
     static void logDropped(const Document& document);
     // Asks for a turn, unless one has been asked for.

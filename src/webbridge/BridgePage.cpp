@@ -251,6 +251,7 @@ BridgePage::BridgePage(Native& native, Options options, QObject* parent)
                  // Its answers would find another document there, or none.
                  if (name == m_documentName && m_namedDocument == document()) {
                      m_leavingDocument = m_namedDocument;
+                     m_receiver->documentLeft(m_namedDocument);
                  }
              }},
             this);
@@ -551,7 +552,11 @@ void BridgePage::documentReplaced() {
         return;
     }
     // What it sent before it went (as it was left, too) waits in the receiver and is carried out
-    // in its turns all the same, as its own: only the answers find nobody.
+    // in its turns all the same, as its own, within the bound of all pages: only the answers find
+    // nobody.
+    if (m_receiver) {
+        m_receiver->documentLeft(m_namedDocument);
+    }
     endDocument();
 }
 

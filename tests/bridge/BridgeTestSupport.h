@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,6 +65,25 @@ inline std::vector<std::string> withoutTimes(const QStringList& scripts, std::ui
         result.push_back(std::regex_replace(text, time, R"("time":T)"));
     }
     return result;
+}
+
+// The log's lines that say how many requests the application dropped from a page, and how many
+// they say it dropped all together.
+struct ApplicationDrops {
+    std::vector<std::string> lines;
+    std::int64_t requests = 0;
+};
+
+inline ApplicationDrops applicationDrops(const std::vector<std::string>& messages) {
+    const std::string start = "drop page messages: the application dropped ";
+    ApplicationDrops drops;
+    for (const auto& message : messages) {
+        if (message.starts_with(start)) {
+            drops.lines.push_back(message);
+            drops.requests += std::stoll(message.substr(start.size()));
+        }
+    }
+    return drops;
 }
 
 }  // namespace orvane::test

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "bridge/BridgeTestSupport.h"
 #include "bridge/LogCapture.h"
 #include "bridge/ScriptMessageTransport.h"
 
@@ -354,6 +355,186 @@ TEST(ScriptMessageTransport, APageThatStaysIsHeardWhateverThePagesBeingLeftHold)
         EXPECT_EQ(log.messages(),
                   c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
+}
+
+// What a document sent while it stayed counts against the bound of all pages once it is left:
+// the oldest first, as far as it fits beside what other pages being left hold; the rest is
+// dropped, and said in its line, and its batches are still said handled. A document left twice
+// (its word that it is being left, then its end) counts once, and once all has been handled the
+// bound of all pages is whole again.
+TEST(ScriptMessageTransport, WhatADocumentSentWhileShownCountsAgainstTheBoundOfAllOnceLeft) {
+    constexpr std::size_t full = scriptmessage::kMaxWaitingTexts;
+    constexpr std::size_t all = scriptmessage::kMaxAllWaitingUnits;
+    const QStringList ones(qsizetype(full), QStringLiteral("1"));
+    const auto numbered = [](int count, int units) {
+        QStringList texts;
+        for (int i = 0; i < count; ++i) {
+            texts.push_back(QString::number(i).leftJustified(units, QLatin1Char('x')));
+        }
+        return texts;
+    };
+    const std::string from = " from page https://service.test/page, as at most ";
+    struct Case {
+        const char* name;
+        // What other pages being left send, one each; the batches the document sends while it
+        // stays, and what another page being left sends once it has been left.
+        std::vector<QStringList> othersLeft;
+        std::vector<QStringList> sentWhileShown;
+        QStringList leftAfter;
+        QStringList heard;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"a batch of 300 requests of an insert's size, nothing else left",
+         {},
+         {numbered(300, 2048)},
+         {},
+         numbered(300, 2048),
+         {}},
+        {"a full queue of requests of a unit, beside one left: all of it fits",
+         {ones},
+         {ones},
+         {},
+         ones,
+         {}},
+        {"beside one left and one a request short: one fits",
+         {ones, ones.mid(1)},
+         {ones},
+         {},
+         {QStringLiteral("1")},
+         {"drop page messages: the application dropped 65535 requests of 65535 units" + from +
+          "131072 requests may wait from all pages being left"}},
+        {"units: what fits up to the bound, the oldest first",
+         {{QString(qsizetype(all - 3), QLatin1Char('x'))}},
+         {{"a", "b"}, {"c", "d"}},
+         {},
+         {"a", "b", "c"},
+         {"drop page messages: the application dropped 1 requests of 1 units" + from +
+          "67108864 units may wait from all pages being left"}},
+        {"one text over the bound of all with nothing left: it goes alone, and what comes after "
+         "it is dropped",
+         {},
+         {{QString(qsizetype(all + 1), QLatin1Char('y'))}},
+         {"1", "2"},
+         {QString(qsizetype(all + 1), QLatin1Char('y'))},
+         {"drop page messages: the application dropped 2 requests of 2 units" + from +
+          "67108864 units may wait from all pages being left"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        std::vector<std::unique_ptr<HearingAll>> pages;
+        std::vector<std::unique_ptr<scriptmessage::Receiver>> others;
+        const auto leave = [&](const QStringList& texts) {
+            pages.push_back(std::make_unique<HearingAll>([](const QString&) {}, true));
+            others.push_back(std::make_unique<scriptmessage::Receiver>(pages.back()->page()));
+            others.back()->postDocumentMessages(QStringLiteral("o"), texts);
+        };
+        for (const auto& texts : c.othersLeft) {
+            leave(texts);
+        }
+        QStringList heard;
+        HearingAll shown{[&](const QString& text) { heard.push_back(text); }};
+        scriptmessage::Receiver receiver(shown.page());
+        for (const auto& batch : c.sentWhileShown) {
+            receiver.postDocumentMessages(QStringLiteral("d"), batch);
+        }
+        receiver.documentLeft(0);
+        receiver.documentLeft(0);
+        std::size_t kept = 0;
+        for (const QString& text : c.heard) {
+            kept += std::size_t(text.size());
+        }
+        EXPECT_EQ(receiver.waitingUnits(), kept);
+        if (!c.leftAfter.isEmpty()) {
+            leave(c.leftAfter);
+        }
+        for (auto& other : others) {
+            handleWaiting(*other);
+        }
+        handleWaiting(receiver);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(shown.batchesHandled.size(), c.sentWhileShown.size());
+        EXPECT_EQ(test::applicationDrops(log.messages()).lines, c.lines);
+        // Nothing was counted twice, nor released from the wrong count: two pages being left
+        // take in as much as may wait from all pages.
+        HearingAll quiet{[](const QString&) {}, true};
+        scriptmessage::Receiver one(quiet.page());
+        scriptmessage::Receiver two(quiet.page());
+        one.postDocumentMessages(QStringLiteral("o"), ones);
+        two.postDocumentMessages(QStringLiteral("o"), ones);
+        EXPECT_EQ(one.waitingUnits() + two.waitingUnits(), 2 * full);
+        handleWaiting(one);
+        handleWaiting(two);
+    }
+}
+
+// Windows whose documents each send as many requests of a unit as may wait while shown, in one
+// batch, and are left once the application has taken it in, round after round: what waits stays
+// within what their shown documents may hold and what may wait from all pages being left, however
+// many times they leave, and a page that stays is heard whole all the while. What was dropped is
+// said in the documents' lines: with what was handed on, it is all they sent.
+TEST(ScriptMessageTransport, DocumentsLeftAgainAndAgainHoldNoMoreThanTheBoundOfAllPages) {
+    constexpr int windows = 4;
+    constexpr int rounds = 6;
+    constexpr std::size_t full = scriptmessage::kMaxWaitingTexts;
+    const QStringList ones(qsizetype(full), QStringLiteral("1"));
+    // A window as the receiver sees it: every batch comes from the document it shows.
+    struct Window {
+        std::uint64_t document = 1;
+        std::size_t heard = 0;
+        std::unique_ptr<scriptmessage::Receiver> receiver;
+    };
+    std::vector<Window> shown(windows);
+    for (Window& window : shown) {
+        window.receiver = std::make_unique<scriptmessage::Receiver>(scriptmessage::Receiver::Page{
+            [&window](const QString&) {
+                return Sender{true, window.document, QUrl("https://service.test/page")};
+            },
+            [&window](const Sender&, const QString&) { ++window.heard; },
+            [](const QString&) {},
+            [](const QString&) {},
+            {}});
+    }
+    std::size_t libraryHeard = 0;
+    HearingAll library{[&](const QString&) { ++libraryHeard; }};
+    scriptmessage::Receiver libraryReceiver(library.page());
+    // Each drop line is read: the log's counts of lines begin afresh, so that none is left out
+    // for what earlier tests wrote.
+    platform::setLogClock(nullptr);
+    test::LogCapture log;
+    std::size_t most = 0;
+    for (int round = 0; round < rounds; ++round) {
+        libraryReceiver.postDocumentMessages(QStringLiteral("l"), QStringList(20, "request"));
+        for (Window& window : shown) {
+            window.receiver->postDocumentMessages(QStringLiteral("d"), ones);
+            most = std::max(most, scriptmessage::Receiver::allWaitingUnits());
+        }
+        // A few turns, then each goes to the next document.
+        for (int turn = 0; turn < 20; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        for (Window& window : shown) {
+            window.receiver->documentLeft(window.document++);
+        }
+    }
+    for (Window& window : shown) {
+        handleWaiting(*window.receiver);
+    }
+    handleWaiting(libraryReceiver);
+    const std::size_t libraryUnits = 20 * rounds * std::size_t(QString("request").size());
+    EXPECT_LE(most, windows * full + scriptmessage::kMaxAllWaitingTexts + libraryUnits);
+    EXPECT_EQ(libraryHeard, 20u * rounds);
+    std::size_t heard = 0;
+    for (const Window& window : shown) {
+        heard += window.heard;
+    }
+    const auto drops = test::applicationDrops(log.messages());
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(std::int64_t(heard) + drops.requests, std::int64_t(windows * rounds * full))
+        << heard << " heard, " << drops.requests << " dropped in " << drops.lines.size()
+        << " lines";
+    EXPECT_EQ(scriptmessage::Receiver::allWaitingUnits(), 0u);
 }
 
 // A page as the receiver sees it: the documents it hears by name, the others not.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,19 +58,24 @@
 
 namespace orvane::test {
 
+// Puts `standIn` on the page's web channel in the place of the application's receiver, which it
+// returns: documents the page shows after that open their channel to the stand-in.
+scriptmessage::Receiver& standInForTheReceiver(BridgePage& page, QObject& standIn) {
+    auto& receiver = *page.findChild<scriptmessage::Receiver*>();
+    auto* channel = page.findChild<QWebChannel*>();
+    channel->deregisterObject(&receiver);
+    channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), &standIn);
+    return receiver;
+}
+
 // Stands on a page's web channel in the place of the application's receiver and hands every call
 // on to it, keeping the document name each came under: what reaches the application, whoever
-// sent it. Documents the page shows after it is put there open their channel to it.
+// sent it.
 class ChannelRecorder : public QObject {
     Q_OBJECT
 
 public:
-    explicit ChannelRecorder(BridgePage& page)
-        : m_receiver(*page.findChild<scriptmessage::Receiver*>()) {
-        auto* channel = page.findChild<QWebChannel*>();
-        channel->deregisterObject(&m_receiver);
-        channel->registerObject(QString::fromLatin1(scriptmessage::kChannelObjectName), this);
-    }
+    explicit ChannelRecorder(BridgePage& page) : m_receiver(standInForTheReceiver(page, *this)) {}
 
     Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts) {
         batches.push_back(name);
@@ -96,6 +102,31 @@ public:
 
 private:
     scriptmessage::Receiver& m_receiver;
+};
+
+// Stands on a page's web channel in the place of the application's receiver and hands every call
+// on to it, the word that the document is being left too; tells of each batch once the receiver
+// has taken it in.
+class BatchesTaken : public QObject {
+    Q_OBJECT
+
+public:
+    BatchesTaken(BridgePage& page, std::function<void(const QString& name, qsizetype texts)> taken)
+        : m_receiver(standInForTheReceiver(page, *this)), m_taken(std::move(taken)) {}
+
+    Q_INVOKABLE void postDocumentMessages(const QString& name, const QStringList& texts) {
+        m_receiver.postDocumentMessages(name, texts);
+        m_taken(name, texts.size());
+    }
+    Q_INVOKABLE void hello(const QString& name) { m_receiver.hello(name); }
+    Q_INVOKABLE void leaving(const QString& name) { m_receiver.leaving(name); }
+    Q_INVOKABLE void dropMessages(const QString& name, double texts, double units, int bounds) {
+        m_receiver.dropMessages(name, texts, units, bounds);
+    }
+
+private:
+    scriptmessage::Receiver& m_receiver;
+    std::function<void(const QString& name, qsizetype texts)> m_taken;
 };
 
 }  // namespace orvane::test
@@ -2550,21 +2581,148 @@ post({method: 'application.ready', callback: 'go'});
             << before;
         evaluate(page, "stop = true; 1");
     }
-    std::int64_t dropped = 0;
-    int dropLines = 0;
-    const std::string dropStart = "drop page messages: the application dropped ";
-    for (const auto& line : log.messages()) {
-        if (line.starts_with(dropStart)) {
-            ++dropLines;
-            dropped += std::stoll(line.substr(dropStart.size()));
-            EXPECT_NE(line.find(" from page " + service.url("/leaves").toString().toStdString()),
-                      std::string::npos)
-                << line;
-        }
+    const auto drops = test::applicationDrops(log.messages());
+    for (const auto& line : drops.lines) {
+        EXPECT_NE(line.find(" from page " + service.url("/leaves").toString().toStdString()),
+                  std::string::npos)
+            << line;
     }
-    EXPECT_GT(dropLines, 0);
-    EXPECT_EQ(left + dropped, std::int64_t(kWindows) * kRounds * kFull)
-        << left << " carried out, " << dropped << " said dropped in " << dropLines << " lines";
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(left + drops.requests, std::int64_t(kWindows) * kRounds * kFull)
+        << left << " carried out, " << drops.requests << " said dropped in " << drops.lines.size()
+        << " lines";
+}
+
+// What documents no longer shown hold counts against the bound of all pages, whatever they sent
+// while shown: eight windows each post as many requests of one unit as may wait, which the
+// application takes in as the batch of the document shown, and go to the same page again as soon
+// as it has, round after round. What waits from the windows stays within what their shown pages
+// may hold and what may wait from all pages being left, and so does the application's memory,
+// while the library asks on and is answered. What the windows left behind past the bound is
+// dropped, and the pages' lines say how many: with those carried out, they are all they asked.
+TEST_F(WebFixture, WindowsThatLeaveAgainAndAgainHoldNoMoreThanTheBoundOfAllPages) {
+    constexpr int kWindows = 8;
+    constexpr int kRounds = 4;
+    constexpr std::size_t kFull = scriptmessage::kMaxWaitingTexts;
+    // Requests of one unit: what waits from the windows in units is what waits in requests.
+    constexpr std::size_t kMostWaiting = kWindows * kFull + scriptmessage::kMaxAllWaitingTexts;
+    // What the application holds more meanwhile, sampled as each batch is taken in: under the
+    // bytes that may wait from all pages being left (two for each unit), which the most that may
+    // wait here, in requests of one unit, keeps well under.
+    constexpr std::size_t kMemoryBound = 2 * scriptmessage::kMaxAllWaitingUnits;
+    // The longest the library's requests went unheard, for the record.
+    QElapsedTimer sinceHeard;
+    sinceHeard.start();
+    qint64 longestUnheard = 0;
+    native.setMethod(BridgeNamespace::application, "stays", [&](const BridgeCall& call) {
+        longestUnheard = std::max(longestUnheard, sinceHeard.restart());
+        call.answer(createResponse<std::string>(std::string(), 200, "ok"));
+    });
+    service.page("/stays", kPageHead + test::kAsksInRounds + "</body></html>");
+    service.page("/ones", kPageHead + "<body><script>\nfor (var i = 0; i < " +
+                              std::to_string(kFull) +
+                              "; ++i) { post(0); }\n</script></body></html>");
+    service.page("/quiet", kPageHead + "<body></body></html>");
+    ASSERT_TRUE(loadAndWait(service.url("/stays")));
+    const auto answered = [&] {
+        return evaluate(enginePage(), "answered", kFloodRoundTripMs).toInt();
+    };
+    ASSERT_TRUE(test::waitInLoop([&] { return answered() > 0; }, kWaitMs));
+
+    struct Window {
+        BrowserViewModel* model = nullptr;
+        scriptmessage::Receiver* receiver = nullptr;
+        std::unique_ptr<test::BatchesTaken> batches;
+        // The texts taken of each document, and how many times the window has gone on.
+        std::map<QString, std::size_t> taken;
+        int left = 0;
+    };
+    std::vector<Window> windows(kWindows);
+    std::size_t mostWaiting = 0;
+    const auto measureWaiting = [&] {
+        std::size_t waiting = 0;
+        for (const Window& window : windows) {
+            waiting += window.receiver->waitingUnits();
+        }
+        mostWaiting = std::max(mostWaiting, waiting);
+        return waiting;
+    };
+    std::size_t before = 0;
+    std::ptrdiff_t most = 0;
+    const auto measureMemory = [&] {
+        most = std::max(most, std::ptrdiff_t(test::allocatedBytes()) - std::ptrdiff_t(before));
+    };
+    std::int64_t carried = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Window* window = &windows[i];
+        const std::string id = "ones-" + std::to_string(i);
+        window->model = &native.ensureWebBrowser(id);
+        auto& page = static_cast<BridgePage&>(window->model->page());
+        window->receiver = page.findChild<scriptmessage::Receiver*>();
+        window->batches = std::make_unique<test::BatchesTaken>(
+            page, [&, window](const QString& name, qsizetype texts) {
+                measureWaiting();
+                measureMemory();
+                // All its document sends is in: the window goes on, once the engine is done
+                // with the call.
+                if ((window->taken[name] += std::size_t(texts)) == kFull) {
+                    QMetaObject::invokeMethod(
+                        window->model,
+                        [&, window] {
+                            ++window->left;
+                            window->model->load(
+                                service.url(window->left < kRounds ? "/ones" : "/quiet"));
+                        },
+                        Qt::QueuedConnection);
+                }
+            });
+        page.setScriptMessageHandler(
+            [&, id, page = &page](const json::Json& body, const JsPage::MessageSource& source) {
+                carried += body == json::Json(0) ? 1 : 0;
+                native.dispatch(page, source, body, id);
+            });
+    }
+    // Each drop line is read: the log's counts of lines begin afresh, so that none is left out
+    // for what earlier tests wrote.
+    platform::setLogClock(nullptr);
+    test::LogCapture log;
+    before = test::allocatedBytes();
+    sinceHeard.start();
+    longestUnheard = 0;
+    for (Window& window : windows) {
+        window.model->load(service.url("/ones"));
+    }
+    EXPECT_TRUE(waitWhileAdvancing(
+        [&] {
+            const bool allLeft = std::all_of(windows.begin(), windows.end(),
+                                             [](const Window& w) { return w.left == kRounds; });
+            return measureWaiting() == 0 && allLeft;
+        },
+        [&] { return std::pair(carried, measureWaiting()); }));
+    // The library asks on: none of its requests was lost.
+    const int answeredBefore = answered();
+    EXPECT_TRUE(test::waitInLoop([&] { return answered() >= answeredBefore + 40; }, kWaitMs))
+        << answeredBefore;
+    evaluate(enginePage(), "stop = true; 1");
+    EXPECT_LE(mostWaiting, kMostWaiting);
+    EXPECT_LE(most, std::ptrdiff_t(kMemoryBound)) << most;
+    std::cerr << "the windows had at most " << mostWaiting << " requests waiting; the application "
+              << "held at most " << (most >> 20) << " MiB more; the library went unheard for at "
+              << "most " << longestUnheard << " ms\n";
+    const auto messages = log.messages();
+    for (const auto& message : messages) {
+        EXPECT_FALSE(message.starts_with("drop page messages: the page dropped")) << message;
+    }
+    const auto drops = test::applicationDrops(messages);
+    for (const auto& line : drops.lines) {
+        EXPECT_NE(line.find(" from page " + service.url("/ones").toString().toStdString()),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_GT(drops.lines.size(), 0u);
+    EXPECT_EQ(carried + drops.requests, std::int64_t(kWindows) * kRounds * std::int64_t(kFull))
+        << carried << " carried out, " << drops.requests << " said dropped in "
+        << drops.lines.size() << " lines";
 }
 
 // A page's script whose burst(count, units) posts `count` requests that are each `units` units
