@@ -39,10 +39,10 @@ def memory(pid):
     return rss, pss
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    process = subprocess.Popen(sys.argv[1], shell=True, stdout=subprocess.DEVNULL)
+def peak(command, stdout=subprocess.DEVNULL):
+    """Runs the command (its output to `stdout`) and answers its exit status and the peaks of its
+    process tree: RSS and PSS in MiB, and the number of processes."""
+    process = subprocess.Popen(command, shell=True, stdout=stdout)
     peak_rss = peak_pss = peak_processes = 0
     while process.poll() is None:
         tree, todo = [], [process.pid]
@@ -55,10 +55,16 @@ def main():
         peak_pss = max(peak_pss, sum(pss for _, pss in sizes))
         peak_processes = max(peak_processes, len(tree))
         time.sleep(0.005)
-    if process.returncode != 0:
-        sys.exit(f"failed ({process.returncode})")
-    print(f"peak of the process tree: RSS {peak_rss / 1024:.1f} MiB, "
-          f"PSS {peak_pss / 1024:.1f} MiB, {peak_processes} processes")
+    return process.returncode, peak_rss / 1024, peak_pss / 1024, peak_processes
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    status, rss, pss, processes = peak(sys.argv[1])
+    if status != 0:
+        sys.exit(f"failed ({status})")
+    print(f"peak of the process tree: RSS {rss:.1f} MiB, PSS {pss:.1f} MiB, {processes} processes")
 
 
 if __name__ == "__main__":

@@ -49,6 +49,7 @@
 #include "webbridge/BrowserViewModel.h"
 #include "webbridge/Native.h"
 #include "webbridge/NativeClient.h"
+#include "webbridge/WebEngineSetup.h"
 #include "webbridge/WebViewModel.h"
 
 namespace orvane {
@@ -194,6 +195,8 @@ AppDelegate::AppDelegate() : AppDelegate(Options{}) {}
 AppDelegate::AppDelegate(Options options)
     : m_native(options.native ? *options.native : Native::shared()),
       m_client(options.client ? *options.client : Client::shared()) {
+    // Before the root view model makes the library's page, the first of the web engine.
+    chooseWebViewDrawing();
     // The application menu's commands come first, and every window takes them in as it comes up
     // (and every window already up now), so that their shortcuts work wherever the user is: an
     // alert may come up before the delegate, or while the root view model is made, and answers

@@ -62,7 +62,8 @@ public:
         bool setUpLogging = true;
     };
 
-    // Creates the application menu's commands (settings, quit) and from then on gives them to
+    // Chooses how the windows that hold pages are drawn (chooseWebViewDrawing), then creates the
+    // application menu's commands (settings, quit) and from then on gives them to
     // every window of the program as it comes up (and at once to every window up already), then
     // the root view model (and with it the library's browser view model, the bridge and the
     // service client), then the log destinations, and installs itself where the other subsystems

@@ -1,6 +1,11 @@
 #include "webbridge/WebEngineSetup.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -30,6 +35,43 @@ void prepareWebEngine() {
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::nameDataFolder();
+}
+
+QByteArray openGlRenderer() {
+    // The context Qt made for sharing with the web views (prepareWebEngine asks for it).
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared || !shared->isValid()) {
+        return {};
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(shared->format());
+    surface.create();
+    if (!shared->makeCurrent(&surface)) {
+        return {};
+    }
+    const auto* name = shared->functions()->glGetString(GL_RENDERER);
+    QByteArray renderer(name ? reinterpret_cast<const char*>(name) : "");
+    shared->doneCurrent();
+    return renderer;
+}
+
+bool isSoftwareRenderer(const QByteArray& renderer) {
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe");
+}
+
+void chooseWebViewDrawing() {
+    static bool chosen = false;
+    if (chosen) {
+        return;
+    }
+    chosen = true;
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") ||
+        !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
+        return;
+    }
+    if (isSoftwareRenderer(openGlRenderer())) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 }
 
 }  // namespace orvane

@@ -30,12 +30,18 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/HomeViewModel.h"
 #include "app/ProgramFixture.h"
 #include "app/ScrollWindow.h"
 #include "app/ShellFixture.h"
+#include "app/UrlRouting.h"
 #include "support/UnixSocket.h"
 #include "support/VirtualDesktop.h"
 #include "support/XClient.h"
+#include "webbridge/BrowserViewModel.h"
+#include "webbridge/DragWebView.h"
+#include "webbridge/Native.h"
+#include "webbridge/WebEngineSetup.h"
 
 namespace orvane::test {
 namespace {
@@ -625,6 +631,37 @@ TEST_F(ShellOnTheDesktop, TheSettingsAloneKeepTheApplication_AfterTheLastToolClo
     QObject drain;
     QTimer::singleShot(0, &drain, [] { QCoreApplication::exit(0); });
     QApplication::exec();
+}
+
+// On a desktop whose OpenGL draws on the processor (Xvfb has only Mesa's software driver), the
+// windows that hold pages, the library and a browser window, are drawn without OpenGL once their
+// pages show. Composed with OpenGL, each repaint of such a window took the main thread
+// milliseconds, and tens of them open left it time for nothing else.
+TEST_F(ShellOnTheDesktop, WhereOpenGLDrawsOnTheProcessorTheWindowsOfPagesAreDrawnWithoutIt) {
+    const QByteArray renderer = openGlRenderer();
+    ASSERT_TRUE(isSoftwareRenderer(renderer)) << renderer.toStdString();
+    standIn.serveFile("/page", FileReply{.content = "<!doctype html><title>page</title>page",
+                                         .contentType = "text/html; charset=utf-8"});
+    auto& app = makeDelegateWithPages();
+    app.applicationDidFinishLaunching();
+    navigate(standIn.origin() + "/page", "user");
+    BrowserViewModel* browser = native.webBrowser("user");
+    ASSERT_NE(browser, nullptr);
+    const std::vector<std::pair<BrowserViewModel*, ScrollWindow*>> windows{
+        {app.rootViewModel().browserManager(), app.mainWindow()}, {browser, app.window("user")}};
+    for (const auto& [model, window] : windows) {
+        SCOPED_TRACE(model->id());
+        ASSERT_NE(window, nullptr);
+        // The engine's widget of the page is up in the window, which is on screen.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QWidget* page = model->webView() ? model->webView()->focusProxy() : nullptr;
+                return page && page->isVisible() && window->windowHandle() &&
+                       window->windowHandle()->isExposed();
+            },
+            kWaitMs));
+        EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    }
 }
 
 // A launch with an address brings a minimised library to the front as a plain launch does.

@@ -1426,10 +1426,13 @@ TEST_F(ProgramLaunches, AFolderNameThatIsNoUtf8_TheProgramRunsAndWritesUnderTheR
     std::string noDesktop;
     const auto desktop = test::VirtualDesktop::start(noDesktop);
     if (desktop) {
-        platforms.push_back(
-            {"an X display",
-             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", QString::fromStdString(desktop->display())}},
-             root.toStdString() + "/shaders"});
+        // Told to draw with OpenGL, as it does on a graphics card: on Xvfb, whose OpenGL draws on
+        // the processor, the program would draw its windows without it.
+        platforms.push_back({"an X display",
+                             {{"QT_QPA_PLATFORM", "xcb"},
+                              {"DISPLAY", QString::fromStdString(desktop->display())},
+                              {"QSG_RHI_BACKEND", "opengl"}},
+                             root.toStdString() + "/shaders"});
     }
     std::size_t handedOver = 0;
     for (const auto& platform : platforms) {
