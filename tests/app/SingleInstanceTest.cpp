@@ -1394,6 +1394,15 @@ TEST_F(ProgramLaunches, AFolderNameThatIsNoUtf8_TheProgramRunsAndWritesUnderTheR
     const QByteArray root = QFile::encodeName(home.path());
     const QByteArray latin = root + "/h\xe9";
     ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
+    // Removed by its bytes: the temporary home's own removal reads names as UTF-8 and would leave
+    // this one, and all below it, on the machine.
+    const struct RemovedAtEnd {
+        std::filesystem::path path;
+        ~RemovedAtEnd() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } latinFolder{latin.toStdString()};
     const QString signedOut = "orvane://message/send?message=%7B%22event%22%3A%22signedOut%22%7D";
 
     struct Case {
