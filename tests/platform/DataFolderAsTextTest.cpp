@@ -69,6 +69,10 @@ TEST(DataFolderAsText, QtsOwnSettingsAreWrittenInTheConfigFolderUnderItsRealName
         std::sort(expected.begin(), expected.end());
         std::sort(beside.begin(), beside.end());
         EXPECT_EQ(beside, expected);
+        // Removed by their bytes: the temporary folder's own removal reads names as UTF-8 and
+        // would leave those that are not on the machine.
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
     }
 }
 
