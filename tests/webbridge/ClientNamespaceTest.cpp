@@ -269,6 +269,10 @@ TEST(ClientNamespace, DownloadOfANameThatIsNotUtf8NamesTheFileSaved) {
               Answers{R"(page.onDone({"file":")" + fileUrl + R"(","md5":")" + url + R"("}))"});
     std::ifstream saved(destination, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "raw bytes");
+    // Removed by its bytes: the temporary folder's own removal reads names as UTF-8 and would
+    // leave it on the machine.
+    std::error_code ignored;
+    std::filesystem::remove(destination, ignored);
 }
 
 TEST(ClientNamespace, DownloadsThatCallNothing) {
