@@ -69,6 +69,16 @@ protected:
                    : QUrl::fromPercentEncoding(stored.front().rawQuery.c_str()).toStdString();
     }
 
+    // How a run that should be stopped stands, for a failure's message.
+    static std::string lastRunNow(QProcess& program) {
+        if (!program.waitForFinished(500)) {
+            return "is still there";
+        }
+        return std::string(program.exitStatus() == QProcess::CrashExit ? "crashed" : "ended") +
+               " with " + std::to_string(program.exitCode()) + ", saying " +
+               program.readAllStandardError().toStdString();
+    }
+
     static void expectEndsAsQuitDoes(QProcess& program) {
         // Where the test has seen it end already, there is nothing left to wait for.
         ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(kWaitMs));
@@ -274,7 +284,8 @@ TEST_F(ProgramEnding, ALaunchWhileTheLastRunDoesNotEnd_SaysSoAndRunsNothing) {
         },
         within(kWaitMs)));
     ASSERT_EQ(launched.state(), QProcess::NotRunning)
-        << "it runs beside the last run, and found " << storedBy(launched);
+        << "it runs beside the last run, and found " << storedBy(launched)
+        << "; the last run " << lastRunNow(last);
     EXPECT_EQ(launched.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(launched.exitCode(), 1);
     EXPECT_EQ(launched.readAllStandardError().toStdString(),
